@@ -3,40 +3,55 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define OSTREL_X86 1
 #endif
 
 namespace {
 #if OSTREL_X86
-bool Supports(int feature) {
-  __builtin_cpu_init();
-  return feature == 0 ? __builtin_cpu_supports("mmx") : __builtin_cpu_supports("sse2");
+constexpr unsigned kMMXBit = 1u << 23;  // CPUID 1, EDX
+constexpr unsigned kSSEBit = 1u << 25;
+
+unsigned FeatureBits() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  // __get_cpuid checks first that CPUID exists (the flags-register bit 21 test on 32-bit x86).
+  return __get_cpuid(1, &a, &b, &c, &d) ? d : 0;
 }
-const bool kHasMMX = Supports(0);
-const bool kHasSSE = Supports(1);
+const unsigned kFeatures = FeatureBits();
 #else
-const bool kHasMMX = false;
-const bool kHasSSE = false;
+const unsigned kFeatures = 0;
+constexpr unsigned kMMXBit = 0;
+constexpr unsigned kSSEBit = 0;
 #endif
 
 constexpr size_t kLine = 64;
 constexpr size_t kBlockLines = 64;
 
+// glibc's memcpy streams copies of 512 KiB and more faster than the line copy (2-4 times, on the
+// build machine's AMD EPYC with glibc 2.36); below that it uses REP MOVSB, which runs at a
+// quarter of the line copy's speed when source and destination share their offset in the page,
+// as two large heap blocks do.
+constexpr size_t kGlibcFasterFrom = 512 * 1024;
+
 void* StandardCopy(void* dst, const void* src, size_t n) { return std::memcpy(dst, src, n); }
+
+void* BestCopy(void* dst, const void* src, size_t n) {
+  return n >= kGlibcFasterFrom ? std::memcpy(dst, src, n) : CFastMem::memcpySSE(dst, src, n);
+}
 }  // namespace
 
 int32_t CCPUInfo::HasCPUID() {
 #if OSTREL_X86
-  return 1;
+  return __get_cpuid_max(0, nullptr) != 0 ? 1 : 0;
 #else
   return 0;
 #endif
 }
-int32_t CCPUInfo::HasMMX() { return kHasMMX ? 1 : 0; }
-int32_t CCPUInfo::HasSSE() { return kHasSSE ? 1 : 0; }
+int32_t CCPUInfo::HasMMX() { return (kFeatures & kMMXBit) ? 1 : 0; }
+int32_t CCPUInfo::HasSSE() { return (kFeatures & kSSEBit) ? 1 : 0; }
 
-CFastMem::TCopyFunc CFastMem::memcpy = kHasSSE ? CFastMem::memcpySSE : StandardCopy;
+CFastMem::TCopyFunc CFastMem::memcpy = (kFeatures & kSSEBit) ? BestCopy : StandardCopy;
 
 void* CFastMem::memcpySSE(void* dst, const void* src, size_t n) {
 #if OSTREL_X86

@@ -1,0 +1,276 @@
+// Random trees: written as text by a plain writer of our own (everything quoted), read, written by
+// the library at various line lengths and read again; every step must give the same tree.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kcbldump.h"
+#include "ostrel/base/money.h"
+#include "ostrel/kcbl/kcbl.h"
+
+namespace {
+struct SValue {
+  int kind;  // KCBLV_*
+  std::string text;
+  std::vector<std::string> elements;
+};
+
+struct SItem {
+  std::string keyword;
+  std::vector<SValue> values;
+  bool chunk = false;
+  std::vector<SItem> children;
+};
+
+class CTreeMaker {
+ public:
+  explicit CTreeMaker(uint32_t seed) : m_Rng(seed) {}
+
+  std::vector<SItem> Chunk(int depth) {
+    std::vector<SItem> items(Below(depth == 0 ? 6 : 5) + (depth == 0 ? 1 : 0));
+    for (auto& it : items) Item(it, depth);
+    return items;
+  }
+
+ private:
+  uint32_t Below(uint32_t n) { return m_Rng() % n; }
+
+  // Any byte but NUL, weighted towards the ones the format treats specially.
+  std::string Text(uint32_t maxLen) {
+    static const char special[] = " \t\r\n\",;={}[]\\\x7F\xFD\xFE\xFF\x01";
+    std::string s(Below(maxLen + 1), 'x');
+    for (auto& c : s) {
+      const uint32_t r = Below(4);
+      if (r == 0) c = special[Below(sizeof special - 1)];
+      else if (r == 1) c = static_cast<char>(1 + Below(255));
+      else c = static_cast<char>('a' + Below(26));
+    }
+    return s;
+  }
+
+  std::string Keyword() {
+    static const char chars[] = "abcXYZ019_.:-+*/\\!?@#$%&'()<>|~^`}][";
+    std::string s;
+    for (uint32_t n = Below(7); s.size() < n;) {
+      const char c = chars[Below(sizeof chars - 1)];
+      if (s.empty() && (c == '}' || c == ']' || c == '[')) continue;
+      s += c;
+    }
+    return s;
+  }
+
+  // Raw text: lines of printable bytes and tabs, each with a line end; none that could close it.
+  std::string Raw() {
+    static const char* ends[] = {"\n", "\r\n", "\r"};
+    std::string s;
+    for (uint32_t lines = Below(4); lines--;) {
+      std::string line;
+      for (uint32_t n = Below(20); n--;) line += static_cast<char>(Below(8) ? 32 + Below(95) : '\t');
+      const size_t first = line.find_first_not_of(" \t");
+      if (first != std::string::npos && line[first] == ']') line.insert(first, "x");
+      if (Below(4) == 0) line = "  \"quoted first\"" + line;
+      s += line + ends[Below(3)];
+    }
+    return s;
+  }
+
+  void Item(SItem& it, int depth) {
+    const uint32_t kind = Below(12);
+    if (kind == 0 && depth < 5) {  // a chunk
+      it.keyword = "{";
+      it.chunk = true;
+      for (uint32_t n = Below(3); n--;) it.values.push_back({KCBLV_TEXT, Text(12), {}});
+      it.children = Chunk(depth + 1);
+      return;
+    }
+    if (kind == 1) {  // raw data
+      it.keyword = "[";
+      for (uint32_t n = Below(2); n--;) it.values.push_back({KCBLV_TEXT, Text(8), {}});
+      std::string head = "ASCIIDATA";
+      for (uint32_t n = Below(4); n--;) head += static_cast<char>('A' + Below(26));
+      it.values.push_back({KCBLV_TEXT, head, {}});
+      it.values.push_back({KCBLV_TEXT, Raw(), {}});
+      return;
+    }
+    if (kind == 2) {  // a comment line
+      it.keyword = ";";
+      for (char c : Text(20))
+        if (c != '\r' && c != '\n') it.keyword += c;
+      return;
+    }
+    if (kind == 3) return;  // a blank line
+    it.keyword = Keyword();
+    for (uint32_t n = Below(6); n--;) {
+      if (Below(4) == 0) {
+        SValue v{KCBLV_ARRAY, "", {}};
+        for (uint32_t e = Below(5); e--;) v.elements.push_back(Text(10));
+        it.values.push_back(v);
+      } else {
+        it.values.push_back({KCBLV_TEXT, Text(30), {}});
+      }
+    }
+    // A comment can close the values (a leading one would join the keyword).
+    if (!it.values.empty() && Below(3) == 0) {
+      std::string c = ";";
+      for (char ch : Text(15))
+        if (ch != '\r' && ch != '\n') c += ch;
+      it.values.push_back({KCBLV_COMMENT, c, {}});
+    }
+  }
+
+  std::mt19937 m_Rng;
+};
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The plain writer: two blanks per level, every value quoted, "=" and "," without blanks.
+void Write(const std::vector<SItem>& items, int depth, std::string& out) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (const auto& it : items) {
+    out += indent + it.keyword;
+    const bool raw = it.keyword == "[";
+    const size_t n = raw ? it.values.size() - 1 : it.values.size();
+    for (size_t i = 0; i < n; ++i) {
+      const SValue& v = it.values[i];
+      if (v.kind == KCBLV_COMMENT) {
+        out += " " + v.text;
+        continue;
+      }
+      out += i ? "," : "=";
+      if (raw && i + 1 == n) {
+        out += v.text;
+      } else if (v.kind == KCBLV_TEXT) {
+        out += Quote(v.text);
+      } else {
+        out += "{";
+        for (size_t e = 0; e < v.elements.size(); ++e) out += (e ? "," : "") + Quote(v.elements[e]);
+        out += "}";
+      }
+    }
+    out += "\n";
+    if (raw) out += it.values.back().text + indent + "]\n";
+    if (it.chunk) {
+      Write(it.children, depth + 1, out);
+      out += indent + "}\n";
+    }
+  }
+}
+
+void Dump(const std::vector<SItem>& items, int depth, std::string& out) {
+  for (const auto& it : items) {
+    out += std::string(static_cast<size_t>(depth) * 2, ' ') + "[" + KcblShow(it.keyword.c_str()) + "]";
+    for (const auto& v : it.values) {
+      if (v.kind == KCBLV_ARRAY) {
+        out += " a" + std::to_string(v.elements.size()) + "[";
+        for (size_t e = 0; e < v.elements.size(); ++e) out += (e ? "|" : "") + KcblShow(v.elements[e].c_str());
+        out += "]";
+      } else {
+        out += (v.kind == KCBLV_TEXT ? " t(" : " c(") + KcblShow(v.text.c_str()) + ")";
+      }
+    }
+    out += "\n";
+    Dump(it.children, depth + 1, out);
+  }
+}
+}  // namespace
+
+TEST(KcblRoundTrip, RandomTreesReadAndWriteBackIdentically) {
+  for (uint32_t seed = 1; seed <= 1000; ++seed) {
+    CTreeMaker maker(seed);
+    const std::vector<SItem> tree = maker.Chunk(0);
+    std::string plain, want;
+    Write(tree, 0, plain);
+    Dump(tree, 0, want);
+
+    CKCBL k;
+    ASSERT_EQ(k.Import(plain.c_str(), static_cast<int32_t>(plain.size())), 1) << "seed " << seed << "\n" << plain;
+    ASSERT_EQ(KcblDump(k), want) << "seed " << seed << "\n" << plain;
+
+    const int32_t lengths[] = {0, 1, 7, 12, 20, 33, 80};
+    const int32_t maxLine = lengths[seed % 7];
+    k.SetMaxLineLength(maxLine);
+    const std::string text = KcblExport(k);
+    CKCBL r;
+    ASSERT_EQ(r.Import(text.c_str(), static_cast<int32_t>(text.size())), 1) << "seed " << seed << "\n" << text;
+    ASSERT_EQ(KcblDump(r), want) << "seed " << seed << " max " << maxLine << "\n" << text;
+    r.SetMaxLineLength(maxLine);
+    ASSERT_EQ(KcblExport(r), text) << "seed " << seed;
+  }
+}
+
+TEST(KcblRoundTrip, RandomTypedRecords) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 200; ++round) {
+    int32_t longs[8];
+    uint32_t ulongs[8];
+    int32_t bools[8];
+    double doubles[8];
+    TKCBLMoney amounts[8];
+    const int32_t n = static_cast<int32_t>(rng() % 9);
+    for (int32_t i = 0; i < 8; ++i) {
+      longs[i] = static_cast<int32_t>(rng());
+      ulongs[i] = rng();
+      bools[i] = static_cast<int32_t>(rng() % 3) - 1;
+      doubles[i] = static_cast<double>(static_cast<int32_t>(rng())) / 1024.0;  // exact in 10 decimals
+      amounts[i] = TKCBLMoney(static_cast<int32_t>(rng()));
+      amounts[i] *= TKCBLMoney("0.0000001234");
+    }
+    const int32_t l = static_cast<int32_t>(rng());
+    const uint32_t u = rng();
+    std::string s(rng() % 40, 'x');
+    for (auto& c : s) c = static_cast<char>(1 + rng() % 255);
+    if (!s.empty() && s[0] == ';') s[0] = ':';  // a text starting with ";" is a comment
+
+    CKCBL k;
+    k.SetDoublePrecision(10);
+    k.SetMaxLineLength(static_cast<int32_t>(1 + rng() % 30));
+    ASSERT_EQ(k.NewChunk(KSTRING, "Record", KEND), 1);
+    ASSERT_EQ(k.NewItem("v", KLONG, l, KULONG, u, KBOOL, bools[0], KDOUBLE, doubles[0], KSTRING, s.c_str(),
+                        KLONGARRAY, n, longs, KULONGARRAY, n, ulongs, KBOOLARRAY, n, bools, KDOUBLEARRAY, n, doubles,
+                        KMONEY, &amounts[0], KMONEYARRAY, n, amounts, KEND),
+              1);
+    const std::string text = KcblExport(k);
+    CKCBL r;
+    ASSERT_EQ(r.Import(text.c_str(), -1), 1) << text;
+    ASSERT_EQ(r.EnterChunk("record"), 1);
+    int32_t l2 = 0, b2 = 0, longs2[8], bools2[8];
+    uint32_t u2 = 0, ulongs2[8];
+    double d2 = 0, doubles2[8];
+    TKCBLMoney m2, amounts2[8];
+    char s2[64];
+    ASSERT_EQ(r.GetItem("v", KLONG, &l2, KULONG, &u2, KBOOL, &b2, KDOUBLE, &d2, KSTRING, 63, s2, KLONGARRAY, n, longs2,
+                        KULONGARRAY, n, ulongs2, KBOOLARRAY, n, bools2, KDOUBLEARRAY, n, doubles2, KMONEY, &m2,
+                        KMONEYARRAY, n, amounts2, KEND),
+              1)
+        << text;
+    EXPECT_EQ(l2, l);
+    EXPECT_EQ(u2, u);
+    EXPECT_EQ(b2, bools[0] != 0);
+    EXPECT_EQ(d2, doubles[0]);
+    EXPECT_EQ(std::string(s2), s);
+    EXPECT_TRUE(m2 == amounts[0]);
+    for (int32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(longs2[i], longs[i]);
+      EXPECT_EQ(ulongs2[i], ulongs[i]);
+      EXPECT_EQ(bools2[i], bools[i] != 0);
+      EXPECT_EQ(doubles2[i], doubles[i]);
+      EXPECT_TRUE(amounts2[i] == amounts[i]);
+    }
+  }
+}
