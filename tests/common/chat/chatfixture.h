@@ -1,0 +1,64 @@
+// The chat tests' peers: the fake chat server of tests/tools run as a process of its own, and a
+// chat client started against it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/chat/chatclient.h"
+#include "support/guiharness.h"
+#include "support/spawnedchild.h"
+
+// tests/tools/fake_chat_server.py: orders go to it as lines, its events come back as lines.
+class CFakeChatServer {
+ public:
+  bool Start();
+  uint16_t Port() const { return m_Port; }
+  void Order(const std::string& line) { m_Process.WriteLine(line); }
+  // One string of records as one raw packet (bytes given as they are).
+  void SendRaw(const std::string& bytes);
+  // Events read so far that begin with prefix (without it), oldest first.
+  std::vector<std::string> Seen(const std::string& prefix) const;
+  // Reads the events waiting; each wait step runs pump first. True once an event with the prefix
+  // has been seen count times; false after a few seconds.
+  bool WaitFor(const std::string& prefix, size_t count, const std::function<void()>& pump);
+  // Reads events for ms milliseconds (the pump running meanwhile).
+  void Drain(int ms, const std::function<void()>& pump);
+
+ private:
+  CSpawnedChild m_Process;
+  uint16_t m_Port = 0;
+  std::vector<std::string> m_Events;
+};
+
+// Bytes from hex text, and hex text of bytes.
+std::string Unhex(const std::string& hex);
+std::string Hex(const std::string& bytes);
+
+// A process with the runtime and the communication library started, on the headless display.
+class CChatTest : public CGuiTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the server and the client and connects them ("Bob", "member", "", joining the
+  // channel); the server has seen the connect and the join, and its answers have been read.
+  void ConnectToServer(const char* channel = nullptr);
+  // Runs step until done() holds (true) or a few seconds passed (false).
+  static bool RunUntil(const std::function<bool()>& done, const std::function<void()>& step);
+  // The same with the client's ticker.
+  bool TickUntil(const std::function<bool()>& done) { return RunUntil(done, [this] { Tick(); }); }
+  void Tick() { m_pClient->Ticker(); }
+  // The display lines taken so far as "style:text", oldest first.
+  std::vector<std::string> TakeLines();
+  // The user list as texts, in order.
+  std::vector<std::string> Users();
+  // Sends records and waits until the client has read them.
+  void Receive(const std::string& bytes);
+
+  CFakeChatServer m_Server;
+  std::unique_ptr<CChatClient> m_pClient;
+};
