@@ -1,0 +1,95 @@
+#include "casino/xml/xmltokenizer.h"
+
+#include <cstring>
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Position of the first c in [from, end) of text; end when there is none.
+uint32_t FindByte(const char* text, uint32_t from, uint32_t end, char c) {
+  if (from >= end) return end;
+  const void* hit = std::memchr(text + from, c, end - from);
+  return hit ? static_cast<uint32_t>(static_cast<const char*>(hit) - text) : end;
+}
+}  // namespace
+
+bool CXmlTokenizer::Next() {
+  const uint32_t open = FindByte(m_pText, m_Pos, m_Length, '<');
+  if (open == m_Length || !ScanTag(open)) return false;
+  if (m_bEmptyElement) {
+    m_ContentStart = m_TagClose + 1;
+    m_ContentLength = 0;
+    m_ClosingTag = m_ContentStart;
+    m_Pos = m_ContentStart;
+    return true;
+  }
+  m_ClosingTag = FindClosingTag(m_TagClose + 1);
+  if (m_ClosingTag == kNone) return false;
+  m_ContentStart = m_TagClose + 1;
+  m_ContentLength = m_ClosingTag - m_ContentStart;
+  m_Pos = m_ClosingTag + m_NameLength + 3;
+  return true;
+}
+
+bool CXmlTokenizer::HasChildren() const {
+  return m_ContentLength && std::memchr(m_pText + m_ContentStart, '<', m_ContentLength);
+}
+
+// The name runs from after '<' to the first blank, or to the '>' (to the '/' of "/>"); the
+// attribute text is the rest of the tag after that blank.
+bool CXmlTokenizer::ScanTag(uint32_t open) {
+  const uint32_t close = FindByte(m_pText, open + 1, m_Length, '>');
+  if (close == m_Length) return false;
+  m_TagOpen = open;
+  m_TagClose = close;
+  m_bEmptyElement = close > open + 1 && m_pText[close - 1] == '/';
+  const uint32_t inner = m_bEmptyElement ? close - 1 : close;
+  uint32_t blank = open + 1;
+  while (blank < close && !IsBlank(m_pText[blank])) ++blank;
+  m_NameStart = open + 1;
+  if (blank < close) {
+    m_NameLength = blank - m_NameStart;
+    m_AttrStart = blank + 1;
+  } else {
+    m_NameLength = inner - m_NameStart;
+    m_AttrStart = inner;
+  }
+  m_AttrLength = inner - m_AttrStart;
+  return true;
+}
+
+// The first "</name>" from `from` on that is not taken by an element of the same name opened
+// in between, so that an element nested in one of its own name closes at its own tag.
+uint32_t CXmlTokenizer::FindClosingTag(uint32_t from) const {
+  const char* name = m_pText + m_NameStart;
+  const uint32_t n = m_NameLength;
+  uint32_t open = 0;
+  uint32_t nextClose = 0;  // the first '>' after the tag looked at, kept across the walk
+  for (uint32_t at = from;; ++at) {
+    at = FindByte(m_pText, at, m_Length, '<');
+    if (at == m_Length) return kNone;
+    const uint32_t rest = m_Length - at;
+    if (rest >= n + 3 && m_pText[at + 1] == '/' && std::memcmp(m_pText + at + 2, name, n) == 0 &&
+        m_pText[at + n + 2] == '>') {
+      if (open == 0) return at;
+      --open;
+      at += n + 2;
+    } else if (IsOpeningOfSameName(at, nextClose)) {
+      ++open;
+    }
+  }
+}
+
+// Whether the tag at `at` opens an element named as the current one, as ScanTag would read it:
+// same name, not an empty element, and a '>' to end it. Decided from the bytes after the name
+// and the next '>' alone, so that a long tag is never scanned twice.
+bool CXmlTokenizer::IsOpeningOfSameName(uint32_t at, uint32_t& nextClose) const {
+  const uint32_t n = m_NameLength;
+  if (m_Length - at < n + 2 || std::memcmp(m_pText + at + 1, m_pText + m_NameStart, n) != 0) return false;
+  const char after = m_pText[at + n + 1];
+  if (after == '/') return false;  // "<name/>" is empty; "<name/x" is another name
+  if (after == '>') return n == 0 || m_pText[at + n] != '/';  // "<x/>" would be the empty "x"
+  if (!IsBlank(after)) return false;
+  if (nextClose != m_Length && nextClose <= at) nextClose = FindByte(m_pText, at + 1, m_Length, '>');
+  return nextClose != m_Length && m_pText[nextClose - 1] != '/';
+}
