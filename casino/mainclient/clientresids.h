@@ -31,8 +31,6 @@ inline constexpr int32_t STR_CIN_APPENDIX = 10800;
 // The casino code.
 inline constexpr const char* STR_MEMBERTYPE = "STR_MEMBERTYPE";
 
-inline constexpr const char* MESSAGE_RESOURCES_FILE = "xrs/message.xrs";
-
 // The lobby's picture size.
 inline constexpr int32_t LOBBY_WIDTH = 800;
 inline constexpr int32_t LOBBY_HEIGHT = 600;

@@ -2,12 +2,15 @@
 // line, to the real-money road; then the lobby's pictures, sounds and settings.
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "casino/connection/lightsequence.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/cinappendix.h"
 #include "casino/startup/clientresources.h"
+#include "common/info/translatemessage.h"
 #include "common/options/options.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
@@ -63,6 +66,12 @@ void RegisterWithScreen(CBitmap& picture) {
 
 int32_t ReadLong(CResData& res, const char* name, int32_t& value) {
   return res.GetItem(name, KLONG, &value, KEND);
+}
+// An item StartUp cannot do without.
+int32_t RequireLong(CResData& res, const char* name, int32_t& value) {
+  if (ReadLong(res, name, value)) return 1;
+  xprintf("CMainClient::StartUp: data item %s missing", name);
+  return 0;
 }
 int32_t ReadULong(CResData& res, const char* name, uint32_t& value) {
   return res.GetItem(name, KULONG, &value, KEND);
@@ -140,6 +149,8 @@ int32_t CMainClient::OpenStartScreen(const char* proxyText) {
 }
 
 void CMainClient::StartAnimators(CResData& res) {
+  // The names first: a sequence reads its list through the same script and moves its cursor.
+  std::vector<std::string> lists;
   if (!res.EnterDataChunk()) return;
   uint32_t count = 0;
   if (ReadULong(res, "CONTROLANIMATORS", count)) {
@@ -149,13 +160,16 @@ void CMainClient::StartAnimators(CResData& res) {
       std::snprintf(key, sizeof key, "CONTROLANIMATOR_%u", n);
       char list[kAnimatorNameLength + 1] = {};
       if (!res.GetItem(key, KSTRING, kAnimatorNameLength, list, KEND)) break;
-      auto animator = std::unique_ptr<LightSequence>(new (std::nothrow) LightSequence);
-      if (!animator) break;
-      if (animator->Set(m_pStartDialog.get(), &res, list, kAnimatorMinDelay, kAnimatorMaxDelay)) animator->Start();
-      m_Animators.push_back(std::move(animator));
+      lists.emplace_back(list);
     }
   }
   res.ExitDataChunk();
+  for (const std::string& list : lists) {
+    auto animator = std::unique_ptr<LightSequence>(new (std::nothrow) LightSequence);
+    if (!animator) break;
+    if (animator->Set(m_pStartDialog.get(), &res, list.c_str(), kAnimatorMinDelay, kAnimatorMaxDelay)) animator->Start();
+    m_Animators.push_back(std::move(animator));
+  }
 }
 
 int32_t CMainClient::ReadStartScreenItems(CResData& res, int32_t startResId) {
@@ -187,11 +201,13 @@ int32_t CMainClient::LoadLobbyBackground(CResData& res) {
 int32_t CMainClient::ReadLobbyItems(CResData& res) {
   if (!res.EnterDataChunk()) return 0;
   SMainClientSettings& s = m_Settings;
-  int32_t ok = ReadLong(res, "INFODESK_NUMLINES", s.m_InfoDeskLines) &&
-               ReadLong(res, "INFODESK_LINESPACE", s.m_InfoDeskLineSpace) && LoadLobbySounds(res) &&
-               ReadLong(res, "PLAYERICONS_WIDTH", s.m_IconWidth) && ReadLong(res, "PLAYERICONS_HEIGHT", s.m_IconHeight) &&
-               ReadLong(res, "PLAYERICONS_MALE", s.m_IconsMale) && ReadLong(res, "PLAYERICONS_FEMALE", s.m_IconsFemale) &&
-               ReadLong(res, "PLAYERICONS_OTHER", s.m_IconsOther);
+  int32_t ok = RequireLong(res, "INFODESK_NUMLINES", s.m_InfoDeskLines) &&
+               RequireLong(res, "INFODESK_LINESPACE", s.m_InfoDeskLineSpace) && LoadLobbySounds(res) &&
+               RequireLong(res, "PLAYERICONS_WIDTH", s.m_IconWidth) &&
+               RequireLong(res, "PLAYERICONS_HEIGHT", s.m_IconHeight) &&
+               RequireLong(res, "PLAYERICONS_MALE", s.m_IconsMale) &&
+               RequireLong(res, "PLAYERICONS_FEMALE", s.m_IconsFemale) &&
+               RequireLong(res, "PLAYERICONS_OTHER", s.m_IconsOther);
   if (ok) {
     ReadLong(res, "QUICKGAMESTART", m_nDirectStartGame);
     ReadLong(res, "JOINTABLE_TYPE", m_nJoinTableType);
@@ -254,9 +270,9 @@ int32_t CMainClient::LoadPlayerIcons(CResData& res) {
 void CMainClient::PrepareLobbyDrawing() {}
 
 int32_t CMainClient::LoadMessageResources() {
-  m_pMessageRes.reset(new (std::nothrow) CResData);
-  if (m_pMessageRes && m_pMessageRes->Load(MESSAGE_RESOURCES_FILE)) return 1;
-  xprintf("CMainClient::StartUp: %s could not be loaded", MESSAGE_RESOURCES_FILE);
+  m_pMessageRes.reset(new (std::nothrow) CTranslateMessage);
+  if (m_pMessageRes && m_pMessageRes->Load()) return 1;
+  xprintf("CMainClient::StartUp: %s could not be loaded", TRANSLATEMESSAGE_FILE);
   m_pMessageRes.reset();
   return 0;
 }

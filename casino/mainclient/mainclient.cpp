@@ -7,6 +7,7 @@
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
+#include "common/info/translatemessage.h"
 #include "common/options/options.h"
 #include "common/tables/servermsg.h"
 #include "common/updater/fvmodulehandler.h"

@@ -29,6 +29,7 @@ class CMilesMusic;
 class COptions;
 class CResData;
 class CSampleContainer;
+class CTranslateMessage;
 class LightSequence;
 struct TServerMsg;
 
@@ -166,11 +167,21 @@ class CMainClient : public CTimer {
   CMilesMusic* GetMusic() const { return m_pMusic.get(); }
   CSampleContainer* GetSamples() const { return m_pSamples.get(); }
   CTranslate& GetTranslate() { return m_Translate; }
+  const std::string& GetServerHost() const { return m_ServerHost; }
+  int32_t GetServerPort() const { return m_nServerPort; }
+  const std::string& GetChatHost() const { return m_ChatHost; }
+  int32_t GetChatPort() const { return m_nChatPort; }
+  const std::string& GetCashierHost() const { return m_CashierHost; }
+  int32_t GetCashierPort() const { return m_nCashierPort; }
   const TProxySetting& GetProxy(int32_t kind) const { return m_Proxy[kind]; }
   const std::string& GetProxyText() const { return m_ProxyText; }
   const SCashierPair& GetCashierPair() const { return m_CashierPair; }
   const SMainClientSettings& GetSettings() const { return m_Settings; }
   const std::string& GetMemberType() const { return m_MemberType; }
+  CBitmap* GetLobbyBackground() const { return m_pLobbyBackground.get(); }
+  CBitmap* GetPlayerIconSheet() const { return m_pPlayerIconSheet.get(); }
+  CBitmap* GetPlayerIcon() const { return m_pPlayerIcon.get(); }
+  CTranslateMessage* GetMessageResData() const { return m_pMessageRes.get(); }
   CDialog* GetStartDialog() const { return m_pStartDialog.get(); }
   int32_t GetAnimatorCount() const { return static_cast<int32_t>(m_Animators.size()); }
   const LightSequence* GetAnimator(int32_t n) const;
@@ -240,7 +251,7 @@ class CMainClient : public CTimer {
   std::unique_ptr<CBitmap> m_pLobbyBackground;
   std::unique_ptr<CBitmap> m_pPlayerIconSheet;
   std::unique_ptr<CBitmap> m_pPlayerIcon;
-  std::unique_ptr<CResData> m_pMessageRes;
+  std::unique_ptr<CTranslateMessage> m_pMessageRes;  // "xrs/message.xrs"
   CTranslate m_Translate;
   SCashierPair m_CashierPair;
   SMainClientSettings m_Settings;
