@@ -59,6 +59,8 @@ void CMainClient::RedrawLobbyBackground(int32_t) {
   if (!screen || !m_pLobbyBackground) return;
   if (!screen->GetPersistentMode() && !(screen->SetPersistent(1) && screen->SetPersistentMode(1))) return;
   screen->DrawBitmapPersistent(m_pLobbyBackground.get(), 0, 0, 0, 0, LOBBY_WIDTH, LOBBY_HEIGHT, BLT_MODE_COPY, 0);
+  // Into the picture on show too: a grey asked for in the same pass copies what the screen shows.
+  screen->DrawBitmapScreen(m_pLobbyBackground.get(), 0, 0, 0, 0, LOBBY_WIDTH, LOBBY_HEIGHT, BLT_MODE_COPY, 0);
 }
 
 const char* CMainClient::GetPlaceName(int32_t place) {
