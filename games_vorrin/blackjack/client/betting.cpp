@@ -131,39 +131,46 @@ bool CBlackJackClientTable::MouseReachesTable(int32_t x, int32_t y, bool pressed
   return false;
 }
 
-int32_t CBlackJackClientTable::BetClick() {
+bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (m_BettingClosed || IsAnimationRunning() || !mouse) return 1;
+  if (m_BettingClosed || IsAnimationRunning() || !mouse) return false;
   int32_t x = 0, y = 0;
   uint8_t buttons = 0;
   mouse->GetState(&x, &y, &buttons);
   const bool left = (buttons & XMOUSE_LBUTTON) != 0, right = (buttons & XMOUSE_RBUTTON) != 0;
   if (!left && !right) m_ClickLatch = 0;
-  if (!MouseReachesTable(x, y, left || right)) return 1;
+  if (!MouseReachesTable(x, y, left || right)) return false;
   const int32_t spot = SpotValueAt(x, y);
   const int32_t seat = SeatOfSpot(spot);
-  if (seat < 0) return 1;
+  if (seat < 0) return false;
   const int32_t own = IsSeatMine(seat);
-  const int32_t ownSeats = OwnSeatCount();
   const CPlayerConnection* connection = GetPlayerConnection(seat);
   const bool free = connection && !connection->IsHeld() && !connection->IsReserved();
   // Another player's seat at the one-deck table, or any seat beyond the most a player may hold.
-  if (!own && ((m_OneDeck && !free) || ownSeats >= MaxOwnSeats())) return 1;
+  if (!own && ((m_OneDeck && !free) || OwnSeatCount() >= MaxOwnSeats())) return false;
   if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
-  if ((!left && !right) || m_ClickLatch) return 1;
+  if ((!left && !right) || m_ClickLatch) return false;
   m_ClickLatch = 1;
-
-  if (own) return OwnSpotClick(spot, seat, left);
-  if (free && GetCurrentChip() > 0 && m_PendingBets[seat] == 0 && m_SeatRequest < 0) {
-    RequestSeatWithBet(seat, GetCurrentChip());
-  }
-  return 1;
+  click = SSpotClick{spot, seat, own != 0, free, left};
+  return true;
 }
 
-int32_t CBlackJackClientTable::OwnSpotClick(int32_t, int32_t seat, bool left) {
-  CBlackJackPlayerData* record = GetPlayerRecord(seat);
-  const int32_t amount = left ? GetCurrentChip() : RightClickAmount(record ? KavoWholeUnits(record->GetBet(1)) : 0);
-  return amount != 0 && ProtectedChange(seat, amount) < 0 ? 0 : 1;
+void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
+  if (click.Free && GetCurrentChip() > 0 && m_PendingBets[click.Seat] == 0 && m_SeatRequest < 0)
+    RequestSeatWithBet(click.Seat, GetCurrentChip());
+}
+
+int32_t CBlackJackClientTable::BetClick() {
+  SSpotClick click;
+  if (!TakeSpotClick(click)) return 1;
+  if (!click.Own) {
+    FreeSeatClick(click);
+    return 1;
+  }
+  CBlackJackPlayerData* record = GetPlayerRecord(click.Seat);
+  const int32_t amount =
+      click.Left ? GetCurrentChip() : RightClickAmount(record ? KavoWholeUnits(record->GetBet(1)) : 0);
+  return amount != 0 && ProtectedChange(click.Seat, amount) < 0 ? 0 : 1;
 }
 
 int32_t CBlackJackClientTable::BetClickAllowed() {

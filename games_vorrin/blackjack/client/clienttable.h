@@ -718,8 +718,17 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SpotSeatAt(int32_t x, int32_t y);
   // The spot map's value at the screen point, 0 outside it.
   int32_t SpotValueAt(int32_t x, int32_t y);
-  // A click on a spot of an own seat: 0 only when the change could not be sent.
-  virtual int32_t OwnSpotClick(int32_t spot, int32_t seat, bool left);
+  // A press on a bet spot, once per press: the spot map's value, its seat, whether the seat is
+  // the player's or free, and the button (left adds, right takes off).
+  struct SSpotClick {
+    int32_t Spot = 0, Seat = -1;
+    bool Own = false, Free = false, Left = false;
+  };
+  // The mouse over the spots this frame: true when a press on a spot the player may bet on is to
+  // be handled (the pointer is the hand over any such spot).
+  bool TakeSpotClick(SSpotClick& click);
+  // A press on a seat the player does not hold: the seat asked for with the chosen chip.
+  void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.
   virtual int32_t SeatOfSpot(int32_t spot) { return SeatOfSpotValue(spot); }
   // The spot map the clicks are read from: the current view's.

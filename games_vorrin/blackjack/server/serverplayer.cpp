@@ -228,6 +228,11 @@ void CBlackJackServerPlayer::ResolveInsurance(int32_t pays) {
 // ---- settlement ----
 
 int32_t CBlackJackServerPlayer::Settle(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount) {
+  return SettleHand(dealerSoft, dealerHard, dealerCount, nullptr);
+}
+
+int32_t CBlackJackServerPlayer::SettleHand(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount,
+                                           const SSideBetSettlement* side) {
   int32_t soft = 0, hard = 0;
   GetTotals(soft, hard);
   const SKavoHandTotal player = KavoNormaliseTotal(soft, hard, CurrentCount(), m_Split);
@@ -235,10 +240,7 @@ int32_t CBlackJackServerPlayer::Settle(int32_t dealerSoft, int32_t dealerHard, i
   const int32_t hand = GetHandNumber();
   const TMoney bet = GetHandBet();
   const SKavoOutcome outcome = KavoSettleHand(player, dealer, bet);
-  // A side bet rides with this chunk: its stake joins the debit and the chunk's bet, a win and
-  // the returned stake the credit.
-  TMoney sideStake, sideWin;
-  SideBetOfChunk(hand, sideStake, sideWin);
+  const TMoney sideStake = side ? side->Stake : TMoney(), sideWin = side ? side->Win : TMoney();
 
   int32_t& booked = m_Booked[hand == KAVO_HAND_2 ? KAVO_BOOKED_SETTLE2 : KAVO_BOOKED_SETTLE1];
   if (!booked) {
@@ -256,26 +258,19 @@ int32_t CBlackJackServerPlayer::Settle(int32_t dealerSoft, int32_t dealerHard, i
   m_RoundResult += net + sideWin;
   if (sideStake > 0 && !(sideWin > 0)) m_RoundResult -= sideStake;
   m_pTable->AddSettledCards(CurrentCount());
-  return AddWinChunk(net, outcome.m_Condition, bet + sideStake, hand, sideWin);
+  return AddWinChunk(net, outcome.m_Condition, bet + sideStake, hand, side);
 }
-
-void CBlackJackServerPlayer::SideBetOfChunk(int32_t, TMoney& stake, TMoney& win) {
-  stake = TMoney();
-  win = TMoney();
-}
-
-int32_t CBlackJackServerPlayer::AddSideBetWin(const TMoney&) { return 1; }
 
 int32_t CBlackJackServerPlayer::AddWinChunk(const TMoney& net, int32_t condition, const TMoney& bet, int32_t hand,
-                                            const TMoney& sideWin) {
+                                            const SSideBetSettlement* side) {
   CCommNode* node = m_pTable->GetTableNode();
   return CTableBase::SendEnterPlayerData(node, m_Seat, PlayerId(), KAVO_MSG_PLAYERWIN) &&
          node->NewItem(KAVO_ITEM_WINAMOUNT, KMONEY, &net, KEND) &&
          node->NewItem(KAVO_ITEM_WINCONDITION, KLONG, condition, KEND) &&
          node->NewItem(KAVO_ITEM_BET, KMONEY, &bet, KEND) &&
          node->NewItem(KAVO_ITEM_BETHAND2, KMONEY, &m_BetHand2, KEND) &&
-         node->NewItem(KAVO_ITEM_SPLIT, KLONG, hand, KEND) && AddSideBetWin(sideWin) &&
-         CTableBase::SendExitPlayerData(node);
+         node->NewItem(KAVO_ITEM_SPLIT, KLONG, hand, KEND) &&
+         (!side || node->NewItem(KAVO_ITEM_SSWIN, KMONEY, &side->Win, KEND)) && CTableBase::SendExitPlayerData(node);
 }
 
 int32_t CBlackJackServerPlayer::PayTripleSeven() {
