@@ -5,8 +5,9 @@
 //   kavotable [--table 1020|1021|1022]
 //
 // The player "vorrin" is made in the folder's player database on first start with 5,000.00 of
-// practice money and kept between runs. Exit codes: the module's result (0 the table could not
-// start or ended, 1 left, 2 restart, 3 cashier), 10 when the host itself could not start.
+// practice money and kept between runs. One host runs per folder. Exit codes: the module's result
+// (0 the table could not start or ended, 1 left, 2 restart, 3 cashier), 10 when the host itself
+// could not start, 11 when another host has the folder's table open.
 #include <unistd.h>
 
 #include <climits>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "forfunplayer.h"
+#include "hostlock.h"
 #include "kavoxmain.h"
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
@@ -34,6 +36,7 @@
 
 namespace {
 constexpr int kHostFailed = 10;
+constexpr int kAlreadyOpen = 11;
 constexpr int32_t kTableNumber = 1;  // the first table of its game
 
 int Fail(const char* what) {
@@ -111,8 +114,17 @@ int main(int argc, char** argv) {
   sglb = new SSysGlobals;
   int code = kHostFailed;
   CResData base;
+  CKavoHostLock lock;
+  EKavoHostLock held = EKavoHostLock::Failed;
   if (!xCreateGlobals() || !xInit()) {
     Fail("the runtime did not start");
+  } else if ((held = lock.Take(folder)) != EKavoHostLock::Taken) {
+    if (held == EKavoHostLock::HeldElsewhere) {
+      std::fprintf(stderr, "kavotable: the table is already open (another kavotable runs from %s)\n", folder.c_str());
+      code = kAlreadyOpen;
+    } else {
+      Fail("the host's lock could not be made");
+    }
   } else if (!StartScreen()) {
     Fail("no 800x600 window on the display");
   } else if (!xCommStartup(glb, sglb)) {
@@ -125,6 +137,7 @@ int main(int argc, char** argv) {
     code = RunTable(tableId, static_cast<int32_t>(player));
   }
   base.Free();
+  lock.Release();
   xCommClosedown();
   xExit();
   xFreeGlobals();
