@@ -22,8 +22,6 @@ namespace {
 constexpr uint32_t kMaxDoubleSums = 32;
 constexpr int32_t kSampleBet = 10;
 constexpr int32_t kWindowTable = 110;
-// Below the 800 x 600 screen: where dialogs wait while they are not wanted.
-constexpr int32_t kParkedY = 600;
 // Windows a press may start on: the table, the insurance windows, the panel's and the popup.
 constexpr int32_t kPressWindows[] = {110, 203, 204, 205, 206, 207, 100, 137, 138, 200, 247, 300};
 
@@ -372,7 +370,6 @@ int32_t CBlackJackClientTable::IsBettingOpen() const {
 void CBlackJackClientTable::StartBetReturn() { StartAnimation(kAnimationBetReturn); }
 
 void CBlackJackClientTable::CloseBettingDialogs() {
-  if (CPanel* panel = GetPanel(); panel && m_pActionDialog)
-    panel->MoveWindow(m_pActionDialog, m_pActionDialog->GetRect().left, kParkedY, m_Layout.PanelAnimFrames);
+  MoveActionDialog(0);
   if (m_pArrow) m_pArrow->StopArrow();
 }

@@ -626,7 +626,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_InsurancePays = 0;
   int32_t m_InsuranceDealerCard = -1;
   int32_t m_ScannedCard = -1;
-  int32_t m_ActionDialogHomeY = 0, m_SecondDialogHomeY = 0, m_PanelWindowHomeY = 0;
+  int32_t m_ActionDialogHomeX = 0, m_ActionDialogHomeY = 0, m_SecondDialogHomeY = 0, m_PanelWindowHomeY = 0;
   int32_t m_ActionSent = 0;
 
   // Where the records stamp their chips, per view; set when the view is switched.
@@ -861,6 +861,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void LightSpot(int32_t seat);
   // The action dialog in (1) or out of sight, the panel's window the other way.
   void SlideActionDialog(int32_t in);
+  // The action dialog slides to its home place (in) or below the screen, always at its home x.
+  void MoveActionDialog(int32_t in);
   CDialog* PanelSlideWindow() const;
   int32_t IsOwnSeat(int32_t seat) const;
   int32_t OwnSeats(int32_t* seats) const;
