@@ -493,6 +493,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The flights of each run.
   bool PlanSettlement(int32_t seat, SChipFlight& flight);
   void LandSettlement(int32_t seat);
+  // What a settled seat's hands and insurance give back, stakes included.
+  TMoney SettledReturn(CBlackJackPlayerData& record);
   bool PlanCollection(int32_t seat, SChipFlight& flight);
   void LandCollection(int32_t seat);
   bool PlanBetReturn(int32_t seat, SChipFlight& flight);
@@ -748,6 +750,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void RefundToProtection(const TMoney& amount);
   // The cash of the seat's player.
   TMoney PlayerCash(int32_t seat) const;
+  // Money the table gave or took from the seat's player, shown under the seat at once.
+  void AddSeatCash(int32_t seat, const TMoney& amount);
   // The free money of the seat's player for a new bet on the seat: his cash less his other stakes.
   TMoney FreeMoneyForSeat(int32_t seat) const;
   int32_t IsSeatMine(int32_t seat) const;

@@ -214,7 +214,11 @@ int32_t CBlackJackClientTable::StateSplit() {
   }
   RedrawOtherHands(seat, hasArea ? &area : nullptr);
   record->DoSplit();
+  // The second hand takes a bet as large as the first's, on its own spot.
+  const int32_t hand = record->GetCurrentHand();
+  record->SetCurrentHand(KAVO_HAND_2);
   ChangeBet(WholeUnits(record->GetBet(KAVO_HAND_1)), seat, 0);
+  record->SetCurrentHand(hand);
   UpdateChipStacks(seat, 0);
   for (int32_t p : {record->GetPocketHand1(), record->GetPocketHand2()}) {
     CPocket* pocket = m_CardTable.GetPocket(p);

@@ -186,6 +186,12 @@ static void ForPlayerSeats(const CBlackJackClientTable& table, int32_t seat, F a
   }
 }
 
+void CBlackJackClientTable::AddSeatCash(int32_t seat, const TMoney& amount) {
+  if (seat < 0 || static_cast<size_t>(seat) >= m_Money.size()) return;
+  m_Money[static_cast<size_t>(seat)] += amount;
+  UpdateBetTexts();
+}
+
 TMoney CBlackJackClientTable::PlayerTotalBet(int32_t seat) const {
   TMoney total;
   ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& r) { total += r.GetTotalStake(1); });

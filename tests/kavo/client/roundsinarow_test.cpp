@@ -3,17 +3,22 @@
 // what only shows over many rounds or between them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "client/playerdata.h"
 #include "kavoroundfixture.h"
 #include "kavoscriptedplayer.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 
 namespace {
 constexpr int32_t kSeat = 2;
 constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
-constexpr int32_t kTen = 9, kNine = 8, kEight = 7, kSeven = 6;
+constexpr int32_t kAce = 0, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4;
+constexpr int32_t kCashControl = 175;
 
 using CPlayer = CKavoScriptedPlayer<>;
 
@@ -23,6 +28,11 @@ class KavoRoundsInARow : public CKavoRoundFixture {
   void BetweenHalves() override { Player().Decide(kSeat); }
   void OpenTable() { Open(std::make_unique<CPlayer>(), std::make_unique<CBlackJackServerTable>(), KAVO_TEST_TABLE_ID, kSeat); }
 
+  // The cash shown under the seat, as a number.
+  double CashShown() {
+    CControlBase* control = Player().GetMainDialog().GetCtrl(kCashControl + kSeat);
+    return CashOf(control ? control->GetTextBuffer(0) : nullptr);
+  }
   // A round from the bet of 25 to the end of its presentation.
   void PlayRound(const std::vector<int32_t>& shoe, std::vector<int32_t> decisions) {
     SetShoe(shoe);
@@ -51,4 +61,78 @@ TEST_F(KavoRoundsInARow, TheActionDialogComesToRestAtItsHomeEveryRound) {
     EXPECT_EQ(x, home) << "after round " << round + 1;
   }
 }
+// Every stake the player adds in a round leaves his cash the moment it is on the table: the
+// split's second bet, the double, the insurance. (His balance starts at 1,000.00.)
+struct SStakeCase {
+  const char* What;
+  std::vector<int32_t> Shoe;
+  int32_t Decision;  // 0: the insurance is taken
+  double CashAfter;
+};
+
+class KavoStakesLeaveTheCash : public KavoRoundsInARow, public ::testing::WithParamInterface<SStakeCase> {};
+
+TEST_P(KavoStakesLeaveTheCash, AtOnce) {
+  const SStakeCase& c = GetParam();
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe(c.Shoe);
+  if (c.Decision) Player().m_Decisions = {c.Decision};
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  EXPECT_EQ(CashShown(), 975.0);
+  CBlackJackPlayerData* record = Player().GetPlayerRecord(kSeat);
+  bool asked = false;
+  const auto staked = [&] {
+    if (!c.Decision && !asked && Player().GetGameState() == KAVO_GS_WAITINSURANCE) {
+      asked = true;
+      Player().SendInsurance(kSeat, 1);
+    }
+    return c.Decision == KAVO_ACTION_SPLIT ? record->IsSplit() != 0
+           : c.Decision == KAVO_ACTION_DOUBLE ? record->IsDoubledHand1() != 0
+                                              : record->IsInsured() != 0;
+  };
+  ASSERT_TRUE(RunUntil(staked)) << c.What;
+  Step();
+  EXPECT_EQ(CashShown(), c.CashAfter) << c.What;
+  // To the end of the round the cash moves only once: from what is left beside the stakes to
+  // the balance the settlement booked.
+  std::vector<double> shown{CashShown()};
+  ASSERT_TRUE(RunUntil([&] {
+    if (CashShown() != shown.back()) shown.push_back(CashShown());
+    return Player().m_Presented > 0;
+  }));
+  char text[32] = {};
+  TMoney::Print(Balance(), text, -1, 2);
+  const double balance = std::atof(text);
+  std::vector<double> expected{c.CashAfter};
+  if (balance != c.CashAfter) expected.push_back(balance);
+  EXPECT_EQ(shown, expected) << c.What;
+}
+
+// Each hand of a split carries its own bet on its own spot: the first hand's middle spot (1) and
+// the second's (7), the unsplit middle (4) empty.
+TEST_F(KavoRoundsInARow, ASplitShowsABetOnEachHand) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe({Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kTen, 1)});
+  Player().m_Decisions = {KAVO_ACTION_SPLIT};
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  ASSERT_TRUE(RunUntil([&] { return Player().GetPlayerRecord(kSeat)->IsSplit() != 0; }));
+  Step();
+  EXPECT_EQ(Player().GetSpotAmount(kSeat, 1), 25);
+  EXPECT_EQ(Player().GetSpotAmount(kSeat, 7), 25);
+  EXPECT_EQ(Player().GetSpotAmount(kSeat, 4), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stakes, KavoStakesLeaveTheCash,
+    ::testing::Values(
+        SStakeCase{"split", {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kTen, 1)},
+                   KAVO_ACTION_SPLIT, 950.0},
+        SStakeCase{"double", {Card(kSix), Card(kFive), Card(kNine, 1), Card(kEight), Card(kTen)}, KAVO_ACTION_DOUBLE,
+                   950.0},
+        SStakeCase{"insurance", {Card(kTen), Card(kNine), Card(kAce, 1), Card(kSeven, 1)}, 0, 962.5}),
+    [](const ::testing::TestParamInfo<SStakeCase>& info) { return std::string(info.param.What); });
 }  // namespace

@@ -185,8 +185,12 @@ TEST_P(KavoWholeRoundPaths, PlaysToThePresentationReportWithTheBalanceShownAndAC
   if (HasFatalFailure()) return;
   PlayRound(path.Shoe, path.Decisions, path.Insurance);
   if (HasFailure()) return;
-  // The cash shown for the seat is the balance the server booked.
+  // The cash shown for the seat is the balance the server booked, from the moment the chips
+  // came home.
   const TMoney balance = Balance();
+  char booked[64] = {};
+  TMoney::Print(balance, booked, -1, 2);
+  EXPECT_DOUBLE_EQ(CashOf(Client().CashText()), std::atof(booked)) << "at the end of the presentation";
   EXPECT_TRUE(RunUntil([&] { return Client().GetSeatMoney(kSeat) == balance; }, 2000));
   char shown[64] = {};
   TMoney::Print(balance, shown, -1, 2);
