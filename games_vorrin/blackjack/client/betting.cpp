@@ -154,6 +154,9 @@ bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
 }
 
 void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
+  if (!click.Free) return;
+  // A bet on a free seat is the wish to play: watching ends with it, as PLAY ends it.
+  if (m_WatchMode) SetWatchMode(0);
   if (click.Free && GetCurrentChip() > 0 && m_PendingBets[click.Seat] == 0 && m_SeatRequest < 0)
     RequestSeatWithBet(click.Seat, GetCurrentChip());
 }
@@ -252,6 +255,9 @@ int32_t CBlackJackClientTable::CloseBetting() {
     CBlackJackPlayerData* record = IsSeatMine(seat) ? GetPlayerRecord(seat) : nullptr;
     if (!record) continue;
     const TMoney bet = record->GetBet(KAVO_HAND_1);
+    // The table counts the rounds a seat lets pass without a bet, and gives it up after its
+    // limit: the player is told so when it happens.
+    m_MissedRounds[seat] = bet > TMoney() ? 0 : m_MissedRounds[seat] + 1;
     const char* message = nullptr;
     const bool refused =
         bet > TMoney() && !m_BetLimitCheck.Check(bet, FreeMoneyForSeat(seat) + bet, m_MinTable, m_MaxTable, 1, message);

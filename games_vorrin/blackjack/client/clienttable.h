@@ -263,6 +263,12 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void PlayClick();
   int32_t UpdatePlayerIcons();
   void SetWatchMode(int32_t on);
+  // The watch dialog's text, cut to its control's buffer.
+  void SetWatchText(const char* text);
+  size_t WatchTextSize() const;
+  // The table gave the player's seat up after `rounds` rounds without a bet: he is told so in the
+  // chat and in the watch dialog.
+  void TellSeatGivenUp(int32_t rounds);
   // One icon per seat on the main dialog's seat controls, cut from the icon strip (not owned):
   // cell size, the male, female and other icon counts, the extra cell count, and whether the
   // other players' cash shows. 0 for a missing strip or controls.
@@ -707,6 +713,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   std::unique_ptr<CBitmap> m_pInsuranceBitmaps[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   std::unique_ptr<CStatic> m_pInsuranceStatics[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   int32_t m_PendingBets[KAVO_NUM_SEATS] = {};
+  // Rounds in a row each own seat went without a bet when betting closed.
+  int32_t m_MissedRounds[KAVO_NUM_SEATS] = {};
   int32_t m_SeatRequest = -1;
   int32_t m_OneDeck = 0;
   int32_t m_BetsChanged = 1;

@@ -13,6 +13,8 @@
 #include "kavoscriptedplayer.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/input/mouse.h"
+#include "platform/display/headless.h"
 
 namespace {
 constexpr int32_t kSeat = 2;
@@ -32,6 +34,20 @@ class KavoRoundsInARow : public CKavoRoundFixture {
   double CashShown() {
     CControlBase* control = Player().GetMainDialog().GetCtrl(kCashControl + kSeat);
     return CashOf(control ? control->GetTextBuffer(0) : nullptr);
+  }
+  // A click of the left button at a point of the table, held for a frame as a hand holds it.
+  void Click(int32_t x, int32_t y) {
+    Display().QueueMouseMove(x, y);
+    for (bool down : {true, false}) {
+      Display().QueueMouseButton(XMOUSE_LEFT, down, x, y);
+      ASSERT_TRUE(Step());
+      ASSERT_TRUE(Step());
+    }
+  }
+  // Rounds go by without a bet until the table gives the seat up.
+  void MissRoundsUntilTheSeatIsGone() {
+    ASSERT_TRUE(RunUntil([&] { return Player().GetIndex() == -1; }, 10 * 60000)) << "the seat was kept";
+    ASSERT_TRUE(RunUntil([&] { return Player().IsWatchMode() != 0; }, 2000));
   }
   // A round from the bet of 25 to the end of its presentation.
   void PlayRound(const std::vector<int32_t>& shoe, std::vector<int32_t> decisions) {
@@ -61,6 +77,51 @@ TEST_F(KavoRoundsInARow, TheActionDialogComesToRestAtItsHomeEveryRound) {
     EXPECT_EQ(x, home) << "after round " << round + 1;
   }
 }
+// A player whose seat the table gave up for missed rounds is told why, and a click on a free
+// bet spot seats him again, straight from watching or after PLAY, as it did on arrival.
+class KavoBackFromWatching : public KavoRoundsInARow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KavoBackFromWatching, AClickOnAFreeSpotTakesTheSeat) {
+  const bool playFirst = GetParam();
+  OpenTable();
+  if (HasFatalFailure()) return;
+  MissRoundsUntilTheSeatIsGone();
+  if (HasFatalFailure()) return;
+  EXPECT_NE(std::string(Player().GetLastDealerLine()).find("5 rounds"), std::string::npos)
+      << Player().GetLastDealerLine();
+  CDialog* watch = Player().GetSecondDialog();
+  ASSERT_NE(watch, nullptr);
+  const char* text = watch->GetTextBuffer(201, 0);
+  EXPECT_NE(std::string(text ? text : "").find("5 rounds"), std::string::npos) << (text ? text : "");
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(Player().GetChipSpot(3, 4, x, y));
+  if (playFirst) {
+    CControlBase* play = watch->GetCtrl(202);
+    ASSERT_NE(play, nullptr);
+    const CRect at = play->ScreenRect();
+    ASSERT_TRUE(RunUntil([&] {
+      int32_t x = 0, y = 0;
+      watch->GetPos(x, y);
+      return y < 600 - at.Height();
+    }, 2000)) << "the watch dialog came up";
+    const CRect now = play->ScreenRect();
+    Click((now.left + now.right) / 2, (now.top + now.bottom) / 2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([&] { return Player().IsWatchMode() == 0; }, 2000));
+  }
+  Step();
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  Click(x, y);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(RunUntil([&] { return Player().GetIndex() == 3; }, 3000)) << "seated by the click";
+  EXPECT_EQ(Player().IsWatchMode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Watching, KavoBackFromWatching, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AfterPlay" : "StraightFromWatching");
+                         });
+
 // Every stake the player adds in a round leaves his cash the moment it is on the table: the
 // split's second bet, the double, the insurance. (His balance starts at 1,000.00.)
 struct SStakeCase {
