@@ -239,7 +239,9 @@ int32_t CBlackJackServerPlayer::SettleHand(int32_t dealerSoft, int32_t dealerHar
   const SKavoHandTotal dealer = KavoNormaliseTotal(dealerSoft, dealerHard, dealerCount, 0);
   const int32_t hand = GetHandNumber();
   const TMoney bet = GetHandBet();
-  const SKavoOutcome outcome = KavoSettleHand(player, dealer, bet);
+  // A hand bust or given up is lost, whatever its cards count.
+  const SKavoOutcome outcome =
+      IsBust(m_Split ? m_CurrentHand : KAVO_HAND_1) ? SKavoOutcome{TMoney(), KAVO_WIN_LOST} : KavoSettleHand(player, dealer, bet);
   const TMoney sideStake = side ? side->Stake : TMoney(), sideWin = side ? side->Win : TMoney();
 
   int32_t& booked = m_Booked[hand == KAVO_HAND_2 ? KAVO_BOOKED_SETTLE2 : KAVO_BOOKED_SETTLE1];
@@ -257,8 +259,27 @@ int32_t CBlackJackServerPlayer::SettleHand(int32_t dealerSoft, int32_t dealerHar
   const TMoney net = KavoNetWin(outcome, bet);
   m_RoundResult += net + sideWin;
   if (sideStake > 0 && !(sideWin > 0)) m_RoundResult -= sideStake;
+  if (m_Forfeiting) return 1;
   m_pTable->AddSettledCards(CurrentCount());
   return AddWinChunk(net, outcome.m_Condition, bet + sideStake, hand, side);
+}
+
+int32_t CBlackJackServerPlayer::Forfeit() {
+  const bool anyBooked = m_Booked[KAVO_BOOKED_SETTLE1] || m_Booked[KAVO_BOOKED_SETTLE2];
+  // Insurance taken and not yet resolved is lost with the hands; a resolved one rides with the
+  // first booking as always.
+  if (m_Insured && m_InsuranceResult == TMoney() && !anyBooked) m_InsuranceResult = -m_InsuranceStake;
+  m_Forfeiting = 1;
+  int32_t booked = 1;
+  for (int32_t hand : {KAVO_HAND_2, KAVO_HAND_1}) {
+    if (hand == KAVO_HAND_2 && !m_Split) continue;
+    m_CurrentHand = hand;
+    if (!IsBust(m_Split ? hand : KAVO_HAND_1)) MarkBust();
+    // Settled against no dealer hand: a lost hand does not ask for one.
+    if (!Settle(0, 0, 0)) booked = 0;
+  }
+  m_Forfeiting = 0;
+  return booked;
 }
 
 int32_t CBlackJackServerPlayer::AddWinChunk(const TMoney& net, int32_t condition, const TMoney& bet, int32_t hand,

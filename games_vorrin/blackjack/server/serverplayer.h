@@ -80,6 +80,10 @@ class CBlackJackServerPlayer {
   int32_t HasAnsweredInsurance() const { return m_InsuranceAnswered; }
   // Records the insurance outcome: pays credits the bet, else the insurance stake is lost.
   void ResolveInsurance(int32_t pays);
+  // A seat given up in the middle of its round: every hand not yet settled is lost (marked bust)
+  // and booked, with an insurance not yet resolved lost too; nothing is sent. 0 when a booking
+  // failed.
+  int32_t Forfeit();
   // Pays the current hand's triple-seven bonus (booked once) and sends its packet.
   int32_t PayTripleSeven();
   // Takes (or refuses, answered with "SuccessFlag" 0 and "Bet" 0) a stake: a negative or flagged
@@ -163,4 +167,6 @@ class CBlackJackServerPlayer {
   CBlackJackServerTable* m_pTable = nullptr;
   CBetLimitCheck m_LimitCheck;
   int32_t m_Booked[KAVO_BOOKED_COUNT] = {};
+  // Forfeit's settlements book without a chunk.
+  int32_t m_Forfeiting = 0;
 };
