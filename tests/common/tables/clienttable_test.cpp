@@ -20,6 +20,7 @@
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/system/clock.h"
+#include "platform/display/headless.h"
 #include "ostrelcomm/commnode.h"
 #include "platform/shell/launchrecorder.h"
 
@@ -482,6 +483,22 @@ TEST_F(ClientTable, PracticeMoneyIsAskedForChosenAndSent) {
   ASSERT_TRUE(RunUntil([&] { return !m_pServerDb->m_Calls.empty() && m_pServerDb->m_Calls.back().rfind("PracticeSetUserCash", 0) == 0; }));
   EXPECT_NE(m_pServerDb->m_Calls.back().find(" 400"), std::string::npos) << m_pServerDb->m_Calls.back();
   ASSERT_TRUE(RunUntil([&] { return m_pClient->IsPracticeDone() != 0; }, 40000, 500));
+}
+
+// The dialog waits for the player's amount without redrawing the window every frame: its bar
+// moves a step a second, and nothing else on it changes.
+TEST_F(ClientTable, APracticeDialogWaitingForThePlayerDrawsTheWindowOnceASecond) {
+  StartScreen(800, 600);
+  const int32_t me = static_cast<int32_t>(CreateMember("lu", "1000"));
+  StartServer(me, TABLE_TYPE_PRACTICE);
+  StartClient(me);
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->GetPracticeStep() == 2; }));
+  RunUntil([] { return false; }, 1000);  // the dialog drawn and settled
+  Display().ClearPresented();
+  const int32_t seconds = 10;
+  RunUntil([] { return false; }, seconds * 1000);
+  EXPECT_LE(Display().PresentCount(), seconds + 1);
+  EXPECT_GE(Display().PresentCount(), seconds / 2) << "the bar still moves";
 }
 
 TEST_F(ClientTable, LeavingAPracticeTableShowsTheBalanceTheServerHolds) {
