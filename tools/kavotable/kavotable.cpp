@@ -22,6 +22,7 @@
 #include "kavoxmain.h"
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
+#include "ostrel/system/appname.h"
 #include "ostrel/screens/dibscreen.h"
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/system/debug.h"
@@ -38,6 +39,15 @@ namespace {
 constexpr int kHostFailed = 10;
 constexpr int kAlreadyOpen = 11;
 constexpr int32_t kTableNumber = 1;  // the first table of its game
+
+// The window's title: the game's name, as a player knows it.
+const char* GameTitle(int32_t game) {
+  switch (game) {
+    case 1021: return "Super Seven Blackjack";
+    case 1022: return "Single Deck Blackjack";
+    default: return "Blackjack";
+  }
+}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "kavotable: %s\n", what);
@@ -116,7 +126,7 @@ int main(int argc, char** argv) {
   CResData base;
   CKavoHostLock lock;
   EKavoHostLock held = EKavoHostLock::Failed;
-  if (!xCreateGlobals() || !xInit()) {
+  if (!xCreateGlobals()) {
     Fail("the runtime did not start");
   } else if ((held = lock.Take(folder)) != EKavoHostLock::Taken) {
     if (held == EKavoHostLock::HeldElsewhere) {
@@ -125,6 +135,8 @@ int main(int argc, char** argv) {
     } else {
       Fail("the host's lock could not be made");
     }
+  } else if (SetApplicationName(GameTitle(game)), !xInit()) {
+    Fail("the runtime did not start");
   } else if (!StartScreen()) {
     Fail("no 800x600 window on the display");
   } else if (!xCommStartup(glb, sglb)) {
