@@ -13,6 +13,8 @@
 #include "kavoscriptedplayer.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/system/globals.h"
 #include "ostrel/input/mouse.h"
 #include "platform/display/headless.h"
 
@@ -121,6 +123,34 @@ INSTANTIATE_TEST_SUITE_P(Watching, KavoBackFromWatching, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "AfterPlay" : "StraightFromWatching");
                          });
+
+// The window's place among the windows, front first; -1 when it is not among them.
+int32_t WindowRank(const CWindowBase* window) {
+  CWinCtrl* windows = glb->m_pWinCtrl;
+  for (int32_t n = 0; windows && n < windows->NumWindows(); ++n)
+    if (windows->GetWindowAt(n) == window) return n;
+  return -1;
+}
+
+// The insurance question stands in front of the table and its chips, though the player's last
+// click (his bet) was on the table.
+TEST_F(KavoRoundsInARow, TheInsuranceQuestionStandsInFrontOfTheBetItAsksAbout) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe({Card(kTen), Card(kNine), Card(kAce, 1), Card(kSeven, 1)});
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_TRUE(RunUntil([&] { return Player().GetCurrentChip() > 0; }));
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(Player().GetChipSpot(kSeat, 4, x, y));
+  Click(x, y);
+  if (HasFatalFailure()) return;
+  ASSERT_GT(Player().GetSpotAmount(kSeat, 4), 0) << "the click bet";
+  CDialog* question = Player().GetInsuranceDialog(kSeat);
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !question->IsHidden(); }));
+  Step();
+  EXPECT_LT(WindowRank(question), WindowRank(&Player().GetMainDialog()));
+}
 
 // Every stake the player adds in a round leaves his cash the moment it is on the table: the
 // split's second bet, the double, the insurance. (His balance starts at 1,000.00.)
