@@ -858,6 +858,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t DealCard(int32_t card, int32_t seat);
   int32_t DealHoleCard();
   void TurnHoleCardOver();
+  // The dealer's second card, just added, turned face up where the face-down card lay; 0 when
+  // its move cannot be played.
+  int32_t TurnHoleCardInPlace();
   // Plays a move list on an object, or draws its end while the table reconnects.
   int32_t PlayMove(C3DMoveList* list, CObject* object);
   // The dealer's value text at its place of the view, shifted as far on the screen as the
