@@ -27,9 +27,6 @@ void AddXY(std::vector<double>& out, const SBox& b) { out.insert(out.end(), {dou
 void AddXZ(std::vector<double>& out, SWorldPoint p) { out.insert(out.end(), {p.x, p.z}); }
 std::string Name(const char* what, int seat) { return std::string(what) + " of seat " + std::to_string(seat + 1); }
 std::string In(int view) { return " in view " + std::to_string(view); }
-std::string Text(const SBox& b) {
-  return std::to_string(b.w) + "x" + std::to_string(b.h) + " at " + std::to_string(b.x) + "," + std::to_string(b.y);
-}
 }  // namespace
 
 CKavoLayout::CKavoLayout(const SScene& scene) : m_Scene(scene) {
@@ -233,50 +230,15 @@ SBox CKavoLayout::ValueBox(int view, int index) const {
     Project(view, {p.x, p.z + m_Scene.CardHeight / 2 + m_Scene.ValueGap}, &x, &y);
     return {x - w / 2, y, w, h};
   }
-  const int seat = index / 3, kind = index % 3;
-  if (kind == 0 || SplitValuesSideBySide(view, seat)) return SeatValueBox(view, seat, kind, true);
-  return SeatValueBox(view, seat, kind, false);
+  // Above a player's hand, towards the dealer: its further cards grow towards the player. A split
+  // seat's two texts stand over the middle of the seat, the second hand's above the first's, so
+  // they keep clear of the neighbours' when both split.
+  const int seat = SeatOfHand(hand), kind = index % 3;
+  Project(view, SeatPoint(seat, m_Scene.HandRadius - m_Scene.CardHeight / 2 - m_Scene.ValueGap, 0, 0), &x, &y);
+  return {x - w / 2, y - h - (kind == 2 ? h + 1 : 0), w, h};
 }
 
-// Above a player's hand, towards the dealer, on the felt between the insurance band and the
-// cards; the further cards fan out to the player's right and a little towards him. A split
-// seat's two texts stand side by side over the middle of the seat, each on its own hand's side;
-// where a neighbour's texts stand too close for that (a far seat seen from the side) the second
-// hand's stands above the first's.
-SBox CKavoLayout::SeatValueBox(int view, int seat, int kind, bool sideBySide) const {
-  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
-  const double radius = m_Scene.HandRadius - m_Scene.CardHeight / 2 - m_Scene.ValueGap;
-  int x = 0, y = 0, rx = 0, ry = 0;
-  Project(view, SeatPoint(seat, radius, 0, 0), &x, &y);
-  if (kind == 0) return {x - w / 2, y - h, w, h};
-  if (!sideBySide) return {x - w / 2, y - h - (kind == 2 ? h + 1 : 0), w, h};
-  // The side of the seat's own right hand on the screen.
-  Project(view, SeatPoint(seat, radius, m_Scene.SplitU, 0), &rx, &ry);
-  const int side = (kind == 2) == (rx >= x) ? 1 : -1;
-  return {side > 0 ? x + 1 : x - 1 - w, y - h, w, h};
-}
-
-bool CKavoLayout::SplitValuesSideBySide(int view, int seat) const {
-  // Every seat starts side by side; a seat whose pair meets another seat's texts as they stand
-  // is stacked, until nothing changes.
-  std::array<bool, KAVO_SEATS> side{};
-  side.fill(true);
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int s = 0; s < KAVO_SEATS; ++s) {
-      if (!side[s]) continue;
-      bool meets = false;
-      for (int kind : {1, 2})
-        for (int other = 0; other < KAVO_SEATS && !meets; ++other)
-          for (int k = 0; k < 3 && other != s && !meets; ++k)
-            meets = SeatValueBox(view, s, kind, true).Overlaps(SeatValueBox(view, other, k, side[other]));
-      if (meets) side[s] = false, changed = true;
-    }
-  }
-  return side[seat];
-}
-
-// Over the seat's bet: the windows show once betting is over, in front of the table and its chips.
+// Over the seat's bet: the windows show once betting is over.
 SBox CKavoLayout::InsuranceWindowBox(int view, int seat) const {
   const SBox spot = ProjectedBox(view, CirclePoints(SpotCentre(seat), m_Scene.CircleRadius), 0);
   const int w = m_Scene.InsuranceWindow[0], h = m_Scene.InsuranceWindow[1];
@@ -381,8 +343,7 @@ std::vector<SLayoutKey> CKavoLayout::Keys(const SSceneTable& table) const {
       for (const TPair& p : *row) AddXZ(chips, SeatPoint(seat, s.SpotRadius, p[0], p[1]));
     if (table.SideBet) AddXZ(chips, SideBetCentre(seat));
     for (const TPair& p : s.HandOut) AddXZ(handOut, SeatPoint(seat, s.SpotRadius, p[0], p[1]));
-    if (table.SideBet)
-      AddXZ(handOut, SeatPoint(seat, s.SideBetRadius, s.SideBetU + s.SideBetHandOut[0], s.SideBetHandOut[1]));
+    if (table.SideBet) AddXZ(handOut, SeatPoint(seat, s.SideBetRadius, s.SideBetHandOut[0], s.SideBetHandOut[1]));
     for (const TPair& p : s.InsuranceSpots)
       AddXZ(insurance, SeatPoint(seat, (s.InsuranceInner + s.InsuranceOuter) / 2, p[0], p[1]));
   }
@@ -534,7 +495,7 @@ std::vector<std::string> CKavoLayout::Check(const SSceneTable& table) const {
         const SPlaced &a = placed[i], &b = placed[j];
         // A split seat empties its own hand's value: that text never shows beside its split ones.
         if (a.Kind == 1 && b.Kind == 1 && a.Seat == b.Seat && a.Seat >= 0 && (a.Hand == 0) != (b.Hand == 0)) continue;
-        if (a.Box.Overlaps(b.Box)) fail(a.Name + " and " + b.Name + " overlap" + In(v) + " (" + Text(a.Box) + ", " + Text(b.Box) + ")");
+        if (a.Box.Overlaps(b.Box)) fail(a.Name + " and " + b.Name + " overlap" + In(v));
       }
     for (const auto& area : s.PanelAreas) {
       const SBox panel{area[0], area[1], area[2], area[3]};
@@ -543,19 +504,14 @@ std::vector<std::string> CKavoLayout::Check(const SSceneTable& table) const {
     }
 
     for (int seat = 0; seat < KAVO_SEATS; ++seat) {
-      // The bet spot and, at the side-bet table, its side-bet spot beside it: each as it lies.
-      std::vector<std::pair<std::string, SBox>> spots = {
-          {Name("the bet spot", seat), ProjectedBox(v, CirclePoints(SpotCentre(seat), s.CircleRadius), 2)}};
-      if (table.SideBet)
-        spots.push_back({Name("the side-bet spot", seat), ProjectedBox(v, CirclePoints(SideBetCentre(seat), s.SideBetCircle), 2)});
-      for (const auto& [name, spot] : spots) {
-        if (!spot.OnScreen()) fail(name + " falls off the picture" + In(v));
-        // The insurance windows show only once betting is over, when no spot takes a click.
-        for (const SPlaced& p : placed)
-          if (p.Kind != 2 && spot.Overlaps(p.Box)) fail(name + " hides under " + p.Name + In(v));
-        for (const auto& area : s.PanelAreas)
-          if (spot.Overlaps({area[0], area[1], area[2], area[3]})) fail(name + " hides under the control panel" + In(v));
-      }
+      const SBox spot = SpotBox(table, v, seat);
+      if (!spot.OnScreen()) fail(Name("the bet spot", seat) + " falls off the picture" + In(v));
+      // The insurance windows show only once betting is over, when no spot takes a click.
+      for (const SPlaced& p : placed)
+        if (p.Kind != 2 && spot.Overlaps(p.Box)) fail(Name("the bet spot", seat) + " hides under " + p.Name + In(v));
+      for (const auto& area : s.PanelAreas)
+        if (spot.Overlaps({area[0], area[1], area[2], area[3]}))
+          fail(Name("the bet spot", seat) + " hides under the control panel" + In(v));
     }
 
     for (int i = 0; i < KAVO_HANDS; ++i) {

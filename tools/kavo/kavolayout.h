@@ -55,8 +55,7 @@ class CKavoLayout {
   // The seat a player's hand position belongs to (not the dealer's).
   static int SeatOfHand(int hand);
   SWorldPoint SpotCentre(int seat) const { return SeatPoint(seat, m_Scene.SpotRadius, 0, 0); }
-  // Beside the bet spot, to its player's left (his cards fan out to his right).
-  SWorldPoint SideBetCentre(int seat) const { return SeatPoint(seat, m_Scene.SideBetRadius, m_Scene.SideBetU, 0); }
+  SWorldPoint SideBetCentre(int seat) const { return SeatPoint(seat, m_Scene.SideBetRadius, 0, 0); }
   // The scene of a view: its camera set as the client sets it.
   const CSceneHandler& View(int view) const { return m_Views[view]; }
   const CCamera& Camera(int view) const { return *m_Views[view].GetActiveCamera(); }
@@ -79,8 +78,6 @@ class CKavoLayout {
   // Hand-value texts in the order of "CARDVALUE_COORDS": per seat its hand, first and second split
   // hand, then the dealer.
   SBox ValueBox(int view, int index) const;
-  SBox SeatValueBox(int view, int seat, int kind, bool sideBySide) const;
-  bool SplitValuesSideBySide(int view, int seat) const;
   SBox InsuranceWindowBox(int view, int seat) const;
   SBox TimeoutBox(int view) const;
   SBox DiscardBox(int view) const;
