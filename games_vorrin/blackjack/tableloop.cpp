@@ -9,6 +9,8 @@
 #include "platform/display/display.h"
 
 namespace {
+constexpr int32_t kLeavePasses = 16;
+
 // Queued packets (the leave message above all) must reach the server before the visit ends. The
 // link's own handler writes them; a link that fails or drops counts as flushed.
 void FlushLink(CCommRemoteClient* link) {
@@ -33,6 +35,14 @@ int32_t RunTableLoop(CClientTableBase& client, CServerTableBase* server, int32_t
     // stays set and a quit request is posted again, so that the host ends too.
     const int32_t quit = xHandler();
     if (quit != 0 || xDoUserWantToQuit()) {
+      // The player leaves the table as by its close box, whatever he has in play: the server
+      // hears it before the visit ends (the one in this process at once), and settles it.
+      if (client.IsJoined()) {
+        client.SendLeaveMsg();
+        // Records queued before the leave are read first, one a pass.
+        for (int32_t pass = 0; server && pass < kLeavePasses && server->IsPlayerSeated(client.GetPlayerId()); ++pass)
+          if (!server->ServerHandler()) break;
+      }
       if (remote) FlushLink(link);
       if (quit != 0) PlatformPostQuit(quit);
       return KAVO_RESULT_LEFT;

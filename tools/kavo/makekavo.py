@@ -73,6 +73,7 @@ def small_pictures(scene):
         ("smallchips.bmp", lambda: chips.strip(cw, ch)),
         ("chipbuttons.bmp", lambda: panel.chip_buttons(CHIP_BUTTON)),
         ("tray.bmp", lambda: panel.tray(260, 52, [(8 + 50 * k, 4, 44, 44) for k in range(5)])),
+        ("traybar.bmp", lambda: panel.tray(200, 52, [])),
         ("traylight.bmp", lambda: panel.tray_light(48, 48)),
         ("nameplate.bmp", lambda: misc.plate(*c["tag"])),
         # A seat that cannot be taken offers nothing: the disabled look is see-through.

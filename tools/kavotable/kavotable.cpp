@@ -5,8 +5,9 @@
 //   kavotable [--table 1020|1021|1022]
 //
 // The player "vorrin" is made in the folder's player database on first start with 5,000.00 of
-// practice money and kept between runs. Exit codes: the module's result (0 the table could not
-// start or ended, 1 left, 2 restart, 3 cashier), 10 when the host itself could not start.
+// practice money and kept between runs. One host runs per folder. Exit codes: the module's result
+// (0 the table could not start or ended, 1 left, 2 restart, 3 cashier), 10 when the host itself
+// could not start, 11 when another host has the folder's table open.
 #include <unistd.h>
 
 #include <climits>
@@ -17,9 +18,11 @@
 #include <string>
 
 #include "forfunplayer.h"
+#include "hostlock.h"
 #include "kavoxmain.h"
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
+#include "ostrel/system/appname.h"
 #include "ostrel/screens/dibscreen.h"
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/system/debug.h"
@@ -34,7 +37,17 @@
 
 namespace {
 constexpr int kHostFailed = 10;
+constexpr int kAlreadyOpen = 11;
 constexpr int32_t kTableNumber = 1;  // the first table of its game
+
+// The window's title: the game's name, as a player knows it.
+const char* GameTitle(int32_t game) {
+  switch (game) {
+    case 1021: return "Super Seven Blackjack";
+    case 1022: return "Single Deck Blackjack";
+    default: return "Blackjack";
+  }
+}
 
 int Fail(const char* what) {
   std::fprintf(stderr, "kavotable: %s\n", what);
@@ -111,7 +124,18 @@ int main(int argc, char** argv) {
   sglb = new SSysGlobals;
   int code = kHostFailed;
   CResData base;
-  if (!xCreateGlobals() || !xInit()) {
+  CKavoHostLock lock;
+  EKavoHostLock held = EKavoHostLock::Failed;
+  if (!xCreateGlobals()) {
+    Fail("the runtime did not start");
+  } else if ((held = lock.Take(folder)) != EKavoHostLock::Taken) {
+    if (held == EKavoHostLock::HeldElsewhere) {
+      std::fprintf(stderr, "kavotable: the table is already open (another kavotable runs from %s)\n", folder.c_str());
+      code = kAlreadyOpen;
+    } else {
+      Fail("the host's lock could not be made");
+    }
+  } else if (SetApplicationName(GameTitle(game)), !xInit()) {
     Fail("the runtime did not start");
   } else if (!StartScreen()) {
     Fail("no 800x600 window on the display");
@@ -125,6 +149,7 @@ int main(int argc, char** argv) {
     code = RunTable(tableId, static_cast<int32_t>(player));
   }
   base.Free();
+  lock.Release();
   xCommClosedown();
   xExit();
   xFreeGlobals();

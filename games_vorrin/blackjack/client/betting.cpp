@@ -22,8 +22,6 @@ namespace {
 constexpr uint32_t kMaxDoubleSums = 32;
 constexpr int32_t kSampleBet = 10;
 constexpr int32_t kWindowTable = 110;
-// Below the 800 x 600 screen: where dialogs wait while they are not wanted.
-constexpr int32_t kParkedY = 600;
 // Windows a press may start on: the table, the insurance windows, the panel's and the popup.
 constexpr int32_t kPressWindows[] = {110, 203, 204, 205, 206, 207, 100, 137, 138, 200, 247, 300};
 
@@ -131,39 +129,49 @@ bool CBlackJackClientTable::MouseReachesTable(int32_t x, int32_t y, bool pressed
   return false;
 }
 
-int32_t CBlackJackClientTable::BetClick() {
+bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (m_BettingClosed || IsAnimationRunning() || !mouse) return 1;
+  if (m_BettingClosed || IsAnimationRunning() || !mouse) return false;
   int32_t x = 0, y = 0;
   uint8_t buttons = 0;
   mouse->GetState(&x, &y, &buttons);
   const bool left = (buttons & XMOUSE_LBUTTON) != 0, right = (buttons & XMOUSE_RBUTTON) != 0;
   if (!left && !right) m_ClickLatch = 0;
-  if (!MouseReachesTable(x, y, left || right)) return 1;
+  if (!MouseReachesTable(x, y, left || right)) return false;
   const int32_t spot = SpotValueAt(x, y);
   const int32_t seat = SeatOfSpot(spot);
-  if (seat < 0) return 1;
+  if (seat < 0) return false;
   const int32_t own = IsSeatMine(seat);
-  const int32_t ownSeats = OwnSeatCount();
   const CPlayerConnection* connection = GetPlayerConnection(seat);
   const bool free = connection && !connection->IsHeld() && !connection->IsReserved();
   // Another player's seat at the one-deck table, or any seat beyond the most a player may hold.
-  if (!own && ((m_OneDeck && !free) || ownSeats >= MaxOwnSeats())) return 1;
+  if (!own && ((m_OneDeck && !free) || OwnSeatCount() >= MaxOwnSeats())) return false;
   if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
-  if ((!left && !right) || m_ClickLatch) return 1;
+  if ((!left && !right) || m_ClickLatch) return false;
   m_ClickLatch = 1;
-
-  if (own) return OwnSpotClick(spot, seat, left);
-  if (free && GetCurrentChip() > 0 && m_PendingBets[seat] == 0 && m_SeatRequest < 0) {
-    RequestSeatWithBet(seat, GetCurrentChip());
-  }
-  return 1;
+  click = SSpotClick{spot, seat, own != 0, free, left};
+  return true;
 }
 
-int32_t CBlackJackClientTable::OwnSpotClick(int32_t, int32_t seat, bool left) {
-  CBlackJackPlayerData* record = GetPlayerRecord(seat);
-  const int32_t amount = left ? GetCurrentChip() : RightClickAmount(record ? KavoWholeUnits(record->GetBet(1)) : 0);
-  return amount != 0 && ProtectedChange(seat, amount) < 0 ? 0 : 1;
+void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
+  if (!click.Free) return;
+  // A bet on a free seat is the wish to play: watching ends with it, as PLAY ends it.
+  if (m_WatchMode) SetWatchMode(0);
+  if (click.Free && GetCurrentChip() > 0 && m_PendingBets[click.Seat] == 0 && m_SeatRequest < 0)
+    RequestSeatWithBet(click.Seat, GetCurrentChip());
+}
+
+int32_t CBlackJackClientTable::BetClick() {
+  SSpotClick click;
+  if (!TakeSpotClick(click)) return 1;
+  if (!click.Own) {
+    FreeSeatClick(click);
+    return 1;
+  }
+  CBlackJackPlayerData* record = GetPlayerRecord(click.Seat);
+  const int32_t amount =
+      click.Left ? GetCurrentChip() : RightClickAmount(record ? KavoWholeUnits(record->GetBet(1)) : 0);
+  return amount != 0 && ProtectedChange(click.Seat, amount) < 0 ? 0 : 1;
 }
 
 int32_t CBlackJackClientTable::BetClickAllowed() {
@@ -247,6 +255,9 @@ int32_t CBlackJackClientTable::CloseBetting() {
     CBlackJackPlayerData* record = IsSeatMine(seat) ? GetPlayerRecord(seat) : nullptr;
     if (!record) continue;
     const TMoney bet = record->GetBet(KAVO_HAND_1);
+    // The table counts the rounds a seat lets pass without a bet, and gives it up after its
+    // limit: the player is told so when it happens.
+    m_MissedRounds[seat] = bet > TMoney() ? 0 : m_MissedRounds[seat] + 1;
     const char* message = nullptr;
     const bool refused =
         bet > TMoney() && !m_BetLimitCheck.Check(bet, FreeMoneyForSeat(seat) + bet, m_MinTable, m_MaxTable, 1, message);
@@ -365,7 +376,6 @@ int32_t CBlackJackClientTable::IsBettingOpen() const {
 void CBlackJackClientTable::StartBetReturn() { StartAnimation(kAnimationBetReturn); }
 
 void CBlackJackClientTable::CloseBettingDialogs() {
-  if (CPanel* panel = GetPanel(); panel && m_pActionDialog)
-    panel->MoveWindow(m_pActionDialog, m_pActionDialog->GetRect().left, kParkedY, m_Layout.PanelAnimFrames);
+  MoveActionDialog(0);
   if (m_pArrow) m_pArrow->StopArrow();
 }

@@ -204,7 +204,24 @@ void CBlackJackClientTable::RecordStampAreas(int32_t seat, std::vector<CRect>& a
   if (record->IsWon()) add(record->GetWin(KAVO_HAND_1), false, kUnsplitBetSpot);
 }
 
+CBlackJackClientTable::TMoney CBlackJackClientTable::SettledReturn(CBlackJackPlayerData& record) {
+  TMoney back;
+  for (int32_t hand = FirstHand(record); hand <= LastHand(record); ++hand) {
+    const int32_t condition = record.GetWinCondition(hand);
+    if (condition == KAVO_WIN_LOST) continue;
+    back += record.GetBet(hand);
+    if (condition != KAVO_WIN_PUSH) back += record.GetWin(hand);
+  }
+  // A paid insurance keeps its stake and wins twice it (its record holds the win).
+  if (record.IsInsured() && m_InsurancePays) back += record.GetTotalStake(1) - record.GetTotalStake(0) + record.GetInsuranceStake();
+  return back;
+}
+
 void CBlackJackClientTable::LandSettlement(int32_t seat) {
+  // The seat's stakes leave the table: its cash is what the settlement booked, before the
+  // server's next word on it.
+  CBlackJackPlayerData* settled = GetPlayerRecord(seat);
+  if (settled && settled->IsSettled()) AddSeatCash(seat, SettledReturn(*settled) - settled->GetTotalStake(1));
   HideSeatChips(seat);
   HideInsuranceChips(seat);
   // The next insurance shows its stake on its control again.

@@ -263,6 +263,12 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void PlayClick();
   int32_t UpdatePlayerIcons();
   void SetWatchMode(int32_t on);
+  // The watch dialog's text, cut to its control's buffer.
+  void SetWatchText(const char* text);
+  size_t WatchTextSize() const;
+  // The table gave the player's seat up after `rounds` rounds without a bet: he is told so in the
+  // chat and in the watch dialog.
+  void TellSeatGivenUp(int32_t rounds);
   // One icon per seat on the main dialog's seat controls, cut from the icon strip (not owned):
   // cell size, the male, female and other icon counts, the extra cell count, and whether the
   // other players' cash shows. 0 for a missing strip or controls.
@@ -493,6 +499,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The flights of each run.
   bool PlanSettlement(int32_t seat, SChipFlight& flight);
   void LandSettlement(int32_t seat);
+  // What a settled seat's hands and insurance give back, stakes included.
+  TMoney SettledReturn(CBlackJackPlayerData& record);
   bool PlanCollection(int32_t seat, SChipFlight& flight);
   void LandCollection(int32_t seat);
   bool PlanBetReturn(int32_t seat, SChipFlight& flight);
@@ -626,7 +634,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_InsurancePays = 0;
   int32_t m_InsuranceDealerCard = -1;
   int32_t m_ScannedCard = -1;
-  int32_t m_ActionDialogHomeY = 0, m_SecondDialogHomeY = 0, m_PanelWindowHomeY = 0;
+  int32_t m_ActionDialogHomeX = 0, m_ActionDialogHomeY = 0, m_SecondDialogHomeY = 0, m_PanelWindowHomeY = 0;
   int32_t m_ActionSent = 0;
 
   // Where the records stamp their chips, per view; set when the view is switched.
@@ -705,6 +713,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   std::unique_ptr<CBitmap> m_pInsuranceBitmaps[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   std::unique_ptr<CStatic> m_pInsuranceStatics[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   int32_t m_PendingBets[KAVO_NUM_SEATS] = {};
+  // Rounds in a row each own seat went without a bet when betting closed.
+  int32_t m_MissedRounds[KAVO_NUM_SEATS] = {};
   int32_t m_SeatRequest = -1;
   int32_t m_OneDeck = 0;
   int32_t m_BetsChanged = 1;
@@ -718,8 +728,17 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SpotSeatAt(int32_t x, int32_t y);
   // The spot map's value at the screen point, 0 outside it.
   int32_t SpotValueAt(int32_t x, int32_t y);
-  // A click on a spot of an own seat: 0 only when the change could not be sent.
-  virtual int32_t OwnSpotClick(int32_t spot, int32_t seat, bool left);
+  // A press on a bet spot, once per press: the spot map's value, its seat, whether the seat is
+  // the player's or free, and the button (left adds, right takes off).
+  struct SSpotClick {
+    int32_t Spot = 0, Seat = -1;
+    bool Own = false, Free = false, Left = false;
+  };
+  // The mouse over the spots this frame: true when a press on a spot the player may bet on is to
+  // be handled (the pointer is the hand over any such spot).
+  bool TakeSpotClick(SSpotClick& click);
+  // A press on a seat the player does not hold: the seat asked for with the chosen chip.
+  void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.
   virtual int32_t SeatOfSpot(int32_t spot) { return SeatOfSpotValue(spot); }
   // The spot map the clicks are read from: the current view's.
@@ -739,6 +758,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void RefundToProtection(const TMoney& amount);
   // The cash of the seat's player.
   TMoney PlayerCash(int32_t seat) const;
+  // Money the table gave or took from the seat's player, shown under the seat at once.
+  void AddSeatCash(int32_t seat, const TMoney& amount);
   // The free money of the seat's player for a new bet on the seat: his cash less his other stakes.
   TMoney FreeMoneyForSeat(int32_t seat) const;
   int32_t IsSeatMine(int32_t seat) const;
@@ -837,6 +858,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t DealCard(int32_t card, int32_t seat);
   int32_t DealHoleCard();
   void TurnHoleCardOver();
+  // The dealer's second card, just added, turned face up where the face-down card lay; 0 when
+  // its move cannot be played.
+  int32_t TurnHoleCardInPlace();
   // Plays a move list on an object, or draws its end while the table reconnects.
   int32_t PlayMove(C3DMoveList* list, CObject* object);
   // The dealer's value text at its place of the view, shifted as far on the screen as the
@@ -852,6 +876,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void LightSpot(int32_t seat);
   // The action dialog in (1) or out of sight, the panel's window the other way.
   void SlideActionDialog(int32_t in);
+  // The action dialog slides to its home place (in) or below the screen, always at its home x.
+  void MoveActionDialog(int32_t in);
   CDialog* PanelSlideWindow() const;
   int32_t IsOwnSeat(int32_t seat) const;
   int32_t OwnSeats(int32_t* seats) const;

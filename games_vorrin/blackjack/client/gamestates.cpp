@@ -214,7 +214,11 @@ int32_t CBlackJackClientTable::StateSplit() {
   }
   RedrawOtherHands(seat, hasArea ? &area : nullptr);
   record->DoSplit();
+  // The second hand takes a bet as large as the first's, on its own spot.
+  const int32_t hand = record->GetCurrentHand();
+  record->SetCurrentHand(KAVO_HAND_2);
   ChangeBet(WholeUnits(record->GetBet(KAVO_HAND_1)), seat, 0);
+  record->SetCurrentHand(hand);
   UpdateChipStacks(seat, 0);
   for (int32_t p : {record->GetPocketHand1(), record->GetPocketHand2()}) {
     CPocket* pocket = m_CardTable.GetPocket(p);
@@ -311,15 +315,16 @@ int32_t CBlackJackClientTable::DealCard(int32_t card, int32_t seat) {
   // at once: the face-down card is then dealt before the second pass's first card.
   const bool secondPass = seat < dealer ? record->GetNumCards() == 1 && !m_SplitSeen : record->GetNumCards() == 0;
   if (secondPass && !m_HoleCardDealt) DealHoleCard();
-  if (seat == dealer) {
-    if (record->GetNumCards() == 1) TurnHoleCardOver();
-  } else {
+  const bool turning = seat == dealer && record->GetNumCards() == 1;
+  if (turning) {
+    TurnHoleCardOver();
+  } else if (seat != dealer) {
     m_DealtToDealer = 0;
     if (record->GetNumCards() == 1 && !m_SplitSeen) m_TurnSeat = dealer;
   }
-  // The card lands where the pocket keeps it: the dealer's turned hole card is dealt to the
-  // second place (its list 1), not turned where it lay, so the hand draws again as dealt.
-  if (!record->AddCard(card) || !record->AnimateCard(0)) return 0;
+  if (!record->AddCard(card)) return 0;
+  // The face-down card turns over where it lies; every other card comes from the shoe.
+  if (turning ? !TurnHoleCardInPlace() : !record->AnimateCard(0)) return 0;
   StartAnimation(1);
   if (seat == dealer) m_DealtToDealer = 1;
   return 1;
@@ -343,6 +348,15 @@ void CBlackJackClientTable::TurnHoleCardOver() {
   if (CBlackJackPlayerData* dealer = GetPlayerRecord(GetNumSlots())) dealer->DrawHand();
   m_ShowHoleCard = 1;
   SlideActionDialog(0);
+}
+
+int32_t CBlackJackClientTable::TurnHoleCardInPlace() {
+  CPocket* pocket = m_CardTable.GetPocket(GetNumSlots());
+  C3DMoveList* list = pocket ? pocket->GetMove(GetMaxCardsInPocket() + 1) : nullptr;
+  CObject* object = nullptr;
+  if (!pocket || pocket->GetCard(object, 1) < 0 || !PlayMove(list, object)) return 0;
+  PlaySample(KAVO_SAMPLE_CARD);
+  return 1;
 }
 
 CObject* CBlackJackClientTable::GetHoleCardObject() {

@@ -78,6 +78,8 @@ int32_t CBlackJackClientTable::ReadInsuranceAnswers() {
     if (take) ShowInsuranceChips(seat, InsuranceStake(seat));
     ShowInsuranceWindow(seat, 0);
     m_InsuranceAnswered[seat] = 1;
+    // The insurance stake leaves the seat's cash as it goes on the table.
+    if (take) UpdateBetTexts();
   }
   DropWaitingRecord();
   return 1;
@@ -116,10 +118,7 @@ int32_t CBlackJackClientTable::SendInsurance(int32_t seat, int32_t take) {
     PlayerProtectionResetBet();
     return 0;
   }
-  if (take) {
-    PlayerProtectionCommitBet();
-    UpdateBetTexts();
-  }
+  if (take) PlayerProtectionCommitBet();
   m_InsuranceAnswered[seat] = 1;
   ShowInsuranceWindow(seat, 0);
   return 1;

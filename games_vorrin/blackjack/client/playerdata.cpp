@@ -195,7 +195,7 @@ void CBlackJackPlayerData::Reset() {
   m_Bet = m_BetHand2 = m_ReportedBet = m_ReportedBetHand2 = TMoney();
   m_WinAmount1 = m_WinAmount2 = m_InsuranceStake = m_TotalStake = TMoney();
   m_WinCondition1 = m_WinCondition2 = 0;
-  m_Insured = m_BetPlaced = m_Won = 0;
+  m_Insured = m_BetPlaced = m_Won = m_Settled = 0;
   m_DoneUnsplit = m_DoneHand1 = m_DoneHand2 = 0;
   m_Doubled1 = m_Doubled2 = 0;
   m_Split = 0;
@@ -247,6 +247,7 @@ void CBlackJackPlayerData::StoreWin(const SWinItems& items, int32_t& hand) {
   }
   m_ReportedBet = items.Bet;
   m_ReportedBetHand2 = items.BetHand2;
+  m_Settled = 1;
 }
 
 int32_t CBlackJackPlayerData::ReadWin(CCommNode* node, int32_t& hand) {

@@ -85,6 +85,8 @@ class CBlackJackPlayerData {
   TMoney GetWin(int32_t hand) const;
   void SetWin(int32_t hand, const TMoney& amount);
   int32_t GetWinCondition(int32_t hand) const;
+  // A settlement chunk of the seat was read this round.
+  int32_t IsSettled() const { return m_Settled; }
   const TMoney& GetInsuranceStake() const { return m_InsuranceStake; }
   void SetInsuranceStake(const TMoney& amount) { m_InsuranceStake = amount; }
   const TMoney& GetOldBet() const { return m_OldBet; }
@@ -131,6 +133,7 @@ class CBlackJackPlayerData {
   TMoney m_OldBet;
   int32_t m_BetPlaced = 0;
   int32_t m_Won = 0;
+  int32_t m_Settled = 0;
   int32_t m_DoneUnsplit = 0, m_DoneHand1 = 0, m_DoneHand2 = 0;
   TMoney m_TotalStake;
   int32_t m_Doubled1 = 0, m_Doubled2 = 0;

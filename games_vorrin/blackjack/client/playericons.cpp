@@ -121,6 +121,21 @@ void CBlackJackClientTable::MovePanelWindow(int32_t y) {
   panel->MoveWindow(window, x, y, m_Layout.PanelAnimFrames);
 }
 
+size_t CBlackJackClientTable::WatchTextSize() const {
+  CControlBase* text = m_pSecondDialog ? m_pSecondDialog->GetCtrl(kWatchText) : nullptr;
+  const int32_t size = text ? text->GetTextBufferSize() : 0;
+  return size > 0 ? static_cast<size_t>(size) : 0;
+}
+
+void CBlackJackClientTable::SetWatchText(const char* line) {
+  CControlBase* text = m_pSecondDialog ? m_pSecondDialog->GetCtrl(kWatchText) : nullptr;
+  char* buffer = text ? text->GetTextBuffer(0) : nullptr;
+  if (!buffer || !WatchTextSize()) return;
+  snprintf(buffer, WatchTextSize(), "%s", line);
+  text->FormatText();
+  text->Invalidate();
+}
+
 void CBlackJackClientTable::SetWatchMode(int32_t on) {
   CPanel* panel = GetPanel();
   CDialog* watch = m_pSecondDialog;
@@ -132,13 +147,10 @@ void CBlackJackClientTable::SetWatchMode(int32_t on) {
     MovePanelWindow(kParkedY);
     const char* before = MainString(kStrWatchBefore);
     const char* after = MainString(kStrWatchAfter);
-    CControlBase* text = watch ? watch->GetCtrl(kWatchText) : nullptr;
-    char* buffer = text ? text->GetTextBuffer(0) : nullptr;
-    const int32_t size = text ? text->GetTextBufferSize() : 0;
-    if (before && after && buffer && strlen(before) + strlen(after) + 10 < static_cast<size_t>(size > 0 ? size : 0)) {
-      snprintf(buffer, static_cast<size_t>(size), "%s%ld%s", before, static_cast<long>(GetTableId()), after);
-      text->FormatText();
-      text->Invalidate();
+    if (before && after && strlen(before) + strlen(after) + 10 < WatchTextSize()) {
+      char text[512];
+      snprintf(text, sizeof text, "%s%ld%s", before, static_cast<long>(GetTableId()), after);
+      SetWatchText(text);
     }
     m_MeterRunning = 0;
   } else {

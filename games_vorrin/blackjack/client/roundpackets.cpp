@@ -249,7 +249,7 @@ int32_t CBlackJackClientTable::ReadWinChunk(int32_t seat, int32_t playerId, int3
     TMoney win;
     if (!ChunkMoney(items, KAVO_ITEM_WINAMOUNT, win)) return 0;
     record.SetWin(split, win);
-    if (static_cast<size_t>(seat) < m_Money.size()) m_Money[static_cast<size_t>(seat)] += win;
+    AddSeatCash(seat, win);
     if (own && win > TMoney()) {
       PlayerProtectionSetWin(win);
       PlayerProtectionCommitWin();

@@ -1,6 +1,9 @@
 // The player's seats: a free seat asked for with a bet waiting on it, the answers to the request,
 // a seat given up, whether another request is wanted, and the money over all of one player's
 // seats.
+#include <cstdio>
+#include <cstring>
+
 #include "client/betamounts.h"
 #include "client/clienttable.h"
 #include "client/playerdata.h"
@@ -11,6 +14,14 @@ using TMoney = CBlackJackClientTable::TMoney;
 
 // The seat's record states the round view keeps.
 constexpr int32_t kSeatSeated = 1;
+
+constexpr int32_t kStrSeatGivenUp = 10222;
+
+// The text holds exactly one conversion, and it is "%d".
+bool HoldsOneCount(const char* format) {
+  const char* at = std::strchr(format, '%');
+  return at && at[1] == 'd' && !std::strchr(at + 2, '%');
+}
 
 const TMoney& OneAndAHalf() {
   static const TMoney factor("1.5");
@@ -155,7 +166,10 @@ int32_t CBlackJackClientTable::SeatFreed(int32_t seat, int32_t playerId) {
       SetWatchMode(1);
       if (!m_BettingClosed) UpdateDealButton();
     }
+    // The player did not leave: the table gave the seat up, for the rounds it went without a bet.
+    if (m_MissedRounds[seat] > 0) TellSeatGivenUp(m_MissedRounds[seat]);
   }
+  m_MissedRounds[seat] = 0;
   const CPlayerConnection* connection = GetPlayerConnection(seat);
   if (record && !(connection && connection->IsReserved())) {
     record->Reset();
@@ -165,6 +179,19 @@ int32_t CBlackJackClientTable::SeatFreed(int32_t seat, int32_t playerId) {
   UpdateBetTexts();
   UpdateChipStacks(-1, 0);
   return 1;
+}
+
+void CBlackJackClientTable::TellSeatGivenUp(int32_t rounds) {
+  const char* format = MainString(kStrSeatGivenUp);
+  char text[256];
+  // The script's text holds the count once, as "%d"; any other text is said as it stands.
+  if (format && HoldsOneCount(format))
+    std::snprintf(text, sizeof text, format, rounds);
+  else
+    std::snprintf(text, sizeof text, "%s", format ? format : "");
+  if (!*text) return;
+  SayDealer(text);
+  SetWatchText(text);
 }
 
 // ---- the money over one player's seats ----
@@ -184,6 +211,12 @@ static void ForPlayerSeats(const CBlackJackClientTable& table, int32_t seat, F a
     const bool same = s == seat || (at->m_PlayerId != 0 && other && other->m_PlayerId == at->m_PlayerId);
     if (CBlackJackPlayerData* record = same ? table.GetPlayerRecord(s) : nullptr) add(*record);
   }
+}
+
+void CBlackJackClientTable::AddSeatCash(int32_t seat, const TMoney& amount) {
+  if (seat < 0 || static_cast<size_t>(seat) >= m_Money.size()) return;
+  m_Money[static_cast<size_t>(seat)] += amount;
+  UpdateBetTexts();
 }
 
 TMoney CBlackJackClientTable::PlayerTotalBet(int32_t seat) const {

@@ -54,7 +54,11 @@ void CSuperSevenClientTable::LandSideResult(int32_t seat) {
   CSuperSevenPlayerData* record = SideRecord(seat);
   if (!record) return;
   record->SetSideBetShown(1);
-  if (!(record->GetSSWin() > TMoney())) record->SetSideBet(0);
+  if (!(record->GetSSWin() > TMoney())) {
+    // The lost unit leaves the table, and the seat's cash with it.
+    record->SetSideBet(0);
+    AddSeatCash(seat, TMoney() - CSuperSevenPlayerData::Unit());
+  }
   ++m_SideFlights[seat];
   ShowSideStack(seat, 0);
 }
@@ -67,7 +71,11 @@ bool CSuperSevenClientTable::PlanSideHome(int32_t seat, SChipFlight& flight) {
 }
 
 void CSuperSevenClientTable::LandSideHome(int32_t seat) {
-  if (CSuperSevenPlayerData* record = SideRecord(seat)) record->SetSideBet(0);
+  if (CSuperSevenPlayerData* record = SideRecord(seat)) {
+    // The unit comes home with its win.
+    record->SetSideBet(0);
+    AddSeatCash(seat, record->GetSSWin());
+  }
   ShowSideStack(seat, 0);
 }
 

@@ -18,8 +18,14 @@ int32_t CSuperSevenClientTable::SeatOfSpot(int32_t spot) {
   return SeatOfSpotValue(spot);
 }
 
-int32_t CSuperSevenClientTable::OwnSpotClick(int32_t spot, int32_t seat, bool left) {
-  return spot > KAVO_NUM_SEATS ? SideBetClick(seat, left) : RegularSpotClick(seat, left);
+int32_t CSuperSevenClientTable::BetClick() {
+  SSpotClick click;
+  if (!TakeSpotClick(click)) return 1;
+  if (!click.Own) {
+    FreeSeatClick(click);
+    return 1;
+  }
+  return click.Spot > KAVO_NUM_SEATS ? ClickSideBetSpot(click.Seat, click.Left) : ClickRegularSpot(click.Seat, click.Left);
 }
 
 void CSuperSevenClientTable::SayDealerString(int32_t id, const char* fallback) {
@@ -27,7 +33,7 @@ void CSuperSevenClientTable::SayDealerString(int32_t id, const char* fallback) {
   SayDealer(text && *text ? text : fallback);
 }
 
-int32_t CSuperSevenClientTable::SideBetClick(int32_t seat, bool left) {
+int32_t CSuperSevenClientTable::ClickSideBetSpot(int32_t seat, bool left) {
   auto* record = static_cast<CSuperSevenPlayerData*>(GetPlayerRecord(seat));
   if (!record) return 1;
   if (!(record->GetBet(KAVO_HAND_1) > TMoney())) {
@@ -74,7 +80,7 @@ int32_t CSuperSevenClientTable::SetSideBet(int32_t seat, int32_t on) {
   return 1;
 }
 
-int32_t CSuperSevenClientTable::RegularSpotClick(int32_t seat, bool left) {
+int32_t CSuperSevenClientTable::ClickRegularSpot(int32_t seat, bool left) {
   auto* record = static_cast<CSuperSevenPlayerData*>(GetPlayerRecord(seat));
   if (!record) return 1;
   const int32_t bet = KavoWholeUnits(record->GetBet(KAVO_HAND_1));

@@ -59,12 +59,16 @@ class CSuperSevenClientTable : public CBlackJackClientTable {
   CBlackJackPlayerData* NewPlayerRecord() override;
   // Spots 1-5 are the seats' regular bets, 6-10 their side bets.
   int32_t SeatOfSpot(int32_t spot) override;
-  int32_t OwnSpotClick(int32_t spot, int32_t seat, bool left) override;
+
+ public:
+  // The mouse over the spots: a free seat asked for, a side-bet spot's unit set or cleared, a
+  // regular spot's bet changed (not to 0 under a side bet). 0 only when a change could not be sent.
+  int32_t BetClick() override;
 
  private:
-  // ---- bet clicks (supersevenclienttable.cpp) ----
-  int32_t SideBetClick(int32_t seat, bool left);
-  int32_t RegularSpotClick(int32_t seat, bool left);
+  // ---- the steps of a bet click (supersevenclienttable.cpp) ----
+  int32_t ClickSideBetSpot(int32_t seat, bool left);
+  int32_t ClickRegularSpot(int32_t seat, bool left);
   // The side bet of the seat set or cleared, sent and shown; 0 when it could not be sent.
   int32_t SetSideBet(int32_t seat, int32_t on);
   // A dealer line from the main script, its default when the script lacks it.

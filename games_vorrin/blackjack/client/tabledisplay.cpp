@@ -46,7 +46,6 @@ constexpr int32_t kSpeakBlackjack = 5, kSpeakDealerBlackjack = 38, kSpeakBust = 
 constexpr int32_t kSpeak21 = 34, kSpeakTotal = 13;  // 13 + total
 constexpr int32_t kReminderMs = 5000;
 constexpr size_t kValueTextMax = 256;
-constexpr int32_t kParkedY = 600;
 constexpr int32_t kSeatPlaying = 1;
 }  // namespace
 
@@ -124,11 +123,7 @@ int32_t CBlackJackClientTable::NewRound() {
     panel->CheckChipButtons(WholeAmount(m_MaxTable));
     panel->SwitchScrollAndBet(1);
     panel->ShowTotalBet(GetClientPlayerTotalBet());
-    if (m_pActionDialog) {
-      int32_t x = 0, y = 0;
-      m_pActionDialog->GetPos(x, y);
-      panel->MoveWindow(m_pActionDialog, x, kParkedY, m_Layout.PanelAnimFrames);
-    }
+    MoveActionDialog(0);
   }
   UpdateBetTexts();
   return 1;

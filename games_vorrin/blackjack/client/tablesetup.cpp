@@ -199,14 +199,14 @@ int32_t CBlackJackClientTable::SetUpOptionsAndTexts() {
 }
 
 void CBlackJackClientTable::ParkDialogs() {
-  auto park = [](CDialog* dialog, int32_t& homeY) {
-    int32_t x = 0;
-    if (!dialog || !dialog->GetPos(x, homeY)) return;
-    dialog->SetPos(x, kParkedY);
+  auto park = [](CDialog* dialog, int32_t& homeX, int32_t& homeY) {
+    if (!dialog || !dialog->GetPos(homeX, homeY)) return;
+    dialog->SetPos(homeX, kParkedY);
   };
-  park(m_pActionDialog, m_ActionDialogHomeY);
-  park(m_pSecondDialog, m_SecondDialogHomeY);
-  park(m_pPanel->GetDialog(PANEL_SECTION_CHIPS), m_PanelWindowHomeY);
+  int32_t x = 0;
+  park(m_pActionDialog, m_ActionDialogHomeX, m_ActionDialogHomeY);
+  park(m_pSecondDialog, x, m_SecondDialogHomeY);
+  park(m_pPanel->GetDialog(PANEL_SECTION_CHIPS), x, m_PanelWindowHomeY);
   for (int32_t button : kActionButtons) DisableBtn(m_pActionDialog, button);
 }
 

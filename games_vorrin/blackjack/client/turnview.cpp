@@ -92,12 +92,17 @@ CDialog* CBlackJackClientTable::PanelSlideWindow() const {
   return m_pPanel ? m_pPanel->GetDialog(PANEL_SECTION_CHIPS) : nullptr;
 }
 
+void CBlackJackClientTable::MoveActionDialog(int32_t in) {
+  if (!m_pPanel || !m_pActionDialog) return;
+  const int32_t frames = m_Layout.PanelAnimFrames > 0 ? m_Layout.PanelAnimFrames : 1;
+  m_pPanel->MoveWindow(m_pActionDialog, m_ActionDialogHomeX, in ? m_ActionDialogHomeY : kParkedY, frames);
+}
+
 void CBlackJackClientTable::SlideActionDialog(int32_t in) {
   if (!m_pPanel) return;
   const int32_t frames = m_Layout.PanelAnimFrames > 0 ? m_Layout.PanelAnimFrames : 1;
+  MoveActionDialog(in);
   int32_t x = 0, y = 0;
-  if (m_pActionDialog && m_pActionDialog->GetPos(x, y))
-    m_pPanel->MoveWindow(m_pActionDialog, x, in ? m_ActionDialogHomeY : kParkedY, frames);
   // The panel's window gives the buttons its place while the player decides.
   CDialog* window = PanelSlideWindow();
   if (!window || !window->GetPos(x, y)) return;

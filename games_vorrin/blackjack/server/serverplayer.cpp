@@ -228,17 +228,21 @@ void CBlackJackServerPlayer::ResolveInsurance(int32_t pays) {
 // ---- settlement ----
 
 int32_t CBlackJackServerPlayer::Settle(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount) {
+  return SettleHand(dealerSoft, dealerHard, dealerCount, nullptr);
+}
+
+int32_t CBlackJackServerPlayer::SettleHand(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount,
+                                           const SSideBetSettlement* side) {
   int32_t soft = 0, hard = 0;
   GetTotals(soft, hard);
   const SKavoHandTotal player = KavoNormaliseTotal(soft, hard, CurrentCount(), m_Split);
   const SKavoHandTotal dealer = KavoNormaliseTotal(dealerSoft, dealerHard, dealerCount, 0);
   const int32_t hand = GetHandNumber();
   const TMoney bet = GetHandBet();
-  const SKavoOutcome outcome = KavoSettleHand(player, dealer, bet);
-  // A side bet rides with this chunk: its stake joins the debit and the chunk's bet, a win and
-  // the returned stake the credit.
-  TMoney sideStake, sideWin;
-  SideBetOfChunk(hand, sideStake, sideWin);
+  // A hand bust or given up is lost, whatever its cards count.
+  const SKavoOutcome outcome =
+      IsBust(m_Split ? m_CurrentHand : KAVO_HAND_1) ? SKavoOutcome{TMoney(), KAVO_WIN_LOST} : KavoSettleHand(player, dealer, bet);
+  const TMoney sideStake = side ? side->Stake : TMoney(), sideWin = side ? side->Win : TMoney();
 
   int32_t& booked = m_Booked[hand == KAVO_HAND_2 ? KAVO_BOOKED_SETTLE2 : KAVO_BOOKED_SETTLE1];
   if (!booked) {
@@ -255,27 +259,39 @@ int32_t CBlackJackServerPlayer::Settle(int32_t dealerSoft, int32_t dealerHard, i
   const TMoney net = KavoNetWin(outcome, bet);
   m_RoundResult += net + sideWin;
   if (sideStake > 0 && !(sideWin > 0)) m_RoundResult -= sideStake;
+  if (m_Forfeiting) return 1;
   m_pTable->AddSettledCards(CurrentCount());
-  return AddWinChunk(net, outcome.m_Condition, bet + sideStake, hand, sideWin);
+  return AddWinChunk(net, outcome.m_Condition, bet + sideStake, hand, side);
 }
 
-void CBlackJackServerPlayer::SideBetOfChunk(int32_t, TMoney& stake, TMoney& win) {
-  stake = TMoney();
-  win = TMoney();
+int32_t CBlackJackServerPlayer::Forfeit() {
+  const bool anyBooked = m_Booked[KAVO_BOOKED_SETTLE1] || m_Booked[KAVO_BOOKED_SETTLE2];
+  // Insurance taken and not yet resolved is lost with the hands; a resolved one rides with the
+  // first booking as always.
+  if (m_Insured && m_InsuranceResult == TMoney() && !anyBooked) m_InsuranceResult = -m_InsuranceStake;
+  m_Forfeiting = 1;
+  int32_t booked = 1;
+  for (int32_t hand : {KAVO_HAND_2, KAVO_HAND_1}) {
+    if (hand == KAVO_HAND_2 && !m_Split) continue;
+    m_CurrentHand = hand;
+    if (!IsBust(m_Split ? hand : KAVO_HAND_1)) MarkBust();
+    // Settled against no dealer hand: a lost hand does not ask for one.
+    if (!Settle(0, 0, 0)) booked = 0;
+  }
+  m_Forfeiting = 0;
+  return booked;
 }
-
-int32_t CBlackJackServerPlayer::AddSideBetWin(const TMoney&) { return 1; }
 
 int32_t CBlackJackServerPlayer::AddWinChunk(const TMoney& net, int32_t condition, const TMoney& bet, int32_t hand,
-                                            const TMoney& sideWin) {
+                                            const SSideBetSettlement* side) {
   CCommNode* node = m_pTable->GetTableNode();
   return CTableBase::SendEnterPlayerData(node, m_Seat, PlayerId(), KAVO_MSG_PLAYERWIN) &&
          node->NewItem(KAVO_ITEM_WINAMOUNT, KMONEY, &net, KEND) &&
          node->NewItem(KAVO_ITEM_WINCONDITION, KLONG, condition, KEND) &&
          node->NewItem(KAVO_ITEM_BET, KMONEY, &bet, KEND) &&
          node->NewItem(KAVO_ITEM_BETHAND2, KMONEY, &m_BetHand2, KEND) &&
-         node->NewItem(KAVO_ITEM_SPLIT, KLONG, hand, KEND) && AddSideBetWin(sideWin) &&
-         CTableBase::SendExitPlayerData(node);
+         node->NewItem(KAVO_ITEM_SPLIT, KLONG, hand, KEND) &&
+         (!side || node->NewItem(KAVO_ITEM_SSWIN, KMONEY, &side->Win, KEND)) && CTableBase::SendExitPlayerData(node);
 }
 
 int32_t CBlackJackServerPlayer::PayTripleSeven() {

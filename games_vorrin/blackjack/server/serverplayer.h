@@ -80,6 +80,10 @@ class CBlackJackServerPlayer {
   int32_t HasAnsweredInsurance() const { return m_InsuranceAnswered; }
   // Records the insurance outcome: pays credits the bet, else the insurance stake is lost.
   void ResolveInsurance(int32_t pays);
+  // A seat given up in the middle of its round: every hand not yet settled is lost (marked bust)
+  // and booked, with an insurance not yet resolved lost too; nothing is sent. 0 when a booking
+  // failed.
+  int32_t Forfeit();
   // Pays the current hand's triple-seven bonus (booked once) and sends its packet.
   int32_t PayTripleSeven();
   // Takes (or refuses, answered with "SuccessFlag" 0 and "Bet" 0) a stake: a negative or flagged
@@ -122,12 +126,18 @@ class CBlackJackServerPlayer {
   int32_t BookSettlement(const TMoney& debit, const TMoney& credit);
   // The items of a "KavoPlayerTableInfo" chunk.
   virtual int32_t AddTableInfoItems(CCommNode* node, int32_t successFlag);
+  // A side bet that rides with a hand's settlement: its stake joins the debit and the chunk's
+  // "Bet", a win and the returned stake the credit, and the chunk ends with "SSWin" (the net win).
+  struct SSideBetSettlement {
+    TMoney Stake;
+    TMoney Win;
+  };
+  // The current hand's settlement, with the side bet's part when one rides with it (null at a
+  // table without side bets: the chunk has no "SSWin"). As Settle answers.
+  int32_t SettleHand(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount, const SSideBetSettlement* side);
   // The "KavoPlayerWin" chunk of a settled hand, in the table node's packet being built.
-  int32_t AddWinChunk(const TMoney& net, int32_t condition, const TMoney& bet, int32_t hand, const TMoney& sideWin);
-  // The side bet settled with the chunk of that hand number: its stake and net win (none here).
-  virtual void SideBetOfChunk(int32_t hand, TMoney& stake, TMoney& win);
-  // The side bet's items at the end of a "KavoPlayerWin" chunk (none here).
-  virtual int32_t AddSideBetWin(const TMoney& win);
+  int32_t AddWinChunk(const TMoney& net, int32_t condition, const TMoney& bet, int32_t hand,
+                      const SSideBetSettlement* side);
   int32_t* CurrentCards() { return m_Split && m_CurrentHand == KAVO_HAND_2 ? m_Cards2 : m_Cards1; }
   int32_t& CurrentCount() { return m_Split && m_CurrentHand == KAVO_HAND_2 ? m_Count2 : m_Count1; }
   const int32_t* CurrentCards() const { return m_Split && m_CurrentHand == KAVO_HAND_2 ? m_Cards2 : m_Cards1; }
@@ -157,4 +167,6 @@ class CBlackJackServerPlayer {
   CBlackJackServerTable* m_pTable = nullptr;
   CBetLimitCheck m_LimitCheck;
   int32_t m_Booked[KAVO_BOOKED_COUNT] = {};
+  // Forfeit's settlements book without a chunk.
+  int32_t m_Forfeiting = 0;
 };

@@ -145,7 +145,7 @@ int32_t CBlackJackServerTable::Forfeit() {
     if (!record->IsBust(KAVO_HAND_1) && !SendBust()) return 0;
   }
   ClearThinking(m_CurrentSeat);
-  CrashUser(playerId);
+  TimeOutUser(playerId);
   m_RoundState = KAVO_RS_NEXTSEAT;
   return 1;
 }
@@ -242,7 +242,7 @@ int32_t CBlackJackServerTable::StepCollectInsurance() {
   if (waiting) {
     for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat)
       if (IsBettingSeat(seat) && !GetPlayer(seat)->HasAnsweredInsurance())
-        CrashUser(GetPlayerConnection(seat)->m_PlayerId);
+        TimeOutUser(GetPlayerConnection(seat)->m_PlayerId);
   }
   int32_t pays = 0;
   if (!SendChangeGameState(KAVO_GS_INSURANCERESOLVED) || !ResolveInsurance(pays)) return 0;

@@ -47,16 +47,13 @@ int32_t CSuperSevenServerPlayer::SideBetWinUnits() const {
   return m_Split ? KavoSideBetWin(m_Cards2, m_Count2) : KavoSideBetWin(m_Cards1, m_Count1);
 }
 
-void CSuperSevenServerPlayer::SideBetOfChunk(int32_t hand, TMoney& stake, TMoney& win) {
-  stake = TMoney();
-  win = TMoney();
-  if (!m_SideBet || hand == KAVO_HAND_2) return;
-  stake = kUnit;
-  win = TMoney(SideBetWinUnits());
-}
-
-int32_t CSuperSevenServerPlayer::AddSideBetWin(const TMoney& win) {
-  return m_pTable->GetTableNode()->NewItem(KAVO_ITEM_SSWIN, KMONEY, &win, KEND);
+int32_t CSuperSevenServerPlayer::Settle(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount) {
+  SSideBetSettlement side;
+  if (m_SideBet && GetHandNumber() != KAVO_HAND_2) {
+    side.Stake = kUnit;
+    side.Win = TMoney(SideBetWinUnits());
+  }
+  return SettleHand(dealerSoft, dealerHard, dealerCount, &side);
 }
 
 int32_t CSuperSevenServerPlayer::AddBustData(CCommNode* node) {

@@ -12,6 +12,9 @@ class CSuperSevenServerPlayer : public CBlackJackServerPlayer {
   int32_t GetIncomingBets() override;
   // The regular total plus one unit with the side bet.
   TMoney GetTotalStake() override;
+  // The current hand's settlement; the side bet is settled with the chunk of the unsplit hand or
+  // of hand 1, never with hand 2's, and every chunk ends with "SSWin".
+  int32_t Settle(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount) override;
   // "SSWin": the side-bet win of the seat's side-bet cards.
   int32_t AddBustData(CCommNode* node) override;
   int32_t SaveState(CServerTableBase& store) override;
@@ -25,8 +28,6 @@ class CSuperSevenServerPlayer : public CBlackJackServerPlayer {
 
  protected:
   int32_t AddTableInfoItems(CCommNode* node, int32_t successFlag) override;
-  void SideBetOfChunk(int32_t hand, TMoney& stake, TMoney& win) override;
-  int32_t AddSideBetWin(const TMoney& win) override;
 
   int32_t m_SideBet = 0;
 };

@@ -251,18 +251,27 @@ int32_t CClientTableBase::InitExitHandler() {
         return 1;
       }
       if (m_pLink && !m_pLink->IsFlushed()) return 1;
-      m_ExitStep = GetIsPlayingForPractice() ? CLIENTEXIT_FORFUN : CLIENTEXIT_DONE;
-      if (m_ExitStep == CLIENTEXIT_FORFUN) {
-        delete m_pForFun;
-        m_pForFun = nullptr;
-        OpenForFun(TABLEDLG_FORFUN_ANSWER);
-        // The dialog tells the balance the player leaves with, as the server has it after the
-        // last round; a lost server leaves it empty and the dialog closes at its longest wait.
-        AskPracticeMoney();
+      if (!GetIsPlayingForPractice()) {
+        m_ExitStep = CLIENTEXIT_DONE;
+        return 1;
       }
+      // The dialog tells the balance the player leaves with, as the server has it after the
+      // round he left: it is asked for first, and the dialog opens with the answer.
+      m_ExitStep = CLIENTEXIT_FORFUN;
+      delete m_pForFun;
+      m_pForFun = nullptr;
+      m_PracticeAmountKnown = 0;
+      m_PracticeAskTime = xGetTime() - (AskPracticeMoney() ? 0 : CLIENTTABLE_PRACTICE_ANSWER_MS);
       return 1;
     case CLIENTEXIT_FORFUN:
-      if (m_pForFun && m_pForFun->IsWaiting()) return 1;
+      if (!m_pForFun) {
+        if (!m_PracticeAmountKnown && xTimeDiff(m_PracticeAskTime, xGetTime()) < CLIENTTABLE_PRACTICE_ANSWER_MS)
+          return 1;
+        OpenForFun(TABLEDLG_FORFUN_ANSWER);
+        if (m_PracticeAmountKnown) m_pForFun->SetMoney(m_PracticeAmount);
+        return 1;
+      }
+      if (m_pForFun->IsWaiting()) return 1;
       delete m_pForFun;
       m_pForFun = nullptr;
       m_ExitStep = CLIENTEXIT_DONE;

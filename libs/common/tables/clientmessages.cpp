@@ -371,8 +371,8 @@ int32_t CClientTableBase::CheckPlayerStatusData() {
       RecvExitPrivatePlayerData(node);
       if (read && seat == 0 && player > 0 && player == m_PlayerId) {
         m_PracticeAmountKnown = 1;
-        const int32_t shown = m_pForFun ? m_pForFun->GetID() : 0;
-        if (shown == TABLEDLG_FORFUN_REQUEST || shown == TABLEDLG_FORFUN_ANSWER) {
+        m_PracticeAmount = amount;
+        if (m_pForFun && m_pForFun->GetID() == TABLEDLG_FORFUN_REQUEST) {
           m_pForFun->SetMoney(amount);
           m_pForFun->ShowWindow();
         }

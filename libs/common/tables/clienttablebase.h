@@ -67,6 +67,9 @@ inline constexpr int32_t TABLE_ICON_COUNT = 10;
 
 // Defaults and limits.
 inline constexpr int32_t CLIENTTABLE_TIMEDIFF_ANSWER_MS = 30000;
+// How long a player leaving a practice table waits for the balance before its dialog opens
+// without one (a server that is gone never answers).
+inline constexpr int32_t CLIENTTABLE_PRACTICE_ANSWER_MS = 5000;
 inline constexpr int32_t CLIENTTABLE_DEPOSIT_DELAY_MS = 30000;
 inline constexpr int32_t CLIENTTABLE_MAXROUND_LIMIT = 5;
 inline constexpr int32_t CLIENTTABLE_MAXIDLE_DEFAULT = 5;
@@ -415,6 +418,8 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   int32_t m_PracticeStep = 0;
   int32_t m_PracticeDone = 0;
   int32_t m_PracticeAmountKnown = 0;
+  TMoney m_PracticeAmount;  // the server's last answer
+  uint32_t m_PracticeAskTime = 0;
   int32_t m_Animation = 0;
   int32_t m_PlayerIdsReceived = 0;
   int32_t m_WantRestart = 0;

@@ -68,6 +68,7 @@ int32_t CServerTableBase::CheckForClientRequests() {
         if (!read) {
           CrashUser(player);
         } else if (slot == TABLE_SLOT_LEAVE) {
+          if (IsPlayerInGame(player)) SettleLeavingPlayer(player);
           if (IsPlayerInGame(player) || !SendExitSignal(player)) CrashUser(player);
         }
       }

@@ -239,6 +239,16 @@ int32_t CServerTableBase::SendExitSignal(int32_t playerId) {
   return sent;
 }
 
+int32_t CServerTableBase::SettleLeavingPlayer(int32_t) { return 1; }
+
+int32_t CServerTableBase::LeaveTable(int32_t playerId) {
+  if (IsPlayerInGame(playerId)) SettleLeavingPlayer(playerId);
+  if (IsPlayerInGame(playerId)) return CrashUser(playerId);
+  for (int32_t i = 0; i < m_NumSeats; ++i)
+    if (Seat(i).IsHeldUnreservedBy(playerId)) SendDeallocateSlot(i, playerId, TABLE_REASON_NORMAL);
+  return SendExitSignal(playerId);
+}
+
 int32_t CServerTableBase::DoReconnect(int32_t playerId) {
   if (!IsPlayerSeated(playerId)) return SendExitSignal(playerId);
   if (m_SaveReconnect && !GetIsPlayingForPractice()) SaveForReconnect(playerId);
@@ -332,13 +342,7 @@ int32_t CServerTableBase::CheckWantAlloc() {
     if (GetPlayerConnection(slot)) SendReserveSlot(slot, player);
   } else if (ReadSeatRequest(node, TABLE_MSG_DEALLOCATESLOTREQ, player, slot) == 1 && player > 0) {
     if (slot == TABLE_SLOT_LEAVE) {
-      if (IsPlayerInGame(player)) {
-        CrashUser(player);
-      } else {
-        for (int32_t i = 0; i < m_NumSeats; ++i)
-          if (Seat(i).IsHeldUnreservedBy(player)) SendDeallocateSlot(i, player, TABLE_REASON_NORMAL);
-        SendExitSignal(player);
-      }
+      LeaveTable(player);
     } else if (GetPlayerConnection(slot) && Seat(slot).m_PlayerId == player) {
       SendDeallocateSlot(slot, player, TABLE_REASON_NORMAL);
     }

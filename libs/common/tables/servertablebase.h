@@ -138,6 +138,9 @@ class CServerTableBase : public CTableBase {
   virtual int32_t GetPendingCash(TMoney& amount, int32_t playerId) = 0;
   virtual int32_t DoReconnect(int32_t playerId);
   virtual int32_t IsPlayerInGame(int32_t playerId) = 0;
+  // The player leaves while his stake is in play: the game settles what he leaves on the table
+  // as its rules settle a hand given up. 0 when it could not; the default settles nothing.
+  virtual int32_t SettleLeavingPlayer(int32_t playerId);
   virtual int32_t ReserveCallback(int32_t seat);
   virtual int32_t SendNewRoundData();
   virtual int32_t GetServerExtraBetTime();
@@ -246,6 +249,9 @@ class CServerTableBase : public CTableBase {
   int32_t SendReserveSlot(int32_t seat, int32_t playerId);
   int32_t SendDeallocateSlot(int32_t seat, int32_t playerId, int32_t reason);
   int32_t SendExitSignal(int32_t playerId);
+  // The player asked to leave: what he has in play is settled, then he leaves his seats; a game
+  // that cannot settle it keeps it for his reconnect (CrashUser).
+  int32_t LeaveTable(int32_t playerId);
   int32_t WriteUserToStova(int32_t seat);
   // The user's reservation of this table is cleared in the database.
   int32_t RemoveReservedStatus(int32_t userId);

@@ -20,6 +20,7 @@ char kNoAnim[] = "Could create anim dialog";
 char kBufferTooSmall[] = "Textbuffer to small";
 
 constexpr const char* kMaxWaitKey = "FORPRACTICE_MAXWAIT_MONEY";
+constexpr uint32_t kBarStepMs = 1000;
 }  // namespace
 
 CForFunDlg::CForFunDlg(CResData* res) : m_pRes(res) {
@@ -44,6 +45,7 @@ void CForFunDlg::CreateGui(int32_t section, int32_t flags) {
   m_Pressed = 0;
   if (!Create(m_pRes, section, Callback, flags, this)) throw kNoGui;
   m_CreateTime = xGetTime();
+  m_BarStep = 0;
   if (m_pAnim)
     m_pAnim->Destroy();
   else
@@ -59,7 +61,15 @@ void CForFunDlg::CreateGui(int32_t section, int32_t flags) {
 int32_t CForFunDlg::IsWaiting() {
   const uint32_t waited = xTimeDiff(m_CreateTime, xGetTime());
   if (m_MaxWait <= 0 || waited >= static_cast<uint32_t>(m_MaxWait)) return 0;
-  SetValue(FORFUN_PROGRESS, static_cast<int32_t>(waited));
+  // The bar follows the time waited, and is drawn again once a second: the window stays still
+  // (and the process idle) in between.
+  if (auto* bar = dynamic_cast<CProgress*>(GetCtrl(FORFUN_PROGRESS))) {
+    bar->SetValue(static_cast<int32_t>(waited));
+    if (waited / kBarStepMs != m_BarStep) {
+      m_BarStep = waited / kBarStepMs;
+      bar->Validate();
+    }
+  }
   return m_Pressed == FORFUN_CLOSE ? 0 : 1;
 }
 

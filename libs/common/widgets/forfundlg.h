@@ -69,5 +69,6 @@ class CForFunDlg : public CDialog {
   CDialog* m_pAnim = nullptr;
   int32_t m_Pressed = 0;
   uint32_t m_CreateTime = 0;
+  uint32_t m_BarStep = 0;  // the whole seconds waited when the bar was last drawn
   int32_t m_MaxWait = FORFUN_DEFAULT_MAXWAIT;
 };

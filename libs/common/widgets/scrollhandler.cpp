@@ -1,5 +1,6 @@
 #include "common/widgets/scrollhandler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,11 @@ void CScrollHandler::Init(CScrollText* control) {
 
 void CScrollHandler::Show(const char* message) {
   if (!m_pControl) return;
+  // A message that fits the line whole stands there long enough to be read; a longer one
+  // scrolls through it.
+  const size_t length = strlen(message);
+  const uint32_t hold = std::max<uint32_t>(SCROLLHANDLER_HOLD_MIN_MS, static_cast<uint32_t>(length) * SCROLLHANDLER_HOLD_PER_CHAR_MS);
+  if (m_pControl->ShowStill(message, hold)) return;
   m_pControl->SetText(message);
   m_pControl->Start(SCROLLHANDLER_SPEED);
 }

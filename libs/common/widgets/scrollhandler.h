@@ -1,5 +1,5 @@
-// The table's message line: messages queue up and scroll through one scrolling text control,
-// one after the other.
+// The table's message line: messages queue up and go through one scrolling text control, one
+// after the other: one that fits stands still for its reading time, a longer one scrolls.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,9 @@ class CScrollText;
 inline constexpr uint32_t SCROLLHANDLER_PERIOD = 100;
 // The scrolling text's timer period while a message runs.
 inline constexpr uint32_t SCROLLHANDLER_SPEED = 20;
+// How long a message that fits the line stands there: a reading time by its length.
+inline constexpr uint32_t SCROLLHANDLER_HOLD_MIN_MS = 3000;
+inline constexpr uint32_t SCROLLHANDLER_HOLD_PER_CHAR_MS = 70;
 
 class CScrollHandler : public CTimer {
  public:

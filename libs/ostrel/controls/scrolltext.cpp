@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "ostrel/controls/guidraw.h"
 #include "ostrel/graphics/bitmap.h"
@@ -10,6 +11,8 @@
 
 namespace {
 constexpr int64_t kMaxWorkPixels = int64_t{1} << 24;
+// Pixels kept clear at the left and right of a still text.
+constexpr int32_t kStillMargin = 6;
 }  // namespace
 
 CScrollText::~CScrollText() { CScrollText::Destroy(); }
@@ -88,6 +91,7 @@ int32_t CScrollText::SetPixPerFrame(int32_t pixels) {
 
 int32_t CScrollText::Start(uint32_t ms) {
   if (!m_pPadded) return 0;
+  m_Still = 0;
   ms = xClampTimerPeriod(ms);  // a script's delay of 0 still scrolls, one step a millisecond
   if (m_Running && m_Period != ms) RemoveTimer(m_Period);
   m_Running = 1;
@@ -96,7 +100,36 @@ int32_t CScrollText::Start(uint32_t ms) {
   return 1;
 }
 
+int32_t CScrollText::ShowStill(const char* text, uint32_t holdMs) {
+  CFont* font = m_Look.m_pFont;
+  if (!text || !font || !m_pWork) return 0;
+  size_t length = 0;
+  while (static_cast<uint8_t>(text[length]) >= 8) ++length;
+  const std::string line(text, length);
+  const int32_t width = m_Width - 2 * kStillMargin, height = std::min(m_Height, 32767);
+  if (line.empty() || width <= 0) return 0;
+  // Wrapped into the control's width it must keep to its height: else it scrolls.
+  const int32_t unbounded = font->GetTextHeight(line.c_str(), static_cast<int16_t>(width), TEXT_UNBOUNDED, 0);
+  if (unbounded <= 0 || unbounded > height) return 0;
+  RemoveAllTimers();
+  FreePadded();
+  const TRGBA black(0, 0, 0, 0);
+  m_pWork->Fill(&black);
+  font->CreateColor(&m_Look.m_TextColor);
+  font->Text(m_pWork, line.c_str(), static_cast<int16_t>(kStillMargin), 0, static_cast<int16_t>(width),
+             static_cast<int16_t>(height), &m_Look.m_TextColor, nullptr, TEXT_CENTER | TEXT_VCENTER);
+  m_PixelOffset = 0;
+  m_Still = 1;
+  m_StillLeft = holdMs;
+  m_Running = 1;
+  m_Period = SCROLLTEXT_STILL_PERIOD;
+  AddTimer(m_Period);
+  Validate();
+  return 1;
+}
+
 int32_t CScrollText::Stop() {
+  m_Still = 0;
   if (m_pWork) {
     const TRGBA black(0, 0, 0, 0);
     m_pWork->Fill(&black);
@@ -121,6 +154,12 @@ void CScrollText::RedrawWork() {
 void CScrollText::TimerHandler(uint32_t period) {
   if (!m_Running || period != m_Period) {
     CStatic::TimerHandler(period);
+    return;
+  }
+  if (m_Still) {
+    // A still text is drawn once; it only counts down its time.
+    m_StillLeft = m_StillLeft > period ? m_StillLeft - period : 0;
+    if (m_StillLeft == 0) Stop();
     return;
   }
   if (!m_pPadded) return;
@@ -159,6 +198,6 @@ int32_t CScrollText::Draw(int32_t x, int32_t y, int32_t mode) {
   }
   CControlBase::Draw(x, y, mode);
   // A running marquee draws again next frame.
-  if (m_Running) Validate();
+  if (m_Running && !m_Still) Validate();
   return 1;
 }

@@ -1,5 +1,6 @@
 // A one-line marquee: the text moves left pixel by pixel on a timer. Bytes 1 to 6 in the text
-// pause it for that many times 25 timer periods, byte 7 stops it.
+// pause it for that many times 25 timer periods, byte 7 stops it. A text that fits the control
+// whole may instead stand still, centred and wrapped, for a while (ShowStill).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 inline constexpr uint8_t SCROLLTEXT_PAUSE_LAST = 6;
 inline constexpr uint8_t SCROLLTEXT_STOP = 7;
 inline constexpr int32_t SCROLLTEXT_PAUSE_PERIODS = 25;
+// The timer period of a still text's countdown.
+inline constexpr uint32_t SCROLLTEXT_STILL_PERIOD = 100;
 
 class CScrollText : public CStatic {
  public:
@@ -26,6 +29,11 @@ class CScrollText : public CStatic {
   int32_t SetPixPerFrame(int32_t pixels);
   // Scrolls with a timer of that period; 0, doing nothing, while there is no text.
   int32_t Start(uint32_t ms);
+  // The text (up to a byte below 8, which ends it) centred in the control, wrapped into its
+  // lines, standing for holdMs and then gone as a finished marquee is; 0, showing nothing, when
+  // it does not fit the control or there is no font. IsScrolling answers 1 while it stands.
+  int32_t ShowStill(const char* text, uint32_t holdMs);
+  int32_t IsStill() const { return m_Still; }
   // Removes the timers and frees the text: SetText must come before the next Start.
   int32_t Stop();
   int32_t IsScrolling() const { return m_Running; }
@@ -61,4 +69,6 @@ class CScrollText : public CStatic {
   int32_t m_PadLength = 0;
   CBitmap* m_pWork = nullptr;
   int32_t m_Running = 0;
+  int32_t m_Still = 0;
+  uint32_t m_StillLeft = 0;  // ms the still text stands on
 };

@@ -429,8 +429,10 @@ int32_t CDialog::SetValue(int32_t id, int32_t value) {
   auto* bar = static_cast<CProgress*>(record->m_pCntrl);
   int32_t a = 0, b = 0;
   bar->GetRange(a, b);
+  const int32_t width = bar->BarWidth();
   bar->SetValue(std::clamp(value, std::min(a, b), std::max(a, b)));
-  bar->Validate();
+  // A bar moved every frame is drawn only when it grows or shrinks on the screen.
+  if (bar->BarWidth() != width) bar->Validate();
   return 1;
 }
 

@@ -19,6 +19,8 @@
 #include "ostrel/sound/soundtest.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resflags.h"
+#include "ostrel/system/clock.h"
+#include "platform/display/headless.h"
 #include "ostrelcomm/commnode.h"
 #include "platform/shell/launchrecorder.h"
 
@@ -483,6 +485,22 @@ TEST_F(ClientTable, PracticeMoneyIsAskedForChosenAndSent) {
   ASSERT_TRUE(RunUntil([&] { return m_pClient->IsPracticeDone() != 0; }, 40000, 500));
 }
 
+// The dialog waits for the player's amount without redrawing the window every frame: its bar
+// moves a step a second, and nothing else on it changes.
+TEST_F(ClientTable, APracticeDialogWaitingForThePlayerDrawsTheWindowOnceASecond) {
+  StartScreen(800, 600);
+  const int32_t me = static_cast<int32_t>(CreateMember("lu", "1000"));
+  StartServer(me, TABLE_TYPE_PRACTICE);
+  StartClient(me);
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->GetPracticeStep() == 2; }));
+  RunUntil([] { return false; }, 1000);  // the dialog drawn and settled
+  Display().ClearPresented();
+  const int32_t seconds = 10;
+  RunUntil([] { return false; }, seconds * 1000);
+  EXPECT_LE(Display().PresentCount(), seconds + 1);
+  EXPECT_GE(Display().PresentCount(), seconds / 2) << "the bar still moves";
+}
+
 TEST_F(ClientTable, LeavingAPracticeTableShowsTheBalanceTheServerHolds) {
   const int32_t me = static_cast<int32_t>(CreateMember("lu", "1000"));
   StartServer(me, TABLE_TYPE_PRACTICE);
@@ -496,10 +514,10 @@ TEST_F(ClientTable, LeavingAPracticeTableShowsTheBalanceTheServerHolds) {
   int32_t ok = 0;
   ASSERT_EQ(m_pDb->SetUserCash(static_cast<uint32_t>(me), TStovaMoney("387.5"), ok), 1);
   m_pClient->ExitGame();
+  // The balance stands in the dialog the frame it opens.
   ASSERT_TRUE(RunUntil([&] {
     CForFunDlg* dialog = m_pClient->GetForFunDlg();
-    return m_pClient->GetExitStep() == CLIENTEXIT_FORFUN && dialog && dialog->GetID() == TABLEDLG_FORFUN_ANSWER &&
-           *dialog->GetTextBuffer(FORFUN_AMOUNTTEXT, 0);
+    return m_pClient->GetExitStep() == CLIENTEXIT_FORFUN && dialog && dialog->GetID() == TABLEDLG_FORFUN_ANSWER;
   }));
   EXPECT_STREQ(m_pClient->GetForFunDlg()->GetTextBuffer(FORFUN_AMOUNTTEXT, 0), "387.50");
   // The dialog still closes by its button.
@@ -507,6 +525,25 @@ TEST_F(ClientTable, LeavingAPracticeTableShowsTheBalanceTheServerHolds) {
   Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   ASSERT_TRUE(RunUntil([&] { return m_pClient->WantExit() != 0; }));
   EXPECT_EQ(m_pClient->GetForFunDlg(), nullptr);
+}
+
+TEST_F(ClientTable, LeavingAPracticeTableWhoseServerIsGoneOpensTheDialogAfterItsWaitAndEnds) {
+  const int32_t me = static_cast<int32_t>(CreateMember("lu", "1000"));
+  StartServer(me, TABLE_TYPE_PRACTICE);
+  StartClient(me);
+  m_pClient->m_WantSeat = 1;
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->GetPracticeStep() == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->IsPracticeDone() != 0; }, 80000, 500));
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->HaveSlot() != 0; }));
+  m_pClient->ExitGame();
+  m_ServerEnded = true;  // nobody answers from now on
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->GetExitStep() == CLIENTEXIT_FORFUN; }));
+  const uint32_t asked = xGetTime();
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->GetForFunDlg() != nullptr; }, 20000));
+  EXPECT_GE(xTimeDiff(asked, xGetTime()), static_cast<uint32_t>(CLIENTTABLE_PRACTICE_ANSWER_MS) - 40);
+  EXPECT_STREQ(m_pClient->GetForFunDlg()->GetTextBuffer(FORFUN_AMOUNTTEXT, 0), "");
+  // It closes at its longest wait.
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->WantExit() != 0; }, 80000, 500));
 }
 
 TEST_F(ClientTable, AMissingPracticeWindowEndsTheTable) {

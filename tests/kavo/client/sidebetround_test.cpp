@@ -120,6 +120,9 @@ class KavoSideBetRounds : public CKavoRoundFixture {
   }
   void ExpectCashIsBalance() {
     const TMoney balance = Balance();
+    char booked[64] = {};
+    TMoney::Print(balance, booked, -1, 2);
+    EXPECT_DOUBLE_EQ(CashOf(Client().CashText()), std::atof(booked)) << "at the end of the presentation";
     EXPECT_TRUE(RunUntil([&] { return Client().GetSeatMoney(kSeat) == balance; }, 2000));
     char shown[64] = {};
     TMoney::Print(balance, shown, -1, 2);

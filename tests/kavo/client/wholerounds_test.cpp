@@ -17,6 +17,7 @@
 
 #include "client/playerdata.h"
 #include "kavoroundfixture.h"
+#include "kavoscriptedplayer.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/graphics/bitmap.h"
 #include "support/png.h"
@@ -42,21 +43,10 @@ class CRoundServer : public CBlackJackServerTable {
   int32_t m_PresentationTimeOuts = 0;
 };
 
-// The client half with the player's hand on it: decisions and insurance answers given when the
-// table asks for them, and the reports of finished presentations counted.
-class CRoundClient : public CBlackJackClientTable {
+// The player's client, with what the checks of a settled table need.
+class CRoundClient : public CKavoScriptedPlayer<> {
  public:
-  int32_t FinishPresentation() override {
-    ++m_Presented;
-    return CBlackJackClientTable::FinishPresentation();
-  }
-  // On the player's own turn, with nothing pending, the next scripted decision.
-  void Decide() {
-    if (GetGameState() != KAVO_GS_WAITACTION || m_TurnSeat != kSeat || m_PendingAction || m_ActionSent) return;
-    if (m_Decisions.empty()) return;
-    m_PendingAction = m_Decisions.front();
-    m_Decisions.pop_front();
-  }
+  void Decide() { CKavoScriptedPlayer::Decide(kSeat); }
   bool PersistentIsTablePicture() {
     CBitmap* picture = GetCardTable().GetTablePicture();
     const CBitmap* persistent = glb->m_pCurrentScreen->GetPersistentBitmap();
@@ -122,8 +112,6 @@ class CRoundClient : public CBlackJackClientTable {
     return control ? control->GetTextBuffer(0) : nullptr;
   }
 
-  std::deque<int32_t> m_Decisions;
-  int32_t m_Presented = 0;
 };
 
 struct SRoundPath {
@@ -197,8 +185,12 @@ TEST_P(KavoWholeRoundPaths, PlaysToThePresentationReportWithTheBalanceShownAndAC
   if (HasFatalFailure()) return;
   PlayRound(path.Shoe, path.Decisions, path.Insurance);
   if (HasFailure()) return;
-  // The cash shown for the seat is the balance the server booked.
+  // The cash shown for the seat is the balance the server booked, from the moment the chips
+  // came home.
   const TMoney balance = Balance();
+  char booked[64] = {};
+  TMoney::Print(balance, booked, -1, 2);
+  EXPECT_DOUBLE_EQ(CashOf(Client().CashText()), std::atof(booked)) << "at the end of the presentation";
   EXPECT_TRUE(RunUntil([&] { return Client().GetSeatMoney(kSeat) == balance; }, 2000));
   char shown[64] = {};
   TMoney::Print(balance, shown, -1, 2);

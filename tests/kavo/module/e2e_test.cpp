@@ -424,6 +424,14 @@ TEST_P(KavoEndToEnd, ANewPlayerSitsBetsDealsAndDecidesByClicks) {
   EXPECT_EQ(scripted.SideBetPlaced(), plan.m_SideBet);
   // The 25 chip on the spot of a player who came with 5,000.00.
   EXPECT_EQ(CentsOf(scripted.CashWithBet().c_str()), 497500) << scripted.CashWithBet();
+  // Closing the window in the middle of the round gives the hand up: its 25 is booked as lost.
+  // (A side bet is settled on the cards it has, which may win.)
+  if (scripted.Decided() && !plan.m_SideBet) {
+    const std::vector<int64_t> balances = Balances();
+    ASSERT_EQ(balances.size(), 3u);
+    EXPECT_EQ(balances[0], 497500);
+    EXPECT_EQ(balances[2], balances[0]) << "the bookings explain it";
+  }
   xSetUserWantToQuit(0);
   Frame();
   EXPECT_EQ(Leftovers(), Before());

@@ -5,6 +5,7 @@
 #include "common/tables/tableprotocol.h"
 #include "kavoprotocol.h"
 #include "kavoserverkit.h"
+#include "server/settlement.h"
 #include "ostrel/containers/objpool.h"
 #include "ostrelcomm/commnode.h"
 #include "support/testclock.h"
@@ -87,12 +88,21 @@ std::string CKavoBot::SideBetItem(bool side) const {
 void CKavoBot::Handle(const std::string& record) {
   if (KavoItem(record, "Command") == "NewRound") {
     ++m_Rounds;
+    BookTimedOutHands();
     const bool side = m_SideBetRounds.empty()
                           ? m_SideBet
                           : m_SideBetRounds[static_cast<size_t>(m_Rounds - 1) % m_SideBetRounds.size()];
     for (SSeat& s : m_Seats) {
       s.m_Insured = false;
       s.m_Insurance = TMoney();
+      s.m_InsuranceResolved = false;
+      for (int32_t h : {0, 1}) {
+        s.m_Cards[h].clear();
+        s.m_HandBet[h] = TMoney();
+        s.m_Settled[h] = false;
+      }
+      s.m_Split = false;
+      s.m_TurnHand = 0;
       const int32_t bet = m_FixedBet > 0 ? m_FixedBet : 5 + static_cast<int32_t>(m_Random() % 46);
       Send(s.m_PlayerId, s.m_Seat, KAVO_MSG_PLAYERBET,
            "Bet = " + std::to_string(bet) + "\n" + SideBetItem(side) + "finalFlag = 1\n");
@@ -142,12 +152,28 @@ void CKavoBot::HandleChunk(const std::string& chunk, int32_t pays) {
   const int32_t seatNo = std::stoi(chunk.substr(comma2 + 2, semi - comma2 - 2));
   SSeat* seat = Find(seatNo);
   if (!seat || seat->m_PlayerId != player) return;
+  // The hand a "Split" item names: 2 the second, anything else the first.
+  const auto hand = [&] { return KavoItem(chunk, "Split") == "2" ? 1 : 0; };
   if (name == KAVO_MSG_TABLEINFO) {
     seat->m_Bet = TMoney(KavoItem(chunk, "Bet").c_str());
+    seat->m_HandBet[0] = seat->m_Bet;
     seat->m_Side = KavoItem(chunk, "SuperSeven") == "TRUE";
   } else if (name == KAVO_MSG_TURN) {
     m_TurnSeat = seatNo;
+    seat->m_TurnHand = hand();
+  } else if (name == KAVO_MSG_CARD) {
+    seat->m_Cards[hand()].push_back(std::stoi(KavoItem(chunk, "Card")));
+  } else if (name == KAVO_MSG_SPLIT) {
+    seat->m_Split = true;
+    if (seat->m_Cards[0].size() == 2) {
+      seat->m_Cards[1] = {seat->m_Cards[0][1]};
+      seat->m_Cards[0].pop_back();
+    }
+    seat->m_HandBet[1] = seat->m_HandBet[0];
+  } else if (name == KAVO_MSG_DOUBLE) {
+    seat->m_HandBet[seat->m_TurnHand] = seat->m_HandBet[seat->m_TurnHand] * 2;
   } else if (name == KAVO_MSG_INSURANCEWIN) {
+    seat->m_InsuranceResolved = true;
     // The insurance's money moves with the seat's first settled hand: a seat whose user is
     // crashed before then never pays or gets it.
     if (pays == 1) seat->m_Insurance = TMoney(KavoItem(chunk, "WinAmount").c_str());
@@ -160,6 +186,7 @@ void CKavoBot::HandleChunk(const std::string& chunk, int32_t pays) {
       return;
     }
     ++m_Settlements;
+    seat->m_Settled[hand()] = true;
     m_Ledger += seat->m_Insurance;
     seat->m_Insurance = TMoney();
     const bool sideHere = seat->m_Side && KavoItem(chunk, "Split") != "2";
@@ -169,6 +196,39 @@ void CKavoBot::HandleChunk(const std::string& chunk, int32_t pays) {
     if (sideHere) {
       const TMoney side(KavoItem(chunk, "SSWin").c_str());
       m_Ledger += side > 0 ? side : -unit;
+    }
+  }
+}
+
+void CKavoBot::BookTimedOutHands() {
+  for (SSeat& seat : m_Seats) {
+    bool malformed = false;
+    for (int32_t player : m_Malformed) malformed = malformed || player == seat.m_PlayerId;
+    if (!malformed) BookForfeit(seat);
+  }
+  m_Malformed.clear();
+}
+
+void CKavoBot::BookForfeit(SSeat& seat) {
+  const int32_t hands = seat.m_Split ? 2 : 1;
+  bool anyOpen = false;
+  for (int32_t h = 0; h < hands; ++h) anyOpen = anyOpen || (!seat.m_Settled[h] && !seat.m_Cards[h].empty());
+  if (!anyOpen) return;
+  // The table settles the second hand first; the insurance and the side bet ride with the first
+  // booking (the side bet never with the second hand's).
+  bool first = true;
+  for (int32_t h = hands - 1; h >= 0; --h) {
+    if (seat.m_Settled[h]) continue;
+    m_Ledger -= seat.m_HandBet[h];
+    if (first) {
+      if (seat.m_InsuranceResolved) m_Ledger += seat.m_Insurance;
+      else if (seat.m_Insured) m_Ledger -= seat.m_Bet * TMoney("0.5");
+      first = false;
+    }
+    if (seat.m_Side && h == 0) {
+      const std::vector<int32_t>& cards = seat.m_Cards[seat.m_Split ? 1 : 0];
+      const int32_t side = KavoSideBetWin(cards.data(), static_cast<int32_t>(cards.size()));
+      m_Ledger += side > 0 ? TMoney(side) : TMoney(-1);
     }
   }
 }
@@ -183,6 +243,7 @@ void CKavoBot::Decide(const SSeat& seat) {
   if (m_Mischief && Chance(m_Mischief)) Stray(seat);
   if (m_Mischief && Chance(m_Mischief / 10)) {
     Send(seat.m_PlayerId, seat.m_Seat, KAVO_MSG_PLAYERACTION, "Acton = 1\n");
+    m_Malformed.push_back(seat.m_PlayerId);
     return;
   }
   Send(seat.m_PlayerId, seat.m_Seat, KAVO_MSG_PLAYERACTION, "Action = " + std::to_string(action) + "\n");

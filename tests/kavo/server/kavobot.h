@@ -60,7 +60,20 @@ class CKavoBot {
     bool m_Side = false;
     bool m_Insured = false;
     TMoney m_Insurance;  // announced, booked with the first settled hand
+    bool m_InsuranceResolved = false;
+    // This round's hands as the records tell them (index 0 the first or only hand, 1 the second
+    // after a split): cards, bets, whether settled; and the hand whose turn it is.
+    std::vector<int32_t> m_Cards[2];
+    TMoney m_HandBet[2];
+    bool m_Settled[2] = {false, false};
+    bool m_Split = false;
+    int32_t m_TurnHand = 0;
   };
+  // A round's end: a player whose hands were dealt and not all settled was crashed out. For a
+  // malformed record of his that is all; for a decision time-out the practice table books every
+  // hand he had in play as lost (with the insurance and the side bet riding with the first).
+  void BookTimedOutHands();
+  void BookForfeit(SSeat& seat);
   SSeat* Find(int32_t seat);
   void Handle(const std::string& record);
   void HandleChunk(const std::string& chunk, int32_t pays);
@@ -81,6 +94,8 @@ class CKavoBot {
   std::vector<bool> m_SideBetRounds;
   int32_t m_Mischief = 0;
   int32_t m_TurnSeat = -1;
+  // Players who sent a malformed record this round (crashed for it, not timed out).
+  std::vector<int32_t> m_Malformed;
   bool m_PresentationDue = false;
   TMoney m_Ledger;
   int64_t m_Rounds = 0;

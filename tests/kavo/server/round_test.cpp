@@ -247,7 +247,18 @@ TEST_F(CKavoRoundTest, NoSeatLeftToSettleSaysSo) {
   EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 2500"}));
 }
 
-TEST_F(CKavoRoundTest, ADecisionTimeOutForfeitsTheHandAndCrashesTheUser) {
+// The decision time runs out: the hand is lost and the user crashed out. A real-money table
+// keeps his game for his reconnect, which settles it; a practice table keeps nothing, so the
+// lost hand is booked at once.
+class CKavoTimeOutByTableTest : public CKavoRoundTest, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  void SetUp() override {
+    m_TableType = GetParam();
+    CKavoRoundTest::SetUp();
+  }
+};
+
+TEST_P(CKavoTimeOutByTableTest, ADecisionTimeOutForfeitsTheHandAndCrashesTheUser) {
   Ready({T, C6, C9, C7});
   StepUntil(KAVO_RS_AWAITACTION);
   Packets();
@@ -261,8 +272,63 @@ TEST_F(CKavoRoundTest, ADecisionTimeOutForfeitsTheHandAndCrashesTheUser) {
   EXPECT_EQ(records[1], Chunk(KAVO_MSG_BUST, 2));
   EXPECT_EQ(m_pTable->GetPlayerConnection(2)->IsHeld(), 0);
   StepUntil(KAVO_RS_ENDOFROUND);
-  EXPECT_TRUE(Bookings(m_Ann).empty()) << "a crashed seat's stake stays for his reconnect";
+  if (GetParam() == STOVA_TABLE_PRACTICE)
+    EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 0"}));
+  else
+    EXPECT_TRUE(Bookings(m_Ann).empty()) << "a crashed seat's stake stays for his reconnect";
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, CKavoTimeOutByTableTest, ::testing::Values(STOVA_TABLE_PRACTICE, STOVA_TABLE_RESERVED),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return std::string(info.param == STOVA_TABLE_PRACTICE ? "Practice" : "RealMoney");
+                         });
+
+// A player who leaves while his hands are in play loses the hands not yet settled, booked as he
+// leaves, whatever the table; nothing is booked again at the round's settlement, and the round
+// goes on without him.
+class CKavoLeaveByTableTest : public CKavoTimeOutByTableTest {};
+
+TEST_P(CKavoLeaveByTableTest, LeavingDuringTheTurnLosesTheOpenHand) {
+  Ready({T, C6, C9, C7});
+  StepUntil(KAVO_RS_AWAITACTION);
+  Packets();
+  ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
+  EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 0"}));
+  EXPECT_EQ(m_pTable->GetPlayerConnection(2)->IsHeld(), 0);
+  EXPECT_EQ(m_pTable->IsPlayerInGame(m_Ann), 0);
+  StepUntil(KAVO_RS_ENDOFROUND);
+  EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 0"}));
+}
+
+TEST_P(CKavoLeaveByTableTest, LeavingASplitAfterStandingOnOneHandLosesBoth) {
+  Ready({C8, C8, C9, C7, T, C3});
+  StepUntil(KAVO_RS_AWAITACTION);
+  Act(2, KAVO_ACTION_SPLIT);
+  Step();
+  Act(2, KAVO_ACTION_STAND);  // hand 2 stands on 18; hand 1 gets its card and is open
+  Step();
+  ASSERT_EQ(Record(2).GetCurrentHand(), KAVO_HAND_1);
+  ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
+  EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 0", "50 -1000", "54 0"}));
+  StepUntil(KAVO_RS_ENDOFROUND);
+  EXPECT_EQ(Bookings(m_Ann).size(), 4u);
+}
+
+TEST_P(CKavoLeaveByTableTest, LeavingBeforeTheDealTakesTheBetBackAndBooksNothing) {
+  Seat(2, m_Ann);
+  PlaceBet(2, "10");
+  m_pTable->SetState(SERVERSTATE_BETTING);
+  ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
+  EXPECT_TRUE(Bookings(m_Ann).empty());
+  EXPECT_EQ(m_pTable->HasPlayerBet(2), 0);
+  EXPECT_EQ(Record(2).GetTotalStake(), TMoney());
+  EXPECT_EQ(m_pTable->GetPlayerConnection(2)->IsHeld(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CKavoLeaveByTableTest, ::testing::Values(STOVA_TABLE_PRACTICE, STOVA_TABLE_RESERVED),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return std::string(info.param == STOVA_TABLE_PRACTICE ? "Practice" : "RealMoney");
+                         });
 
 TEST_F(CKavoRoundTest, AnInsuranceTimeOutCrashesTheSeatsThatDidNotAnswer) {
   const int32_t bob = CreateMember("bob", "100");

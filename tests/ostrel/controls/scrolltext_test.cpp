@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,42 @@ TEST_F(ScrollText, StopByteStopsAndFreesTheText) {
   CScrollText empty;
   ASSERT_EQ(empty.Create(nullptr, 0, 0, 20, 10, 1, 0), 1);
   EXPECT_EQ(empty.Start(50), 0);
+}
+
+// A text that fits the line stands whole, centred, for its time and then goes as a finished
+// marquee does; words that would need more lines than the control has scroll instead.
+TEST_F(ScrollText, AFittingTextStandsStillForItsTimeAndALongerOneIsRefused) {
+  CScrollText s;
+  ASSERT_EQ(s.Create(nullptr, 0, 0, 40, 10, 1, 0), 1);
+  s.SetFont(&m_Font, nullptr);
+  ASSERT_EQ(s.ShowStill("AB", 300), 1);
+  EXPECT_EQ(s.IsStill(), 1);
+  EXPECT_EQ(s.IsScrolling(), 1);
+  EXPECT_EQ(s.GetPixelOffset(), 0);
+  CBitmap* work = s.GetWorkBitmap();
+  ASSERT_NE(work, nullptr);
+  int32_t left = work->m_Width, right = -1;
+  for (int32_t y = 0; y < work->m_Height; ++y)
+    for (int32_t x = 0; x < work->m_Width; ++x) {
+      TRGBA c;
+      work->GetPixel(x, y, &c);
+      if (c.r || c.g || c.b) left = std::min(left, x), right = std::max(right, x);
+    }
+  // "AB" is 11 pixels of cells; its ink is centred in the 40 pixels, not cut at either side.
+  ASSERT_GE(right, left);
+  EXPECT_NEAR((left + right) / 2.0, 20.0, 2.0);
+  Ticks(s, 2, SCROLLTEXT_STILL_PERIOD);
+  EXPECT_EQ(s.IsScrolling(), 1);
+  EXPECT_EQ(s.GetPixelOffset(), 0) << "a still text does not move";
+  Ticks(s, 1, SCROLLTEXT_STILL_PERIOD);
+  EXPECT_EQ(s.IsScrolling(), 0);
+  EXPECT_EQ(s.IsStill(), 0);
+  // Two words on a 10-pixel line of 8-pixel letters: not whole on one line, so refused.
+  EXPECT_EQ(s.ShowStill("ABCD ABCD", 300), 0);
+  EXPECT_EQ(s.IsScrolling(), 0);
+  CScrollText noFont;
+  ASSERT_EQ(noFont.Create(nullptr, 0, 0, 40, 10, 1, 0), 1);
+  EXPECT_EQ(noFont.ShowStill("AB", 300), 0);
 }
 
 TEST_F(ScrollText, AFontWithoutWordSpaceAmountPadsOneSpaceAPixel) {

@@ -1,0 +1,229 @@
+// A player's evening at the table: round after round in one process (the headless client table,
+// the in-process server table on the player database, the test clock, rigged shoes), checked for
+// what only shows over many rounds or between them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/playerdata.h"
+#include "kavoroundfixture.h"
+#include "kavoscriptedplayer.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/system/globals.h"
+#include "ostrel/input/mouse.h"
+#include "platform/display/headless.h"
+
+namespace {
+constexpr int32_t kSeat = 2;
+constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
+constexpr int32_t kAce = 0, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4;
+constexpr int32_t kCashControl = 175;
+
+using CPlayer = CKavoScriptedPlayer<>;
+
+class KavoRoundsInARow : public CKavoRoundFixture {
+ protected:
+  CPlayer& Player() { return TableAs<CPlayer>(); }
+  void BetweenHalves() override { Player().Decide(kSeat); }
+  void OpenTable() { Open(std::make_unique<CPlayer>(), std::make_unique<CBlackJackServerTable>(), KAVO_TEST_TABLE_ID, kSeat); }
+
+  // The cash shown under the seat, as a number.
+  double CashShown() {
+    CControlBase* control = Player().GetMainDialog().GetCtrl(kCashControl + kSeat);
+    return CashOf(control ? control->GetTextBuffer(0) : nullptr);
+  }
+  // A click of the left button at a point of the table, held for a frame as a hand holds it.
+  void Click(int32_t x, int32_t y) {
+    Display().QueueMouseMove(x, y);
+    for (bool down : {true, false}) {
+      Display().QueueMouseButton(XMOUSE_LEFT, down, x, y);
+      ASSERT_TRUE(Step());
+      ASSERT_TRUE(Step());
+    }
+  }
+  // Rounds go by without a bet until the table gives the seat up.
+  void MissRoundsUntilTheSeatIsGone() {
+    ASSERT_TRUE(RunUntil([&] { return Player().GetIndex() == -1; }, 10 * 60000)) << "the seat was kept";
+    ASSERT_TRUE(RunUntil([&] { return Player().IsWatchMode() != 0; }, 2000));
+  }
+  // A round from the bet of 25 to the end of its presentation.
+  void PlayRound(const std::vector<int32_t>& shoe, std::vector<int32_t> decisions) {
+    SetShoe(shoe);
+    Player().m_Decisions.assign(decisions.begin(), decisions.end());
+    const int32_t presented = Player().m_Presented;
+    ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; })) << "betting";
+    ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+    ASSERT_TRUE(RunUntil([&] { return Player().m_Presented > presented; })) << "presented";
+  }
+};
+
+TEST_F(KavoRoundsInARow, TheActionDialogComesToRestAtItsHomeEveryRound) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  CDialog* dialog = Player().GetActionDialog();
+  ASSERT_NE(dialog, nullptr);
+  int32_t home = 0, parked = 0;
+  dialog->GetPos(home, parked);
+  for (int32_t round = 0; round < 6; ++round) {
+    PlayRound({Card(kTen), Card(kNine), Card(kNine, 1), Card(kEight)}, {KAVO_ACTION_STAND});
+    if (HasFatalFailure()) return;
+    int32_t x = 0, y = 0;
+    // On the next turn it stands where it stood on the first.
+    ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+    dialog->GetPos(x, y);
+    EXPECT_EQ(x, home) << "after round " << round + 1;
+  }
+}
+// A player whose seat the table gave up for missed rounds is told why, and a click on a free
+// bet spot seats him again, straight from watching or after PLAY, as it did on arrival.
+class KavoBackFromWatching : public KavoRoundsInARow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KavoBackFromWatching, AClickOnAFreeSpotTakesTheSeat) {
+  const bool playFirst = GetParam();
+  OpenTable();
+  if (HasFatalFailure()) return;
+  MissRoundsUntilTheSeatIsGone();
+  if (HasFatalFailure()) return;
+  EXPECT_NE(std::string(Player().GetLastDealerLine()).find("5 rounds"), std::string::npos)
+      << Player().GetLastDealerLine();
+  CDialog* watch = Player().GetSecondDialog();
+  ASSERT_NE(watch, nullptr);
+  const char* text = watch->GetTextBuffer(201, 0);
+  EXPECT_NE(std::string(text ? text : "").find("5 rounds"), std::string::npos) << (text ? text : "");
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(Player().GetChipSpot(3, 4, x, y));
+  if (playFirst) {
+    CControlBase* play = watch->GetCtrl(202);
+    ASSERT_NE(play, nullptr);
+    const CRect at = play->ScreenRect();
+    ASSERT_TRUE(RunUntil([&] {
+      int32_t x = 0, y = 0;
+      watch->GetPos(x, y);
+      return y < 600 - at.Height();
+    }, 2000)) << "the watch dialog came up";
+    const CRect now = play->ScreenRect();
+    Click((now.left + now.right) / 2, (now.top + now.bottom) / 2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([&] { return Player().IsWatchMode() == 0; }, 2000));
+  }
+  Step();
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  Click(x, y);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(RunUntil([&] { return Player().GetIndex() == 3; }, 3000)) << "seated by the click";
+  EXPECT_EQ(Player().IsWatchMode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Watching, KavoBackFromWatching, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AfterPlay" : "StraightFromWatching");
+                         });
+
+// The window's place among the windows, front first; -1 when it is not among them.
+int32_t WindowRank(const CWindowBase* window) {
+  CWinCtrl* windows = glb->m_pWinCtrl;
+  for (int32_t n = 0; windows && n < windows->NumWindows(); ++n)
+    if (windows->GetWindowAt(n) == window) return n;
+  return -1;
+}
+
+// The insurance question stands in front of the table and its chips, though the player's last
+// click (his bet) was on the table.
+TEST_F(KavoRoundsInARow, TheInsuranceQuestionStandsInFrontOfTheBetItAsksAbout) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe({Card(kTen), Card(kNine), Card(kAce, 1), Card(kSeven, 1)});
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_TRUE(RunUntil([&] { return Player().GetCurrentChip() > 0; }));
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(Player().GetChipSpot(kSeat, 4, x, y));
+  Click(x, y);
+  if (HasFatalFailure()) return;
+  ASSERT_GT(Player().GetSpotAmount(kSeat, 4), 0) << "the click bet";
+  CDialog* question = Player().GetInsuranceDialog(kSeat);
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !question->IsHidden(); }));
+  Step();
+  EXPECT_LT(WindowRank(question), WindowRank(&Player().GetMainDialog()));
+}
+
+// Every stake the player adds in a round leaves his cash the moment it is on the table: the
+// split's second bet, the double, the insurance. (His balance starts at 1,000.00.)
+struct SStakeCase {
+  const char* What;
+  std::vector<int32_t> Shoe;
+  int32_t Decision;  // 0: the insurance is taken
+  double CashAfter;
+};
+
+class KavoStakesLeaveTheCash : public KavoRoundsInARow, public ::testing::WithParamInterface<SStakeCase> {};
+
+TEST_P(KavoStakesLeaveTheCash, AtOnce) {
+  const SStakeCase& c = GetParam();
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe(c.Shoe);
+  if (c.Decision) Player().m_Decisions = {c.Decision};
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  EXPECT_EQ(CashShown(), 975.0);
+  CBlackJackPlayerData* record = Player().GetPlayerRecord(kSeat);
+  bool asked = false;
+  const auto staked = [&] {
+    if (!c.Decision && !asked && Player().GetGameState() == KAVO_GS_WAITINSURANCE) {
+      asked = true;
+      Player().SendInsurance(kSeat, 1);
+    }
+    return c.Decision == KAVO_ACTION_SPLIT ? record->IsSplit() != 0
+           : c.Decision == KAVO_ACTION_DOUBLE ? record->IsDoubledHand1() != 0
+                                              : record->IsInsured() != 0;
+  };
+  ASSERT_TRUE(RunUntil(staked)) << c.What;
+  Step();
+  EXPECT_EQ(CashShown(), c.CashAfter) << c.What;
+  // To the end of the round the cash moves only once: from what is left beside the stakes to
+  // the balance the settlement booked.
+  std::vector<double> shown{CashShown()};
+  ASSERT_TRUE(RunUntil([&] {
+    if (CashShown() != shown.back()) shown.push_back(CashShown());
+    return Player().m_Presented > 0;
+  }));
+  char text[32] = {};
+  TMoney::Print(Balance(), text, -1, 2);
+  const double balance = std::atof(text);
+  std::vector<double> expected{c.CashAfter};
+  if (balance != c.CashAfter) expected.push_back(balance);
+  EXPECT_EQ(shown, expected) << c.What;
+}
+
+// Each hand of a split carries its own bet on its own spot: the first hand's middle spot (1) and
+// the second's (7), the unsplit middle (4) empty.
+TEST_F(KavoRoundsInARow, ASplitShowsABetOnEachHand) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe({Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kTen, 1)});
+  Player().m_Decisions = {KAVO_ACTION_SPLIT};
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  ASSERT_TRUE(RunUntil([&] { return Player().GetPlayerRecord(kSeat)->IsSplit() != 0; }));
+  Step();
+  EXPECT_EQ(Player().GetSpotAmount(kSeat, 1), 25);
+  EXPECT_EQ(Player().GetSpotAmount(kSeat, 7), 25);
+  EXPECT_EQ(Player().GetSpotAmount(kSeat, 4), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stakes, KavoStakesLeaveTheCash,
+    ::testing::Values(
+        SStakeCase{"split", {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kTen, 1)},
+                   KAVO_ACTION_SPLIT, 950.0},
+        SStakeCase{"double", {Card(kSix), Card(kFive), Card(kNine, 1), Card(kEight), Card(kTen)}, KAVO_ACTION_DOUBLE,
+                   950.0},
+        SStakeCase{"insurance", {Card(kTen), Card(kNine), Card(kAce, 1), Card(kSeven, 1)}, 0, 962.5}),
+    [](const ::testing::TestParamInfo<SStakeCase>& info) { return std::string(info.param.What); });
+}  // namespace
