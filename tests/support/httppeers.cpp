@@ -187,11 +187,11 @@ bool CFaultServer::Start() {
   return false;
 }
 
-std::vector<std::string> CFaultServer::Requests() const {
-  std::vector<std::string> requests;
+std::vector<std::string> CFaultServer::Lines(const std::string& prefix) const {
+  std::vector<std::string> lines;
   for (const std::string& line : SplitLines(ReadWholeFile(m_Dir.File("server.out"))))
-    if (line.rfind("request ", 0) == 0) requests.push_back(line.substr(8));
-  return requests;
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+  return lines;
 }
 
 std::string TestContent(size_t size, uint32_t seed) {

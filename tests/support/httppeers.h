@@ -64,7 +64,9 @@ class CFaultServer {
   uint16_t Port() const { return m_Port; }
   std::string Files() const { return m_Dir.File("files"); }
   // The "request TARGET RANGE" lines it has printed.
-  std::vector<std::string> Requests() const;
+  std::vector<std::string> Requests() const { return Lines("request "); }
+  // The lines it has printed that begin with prefix, without it.
+  std::vector<std::string> Lines(const std::string& prefix) const;
 
  private:
   CTempDir m_Dir;
