@@ -212,18 +212,22 @@ TEST(FtpLog, ThreeFilesWhileSwitchedOn) {
   CWorkingDir work(dir.Path());
   CFtpLog log;
   log.Line("not written");
-  log.Sent("x", 1);
+  log.Sent("x");
   log.Received("y", 1);
   EXPECT_TRUE(ReadWholeFile(dir.File(FTP_LOG_FULL)).empty());
   log.Enable();
   EXPECT_EQ(log.IsOn(), 1);
   log.Line("first");
   log.Line(std::string(20000, 'z'));
-  log.Sent("USER a\r\n", 8);
-  log.Sent("PASS b\r\n", 8);
+  log.Sent("USER a\r\n");
+  log.Sent("PASS b\r\n");
+  // A password line that goes out in parts still shows its password nowhere.
+  const std::string pass = "PASS s3cret\r\n";
+  for (const auto& [from, to] : {std::pair<size_t, size_t>{0, 3}, {3, 7}, {7, 12}, {12, 13}}) log.Sent(pass, from, to);
+  log.Sent("PASS \r\n");
   log.Received("220 hi\r\n", 8);
   EXPECT_EQ(ReadWholeFile(dir.File(FTP_LOG_FULL)), "first\n" + std::string(20000, 'z') + "\n");
-  EXPECT_EQ(ReadWholeFile(dir.File(FTP_LOG_SEND)), "USER a\r\nPASS b\r\n");
+  EXPECT_EQ(ReadWholeFile(dir.File(FTP_LOG_SEND)), "USER a\r\nPASS ****\r\nPASS ****\r\nPASS \r\n");
   EXPECT_EQ(ReadWholeFile(dir.File(FTP_LOG_RECV)), "220 hi\r\n");
   log.Disable();
   log.Line("off");
