@@ -10,6 +10,7 @@
 #include "ostrelcomm/httpclient/httpformrequest.h"
 #include "support/httppeers.h"
 #include "support/tempdir.h"
+#include "support/tlstrust.h"
 
 TEST(HTTPFormRequest, PairsRoundTripThroughAServer) {
   CFaultServer server;
@@ -109,6 +110,7 @@ TEST(HTTPFormRequest, ConnectNeedsAServer) {
 }
 
 TEST(HTTPFormRequest, EncryptedRequestsGoOverTls) {
+  const CTrustTestAuthority trust;
   CNginxPeer nginx;
   ASSERT_TRUE(nginx.Start(true));
   WriteWholeFile(nginx.Www() + "/answer.txt", "table=7&game=blackjack");
