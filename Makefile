@@ -31,10 +31,10 @@ bench: build
 
 fuzz-build: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORRIN_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
 
 fuzz: fuzz-build
-	bash scripts/fuzz-replay build-fuzz
+	bash scripts/fuzz-replay build-fuzz $(JOBS)
 
 # Until the casino client exists: a for-fun blackjack table on the display (the host
 # build/dist/kavotable, player "vorrin"). ARGS="--table 1021" picks the side-bet table.

@@ -2,7 +2,9 @@
 // the server node takes it, reads it and frees it. Measured against the same record written as
 // JSON with RapidJSON, handed over through a queue of strings and parsed again. Then the text cost
 // alone: export and import of a ten-item login record against RapidJSON's writer and parser.
-// Prints each ours/rapidjson time ratio at the end.
+// Then one send while the process holds 10,000 other nodes (a table server's time-difference
+// nodes, one per player id) against the same send among 10: the cost of a send must not grow with
+// the registry. Prints each ours/rapidjson and ours/10-node time ratio at the end.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,8 +164,45 @@ void ExportImportJson(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// ---- one send among many registered nodes ----
+
+template <int kRegistered>
+void SendAmongNodes(benchmark::State& state) {
+  CCommProcess process;
+  {
+    std::vector<std::unique_ptr<CCommNode>> others;
+    for (int id = 1; id < kRegistered - 1; ++id) {
+      auto node = std::make_unique<CCommNode>();
+      node->SetId(static_cast<uint32_t>(id));
+      node->SetName("blackjack:timeDiff_1020");
+      node->InitCommNode(CNODE_SERVER);
+      others.push_back(std::move(node));
+    }
+    CCommNode client, server;
+    StartNode(client, CNODE_CLIENT);
+    StartNode(server, CNODE_SERVER);
+    const char payload[] = "RequestTime\n";
+    int64_t received = 0;
+    for (auto _ : state) {
+      client.SendInit();
+      client.SendPacket(payload, sizeof payload - 1);
+      void* data;
+      uint32_t size;
+      if (server.RecvPacket(data, size)) {
+        ++received;
+        xFree(data);
+        server.RecvFree();
+      }
+    }
+    if (received != static_cast<int64_t>(state.iterations())) state.SkipWithError("packets went missing");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(SendAmongNodes<10000>)->Name("Send_AmongRegisteredNodes/ostrel_10000");
+BENCHMARK(SendAmongNodes<10>)->Name("Send_AmongRegisteredNodes/nodes_10");
 BENCHMARK(DeliverKcbl)->Name("Deliver_SmallRecord/ostrel");
 BENCHMARK(DeliverJson)->Name("Deliver_SmallRecord/rapidjson");
 BENCHMARK(ExportImportKcbl)->Name("ExportImport_Login/ostrel");
@@ -172,6 +212,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CRatioReporter reporter("rapidjson", "<= 2");
+  reporter.AddBaseline("nodes_10", "<= 2");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

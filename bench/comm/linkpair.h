@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,8 @@ inline std::vector<uint8_t> Pattern(size_t n) {
   return v;
 }
 
-// A throwaway self-signed certificate and key, written beside each other in /tmp.
+// A throwaway self-signed certificate and key for 127.0.0.1, written beside each other in /tmp; the
+// client names the certificate as its trust file, as a client names its operator's authority.
 struct SCertificate {
   SCertificate() {
     char folder[] = "/tmp/links-crypto-XXXXXX";
@@ -56,6 +58,7 @@ struct SCertificate {
     key = dir + "/key.pem";
     EVP_PKEY* pkey = EVP_EC_gen("P-256");
     X509* x = X509_new();
+    X509_set_version(x, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
     X509_gmtime_adj(X509_getm_notBefore(x), 0);
     X509_gmtime_adj(X509_getm_notAfter(x), 86400);
@@ -64,6 +67,9 @@ struct SCertificate {
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
                                0);
     X509_set_issuer_name(x, name);
+    X509_EXTENSION* address = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1");
+    X509_add_ext(x, address, -1);
+    X509_EXTENSION_free(address);
     X509_sign(x, pkey, EVP_sha256());
     FILE* f = std::fopen(cert.c_str(), "w");
     PEM_write_X509(f, x);
@@ -99,6 +105,7 @@ class CLinkPair {
     if (kind == EKind::kTls) {
       m_Server.SetEncryption(1, m_Cert.cert.c_str(), m_Cert.key.c_str());
       m_Client.SetEncryption(1);
+      xSetTlsTrustFile(m_Cert.cert.c_str());
     } else if (kind == EKind::kKvt) {
       xSetServerKVTEncryption(m_Server.GetCryptData(), 1);
       xSetClientKVTEncryption(m_Client.GetCryptData(), 1);
@@ -120,6 +127,7 @@ class CLinkPair {
     m_Client.Closedown();
     m_Server.Closedown();
     xCommClosedown();
+    xSetTlsTrustFile(nullptr);
     delete glb->m_pNodeList;
     glb = nullptr;
     sglb = nullptr;

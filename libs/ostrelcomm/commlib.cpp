@@ -13,6 +13,7 @@
 #include "ostrel/system/memhooks.h"
 #include "ostrelcomm/commbase.h"
 #include "ostrelcomm/commnode.h"
+#include "ostrelcomm/nodeindex.h"
 #include "ostrelcomm/packet.h"
 #include "ostrelcomm/packetcache.h"
 #include "ostrelcomm/socketwait.h"
@@ -88,9 +89,10 @@ int32_t ForEachNodeOn(CCommBase* link, bool registering) {
   if (!link || !glb) return 0;
   CLList* nodes = xCommNodeList(0);
   if (!nodes) return 1;
+  const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
   for (void* p : CCommSnapshot(nodes)) {
-    if (!xCommInList(nodes, p)) continue;
     auto* node = static_cast<CCommNode*>(p);
+    if (!index.Holds(node)) continue;
     if (registering) {
       if (!link->RegisterCommNode(node)) return 0;
     } else {
@@ -340,14 +342,17 @@ CLList* xCommNodeList(int32_t create) {
 
 CCommSnapshot::CCommSnapshot(const CLList* list, const CLList* more) {
   const size_t total = static_cast<size_t>((list ? list->GetNumNodes() : 0) + (more ? more->GetNumNodes() : 0));
-  if (total > kInline) {
-    m_Heap.resize(total);
-    m_pItems = m_Heap.data();
-  }
+  Reserve(total);
   for (const CLList* l : {list, more}) {
     if (!l) continue;
     for (CNode* n = l->HeadNode(); n && m_Count < total; n = n->m_pNext) m_pItems[m_Count++] = n->m_pData;
   }
+}
+
+void CCommSnapshot::Reserve(size_t total) {
+  if (total <= kInline) return;
+  m_Heap.resize(total);
+  m_pItems = m_Heap.data();
 }
 
 int32_t xCommInList(const CLList* list, const void* data) {

@@ -68,12 +68,20 @@ CLList* xCommNodeList(int32_t create);
 class CCommSnapshot {
  public:
   explicit CCommSnapshot(const CLList* list, const CLList* more = nullptr);
+  // The same for a vector of pointers (an index's entries).
+  template <class T>
+  explicit CCommSnapshot(const std::vector<T*>& items) {
+    Reserve(items.size());
+    for (T* item : items) m_pItems[m_Count++] = item;
+  }
   CCommSnapshot(const CCommSnapshot&) = delete;
   CCommSnapshot& operator=(const CCommSnapshot&) = delete;
   void* const* begin() const { return m_pItems; }
   void* const* end() const { return m_pItems + m_Count; }
 
  private:
+  void Reserve(size_t total);
+
   static constexpr size_t kInline = 16;
   void* m_Inline[kInline];
   std::vector<void*> m_Heap;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
@@ -11,6 +12,7 @@
 #include "ostrelcomm/commbase.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commtext.h"
+#include "ostrelcomm/nodeindex.h"
 
 namespace {
 
@@ -75,13 +77,22 @@ int32_t CCommNode::SetText(char*& field, const char* text, const char* what) {
 int32_t CCommNode::SetId(uint32_t id) {
   m_NodeId = id;
   m_IdSet = 1;
-  return 1;
+  return Reindex();
 }
 
 int32_t CCommNode::SetName(const char* name) {
   const int32_t ok = SetText(m_pName, name ? name : "", "SetName");
   m_NameSet = m_pName != nullptr;
-  return ok;
+  return Reindex() && ok;
+}
+
+// A registered node that changes its id or name is found under the new ones.
+int32_t CCommNode::Reindex() {
+  CLList* nodes = m_Initialised ? xCommNodeList(0) : nullptr;
+  if (!nodes) return 1;
+  CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
+  if (!index.Holds(this) || index.Add(this)) return 1;
+  return xCommError("CCommNode::Reindex: Unable to allocate memory (objectname:%s)", GetObjName());
 }
 
 int32_t CCommNode::SetName(const char* base, const char* suffix) {
@@ -132,13 +143,13 @@ int32_t CCommNode::InitCommNode(uint32_t type) {
     return xCommError("CCommNode::InitCommNode: invalid node type %u (objectname:%s)", type, GetObjName());
   m_NodeType = type;
   CLList* nodes = xCommNodeList(1);
-  if (!nodes || !nodes->IfNotInsertLast(this))
+  if (!nodes || !Register(*nodes))
     return xCommError("CCommNode::InitCommNode: Unable to insert listitem (objectname:%s)", GetObjName());
   m_Initialised = 1;
   if (!CommRegisterNodeOnComms(this)) {
     // Leave nothing behind: a half-started node would still receive on some links.
     LeaveLinks();
-    xCommRemoveFromList(nodes, this);
+    Unregister();
     m_Initialised = 0;
     return xCommError("CCommNode::InitCommNode: Unable to register on the links (objectname:%s)", GetObjName());
   }
@@ -150,7 +161,7 @@ void CCommNode::ExitCommNode() {
   if (m_Initialised) Log("\n>EXIT< ", nullptr, 0);
   FreeWaiting();
   LeaveLinks();
-  xCommRemoveFromList(xCommNodeList(0), this);
+  Unregister();
   m_Initialised = 0;
   m_SendOpen = 0;
   m_RecordHeld = 0;
@@ -161,6 +172,23 @@ void CCommNode::ExitCommNode() {
   xFree(m_pName);
   m_pName = nullptr;
   m_NameSet = 0;
+}
+
+// Into the registry and its index, once.
+bool CCommNode::Register(CLList& nodes) {
+  CCommNodeIndex& index = CCommNodeIndex::Of(&nodes);
+  if (index.Holds(this)) return true;
+  if (!index.Add(this)) return false;
+  if (nodes.InsertLast(this)) return true;
+  index.Remove(this);
+  return false;
+}
+
+void CCommNode::Unregister() {
+  CLList* nodes = xCommNodeList(0);
+  if (!nodes) return;
+  CCommNodeIndex::Of(nodes).Remove(this);
+  xCommRemoveFromList(nodes, this);
 }
 
 // Unregisters from every link, including one that stopped accepting nodes after the node was
@@ -240,14 +268,19 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
 }
 
 // Each receiving node copies the payload once, straight from the sender's data: the packet handed
-// round carries the node header alone.
+// round carries the node header alone. Only the nodes of the sender's id and name are looked at,
+// found through the registry's index in the registry's order.
 void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
   CLList* nodes = xCommNodeList(0);
+  if (!nodes || !m_pName) return;
+  const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
+  const std::vector<CCommNode*>& peers = index.Find(m_NodeId, m_pName);
+  if (peers.empty() || (peers.size() == 1 && peers.front() == this)) return;
   SXPacket* head = nullptr;
   // Receive hooks may exit nodes while the walk goes on.
-  for (void* p : CCommSnapshot(nodes)) {
-    if (p == this || !xCommInList(nodes, p)) continue;
+  for (void* p : CCommSnapshot(peers)) {
     auto* other = static_cast<CCommNode*>(p);
+    if (other == this || !index.Holds(other)) continue;
     if (other->GetId() != m_NodeId || !m_pName || !other->GetName() || std::strcmp(other->GetName(), m_pName) != 0)
       continue;
     if (!DeliversTo(*this, *other)) continue;

@@ -175,6 +175,9 @@ class CCommNode : public CKCBL {
 
  private:
   void DeliverInProcess(const void* data, uint32_t size);
+  bool Register(CLList& nodes);
+  void Unregister();
+  int32_t Reindex();
   // The receive step of both entries; payloadInside when the record's head is the whole packet.
   int32_t RecvIncoming(SCommNodeRecord& record, bool payloadInside);
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.

@@ -114,10 +114,11 @@ void RunFrameBetweenSteps() {
 }
 
 // ---- TLS ----
-// A socket marked for TLS without a context is refused rather than carried in plain text.
-int32_t TlsAttach(SCryptData* crypt, int sock, int32_t acceptState) {
+// A socket marked for TLS without a context is refused rather than carried in plain text. A client
+// verifies the server against the host it asked for (through a proxy too: the proxy's far end).
+int32_t TlsAttach(SCryptData* crypt, int sock, int32_t acceptState, const char* host = nullptr) {
   DropTlsConnection(crypt);
-  crypt->m_pTls = xTlsCreateConnection(crypt->m_pTlsContext, sock, acceptState);
+  crypt->m_pTls = xTlsCreateConnection(crypt->m_pTlsContext, sock, acceptState, host);
   if (!crypt->m_pTls) {
     Report("xSocketLayer: no TLS connection for the %s socket", acceptState ? "accepted" : "connected");
     return 0;
@@ -260,7 +261,7 @@ int32_t ConnectStep(const char* host, uint32_t port, const char* proxyHost, int&
   }
   if (!(events & POLLOUT)) return 1;
 
-  if (crypt->m_Kind == SOCKET_CRYPT_TLS && !TlsAttach(crypt, sock, 0)) {
+  if (crypt->m_Kind == SOCKET_CRYPT_TLS && !TlsAttach(crypt, sock, 0, host)) {
     CloseFailed(sock, connected, crypt);
     return 0;
   }

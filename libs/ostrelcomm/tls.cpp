@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <signal.h>
 
@@ -21,6 +22,25 @@ namespace {
 bool g_Initialised = false;
 char g_Password[TLS_MAX_PASSWORD];
 bool g_PasswordSet = false;
+char* g_pTrustFile = nullptr;
+// Where a client connection keeps the host it verifies, for the diagnostics.
+int g_HostIndex = -1;
+
+void FreeHost(void*, void* host, CRYPTO_EX_DATA*, int, long, void*) { xFree(host); }
+
+const char* VerifiedHost(const ssl_st* connection) {
+  const void* host = g_HostIndex >= 0 ? SSL_get_ex_data(connection, g_HostIndex) : nullptr;
+  return host ? static_cast<const char*>(host) : "";
+}
+
+// A refused server certificate names the host and OpenSSL's reason; the other errors follow.
+void ReportRefusedCertificate(const ssl_st* connection, const char* where) {
+  if (SSL_is_server(connection)) return;
+  const long result = SSL_get_verify_result(connection);
+  if (result != X509_V_OK)
+    xCommError("%s: the certificate of %s is refused: %s", where, VerifiedHost(connection),
+               X509_verify_cert_error_string(result));
+}
 
 // Every error OpenSSL queued, oldest first, to the sink.
 void ReportErrors(const char* where) {
@@ -61,6 +81,7 @@ int32_t Classify(ssl_st* connection, int result, const char* where) {
       }
       [[fallthrough]];
     default:
+      ReportRefusedCertificate(connection, where);
       ReportErrors(where);
       return TLS_FAILED;
   }
@@ -78,9 +99,24 @@ int32_t xTlsInit() {
   }
   // OpenSSL writes to the socket with write(), and alerts go out to peers that are already gone.
   signal(SIGPIPE, SIG_IGN);
+  g_HostIndex = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, FreeHost);
+  if (g_HostIndex < 0) {
+    ReportErrors("xTlsInit");
+    return 0;
+  }
   g_Initialised = true;
   return 1;
 }
+
+int32_t xSetTlsTrustFile(const char* caFile) {
+  char* copy = caFile ? xStrdup(caFile) : nullptr;
+  if (caFile && !copy) return xCommError("xSetTlsTrustFile: out of memory");
+  xFree(g_pTrustFile);
+  g_pTrustFile = copy;
+  return 1;
+}
+
+const char* xGetTlsTrustFile() { return g_pTrustFile; }
 
 ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const char* keyFile, const char* where) {
   if (!xTlsInit()) return nullptr;
@@ -101,6 +137,16 @@ ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const
       SSL_CTX_free(context);
       return nullptr;
     }
+    return context;
+  }
+  // A client speaks only to a server whose chain leads to an authority it trusts.
+  SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+  if (SSL_CTX_set_default_verify_paths(context) != 1 ||
+      (g_pTrustFile && SSL_CTX_load_verify_locations(context, g_pTrustFile, nullptr) != 1)) {
+    if (g_pTrustFile) xCommError("%s: the trust file %s cannot be read", where, g_pTrustFile);
+    ReportErrors(where);
+    SSL_CTX_free(context);
+    return nullptr;
   }
   return context;
 }
@@ -109,12 +155,33 @@ void xTlsFreeContext(ssl_ctx_st* context) {
   if (context) SSL_CTX_free(context);
 }
 
-ssl_st* xTlsCreateConnection(ssl_ctx_st* context, int sock, int32_t acceptState) {
+namespace {
+
+// The host the server's certificate must be made out to: a dotted address as an address, a name
+// as a name (no partial wildcards), which also goes out as the server name.
+bool SetVerifiedHost(SSL* connection, const char* host) {
+  if (!host || !*host) return xCommError("xTlsCreateConnection (connect): no host to verify the server against");
+  char* copy = xStrdup(host);
+  if (!copy || !SSL_set_ex_data(connection, g_HostIndex, copy)) {
+    xFree(copy);
+    return false;
+  }
+  X509_VERIFY_PARAM* param = SSL_get0_param(connection);
+  if (X509_VERIFY_PARAM_set1_ip_asc(param, host) == 1) return true;
+  ERR_clear_error();
+  X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+  return SSL_set1_host(connection, host) == 1 && SSL_set_tlsext_host_name(connection, host) == 1;
+}
+
+}  // namespace
+
+ssl_st* xTlsCreateConnection(ssl_ctx_st* context, int sock, int32_t acceptState, const char* host) {
   if (!context || sock < 0) return nullptr;
   ERR_clear_error();
   SSL* connection = SSL_new(context);
-  if (!connection || SSL_set_fd(connection, sock) != 1) {
-    ReportErrors(acceptState ? "xTlsCreateConnection (accept)" : "xTlsCreateConnection (connect)");
+  const char* where = acceptState ? "xTlsCreateConnection (accept)" : "xTlsCreateConnection (connect)";
+  if (!connection || SSL_set_fd(connection, sock) != 1 || (!acceptState && !SetVerifiedHost(connection, host))) {
+    ReportErrors(where);
     if (connection) SSL_free(connection);
     return nullptr;
   }

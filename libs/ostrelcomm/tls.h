@@ -21,16 +21,28 @@ inline constexpr uint32_t TLS_MAX_PASSWORD = 80;
 // Once per process: the TLS library and its error texts. 1 when it stands.
 int32_t xTlsInit();
 
+// The one file of certificate authorities (PEM) that clients trust beside the system's trust
+// store: the operator's own authority, named by the client's data. Contexts made afterwards use
+// it; null forgets it. 0 when the copy cannot be made.
+int32_t xSetTlsTrustFile(const char* caFile);
+// The file named, or null.
+const char* xGetTlsTrustFile();
+
 // A context with the general-purpose TLS method of the side, automatic Diffie-Hellman groups,
 // writes that may complete in part and a buffer that may move between retries, and a pass-phrase
 // callback that never prompts. The server side loads the certificate chain file and the private
-// key file (PEM) and checks that they belong together; the client side takes neither. Null on
-// failure (the reason goes to the error sink, tagged with where).
+// key file (PEM) and checks that they belong together; the client side takes neither and verifies
+// every server it meets against the system's trust store and the trust file. Null on failure (the
+// reason goes to the error sink, tagged with where; also a trust file that cannot be read).
 ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const char* keyFile, const char* where);
 void xTlsFreeContext(ssl_ctx_st* context);
 
 // A connection on the socket in connect state (client) or accept state (server); null on failure.
-ssl_st* xTlsCreateConnection(ssl_ctx_st* context, int sock, int32_t acceptState);
+// A client names the host it connects to (a name or a dotted address): the server's certificate
+// must be made out to it, and a name goes out as the server name of the handshake. A server
+// certificate that fails the check ends the handshake, so no byte of data reaches that server; the
+// error sink then names the host and OpenSSL's reason.
+ssl_st* xTlsCreateConnection(ssl_ctx_st* context, int sock, int32_t acceptState, const char* host = nullptr);
 void xTlsFreeConnection(ssl_st* connection);
 
 // One SSL_write or SSL_read: the bytes moved, 0 when OpenSSL wants to read or write first,

@@ -3,8 +3,9 @@
 // Its clock moves only on orders, so the test that drives it frame by frame is deterministic.
 //   kavoserve TABLEID [RESERVEID]   prints "port N" once the table listens (or "failed")
 // Orders on stdin, one answer line each on stdout:
-//   frame MS      the clock moves MS, the table runs one pass: "ok LINKS STATE GAMESTATE" or
-//                 "stopped" once the table ended
+//   frame MS      the clock moves MS, the table runs one pass: "ok LINKS STATE GAMESTATE
+//                 TIMEDIFFS REFUSED" (the time-difference measurements running and those refused
+//                 so far) or "stopped" once the table ended
 //   shoe C...     the shoe deals these card codes next, in this order: "shoe ok"
 //   quit
 #include <signal.h>
@@ -88,7 +89,8 @@ void Serve(CBlackJackServerTable& table) {
         continue;
       }
       Say("ok " + std::to_string(table.NumUserProcessLinks()) + " " + std::to_string(table.GetState()) + " " +
-          std::to_string(table.GetGameState()));
+          std::to_string(table.GetGameState()) + " " + std::to_string(table.NumTimeDiffServers()) + " " +
+          std::to_string(table.NumTimeDiffRefused()));
     } else if (order == "shoe") {
       // A card given back to the scripted shoe is dealt next: the cards go in from the last.
       std::vector<int32_t> cards;

@@ -18,6 +18,7 @@
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
 #include "support/testclock.h"
+#include "support/tlstrust.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST_F(AppServerTest, RefusesWhatItCannotTake) {
 }
 
 TEST_F(AppServerTest, TalksTlsWithAnAttachedServerSocket) {
+  const CTrustTestAuthority trust;
   CTestCertificate cert;
   ASSERT_TRUE(cert.Made());
   CTempDir dir;

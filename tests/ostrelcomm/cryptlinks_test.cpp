@@ -22,6 +22,7 @@
 #include "rawpeer.h"
 #include "support/spawnedchild.h"
 #include "support/testclock.h"
+#include "support/tlstrust.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class CryptLinkTest : public CCommTest {
     xDeleteTimerEntries(glb->m_pActiveTimers, glb->m_pPendingTimers);
     CCommTest::TearDown();
   }
+  CTrustTestAuthority m_Trust;
   CTestCertificate m_Cert;
 };
 
@@ -91,8 +93,8 @@ struct SClient {
     link.SetEncryption(tls);
     EXPECT_EQ(link.Startup(), 1);
   }
-  bool Connect(uint16_t port) {
-    link.SetRemoteLocation("127.0.0.1", port);
+  bool Connect(uint16_t port, const char* host = "127.0.0.1") {
+    link.SetRemoteLocation(host, port);
     if (!link.Connect()) return false;
     for (int i = 0; i < 100 && !link.IsConnected(); ++i)
       if (!link.BlockedConnectHandler(100)) return false;
@@ -136,10 +138,11 @@ struct SServer {
 // openssl s_server or s_client in quiet mode: its standard input goes to the TLS peer and what
 // the peer sends comes out on its standard output.
 struct SOpenssl {
-  bool StartServer(const CTestCertificate& cert) {
+  bool StartServer(const CTestCertificate& cert) { return StartServer(cert.Certificate(), cert.Key()); }
+  bool StartServer(const std::string& certificate, const std::string& key) {
     port = ClosedPort();
     return process.StartSystemProgram("openssl", {"s_server", "-quiet", "-accept", "127.0.0.1:" + std::to_string(port),
-                                                  "-cert", cert.Certificate(), "-key", cert.Key(), "-naccept", "1"}) &&
+                                                  "-cert", certificate, "-key", key, "-naccept", "1"}) &&
            WaitForListener(port);
   }
   bool StartClient(uint16_t target) {
@@ -226,6 +229,66 @@ TEST_F(CryptLinkTest, TlsClientLinkTalksToOpensslServerInOneByteSegments) {
 
 TEST_F(CryptLinkTest, TlsServerTalksToOpensslClientInOneByteSegments) {
   for (bool orderly : {true, false}) RunOpensslSession(true, orderly, m_Cert);
+}
+
+// A client link verifies the server before anything goes out: a certificate that the tests'
+// authority signed for the host asked for is taken once the authority is named; without it, or
+// with a certificate that signs itself, names another host or has expired, the link ends with the
+// host and OpenSSL's reason in the diagnostics, and the login never reaches the server.
+TEST_F(CryptLinkTest, ATlsClientLinkSpeaksOnlyToAServerItsTrustVouchesFor) {
+  const struct {
+    const char* m_pName;
+    ETestCertificate m_Kind;
+    bool m_Trusted;
+    const char* m_pHost;
+    const char* m_pRefusal;  // null: the login arrives
+  } cases[] = {
+      {"signed for the name", ETestCertificate::Good, true, "localhost", nullptr},
+      {"signed for the address", ETestCertificate::Good, true, "127.0.0.1", nullptr},
+      {"authority not named", ETestCertificate::Good, false, "localhost", "unable to get local issuer certificate"},
+      {"self-signed", ETestCertificate::SelfSigned, true, "localhost", "self-signed certificate"},
+      {"another host", ETestCertificate::OtherHost, true, "localhost", "hostname mismatch"},
+      {"another address", ETestCertificate::OtherHost, true, "127.0.0.1", "IP address mismatch"},
+      {"expired", ETestCertificate::Expired, true, "localhost", "certificate has expired"},
+  };
+  const std::string password = "s3cret-Pass";
+  const Bytes login = RawPacketBytes(Bytes(password.begin(), password.end()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_pName);
+    const STestCertificateFiles& files = TestServerCertificate(c.m_Kind);
+    ASSERT_TRUE(files.Made());
+    if (!c.m_Trusted) xSetTlsTrustFile(nullptr);
+    SOpenssl peer;
+    ASSERT_TRUE(peer.StartServer(files.m_Certificate, files.m_Key));
+    SClient client(1);
+    std::string said = Diagnostics([&] {
+      ASSERT_TRUE(client.Connect(peer.port, c.m_pHost));
+      ASSERT_EQ(client.link.SendRawData(password.data(), static_cast<uint32_t>(password.size())), 1);
+      PumpUntil({&client.link}, [&] { return client.link.IsFlushed() || !client.link.IsConnected(); });
+    });
+    xSetTlsTrustFile(TestAuthorityFile().c_str());
+    if (!c.m_pRefusal) {
+      EXPECT_EQ(client.link.IsConnected(), 1) << said;
+      EXPECT_TRUE(peer.process.ReadBytes(login.size(), 10000) == std::string(login.begin(), login.end()));
+      continue;
+    }
+    EXPECT_TRUE(PumpUntil({&client.link}, [&] { return !client.link.IsConnected(); }));
+    EXPECT_EQ(client.link.GetSocket(), -1);
+    const std::string refused = "the certificate of " + std::string(c.m_pHost) + " is refused: " + c.m_pRefusal;
+    EXPECT_NE(said.find(refused), std::string::npos) << said;
+    EXPECT_EQ(said.find(password), std::string::npos) << said;
+    EXPECT_EQ(peer.process.ReadBytes(login.size(), 2000), "");
+  }
+}
+
+// A trust file that cannot be read refuses every client link rather than trusting less.
+TEST_F(CryptLinkTest, ATrustFileThatCannotBeReadStopsTheConnect) {
+  xSetTlsTrustFile("/nonexistent/authority.pem");
+  SClient client(1);
+  const std::string said = Diagnostics([&] { EXPECT_FALSE(client.Connect(ClosedPort())); });
+  EXPECT_NE(said.find("the trust file /nonexistent/authority.pem cannot be read"), std::string::npos) << said;
+  EXPECT_NE(said.find("xSetClientEncryption returned FALSE"), std::string::npos) << said;
+  EXPECT_STREQ(xGetTlsTrustFile(), "/nonexistent/authority.pem");
 }
 
 // ---- our own ends ----

@@ -276,12 +276,8 @@ int RunProgram(const std::vector<std::string>& args) {
 // ---- certificates ----
 
 CTestCertificate::CTestCertificate() {
-  const std::vector<std::string> ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"};
-  std::vector<std::string> req = {"openssl", "req",         "-x509", "-nodes",        "-keyout", Key(),
-                                  "-out",    Certificate(), "-subj", "/CN=localhost", "-days",   "2"};
-  req.insert(req.begin() + 3, ec.begin(), ec.end());
-  m_Made = RunProgram(req) == 0 && RunProgram({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt",
-                                               "ec_paramgen_curve:prime256v1", "-out", OtherKey()}) == 0;
+  m_Made = TestServerCertificate().Made() && RunProgram({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt",
+                                                         "ec_paramgen_curve:prime256v1", "-out", OtherKey()}) == 0;
 }
 
 std::string CTestCertificate::EncryptedKey(const std::string& passPhrase) {

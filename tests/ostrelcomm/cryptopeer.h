@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/tempdir.h"
+#include "support/testca.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -52,14 +53,15 @@ Bytes ReadExactly(int fd, size_t size, int ms = 5000);
 // Runs a program (looked up on PATH) to its end with its output dropped; the exit code.
 int RunProgram(const std::vector<std::string>& args);
 
-// A self-signed certificate and its key for "localhost", made by openssl, plus a second key that
-// does not belong to it and the key again under a pass phrase.
+// A certificate and its key for "localhost" and 127.0.0.1 signed by the tests' authority
+// (support/testca.h), plus a second key, made by openssl, that does not belong to it and the key
+// again under a pass phrase.
 class CTestCertificate {
  public:
   CTestCertificate();
   bool Made() const { return m_Made; }
-  std::string Certificate() const { return m_Dir.File("cert.pem"); }
-  std::string Key() const { return m_Dir.File("key.pem"); }
+  std::string Certificate() const { return TestServerCertificate().m_Certificate; }
+  std::string Key() const { return TestServerCertificate().m_Key; }
   std::string OtherKey() const { return m_Dir.File("other.pem"); }
   // The key enciphered under the pass phrase.
   std::string EncryptedKey(const std::string& passPhrase);

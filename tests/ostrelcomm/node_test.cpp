@@ -363,6 +363,48 @@ TEST_F(NodeTest, NodeRemovedDuringDeliveryIsNotTouched) {
   EXPECT_EQ(Registered(), 2);
 }
 
+// The receivers are found by id and name, in the order they entered the registry, whatever else
+// stands there; a node that changes its name or id while registered is found under the new ones
+// and keeps its place.
+namespace {
+std::vector<const CCommNode*> g_Reached;
+int32_t HookNoteReached(CCommNode* node, const void*&, uint32_t&, int32_t&) {
+  g_Reached.push_back(node);
+  return 1;
+}
+}  // namespace
+
+TEST_F(NodeTest, ReceiversInRegistryOrderAndRenamedNodesFoundUnderTheirNewNames) {
+  std::vector<std::unique_ptr<SNode>> crowd;
+  for (uint32_t id = 1; id <= 300; ++id) crowd.push_back(std::make_unique<SNode>(CNODE_SERVER, "Table", id));
+  SNode a(CNODE_SERVER, "Table", 0);
+  SNode b(CNODE_SERVER, "Other", 0);
+  SNode c(CNODE_SERVER, "Table", 0);
+  SNode d(CNODE_SERVER, "Table", 9);
+  SNode client(CNODE_CLIENT, "Table", 0);
+  for (SNode* n : {&a, &b, &c, &d}) n->SetPacketCallbackRecv(HookNoteReached);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "1"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a, &c}));
+  ASSERT_EQ(b.SetName("Table"), 1);
+  ASSERT_EQ(d.SetId(0), 1);
+  ASSERT_EQ(a.SetName("Gone"), 1);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "2"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&b, &c, &d}));
+  ASSERT_EQ(a.SetName("Table"), 1);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "3"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a, &b, &c, &d}));
+  for (auto& n : crowd) EXPECT_EQ(n->NumWaitingPackets(), 0);
+  c.ExitCommNode();
+  crowd.clear();
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "4"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a, &b, &d}));
+  EXPECT_EQ(Registered(), 4);
+}
+
 // ---- incoming packets ----
 
 TEST_F(NodeTest, IncomingPacketChecks) {

@@ -30,6 +30,7 @@
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
 #include "support/testclock.h"
+#include "support/tlstrust.h"
 
 namespace {
 
@@ -528,6 +529,7 @@ std::string TakeRaw(CCommBase& link) {
 
 TEST_P(ProxyLinkTest, AClientLinkReachesItsServer) {
   const SCombination& c = GetParam();
+  const CTrustTestAuthority trust;
   CTestCertificate cert;
   ASSERT_TRUE(cert.Made());
   // The server: a remote server whose accept callback adopts the connection into a link.

@@ -9,6 +9,7 @@
 
 #include "commfixture.h"
 #include "cryptopeer.h"
+#include "support/tlstrust.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class TlsTest : public CCommTest {
     xClearCertPassword();
     CCommTest::TearDown();
   }
+  CTrustTestAuthority m_Trust;
   CTestCertificate m_Cert;
 };
 
@@ -30,7 +32,7 @@ struct STlsPair {
   STlsPair(const std::string& cert, const std::string& key) {
     clientContext = xTlsCreateContext(0, nullptr, nullptr, "test client");
     serverContext = xTlsCreateContext(1, cert.c_str(), key.c_str(), "test server");
-    client = xTlsCreateConnection(clientContext, pair.fd[0], 0);
+    client = xTlsCreateConnection(clientContext, pair.fd[0], 0, "localhost");
     server = xTlsCreateConnection(serverContext, pair.fd[1], 1);
   }
   ~STlsPair() {

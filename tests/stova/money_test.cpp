@@ -15,7 +15,7 @@ const std::string kData = VORRIN_TEST_DATA_DIR;
 
 class StovaMoney : public StovaTest {
  protected:
-  StovaMoney() : m_Id(Create("vorrin")) {}
+  explicit StovaMoney(ETempPlace place = ETempPlace::Memory) : StovaTest(place), m_Id(Create("vorrin")) {}
 
   std::string Balance() {
     TStovaMoney cash;
@@ -184,8 +184,10 @@ TEST_F(StovaMoney, ChangesInsideACallerTransactionCommitOrRollBackTogether) {
   EXPECT_EQ(DrainErrors(m_Db)[0].m_Code, STOVA_ERR_TRANSACTION);
 }
 
+// A process killed inside its transactions: the file on the disk is what is checked.
 class StovaKilled : public StovaMoney {
  protected:
+  StovaKilled() : StovaMoney(ETempPlace::Disk) {}
   void SetUp() override {
     int32_t ok = 0;
     ASSERT_EQ(m_Db.SetUserCash(m_Id, Money("100"), ok), 1);

@@ -47,7 +47,7 @@ std::string RunProgram(const std::string& program, const std::vector<std::string
   return line;
 }
 
-StovaTest::StovaTest() {
+StovaTest::StovaTest(ETempPlace place) : m_Dir(place) {
   EXPECT_EQ(m_Db.Init(), 1);
   ExpectNoErrors();
 }

@@ -19,9 +19,10 @@ std::string MoneyText(const TStovaMoney& value);
 // The first line of what a program printed, run with the arguments (on PATH).
 std::string RunProgram(const std::string& program, const std::vector<std::string>& args);
 
+// The database lies in memory unless the test is about what survives on the disk.
 class StovaTest : public ::testing::Test {
  protected:
-  StovaTest();
+  explicit StovaTest(ETempPlace place = ETempPlace::Memory);
   ~StovaTest() override;
 
   // A member made through CreateUser; its id.

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/testca.h"
+
 extern char** environ;
 
 namespace {
@@ -127,12 +129,9 @@ bool WaitForPort(uint16_t port, CPeerProcess& process) {
 
 bool CNginxPeer::Start(bool tls) {
   const std::string root = m_Dir.Path();
-  const std::string cert = m_Dir.File("cert.pem"), key = m_Dir.File("key.pem");
-  if (tls) {
-    RunForOutput({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
-                  "/CN=localhost", "-days", "2", "-keyout", key, "-out", cert});
-    if (ReadWholeFile(cert).empty() || ReadWholeFile(key).empty()) return false;
-  }
+  const STestCertificateFiles& files = TestServerCertificate();
+  const std::string cert = files.m_Certificate, key = files.m_Key;
+  if (tls && !files.Made()) return false;
   mkdir(Www().c_str(), 0755);
   mkdir((Www() + "/secret").c_str(), 0755);
   mkdir(m_Dir.File("temp").c_str(), 0755);
@@ -187,11 +186,11 @@ bool CFaultServer::Start() {
   return false;
 }
 
-std::vector<std::string> CFaultServer::Requests() const {
-  std::vector<std::string> requests;
+std::vector<std::string> CFaultServer::Lines(const std::string& prefix) const {
+  std::vector<std::string> lines;
   for (const std::string& line : SplitLines(ReadWholeFile(m_Dir.File("server.out"))))
-    if (line.rfind("request ", 0) == 0) requests.push_back(line.substr(8));
-  return requests;
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+  return lines;
 }
 
 std::string TestContent(size_t size, uint32_t seed) {

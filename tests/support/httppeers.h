@@ -43,7 +43,7 @@ class CNginxPeer {
   static constexpr const char* kPassword = "s3cret pass:word";
 
   // Files to serve are written below Www() before or after Start. With tls, it serves HTTPS only,
-  // under a self-signed certificate for "localhost" made for this start.
+  // under the certificate for "localhost" and 127.0.0.1 that the tests' authority signed.
   bool Start(bool tls = false);
   void Stop() { m_Process.Stop(); }
   uint16_t Port() const { return m_Port; }
@@ -64,7 +64,9 @@ class CFaultServer {
   uint16_t Port() const { return m_Port; }
   std::string Files() const { return m_Dir.File("files"); }
   // The "request TARGET RANGE" lines it has printed.
-  std::vector<std::string> Requests() const;
+  std::vector<std::string> Requests() const { return Lines("request "); }
+  // The lines it has printed that begin with prefix, without it.
+  std::vector<std::string> Lines(const std::string& prefix) const;
 
  private:
   CTempDir m_Dir;

@@ -1,13 +1,29 @@
 #include "support/tempdir.h"
 
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-CTempDir::CTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vorrin-test-XXXXXX").string();
+namespace {
+
+bool IsMemoryFileSystem(const char* path) {
+  struct statfs fs {};
+  return statfs(path, &fs) == 0 && fs.f_type == TMPFS_MAGIC && access(path, W_OK) == 0;
+}
+
+}  // namespace
+
+CTempDir::CTempDir(ETempPlace place) {
+  const std::filesystem::path root = place == ETempPlace::Memory && IsMemoryFileSystem("/dev/shm")
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (root / "vorrin-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   m_Path = pattern;
 }

@@ -4,9 +4,16 @@
 #include <string>
 #include <vector>
 
+// Where a temporary folder lies. A database whose test is about money, rounds or records, not
+// about surviving a crash, lives in memory: every committed change of the database waits for the
+// disk otherwise, which costs a long suite minutes. Tests of durability (a process killed in a
+// transaction, data on the disk) stay on the disk.
+enum class ETempPlace { Disk, Memory };
+
 class CTempDir {
  public:
-  CTempDir();
+  // Memory: a folder on /dev/shm when that is a memory file system, else on the disk as usual.
+  explicit CTempDir(ETempPlace place = ETempPlace::Disk);
   ~CTempDir();
   CTempDir(const CTempDir&) = delete;
   CTempDir& operator=(const CTempDir&) = delete;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An info server on 127.0.0.1 for the info connection's tests, over rawpeer.py's raw-packet link.
 
-Usage: fake_info_server.py [--port N] [--no-pings] [--proxy] [--tls]
+Usage: fake_info_server.py [--port N] [--no-pings] [--proxy] [--tls [--cert PEM --key PEM]]
 
 It takes rawpeer's orders and reports its events (see rawpeer.py). The client's requests are
 NUL-ended texts in raw packets; after rawpeer's "raw HEX" line each one is also reported as
@@ -26,8 +26,8 @@ is sent); with nothing queued the server stays silent. Orders beyond rawpeer's (
 With --proxy the server is the forwarding proxy in front of the info server: every connection
 begins with the proxy's 48-byte location header ("PLOC", the target host NUL-ended at offset 12,
 its port as decimal text at offset 42), reported as "proxy HOST PORT". With --tls the connection
-(after that header) runs under TLS, with a certificate made at start by the openssl program;
-reported as "tls" once the handshake is done.
+(after that header) runs under TLS, with the certificate and key given (--cert, --key), else one
+made at start by the openssl program; reported as "tls" once the handshake is done.
 """
 
 import os
@@ -167,21 +167,34 @@ class InfoServer(rawpeer.RawPeerScript):
         return super().on_order(words)
 
 
-def make_tls_context(folder):
-    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
-    subprocess.run(["openssl", "req", "-x509", "-nodes", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-keyout", key, "-out", cert, "-subj", "/CN=localhost", "-days", "2"],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def make_tls_context(folder, cert=None, key=None):
+    if not cert:
+        cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-nodes", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-keyout", key, "-out", cert, "-subj", "/CN=localhost", "-days", "2"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     return context
 
 
+def take_value(argv, flag):
+    """The value after flag (both taken out of argv), or None."""
+    if flag not in argv:
+        return None
+    at = argv.index(flag)
+    value = argv[at + 1]
+    del argv[at:at + 2]
+    return value
+
+
 def main(argv):
+    argv = list(argv)
+    cert, key = take_value(argv, "--cert"), take_value(argv, "--key")
     proxy, tls = "--proxy" in argv, "--tls" in argv
     rest = [a for a in argv if a not in ("--proxy", "--tls")]
     with tempfile.TemporaryDirectory() as folder:
-        context = make_tls_context(folder) if tls else None
+        context = make_tls_context(folder, cert, key) if tls else None
         return rawpeer.main(InfoServer, rest, lambda port, pings: InfoPeer(port, pings, proxy, context))
 
 

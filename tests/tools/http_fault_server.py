@@ -21,7 +21,9 @@ Prints "port N" once it listens. Serves the files of FOLDER; the first path comp
   /continue/F     an interim "100 Continue" first, then plain
   /status/N/F     status N with a short text body, the connection kept
   /form           a form post: answers with the pairs it read ("got_" before each name), their
-                  count and a "motto" full of separators, then closes
+                  count and a "motto" full of separators, then closes; first it prints each field
+                  as urllib.parse.parse_qs reads the body, "field NAMEHEX VALUEHEX" (Latin-1 bytes
+                  in hex), one line per value
 
 Paths are percent-decoded; F may hold blanks. Each request is written to stdout as
 "request CONNECTION TARGET RANGE" (connections counted from 1, RANGE empty when none was asked
@@ -103,6 +105,10 @@ class Handler(socketserver.StreamRequestHandler):
     def answer(self, method, target, headers, body):
         """Serves one request; False when the connection is to end."""
         if target == "/form":
+            fields = urllib.parse.parse_qs(body.decode("latin-1"), keep_blank_values=True, encoding="latin-1")
+            for name, values in fields.items():
+                for value in values:
+                    say("field %s %s" % (name.encode("latin-1").hex(), value.encode("latin-1").hex()))
             pairs = urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True, encoding="latin-1")
             # "motto" carries every separator, encoded, to the client's decoder.
             reply = [("count", str(len(pairs))), ("motto", "cards & chips = fun+games")]

@@ -98,7 +98,8 @@ class CFace {
   CFace(const std::string& path, int height) {
     if (FT_Init_FreeType(&m_Lib)) Fail("FreeType does not start");
     if (FT_New_Face(m_Lib, path.c_str(), 0, &m_Face)) Fail("cannot read the face", path);
-    // Scale so that ascender + descender fill the cell exactly (26.6 fixed point).
+    // Scale so that ascender + descender span the nominal height (26.6 fixed point); the cell
+    // grows beyond it where ink reaches further.
     const long units = m_Face->ascender - m_Face->descender;
     if (units <= 0 || m_Face->units_per_EM == 0) Fail("face without vertical metrics", path);
     const FT_F26Dot6 size = static_cast<FT_F26Dot6>(

@@ -92,6 +92,12 @@ int32_t CServerTableBase::RequestTimeDiff(int32_t playerId) {
     m_TimeDiffServers.erase(it);
     break;
   }
+  if (NumTimeDiffServers() >= SERVERTABLE_MAX_TIMEDIFF_SERVERS) {
+    ++m_TimeDiffRefused;
+    xprintf("CServerTableBase::RequestTimeDiff: %d measurements run already; the request of %d is refused (%u so far)",
+            SERVERTABLE_MAX_TIMEDIFF_SERVERS, playerId, m_TimeDiffRefused);
+    return 0;
+  }
   auto* server = new (std::nothrow) CTimeDiffServer;
   if (!server || !NameTableNode(*server, TABLE_NODE_TIMEDIFF, static_cast<uint32_t>(playerId)) ||
       !server->Init(m_LogStatus)) {

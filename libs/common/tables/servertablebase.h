@@ -43,6 +43,11 @@ inline constexpr int32_t SERVERSTATE_STARTPLAY = 4;
 inline constexpr int32_t SERVERSTATE_GAMEPLAY = 5;
 inline constexpr int32_t SERVERSTATE_PRESENTATION = 6;
 
+// The most time-difference measurements a table runs at once (one per player; each ends when done
+// or after half a minute): enough for every player arriving at a full table together, few enough
+// that a client sending request after request with made-up ids cannot bury the table in nodes.
+inline constexpr int32_t SERVERTABLE_MAX_TIMEDIFF_SERVERS = 32;
+
 // The server table's configuration file in the working folder (manager mode), and its keys.
 inline constexpr const char* SERVERTABLE_CONFIG_FILE = "games.cfg";
 inline constexpr const char* SERVERTABLE_CFG_EXTRABETTIME = "serverextrabettime";
@@ -206,6 +211,8 @@ class CServerTableBase : public CTableBase {
   int32_t GetPresentationState(int32_t seat) const;
   int32_t GetPresentationUser(int32_t seat) const;
   int32_t NumTimeDiffServers() const { return static_cast<int32_t>(m_TimeDiffServers.size()); }
+  // Time-difference requests refused because SERVERTABLE_MAX_TIMEDIFF_SERVERS were running.
+  uint32_t NumTimeDiffRefused() const { return m_TimeDiffRefused; }
   int32_t NumJoinRequests() const { return static_cast<int32_t>(m_JoinRequests.size()); }
   // The players who reconnected, newest first.
   const std::vector<int32_t>& GetReconnectedPlayers() const { return m_ReconnectedPlayers; }
@@ -434,6 +441,7 @@ class CServerTableBase : public CTableBase {
   int32_t m_VarStoreFailed = 0;
   TCommNodeHook m_pGameSendHook = nullptr;
   std::vector<CTimeDiffServer*> m_TimeDiffServers;  // owned
+  uint32_t m_TimeDiffRefused = 0;
   struct SJoinRequest {
     int32_t m_UserId;
     std::string m_RequestNumber;

@@ -120,7 +120,7 @@ int32_t CDownloadClient::Connect(const char* url) {
   uint16_t port = 0;
   const char* end = nullptr;
   if (!xDownloadReadPort(colon + 1, port, end) || *end || port == 0) {
-    LogString("Connect: invalid port in %s", url);
+    LogString("Connect: invalid port in %s", xDownloadUrlForLog(url).c_str());
     return 0;
   }
   const std::string name(host, static_cast<size_t>(colon - host));

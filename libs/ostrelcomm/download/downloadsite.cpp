@@ -87,10 +87,11 @@ int32_t SSite::ParseURL(const char* url) {
   return m_pUrl && (!hasLogin || (m_pLoginName && m_pPassword)) ? DOWNLOAD_OK : DOWNLOAD_ERR_MEMORY;
 }
 
+// The password stays out of the log: a site that has one shows "****" in its place.
 void SSite::Print() const {
-  // The log never holds a password: only whether there is one.
   CDownloadClient::LogString("SSite: %s:%d [%s] [%s:%s] [%d:%d]", Shown(m_pUrl), m_Port, Shown(m_pDirectory),
-                             Shown(m_pLoginName), m_pPassword ? "****" : "", m_ConnectTimeout, m_DataTimeout);
+                             Shown(m_pLoginName), m_pPassword && *m_pPassword ? "****" : "", m_ConnectTimeout,
+                             m_DataTimeout);
 }
 
 std::string SSite::ConnectHost() const {

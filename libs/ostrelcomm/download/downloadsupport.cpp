@@ -40,6 +40,17 @@ bool xDownloadReadPort(const char* text, uint16_t& port, const char*& end) {
   return true;
 }
 
+std::string xDownloadUrlForLog(const char* url) {
+  if (!url) return {};
+  std::string text = url;
+  const size_t mark = text.find("://");
+  const size_t start = mark == std::string::npos ? 0 : mark + 3;
+  const size_t at = text.find('@', start);
+  const size_t colon = text.find(':', start);
+  if (at == std::string::npos || colon == std::string::npos || colon > at) return text;
+  return text.replace(colon + 1, at - colon - 1, "****");
+}
+
 int32_t xDownloadSpeed(uint64_t bytes, uint32_t ms) {
   const uint64_t speed = bytes * 1000u / (ms ? ms : 1u);
   return speed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(speed);

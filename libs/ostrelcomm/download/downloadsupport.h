@@ -25,6 +25,9 @@ std::string xFormatText(const char* format, va_list args);
 // after it in end. false when there is no digit or the number passes 65535.
 bool xDownloadReadPort(const char* text, uint16_t& port, const char*& end);
 
+// The url as a log may show it: a password given in it ("login:password@host") becomes "****".
+std::string xDownloadUrlForLog(const char* url);
+
 // Bytes per second for bytes moved in ms milliseconds; 0 ms counts as 1, and the result stops
 // at INT32_MAX.
 int32_t xDownloadSpeed(uint64_t bytes, uint32_t ms);

@@ -1,5 +1,7 @@
 #include "ostrelcomm/download/ftplog.h"
 
+#include <algorithm>
+
 #include "ostrel/files/file.h"
 #include "ostrel/files/filehelpers.h"
 
@@ -22,17 +24,21 @@ void CFtpLog::Line(const std::string& text) const {
   Append(FTP_LOG_FULL, line.data(), static_cast<uint32_t>(line.size()));
 }
 
-void CFtpLog::Sent(const void* data, uint32_t size) const {
-  if (m_On) Append(FTP_LOG_SEND, data, size);
-}
-
-void CFtpLog::SentLine(const std::string& line, uint32_t from, uint32_t to) const {
+void CFtpLog::Sent(const std::string& line, size_t from, size_t to) const {
+  to = std::min(to, line.size());
   if (!m_On || from >= to) return;
-  if (line.compare(0, 5, "PASS ") != 0) return Sent(line.data() + from, to - from);
-  if (from == 0) {
-    static constexpr char kMasked[] = "PASS ****\r\n";
-    Sent(kMasked, sizeof kMasked - 1);
+  constexpr size_t kSecretStart = 5;  // after "PASS "
+  const size_t secretEnd = line.size() >= 2 && line.ends_with("\r\n") ? line.size() - 2 : line.size();
+  if (line.rfind("PASS ", 0) != 0 || secretEnd <= kSecretStart) {
+    Append(FTP_LOG_SEND, line.data() + from, static_cast<uint32_t>(to - from));
+    return;
   }
+  // The password shows as "****" in the part that carries its first byte.
+  std::string shown;
+  if (from < kSecretStart) shown.append(line, from, std::min(to, kSecretStart) - from);
+  if (from <= kSecretStart && to > kSecretStart) shown += "****";
+  if (to > secretEnd) shown.append(line, std::max(from, secretEnd), to - std::max(from, secretEnd));
+  Append(FTP_LOG_SEND, shown.data(), static_cast<uint32_t>(shown.size()));
 }
 
 void CFtpLog::Received(const void* data, uint32_t size) const {

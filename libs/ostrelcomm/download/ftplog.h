@@ -1,7 +1,8 @@
 // The FTP client's own logs, written only while the client's switch is on: its lines in
 // "ftpfull.log", and the raw bytes of the command connection as sent ("ftpsendlow.log") and as
 // received ("ftprecvlow.log"). Each write opens the file to append and closes it again, so a
-// crash loses nothing that was logged.
+// crash loses nothing that was logged. A password never reaches a log: the "PASS" command is
+// logged as "PASS ****".
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,10 @@ class CFtpLog {
   int32_t IsOn() const { return m_On; }
   // The text and a line feed, to the full log.
   void Line(const std::string& text) const;
-  void Sent(const void* data, uint32_t size) const;
-  // The bytes [from, to) of a command line as sent; a password goes to the log as "****", once,
-  // with the first bytes of its line.
-  void SentLine(const std::string& line, uint32_t from, uint32_t to) const;
+  // The bytes [from, to) of a command line as it went out, in as many parts as the socket took
+  // it; the parts of a "PASS" line add up to "PASS ****" and its line end.
+  void Sent(const std::string& line, size_t from, size_t to) const;
+  void Sent(const std::string& line) const { Sent(line, 0, line.size()); }
   void Received(const void* data, uint32_t size) const;
   // Deletes all three files.
   static void Delete();

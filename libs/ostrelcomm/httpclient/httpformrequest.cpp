@@ -10,6 +10,27 @@ namespace {
 
 bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+// Letters and digits stay (and the separators, when kept), a blank becomes "+", any other byte "%"
+// and two lowercase hex digits.
+std::string Encode(const std::string& text, bool keepSeparators) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (IsAsciiAlnum(c) || (keepSeparators && (c == '=' || c == '&'))) {
+      out += c;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      const auto b = static_cast<uint8_t>(c);
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   c = xToLowerAscii(c);
@@ -92,15 +113,17 @@ int32_t CHTTPRequest::DeleteValue(const char* name) {
 
 void CHTTPRequest::DeleteAllValues() { m_Pairs.clear(); }
 
+// Each name and value is encoded on its own, so an "&" or "=" inside one cannot split the pair or
+// add a field on the other side.
 std::string CHTTPRequest::PairText() const {
   std::string text;
   for (const SPair& pair : m_Pairs) {
     if (!text.empty()) text += '&';
-    text += pair.m_Name;
+    text += Encode(pair.m_Name, false);
     text += '=';
-    text += pair.m_Value;
+    text += Encode(pair.m_Value, false);
   }
-  return UrlEncode(text);
+  return text;
 }
 
 int32_t CHTTPRequest::CalculateRequestLength() const { return static_cast<int32_t>(PairText().size()); }
@@ -160,24 +183,7 @@ int32_t CHTTPRequest::ParseData() {
   return 1;
 }
 
-std::string CHTTPRequest::UrlEncode(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (IsAsciiAlnum(c) || c == '=' || c == '&') {
-      out += c;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      const auto b = static_cast<uint8_t>(c);
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
+std::string CHTTPRequest::UrlEncode(const std::string& text) { return Encode(text, true); }
 
 std::string CHTTPRequest::UrlDecode(const std::string& text) {
   std::string out;

@@ -34,15 +34,15 @@ class CHTTPRequest {
   int32_t DeleteValue(const char* name);
   void DeleteAllValues();
 
-  // Sends text followed by the URL-encoded pairs, waits for the answer and adds its pairs; 1 on
-  // success.
+  // Sends text followed by the pairs (each name and value encoded on its own, as UrlEncode does but
+  // with "=" and "&" encoded too), waits for the answer and adds its pairs; 1 on success.
   int32_t SendRequest(const char* text);
   // Reads the answer until the server closes the connection: 1 then, 0 when it stays open through
   // HTTP_FORM_WAIT_ROUNDS quiet seconds or the answer outgrows the buffer.
   int32_t WaitAnswer();
   // Adds the name=value pairs of the answer's body; 0 without an answer or without a body.
   int32_t ParseData();
-  // The length of the URL-encoded pair text.
+  // The length of the encoded pair text.
   int32_t CalculateRequestLength() const;
 
   // Letters and digits, "=" and "&" stay, a blank becomes "+", any other byte "%" and two lowercase

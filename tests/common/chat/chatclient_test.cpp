@@ -11,6 +11,7 @@
 #include "ostrelcomm/commtcp.h"
 #include "support/httppeers.h"
 #include "support/tempdir.h"
+#include "support/tlstrust.h"
 
 namespace {
 
@@ -99,11 +100,10 @@ TEST_F(ChatClient, ConnectJoinsTheChannelGivenAndReportsItsStates) {
 
 // Through the library's forwarding proxy, run as a process: plainly, and under TLS to the proxy.
 TEST_F(ChatClient, TheProxyCarriesTheChatPlainOrUnderTls) {
-  CTempDir dir;
-  const std::string cert = dir.File("cert.pem"), key = dir.File("key.pem");
-  RunForOutput({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-subj",
-                "/CN=localhost", "-days", "2", "-keyout", key, "-out", cert});
-  ASSERT_FALSE(ReadWholeFile(cert).empty());
+  const CTrustTestAuthority trust;
+  const STestCertificateFiles& files = TestServerCertificate();
+  ASSERT_TRUE(files.Made());
+  const std::string cert = files.m_Certificate, key = files.m_Key;
   for (const int32_t tls : {0, 1}) {
     SCOPED_TRACE(tls ? "under TLS" : "plain");
     CFakeChatServer server;

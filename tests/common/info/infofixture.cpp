@@ -4,12 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
+#include "support/testca.h"
 
 namespace {
 // The real time one pass of a request takes in the tests: a frame of the program is about 20 ms.
@@ -18,8 +20,15 @@ constexpr auto kPassTime = std::chrono::microseconds(300);
 
 // ---- the fake server ----
 
+// Under TLS the server shows the certificate the tests' authority signed.
 bool CFakeInfoServer::Start(const std::vector<std::string>& flags) {
-  return CPythonPeer::Start(std::string(VORRIN_TEST_TOOLS_DIR) + "/fake_info_server.py", flags);
+  std::vector<std::string> args = flags;
+  if (std::find(flags.begin(), flags.end(), "--tls") != flags.end()) {
+    const STestCertificateFiles& files = TestServerCertificate();
+    if (!files.Made()) return false;
+    args.insert(args.end(), {"--cert", files.m_Certificate, "--key", files.m_Key});
+  }
+  return CPythonPeer::Start(std::string(VORRIN_TEST_TOOLS_DIR) + "/fake_info_server.py", args);
 }
 
 

@@ -16,6 +16,7 @@
 #include "ostrel/system/sysservices.h"
 #include "platform/display/headless.h"
 #include "platform/display/keys.h"
+#include "support/tlstrust.h"
 
 namespace {
 
@@ -527,6 +528,7 @@ TEST_F(InfoRequests, ProxyFlagInAnyCaseOrOneGoesThroughTheProxyAndAnyOtherGoesDi
 }
 
 TEST_F(InfoRequests, ScramblingFlagRunsTheProxyLinkUnderEncryptionAndAReusedLinkDropsIt) {
+  const CTrustTestAuthority trust;
   CFakeInfoServer proxy;
   ASSERT_TRUE(proxy.Start({"--proxy", "--tls"}));
   ASSERT_TRUE(m_Server.Start());

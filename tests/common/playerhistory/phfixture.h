@@ -48,7 +48,7 @@ class CPlayerHistoryTest : public ::testing::Test {
   // A member of that name; his id.
   uint32_t CreateMember(const char* name);
 
-  CTempDir m_Dir;
+  CTempDir m_Dir{ETempPlace::Memory};
   CWorkingDir m_Cwd{m_Dir.Path()};
   CRecordingStova m_Db;
   uint32_t m_Player = 0;

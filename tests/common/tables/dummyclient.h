@@ -101,7 +101,7 @@ class CClientTableTest : public CGuiTest {
   // The road of a seated player: joined, seat given, the slot statuses known.
   void SitDown(int32_t playerId, int32_t seat, int32_t realMoney = 0);
 
-  CTempDir m_Dir;
+  CTempDir m_Dir{ETempPlace::Memory};
   std::unique_ptr<CWorkingDir> m_pCwd;
   std::unique_ptr<CStovaConn> m_pDb;
   std::unique_ptr<CDummyGame> m_pServer;

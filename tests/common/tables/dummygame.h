@@ -170,7 +170,7 @@ class CDummyTableTest : public CTableTest {
   // The rows of a query, through Python's sqlite3 (texts in hex).
   std::vector<std::string> Rows(const std::string& sql);
 
-  CTempDir m_Dir;
+  CTempDir m_Dir{ETempPlace::Memory};
   std::unique_ptr<CWorkingDir> m_pCwd;
   std::unique_ptr<CStovaConn> m_pDb;  // the test's own connection
   std::unique_ptr<CDummyGame> m_pTable;

@@ -2,6 +2,7 @@
 // checked as the client receives it), another player's reconnect, and the ways a start fails.
 #include "dummygame.h"
 #include "ostrel/crypto/random.h"
+#include "ostrel/system/debug.h"
 
 namespace {
 
@@ -188,6 +189,58 @@ TEST_F(ServerTableStart, ATableWithoutACreatorStartsAtOnceAndEndsInOrder) {
   m_Ended = true;
   EXPECT_EQ(m_pTable->m_Calls.back(), "ExitServerGame");
   EXPECT_EQ(Rows("SELECT ended IS NOT NULL FROM table_sessions"), std::vector<std::string>{"1"});
+}
+
+}  // namespace
+
+namespace {
+
+// A client sending request after request under made-up player ids: the table runs at most
+// SERVERTABLE_MAX_TIMEDIFF_SERVERS measurements and refuses the rest with a diagnostic; a second
+// request of one player replaces his first; the table's rounds go on, and once the measurements
+// time out, a new player is measured again.
+TEST_F(ServerTableStart, AFloodOfTimeDifferenceRequestsIsBoundedAndTheTablePlaysOn) {
+  const int32_t a = static_cast<int32_t>(CreateMember("anna"));
+  CreateTableRecord(STOVA_TABLE_PUBLIC);
+  ASSERT_EQ(StartTable(a), 1);
+  CDummyClient anna(a);
+  JoinAsCreator(anna, 0);
+  constexpr int32_t kFlood = 2000;
+  CDummyClient flooder(900000);
+  for (int32_t id = 1000; id < 1000 + kFlood; ++id)
+    ASSERT_TRUE(CDummyClient::Send(flooder.SlotAlloc(), "RequestTimeDiff\nId = " + std::to_string(id) + "\n"));
+  xSetDiagnostics(1);
+  testing::internal::CaptureStderr();
+  const bool ticked = Tick();
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
+  xSetDiagnostics(0);
+  ASSERT_TRUE(ticked);
+  EXPECT_EQ(m_pTable->NumTimeDiffServers(), SERVERTABLE_MAX_TIMEDIFF_SERVERS);
+  EXPECT_EQ(m_pTable->NumTimeDiffRefused(), static_cast<uint32_t>(kFlood - SERVERTABLE_MAX_TIMEDIFF_SERVERS));
+  EXPECT_NE(diagnostics.find("CServerTableBase::RequestTimeDiff: 32 measurements run already; the request of 2999 "
+                             "is refused"),
+            std::string::npos)
+      << diagnostics.substr(0, 400);
+  EXPECT_EQ(m_pTable->GetSlotAllocNode()->NumWaitingPackets(), 0) << "every request was read";
+  EXPECT_EQ(WithItem(CDummyClient::All(flooder.SlotAlloc()), TABLE_MSG_REQUESTTIMEDIFFANSWER).size(),
+            static_cast<size_t>(SERVERTABLE_MAX_TIMEDIFF_SERVERS));
+
+  ASSERT_TRUE(CDummyClient::Send(flooder.SlotAlloc(), "RequestTimeDiff\nId = 1000\n"));
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(m_pTable->NumTimeDiffServers(), SERVERTABLE_MAX_TIMEDIFF_SERVERS) << "replaced, not added";
+  EXPECT_EQ(m_pTable->NumTimeDiffRefused(), static_cast<uint32_t>(kFlood - SERVERTABLE_MAX_TIMEDIFF_SERVERS));
+
+  ASSERT_TRUE(anna.Bet(0, 10));
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(m_pTable->Calls("Bet"), std::vector<std::string>{"Bet 0 10"}) << "the round goes on";
+  ASSERT_TRUE(Run(31000));
+  EXPECT_EQ(m_pTable->NumTimeDiffServers(), 0) << "timed out";
+  const int32_t b = static_cast<int32_t>(CreateMember("bert"));
+  CDummyClient bert(b);
+  ASSERT_TRUE(bert.RequestTimeDiff());
+  ASSERT_TRUE(Tick());
+  EXPECT_EQ(m_pTable->NumTimeDiffServers(), 1);
+  EXPECT_TRUE(bert.MeasureTimeDiff([this] { Tick(); }));
 }
 
 }  // namespace

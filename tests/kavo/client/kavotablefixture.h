@@ -140,7 +140,7 @@ class CKavoTableFixture : public CGuiTest {
   // What stood before the table was made.
   const SKavoLeftovers& Before() const { return m_Before; }
 
-  CTempDir m_Dir;
+  CTempDir m_Dir{ETempPlace::Memory};
   std::unique_ptr<CWorkingDir> m_pCwd;
   CResData m_Base;
   std::unique_ptr<CBlackJackClientTable> m_pTable;

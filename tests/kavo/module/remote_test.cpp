@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "kavomodulefixture.h"
 #include "common/tables/servertablebase.h"
+#include "common/tables/tableprotocol.h"
 #include "forfunplayer.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/window.h"
@@ -86,6 +88,8 @@ struct SServingSide {
   bool m_Dropped = false;
   int32_t m_FramesAfterDrop = 0;
   bool m_VisitOver = false;
+  int32_t m_MostTimeDiffs = 0;     // the most time-difference measurements the table ran at once
+  uint32_t m_TimeDiffRefused = 0;  // and the requests it refused, so far
 };
 SServingSide* g_Serving = nullptr;
 
@@ -117,6 +121,9 @@ void ServeWhileWaiting(int32_t ms) {
   std::string ok;
   int32_t links = 0;
   served = served && (words >> ok >> links >> s.m_ServerState) && ok == "ok";
+  int32_t gameState = 0, timeDiffs = 0;
+  if (served && words >> gameState >> timeDiffs >> s.m_TimeDiffRefused)
+    s.m_MostTimeDiffs = std::max(s.m_MostTimeDiffs, timeDiffs);
   if (served && links > 0 && s.m_LinkedAtFrame < 0) s.m_LinkedAtFrame = s.m_Frames;
   if (!served || s.m_Frames >= kFrameLimit || (s.m_Drop && s.m_Drop())) {
     s.m_pPeer->Kill(SIGKILL);
@@ -302,6 +309,51 @@ TEST_F(KavoRemote, ASeatedPlayerPlaysAWholeRoundAndTheTableShowsTheBookedBalance
   Frame();
   EXPECT_EQ(Leftovers(), Before());
   EXPECT_EQ(Screen()->GetFlipScreen(), 1);
+}
+
+// A second client of the table, once the player sits, sends 20,000 time-difference requests under
+// made-up ids: the table never runs more measurements than its bound, refuses the rest, and the
+// player's round is played and booked as if nothing happened.
+TEST_F(KavoRemote, AFloodOfTimeDifferenceRequestsLeavesTheSeatedPlayersRoundWhole) {
+  constexpr int32_t kFlood = 20000, kFirstId = 5000000;
+  ServeTable(m_Player);
+  ScriptTheShoe();
+  Connect();
+  const TMoney before = Balance();
+  CSpawnedChild flood;
+  const std::string slotAlloc = std::string(KAVO_GAME_REGULAR) + TABLE_NODE_SLOTALLOC + "_" + std::to_string(kTableId);
+  bool flooding = false;
+  int32_t grants = -1, presented = 0;
+  TMoney booked;
+  m_Serving.m_BetweenFrames = [&] {
+    if (flooding || !m_pClient || m_pClient->GetIndex() != kSeat) return;
+    flooding = flood.StartProgram("timediffflood", {std::to_string(m_Port), slotAlloc, std::to_string(kFirstId),
+                                                    std::to_string(kFlood)});
+    std::string line;
+    flooding = flooding && flood.TryReadLine(line, kAnswerMs) && line == "connected";
+    ASSERT_TRUE(flooding) << line;
+  };
+  // Every request has been answered or refused by the time the round is booked, or the frames go
+  // on until it has.
+  m_Serving.m_Drop = [&] {
+    if (!flooding || (presented = m_pClient->m_Presented) == 0) return false;
+    booked = Balance();
+    flood.WriteLine("answers");
+    std::string line;
+    while (line.rfind("answers ", 0) != 0)
+      if (!flood.TryReadLine(line, kAnswerMs)) return true;
+    grants = std::stoi(line.substr(8));
+    return static_cast<uint32_t>(grants) + m_Serving.m_TimeDiffRefused >= static_cast<uint32_t>(kFlood);
+  };
+  EXPECT_EQ(VisitSteered(), KAVO_RESULT_ENDED);
+  EXPECT_TRUE(flooding);
+  EXPECT_LT(m_Serving.m_Frames, kFrameLimit);
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(booked, before + TMoney(kChip));
+  EXPECT_LE(m_Serving.m_MostTimeDiffs, SERVERTABLE_MAX_TIMEDIFF_SERVERS);
+  EXPECT_GT(m_Serving.m_TimeDiffRefused, 0u);
+  EXPECT_EQ(static_cast<uint32_t>(grants) + m_Serving.m_TimeDiffRefused, static_cast<uint32_t>(kFlood));
+  flood.WriteLine("quit");
 }
 
 // Nothing of the table is left, and the screen shows again.

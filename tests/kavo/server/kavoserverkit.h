@@ -85,7 +85,7 @@ class CKavoTableTest : public ::testing::Test {
   CBlackJackServerPlayer& Record(int32_t seat) { return *m_pTable->GetPlayer(seat); }
 
   CTestClock m_Clock{1000};
-  CTempDir m_Dir;
+  CTempDir m_Dir{ETempPlace::Memory};
   std::unique_ptr<CWorkingDir> m_pCwd;
   std::unique_ptr<CStovaConn> m_pDb;
   std::unique_ptr<CBlackJackServerTable> m_pTable;

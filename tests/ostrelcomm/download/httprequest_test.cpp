@@ -115,7 +115,7 @@ TEST(HTTPForm, PairsAreKeptInOrder) {
   EXPECT_STREQ(request.GetValue("user"), "bob smith");
   EXPECT_EQ(request.GetValue("none"), nullptr);
   EXPECT_EQ(request.CalculateRequestLength(),
-            static_cast<int32_t>(std::string("user=bob+smith&pin=12&34&user=second").size()));
+            static_cast<int32_t>(std::string("user=bob+smith&pin=12%2634&user=second").size()));
   EXPECT_EQ(request.DeleteValue("user"), 1);
   EXPECT_STREQ(request.GetValue("user"), "second");
   EXPECT_EQ(request.DeleteValue("none"), 0);

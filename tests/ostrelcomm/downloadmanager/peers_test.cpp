@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "managerfixture.h"
+#include "ostrelcomm/download/ftplog.h"
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
 #include "support/ftppeers.h"
@@ -185,6 +186,43 @@ TEST_F(ManagerPeersTest, SitesWithExplicitPortsConnectToTheirHosts) {
   const std::vector<std::string> commands = m_Ftp.Commands();
   EXPECT_EQ(CountOf(commands, "USER player"), 1);
   EXPECT_EQ(CountOf(commands, "RETR a.bin"), 1);
+}
+
+// The password of a site, in its url or given apart, reaches the server but no log: the FTP
+// client's raw log shows "PASS ****" and the site lines show "****" in its place.
+TEST_F(ManagerPeersTest, PasswordsStayOutOfTheLogs) {
+  StartFtp();
+  const std::string password = CPyFtpPeer::kPassword;
+  const std::string inUrl = "player:" + password + "@127.0.0.1:" + std::to_string(m_Ftp.Port());
+  const std::string badPort = "ftp://player:" + password + "@127.0.0.1:none";
+  struct SCase {
+    const char* m_pName;
+    bool m_Apart;
+  } const cases[] = {{"in the url", false}, {"given apart", true}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.m_pName);
+    m_pManager = std::make_unique<CDownloadManager>();
+    CDownloadClient::SetLogSwitch(1);
+    if (c.m_Apart)
+      m_pManager->AddSite(Loopback("ftp://", m_Ftp.Port()).c_str(), "player", password.c_str(), "", -1, -1);
+    else
+      m_pManager->AddSite(inUrl.c_str(), "", -1, -1);
+    m_pManager->AddFile(Local("a.bin").c_str(), "a.bin", 0, 0);
+    const SManagerRun run = Run();
+    ASSERT_TRUE(run.m_Done);
+    ASSERT_EQ(run.m_Notes.size(), 1u);
+  }
+  EXPECT_EQ(CountOf(m_Ftp.Commands(), "PASS " + password), 2);
+  std::unique_ptr<CDownloadClient> client(CDownloadClient::New(1));
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->Connect(badPort.c_str()), 0);
+  const std::string sent = ReadWholeFile(Local(FTP_LOG_SEND));
+  EXPECT_EQ(CountOf(SplitLines(sent), "PASS ****"), 2);
+  EXPECT_EQ(CountOf(SplitLines(sent), "USER player"), 2);
+  EXPECT_GE(LogCount("[player:****]"), 2);
+  EXPECT_EQ(LogCount("ftp://player:****@127.0.0.1:none"), 1);
+  for (const char* log : {FTP_LOG_SEND, FTP_LOG_FULL, FTP_LOG_RECV, DOWNLOAD_LOG_NAME})
+    EXPECT_EQ(ReadWholeFile(Local(log)).find(password), std::string::npos) << log;
 }
 
 TEST_F(ManagerPeersTest, NotesLeadToRemovalAndDone) {

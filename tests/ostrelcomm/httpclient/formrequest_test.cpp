@@ -2,11 +2,15 @@
 // Python's own form decoder and answers with what it read.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ostrelcomm/httpclient/httpformrequest.h"
 #include "support/httppeers.h"
 #include "support/tempdir.h"
+#include "support/tlstrust.h"
 
 TEST(HTTPFormRequest, PairsRoundTripThroughAServer) {
   CFaultServer server;
@@ -16,22 +20,69 @@ TEST(HTTPFormRequest, PairsRoundTripThroughAServer) {
   ASSERT_EQ(request.Connect(url.c_str(), 0), 1);
   EXPECT_EQ(request.IsConnected(), 1);
   request.SetValue("player name", "J\xE9r\xF4me Smith");
-  request.SetValue("note", "a&b=c");  // sent as it is: splits on the other side
+  request.SetValue("note", "a&b=c");
   request.SetValue("amount", "10.50 EUR");
   const std::string head = "POST /form HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                            "Content-Length: " +
                            std::to_string(request.CalculateRequestLength()) + "\r\n\r\n";
   ASSERT_EQ(request.SendRequest(head.c_str()), 1);
-  EXPECT_STREQ(request.GetValue("count"), "4");
+  EXPECT_STREQ(request.GetValue("count"), "3");
   EXPECT_STREQ(request.GetValue("got_player name"), "J\xE9r\xF4me Smith");
-  EXPECT_STREQ(request.GetValue("got_note"), "a");
-  EXPECT_STREQ(request.GetValue("got_b"), "c");
+  EXPECT_STREQ(request.GetValue("got_note"), "a&b=c");
+  EXPECT_EQ(request.GetValue("got_b"), nullptr);
   EXPECT_STREQ(request.GetValue("got_amount"), "10.50 EUR");
   EXPECT_STREQ(request.GetValue("note"), "a&b=c");  // the request's own pairs stay first
   const std::string answer(request.GetAnswer(), request.GetAnswerSize());
   EXPECT_EQ(answer.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
   request.Disconnect();
   EXPECT_EQ(request.IsConnected(), 0);
+}
+
+namespace {
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+}  // namespace
+
+// What the server received, read by Python's parse_qs: every name and value arrives whole, whatever
+// separators, escapes or bytes it holds, and no field is added or lost.
+TEST(HTTPFormRequest, EveryValueArrivesWholeInPythonsParseQs) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"ampersand", "a&b"},
+      {"equals", "x=y"},
+      {"both", "&next=injected"},
+      {"plus", "1+1"},
+      {"percent", "100%25 and %zz %"},
+      {"blanks", "  two  blanks  "},
+      {"bytes", "\xE9\xFF\x80\x01\x7F"},
+      {"empty", ""},
+      {"name & = + %", "in the name"},
+      {"\xC5land", "\xE5"},
+  };
+  CFaultServer server;
+  ASSERT_TRUE(server.Start());
+  CHTTPRequest request;
+  ASSERT_EQ(request.Connect(("127.0.0.1:" + std::to_string(server.Port())).c_str(), 0), 1);
+  for (const auto& [name, value] : pairs) ASSERT_EQ(request.SetValue(name.c_str(), value.c_str()), 1);
+  const std::string head = "POST /form HTTP/1.0\r\nContent-Length: " +
+                           std::to_string(request.CalculateRequestLength()) + "\r\n\r\n";
+  ASSERT_EQ(request.SendRequest(head.c_str()), 1);
+  std::map<std::string, std::vector<std::string>> received;
+  for (const std::string& line : server.Lines("field ")) {
+    const size_t blank = line.find(' ');
+    ASSERT_NE(blank, std::string::npos) << line;
+    received[FromHex(line.substr(0, blank))].push_back(FromHex(line.substr(blank + 1)));
+  }
+  EXPECT_EQ(received.size(), pairs.size());
+  for (const auto& [name, value] : pairs) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(received[name].size(), 1u);
+    EXPECT_EQ(received[name][0], value);
+  }
 }
 
 TEST(HTTPFormRequest, EncodedSeparatorsInTheAnswerStayInTheirValues) {
@@ -59,6 +110,7 @@ TEST(HTTPFormRequest, ConnectNeedsAServer) {
 }
 
 TEST(HTTPFormRequest, EncryptedRequestsGoOverTls) {
+  const CTrustTestAuthority trust;
   CNginxPeer nginx;
   ASSERT_TRUE(nginx.Start(true));
   WriteWholeFile(nginx.Www() + "/answer.txt", "table=7&game=blackjack");

@@ -1,11 +1,15 @@
 // The generated fonts against FreeType itself: every character of the set, rendered by FreeType at
 // the font's nominal size (the face's ascender to descender spanning the number in the file
-// name), must reach the font whole. Drawn alone in white with our font, a character's pixels add
-// up to FreeType's coverage; ink lost at a cell's edge shows as a smaller sum.
+// name), must reach the font whole and in its place. Drawn alone in white with our font, each
+// pixel of a character equals FreeType's coverage placed as the cell holds it: the pen's x plus
+// the glyph's left bearing (never left of the cell), its baseline as many rows down as the
+// highest ink of the whole set rises above it. A glyph a row too low, a column off, or ink beyond
+// the cell fails.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -18,14 +22,23 @@
 
 namespace {
 
+struct SGlyphInk {
+  int left = 0, top = 0;  // from the pen on the baseline; top counts upwards
+  int width = 0, rows = 0;
+  std::vector<uint8_t> coverage;  // width x rows
+};
+
+// The Windows-1252 code as the generator renders it (a no-break space as a space).
+uint32_t CodePoint(int code) { return code == 0xA0 ? ' ' : PlatformCp1252ToUnicode(static_cast<uint8_t>(code)); }
+
 class CFreeTypeFace {
  public:
   CFreeTypeFace(const std::string& path, int nominalHeight) {
     m_Ok = FT_Init_FreeType(&m_Lib) == 0 && FT_New_Face(m_Lib, path.c_str(), 0, &m_Face) == 0;
     if (!m_Ok) return;
     const double units = static_cast<double>(m_Face->ascender - m_Face->descender);
-    const auto size = static_cast<FT_F26Dot6>(std::floor(64.0 * nominalHeight * m_Face->units_per_EM / units));
-    m_Ok = FT_Set_Char_Size(m_Face, 0, size, 72, 72) == 0;
+    m_Size = static_cast<FT_F26Dot6>(std::floor(64.0 * nominalHeight * m_Face->units_per_EM / units));
+    m_Ok = FT_Set_Char_Size(m_Face, 0, m_Size, 72, 72) == 0;
   }
   ~CFreeTypeFace() {
     if (m_Face) FT_Done_Face(m_Face);
@@ -35,20 +48,30 @@ class CFreeTypeFace {
   CFreeTypeFace& operator=(const CFreeTypeFace&) = delete;
   bool Ok() const { return m_Ok; }
 
-  // The sum of the character's coverage; -1 when the face has no glyph for it.
-  int64_t Coverage(uint32_t codePoint) {
+  // The character's coverage and where it lies around the pen; false when the face has no glyph
+  // for it.
+  bool Render(uint32_t codePoint, SGlyphInk& ink) {
     const FT_UInt index = FT_Get_Char_Index(m_Face, codePoint);
-    if (!index || FT_Load_Glyph(m_Face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) return -1;
+    if (!index || FT_Load_Glyph(m_Face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) return false;
     const FT_Bitmap& bm = m_Face->glyph->bitmap;
-    int64_t sum = 0;
-    for (unsigned r = 0; r < bm.rows; ++r)
-      for (unsigned c = 0; c < bm.width; ++c) sum += bm.buffer[static_cast<ptrdiff_t>(r) * bm.pitch + c];
-    return sum;
+    ink.left = m_Face->glyph->bitmap_left;
+    ink.top = m_Face->glyph->bitmap_top;
+    ink.width = static_cast<int>(bm.width);
+    ink.rows = static_cast<int>(bm.rows);
+    ink.coverage.clear();
+    for (int r = 0; r < ink.rows; ++r)
+      for (int c = 0; c < ink.width; ++c) ink.coverage.push_back(bm.buffer[static_cast<ptrdiff_t>(r) * bm.pitch + c]);
+    return true;
+  }
+  // Rows from the top of the nominal span down to the baseline.
+  int NominalBaseline() const {
+    return static_cast<int>(std::lround(static_cast<double>(m_Face->ascender) * m_Size / 64.0 / m_Face->units_per_EM));
   }
 
  private:
   FT_Library m_Lib = nullptr;
   FT_Face m_Face = nullptr;
+  FT_F26Dot6 m_Size = 0;
   bool m_Ok = false;
 };
 
@@ -66,19 +89,29 @@ class GeneratedFonts : public CRuntimeTest {
       for (int x = 0; x < b.m_Width; ++x) blue += static_cast<char>(b.m_pData[y * b.m_Pitch + 3 * x]);
     return blue;
   }
-  static int64_t Ink(const std::string& blue) {
-    int64_t sum = 0;
-    for (const char c : blue) sum += static_cast<uint8_t>(c);
-    return sum;
+  // The blue bytes of the character drawn alone in white on black, its cell's top left corner at
+  // (margin, margin) of a picture with that margin all round the text box.
+  static std::vector<uint8_t> DrawAt(CFont& font, uint8_t code, int margin, int width, int height) {
+    CBitmap b;
+    EXPECT_TRUE(b.CreateRGB(width, height, 24, 8, 8, 8, 16, 8, 0, 0));
+    const char text[2] = {static_cast<char>(code), 0};
+    const TRGBA white(255, 255, 255);
+    font.Text(&b, text, static_cast<int16_t>(margin), static_cast<int16_t>(margin),
+              static_cast<int16_t>(width - 2 * margin), static_cast<int16_t>(font.GetHeight()), &white, nullptr, 0);
+    std::vector<uint8_t> blue;
+    for (int y = 0; y < b.m_Height; ++y)
+      for (int x = 0; x < b.m_Width; ++x) blue.push_back(b.m_pData[y * b.m_Pitch + 3 * x]);
+    return blue;
   }
   static std::string Stock(const std::string& name) { return std::string(VORRIN_DIST_DIR) + "/fonts/" + name; }
 };
 
-TEST_F(GeneratedFonts, EveryGlyphKeepsAllOfFreeTypesInk) {
+TEST_F(GeneratedFonts, EveryGlyphMatchesFreeTypePixelByPixelInItsPlace) {
   const struct {
     const char* style;
     const char* face;
   } styles[] = {{"sans", "DejaVuSans.ttf"}, {"sansbold", "DejaVuSans-Bold.ttf"}};
+  constexpr int kMargin = 4;
   int checked = 0;
   for (const auto& style : styles) {
     for (int height : {10, 11, 12, 13, 14, 16, 18, 20, 24}) {
@@ -90,17 +123,48 @@ TEST_F(GeneratedFonts, EveryGlyphKeepsAllOfFreeTypesInk) {
       EXPECT_GE(font.GetLineAdvance(), font.GetHeight());
       CFreeTypeFace face(std::string(VORRIN_DEJAVU_DIR) + "/" + style.face, height);
       ASSERT_TRUE(face.Ok());
-      int cut = 0;
-      for (int code = 33; code < 255; ++code) {
-        const uint32_t cp = code == 0xA0 ? ' ' : PlatformCp1252ToUnicode(static_cast<uint8_t>(code));
-        const int64_t expected = face.Coverage(cp);
-        if (expected < 0) continue;
-        const int64_t drawn = Ink(Draw(font, static_cast<uint8_t>(code)));
-        if (drawn != expected && ++cut <= 5)
-          ADD_FAILURE() << "code " << code << ": drawn " << drawn << " of FreeType's " << expected;
+      std::vector<SGlyphInk> inks(FONT_CODES);
+      std::vector<bool> present(FONT_CODES, false);
+      int baseline = face.NominalBaseline();
+      for (int code = 33; code < FONT_CODES; ++code) {
+        present[code] = face.Render(CodePoint(code), inks[code]);
+        if (present[code] && inks[code].rows) baseline = std::max(baseline, inks[code].top);
+      }
+      const int cellHeight = font.GetHeight();
+      const int width = 3 * cellHeight + 2 * kMargin, pictureHeight = cellHeight + 2 * kMargin;
+      int wrong = 0;
+      for (int code = 33; code < FONT_CODES; ++code) {
+        if (!present[code]) continue;
+        const SGlyphInk& ink = inks[code];
+        const int cellWidth = font.GetChar(static_cast<uint8_t>(code)).width;
+        std::vector<uint8_t> expected(static_cast<size_t>(width) * pictureHeight, 0);
+        int beyond = 0;
+        for (int r = 0; r < ink.rows; ++r) {
+          for (int c = 0; c < ink.width; ++c) {
+            const uint8_t v = ink.coverage[static_cast<size_t>(r) * ink.width + c];
+            const int x = std::max(0, ink.left) + c, y = baseline - ink.top + r;
+            if (v && (x < 0 || x >= cellWidth || y < 0 || y >= cellHeight)) ++beyond;
+            const int px = kMargin + x, py = kMargin + y;
+            if (px >= 0 && px < width && py >= 0 && py < pictureHeight)
+              expected[static_cast<size_t>(py) * width + px] = v;
+          }
+        }
+        const std::vector<uint8_t> drawn = DrawAt(font, static_cast<uint8_t>(code), kMargin, width, pictureHeight);
+        int differ = 0, firstX = -1, firstY = -1;
+        for (size_t i = 0; i < drawn.size() && i < expected.size(); ++i) {
+          if (drawn[i] == expected[i]) continue;
+          if (differ++ == 0) {
+            firstX = static_cast<int>(i % width) - kMargin;
+            firstY = static_cast<int>(i / width) - kMargin;
+          }
+        }
+        if ((beyond || differ) && ++wrong <= 5)
+          ADD_FAILURE() << "code " << code << ": " << beyond << " pixels of ink beyond the cell, " << differ
+                        << " pixels differ from FreeType's, the first at (" << firstX << ", " << firstY
+                        << ") of the cell";
         ++checked;
       }
-      EXPECT_EQ(cut, 0);
+      EXPECT_EQ(wrong, 0);
     }
   }
   EXPECT_GT(checked, 18 * 200);

@@ -1,0 +1,20 @@
+// Certificates for the TLS peers of the tests, made with the openssl program when first asked for
+// (once per process, EC keys, valid two days): the tests' own certificate authority, server
+// certificates it signs for "localhost" and 127.0.0.1, and three that a client must refuse: one
+// that signs itself, one made out to another host and one that has expired.
+#pragma once
+
+#include <string>
+
+enum class ETestCertificate { Good, SelfSigned, OtherHost, Expired };
+
+struct STestCertificateFiles {
+  std::string m_Certificate;  // PEM
+  std::string m_Key;          // PEM, unencrypted
+  bool Made() const { return !m_Certificate.empty() && !m_Key.empty(); }
+};
+
+// The authority's certificate (PEM); empty when it could not be made.
+const std::string& TestAuthorityFile();
+// Empty files when they could not be made.
+const STestCertificateFiles& TestServerCertificate(ETestCertificate kind = ETestCertificate::Good);
