@@ -34,6 +34,12 @@ int32_t ReadSeconds(std::string_view value, int32_t limit) {
 
 bool IsOne(std::string_view value) { return ReadSeconds(value, 1) == 1; }
 
+// A quoted empty value ("") is as good as none.
+void KeepUnquoted(std::string_view value, std::optional<std::string>& kept) {
+  std::string unquoted = WithoutEnclosingQuotes(std::string(value));
+  if (!unquoted.empty()) kept = std::move(unquoted);
+}
+
 void ReadPair(std::string_view pair, SUpdateRequest& out) {
   const size_t equals = pair.find('=');
   if (equals == std::string_view::npos) return;
@@ -47,9 +53,9 @@ void ReadPair(std::string_view pair, SUpdateRequest& out) {
   else if (SameKey(key, "restart"))
     out.m_Restart = IsOne(value);
   else if (SameKey(key, "restart_app"))
-    out.m_RestartApp = WithoutEnclosingQuotes(std::string(value));
+    KeepUnquoted(value, out.m_RestartApp);
   else if (SameKey(key, "restart_argument"))
-    out.m_RestartArgument = WithoutEnclosingQuotes(std::string(value));
+    KeepUnquoted(value, out.m_RestartArgument);
   else if (SameKey(key, "message"))
     out.m_Message = std::string(value);
 }

@@ -46,6 +46,8 @@ TEST(UpdateText, ReadsWordsAndPairs) {
       // Quotes inside the argument stay; only enclosing ones go.
       {"updateconf=restart_app=a,restart_argument=say \"hi\"", {}, true, 0, false, "a", "say \"hi\"", nullptr},
       {"updateconf=restart_app=a,restart_argument=\"", {}, true, 0, false, "a", "\"", nullptr},
+      // Quoted empty values are none: the client of the updater's folder is started.
+      {"updateconf=restart_app=\"\",restart_argument=\"\"", {}, true, 0, false, nullptr, nullptr, nullptr},
       // "updateconf=" only counts at the start of a word.
       {"xupdateconf=sleep=5 IDB_REAL", {"xupdateconf=sleep=5", "IDB_REAL"}, false, 0, false, nullptr, nullptr, nullptr},
   };
