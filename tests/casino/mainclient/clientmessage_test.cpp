@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "casino/mainclient/clientmessage.h"
+#include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "common/tables/iconcell.h"
 #include "ostrel/graphics/bitmap.h"
@@ -79,6 +81,27 @@ TEST_F(ClientMessage, TheIconIsTheStripsCellAndOutsideTheStripTheFirst) {
     EXPECT_EQ(differing, 0);
   }
   EXPECT_EQ(xMakeIconCell(nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClientMessage, TheShortcutsNeedTheMainClientAndFollowItsNotice) {
+  EXPECT_EQ(ShowClientMessage("Caption", "Text", 1), 0);
+  EXPECT_EQ(IsClientMessageOpen(), 0);
+  std::unique_ptr<CMainClient> client(CreateMainClient());
+  ASSERT_NE(client, nullptr);
+  ASSERT_EQ(ShowClientMessage("You were disconnected", "Casino will be restarted in 10 seconds.", 1), 1);
+  EXPECT_EQ(IsClientMessageOpen(), 1);
+  EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT), "Casino will be restarted in 10 seconds.");
+  ASSERT_EQ(ShowClientMessageEx("Again", "Same window", 2, 9999), 1);
+  EXPECT_EQ(ShownSections().size(), 1u);
+  Autopilot().Press(IDD_CLIENTMSG, IDC_CLIENTMSG_OK);
+  for (int pass = 0; pass < 50 && IsClientMessageOpen(); ++pass) xHandler();
+  EXPECT_EQ(IsClientMessageOpen(), 0);
+  client.reset();
+  EXPECT_EQ(IsClientMessageOpen(), 0);
 }
 
 }  // namespace

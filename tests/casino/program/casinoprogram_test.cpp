@@ -1,0 +1,70 @@
+// The staged client run as a process from a copy in the test's program folder (headless).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "casino/startup/clientmain.h"
+#include "casino/startup/singleinstance.h"
+#include "support/clientfixture.h"
+#include "support/programrun.h"
+#include "support/spawnedchild.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CasinoProgram : public CClientTest {
+ protected:
+  void SetUp() override {
+    CClientTest::SetUp();
+    m_Folder.Put("casino/mc_main.xrs", "xrs/mc_main.xrs");
+    m_Client = m_Folder.CopyProgram("casino");
+  }
+  std::string m_Client;
+};
+
+TEST_F(CasinoProgram, ASecondClientSaysSoAndOpensNoWindow) {
+  CSpawnedChild holder;
+  ASSERT_TRUE(holder.Start({"mutex-hold", CLIENT_INSTANCE_NAME}));
+  ASSERT_EQ(holder.ReadLine().rfind("held", 0), 0u);
+  CProgramRun client;
+  ASSERT_TRUE(client.Start(m_Client, {}));
+  EXPECT_EQ(client.Wait(), 1);
+  EXPECT_EQ(client.Stderr(), std::string("Error: ") + CLIENT_ALREADY_RUNNING + "\n");
+  // No window: the options file that the application's start writes is not there.
+  EXPECT_FALSE(fs::exists(m_Folder.File("options.cfg")));
+  holder.CloseInput();
+  EXPECT_EQ(holder.Wait(), 0);
+}
+
+TEST_F(CasinoProgram, ARefusedCommandLineEndsWithZeroBeforeAnyWindow) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"srv", "1", "\"\"", "2", "cash", "3"},
+                                               std::vector<std::string>{"srv 1 \"\" 2 cash 3"},
+                                               std::vector<std::string>{"\"/no/closing/quote", "IDB_REAL"}}) {
+    CProgramRun client;
+    ASSERT_TRUE(client.Start(m_Client, words));
+    EXPECT_EQ(client.Wait(), 0) << client.Stderr();
+    EXPECT_FALSE(fs::exists(m_Folder.File("options.cfg")));
+  }
+}
+
+TEST_F(CasinoProgram, ItWorksInItsOwnFolderWhereverItIsStartedFrom) {
+  const std::string elsewhere = m_Folder.File("elsewhere");
+  fs::create_directories(elsewhere);
+  m_Folder.Write("elsewhere/keep.tab", "a table of the player's own");
+  m_Folder.Write("old.tab", "left over");
+  m_Folder.Write("OTHER.TAB", "left over");
+  CProgramRun client;
+  ASSERT_TRUE(client.Start(m_Client, {}, elsewhere));
+  // The test folder's main script lacks the lobby's pictures: the client ends after the start.
+  EXPECT_EQ(client.Wait(), 1) << client.Stderr();
+  EXPECT_TRUE(fs::exists(m_Folder.File("elsewhere/keep.tab")));
+  EXPECT_FALSE(fs::exists(m_Folder.File("old.tab")));
+  EXPECT_FALSE(fs::exists(m_Folder.File("OTHER.TAB")));
+  EXPECT_TRUE(fs::exists(m_Folder.File("options.cfg")));
+  EXPECT_FALSE(fs::exists(elsewhere + "/options.cfg"));
+  EXPECT_TRUE(fs::exists(m_Folder.File("startup.log")));
+}
+
+}  // namespace
