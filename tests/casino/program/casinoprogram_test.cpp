@@ -6,6 +6,7 @@
 
 #include "casino/startup/clientmain.h"
 #include "casino/startup/singleinstance.h"
+#include "ostrel/system/otherwindows.h"
 #include "support/clientfixture.h"
 #include "support/programrun.h"
 #include "support/spawnedchild.h"
@@ -14,6 +15,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kRecorder =
+    "#!/bin/sh\n"
+    "out=\"$0.args\"\n"
+    ": > \"$out.part\"\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
+    "mv \"$out.part\" \"$out\"\n";
+constexpr uint32_t kWindowClose = 16;
+
+// A 24-bit picture of one colour, as the lobby's pictures are stored.
+std::string SolidBitmap(int32_t width, int32_t height) {
+  const int32_t row = (width * 3 + 3) & ~3;
+  const uint32_t pixels = static_cast<uint32_t>(row * height);
+  std::string bmp(54 + pixels, '\0');
+  const auto put = [&](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put(2, 54 + pixels, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, pixels, 4);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) put(54 + static_cast<size_t>(y * row + x * 3), 0x204060, 3);
+  return bmp;
+}
+
 class CasinoProgram : public CClientTest {
  protected:
   void SetUp() override {
@@ -21,6 +53,14 @@ class CasinoProgram : public CClientTest {
     m_Folder.Put("casino/mc_main.xrs", "xrs/mc_main.xrs");
     m_Client = m_Folder.CopyProgram("casino");
   }
+  // What the test main script names for the lobby, so that the client gets to its start dialog.
+  void StageLobbyData() {
+    m_Folder.Write("pictures/test/lobbyback.bmp", SolidBitmap(800, 600));
+    m_Folder.Write("pictures/test/playericons.bmp", SolidBitmap(4 * 41 + 1, 3 * 49 + 1));
+    const std::string wave = ReadWholeFile(m_Folder.File("sounds/click.wav"));
+    for (const char* name : {"click2", "greeting", "start", "menu"}) m_Folder.Write(std::string("sounds/test/") + name + ".wav", wave);
+  }
+
   std::string m_Client;
 };
 
@@ -65,6 +105,33 @@ TEST_F(CasinoProgram, ItWorksInItsOwnFolderWhereverItIsStartedFrom) {
   EXPECT_TRUE(fs::exists(m_Folder.File("options.cfg")));
   EXPECT_FALSE(fs::exists(elsewhere + "/options.cfg"));
   EXPECT_TRUE(fs::exists(m_Folder.File("startup.log")));
+}
+
+TEST_F(CasinoProgram, WithTheDebugFlagASecondCopyRunsToItsStartDialogAndEndsOnTheWindowsClose) {
+  StageLobbyData();
+  m_Folder.Write("mainclient_debugoptions.cfg", "debugflag = on\n");
+  m_Folder.Write("update", kRecorder);
+  fs::permissions(m_Folder.File("update"), fs::perms::owner_all);
+  CSpawnedChild holder;
+  ASSERT_TRUE(holder.Start({"mutex-hold", CLIENT_INSTANCE_NAME}));
+  ASSERT_EQ(holder.ReadLine().rfind("held", 0), 0u);
+  CProgramRun client;
+  ASSERT_TRUE(client.Start(m_Client, {}));
+  bool closed = false;
+  for (int attempt = 0; attempt < 300 && !closed; ++attempt) {
+    closed = xSendMessageToApplication("Vorrin Casino", kWindowClose, 0, 0) == 1;
+    if (!closed && !client.StillRunningAfter(100)) break;
+  }
+  EXPECT_TRUE(closed) << client.Stderr();
+  EXPECT_EQ(client.Wait(), 1) << client.Stderr();
+  const std::string log = ReadWholeFile(m_Folder.File("startup.log"));
+  EXPECT_NE(log.find("STARTUP DONE"), std::string::npos) << log;
+  EXPECT_NE(log.find("EXIT"), std::string::npos) << log;
+  EXPECT_EQ(client.Stderr().find(CLIENT_ALREADY_RUNNING), std::string::npos);
+  EXPECT_FALSE(fs::exists(m_Folder.File("update.args")));
+  // Start-up step 2 ran before the start dialog: no campaign was asked for, none is stored.
+  EXPECT_EQ(ReadWholeFile(m_Folder.File("cam.cas")), std::string(100, ' '));
+  holder.CloseInput();
 }
 
 }  // namespace
