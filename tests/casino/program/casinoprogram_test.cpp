@@ -8,6 +8,7 @@
 #include "casino/startup/singleinstance.h"
 #include "ostrel/system/otherwindows.h"
 #include "support/clientfixture.h"
+#include "support/lobbystage.h"
 #include "support/programrun.h"
 #include "support/spawnedchild.h"
 
@@ -23,28 +24,6 @@ constexpr const char* kRecorder =
     "mv \"$out.part\" \"$out\"\n";
 constexpr uint32_t kWindowClose = 16;
 
-// A 24-bit picture of one colour, as the lobby's pictures are stored.
-std::string SolidBitmap(int32_t width, int32_t height) {
-  const int32_t row = (width * 3 + 3) & ~3;
-  const uint32_t pixels = static_cast<uint32_t>(row * height);
-  std::string bmp(54 + pixels, '\0');
-  const auto put = [&](size_t at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put(2, 54 + pixels, 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(width), 4);
-  put(22, static_cast<uint32_t>(height), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  put(34, pixels, 4);
-  for (int32_t y = 0; y < height; ++y)
-    for (int32_t x = 0; x < width; ++x) put(54 + static_cast<size_t>(y * row + x * 3), 0x204060, 3);
-  return bmp;
-}
 
 class CasinoProgram : public CClientTest {
  protected:
@@ -53,14 +32,6 @@ class CasinoProgram : public CClientTest {
     m_Folder.Put("casino/mc_main.xrs", "xrs/mc_main.xrs");
     m_Client = m_Folder.CopyProgram("casino");
   }
-  // What the test main script names for the lobby, so that the client gets to its start dialog.
-  void StageLobbyData() {
-    m_Folder.Write("pictures/test/lobbyback.bmp", SolidBitmap(800, 600));
-    m_Folder.Write("pictures/test/playericons.bmp", SolidBitmap(4 * 41 + 1, 3 * 49 + 1));
-    const std::string wave = ReadWholeFile(m_Folder.File("sounds/click.wav"));
-    for (const char* name : {"click2", "greeting", "start", "menu"}) m_Folder.Write(std::string("sounds/test/") + name + ".wav", wave);
-  }
-
   std::string m_Client;
 };
 
@@ -108,7 +79,7 @@ TEST_F(CasinoProgram, ItWorksInItsOwnFolderWhereverItIsStartedFrom) {
 }
 
 TEST_F(CasinoProgram, WithTheDebugFlagASecondCopyRunsToItsStartDialogAndEndsOnTheWindowsClose) {
-  StageLobbyData();
+  StageLobbyData(m_Folder);
   m_Folder.Write("mainclient_debugoptions.cfg", "debugflag = on\n");
   m_Folder.Write("update", kRecorder);
   fs::permissions(m_Folder.File("update"), fs::perms::owner_all);
