@@ -14,6 +14,7 @@
 #include "ostrel/system/frameloop.h"
 #include "support/casinotest.h"
 #include "support/controlreaders.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ class ClientMessage : public CCasinoTest {
 TEST_F(ClientMessage, ShowsCaptionTextAndStaysUntilOK) {
   ASSERT_EQ(m_Window.Show(GetMainResources(), "Welcome back", "Your table is waiting.", 3), 1);
   EXPECT_EQ(m_Window.IsOpen(), 1);
+  for (int pass = 0; pass < 3; ++pass) xHandler();
+  EXPECT_TRUE(SaveShot("clientnotice.png"));
   EXPECT_TRUE(IsSectionShown(IDD_CLIENTMSG));
   EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION), "Welcome back");
   EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT), "Your table is waiting.");

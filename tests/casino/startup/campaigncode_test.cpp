@@ -10,6 +10,7 @@
 #include "casino/startup/campaignfile.h"
 #include "support/casinotest.h"
 #include "support/controlreaders.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -111,6 +112,7 @@ TEST_F(CampaignDialog, TheCodeIsStoredInUpperCaseAndTheSuggestionShown) {
           [](CDialog&) { EXPECT_EQ(ControlText(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_SUGGESTION), "Your code: SPRING24"); },
           "read the suggestion")
       .SetText(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_CODE, "abc12")
+      .Do(IDD_CAMPAIGNCODE, [](CDialog&) { EXPECT_TRUE(SaveShot("campaigncode.png")); }, "take its picture")
       .Press(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_OK);
   const int32_t clicks = m_Sound.Starts();
   EXPECT_EQ(Run(), 1);
