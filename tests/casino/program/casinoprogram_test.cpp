@@ -8,7 +8,7 @@
 #include "casino/startup/singleinstance.h"
 #include "ostrel/system/otherwindows.h"
 #include "support/clientfixture.h"
-#include "support/lobbystage.h"
+#include "support/bmpfile.h"
 #include "support/programrun.h"
 #include "support/spawnedchild.h"
 
@@ -23,6 +23,19 @@ constexpr const char* kRecorder =
     "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.part\"; done\n"
     "mv \"$out.part\" \"$out\"\n";
 constexpr uint32_t kWindowClose = 16;
+
+// What the test main script names for the lobby (one colour will do), so that the client gets as
+// far as its start dialog.
+void StageLobbyData(const CProgramFolder& folder) {
+  const auto plain = [](int32_t, int32_t) { return TRGBA(32, 64, 96); };
+  folder.Write("pictures/test/lobbyback.bmp", "");
+  folder.Write("pictures/test/playericons.bmp", "");
+  ASSERT_TRUE(WriteBmp24(folder.File("pictures/test/lobbyback.bmp"), 800, 600, plain));
+  ASSERT_TRUE(WriteBmp24(folder.File("pictures/test/playericons.bmp"), 4 * 41 + 1, 3 * 49 + 1, plain));
+  const std::string wave = ReadWholeFile(folder.File("sounds/click.wav"));
+  for (const char* name : {"click2", "greeting", "start", "menu"})
+    folder.Write(std::string("sounds/test/") + name + ".wav", wave);
+}
 
 
 class CasinoProgram : public CClientTest {
