@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "casino/startup/cinappendix.h"
 #include "ostrel/system/registry.h"
 
 namespace {
@@ -54,3 +55,7 @@ int32_t WriteCinToAppendixKey(const char* appendix) {
   key.Close();
   return stored;
 }
+
+int32_t ReadCinFromRegistry() { return ReadCinFromAppendixKey(xGetCinAppendix()); }
+
+int32_t WriteCinToRegistry() { return WriteCinToAppendixKey(xGetCinAppendix()); }

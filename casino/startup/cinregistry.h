@@ -17,3 +17,8 @@ void xSetCin(int32_t cin);
 int32_t ReadCinFromAppendixKey(const char* appendix);
 // Stores the number as decimal text; 1 when written.
 int32_t WriteCinToAppendixKey(const char* appendix);
+
+// The same under the appendix that start-up set (xGetCinAppendix), as the login and the member
+// information call them.
+int32_t ReadCinFromRegistry();
+int32_t WriteCinToRegistry();

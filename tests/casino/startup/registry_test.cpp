@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "casino/startup/cinappendix.h"
 #include "casino/startup/cinregistry.h"
 #include "casino/startup/pokerclients.h"
 #include "ostrel/system/registry.h"
@@ -50,6 +51,19 @@ TEST_F(ClientRegistry, TheCustomerNumberRoundTripsWithAndWithoutAppendix) {
   ASSERT_EQ(WriteCinToAppendixKey("Other"), 1);
   ASSERT_EQ(ReadCinFromAppendixKey("TestCasino"), 1);
   EXPECT_EQ(xGetCin(), -123456);
+}
+
+TEST_F(ClientRegistry, TheProgramsCallsUseTheAppendixStartUpSet) {
+  xSetCinAppendix("TestCasino");
+  xSetCin(4242);
+  ASSERT_EQ(WriteCinToRegistry(), 1);
+  xSetCinAppendix(nullptr);
+  xSetCin(0);
+  EXPECT_EQ(ReadCinFromRegistry(), 0);
+  xSetCinAppendix("TestCasino");
+  ASSERT_EQ(ReadCinFromRegistry(), 1);
+  EXPECT_EQ(xGetCin(), 4242);
+  xSetCinAppendix(nullptr);
 }
 
 TEST_F(ClientRegistry, AHostileCustomerNumberCountsAsMissingAndStaysStored) {
