@@ -78,6 +78,8 @@ int32_t CMainClient::StateStartup() {
   switch (m_nStartupStep) {
     case MC_STEP_STARTDIALOG:
       return StepStartDialog();
+    case MC_STEP_CAMPAIGNCODE:
+      return StepCampaignCode();
     case MC_STEP_SHOWSTART:
       return StepShowStart();
     case MC_STEP_SECONDPAGE:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientstates.h"
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
@@ -31,6 +32,7 @@ class CResData;
 class CSampleContainer;
 class CTranslateMessage;
 class LightSequence;
+struct PokerClientEntry;
 struct TServerMsg;
 
 // The proxy settings, in the order the proxy text is read.
@@ -158,6 +160,14 @@ class CMainClient : public CTimer {
   // music when it is on; 0 leaves a stopped music stopped.
   void ReloadOptions(int32_t resume);
 
+  // ---- the poker clients installed beside the casino (not owned; the program keeps them) ----
+  void SetPokerClients(const PokerClientEntry* clients, uint32_t count);
+  const PokerClientEntry* GetPokerClients() const { return m_pPokerClients; }
+  uint32_t GetPokerClientCount() const { return m_nPokerClients; }
+
+  // ---- the client's notice (dialog 16), which the program's shortcuts show ----
+  ClientMessageWindow& GetClientMessage() { return m_ClientMessage; }
+
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
   COptions* GetOptions() const { return m_pOptions.get(); }
@@ -260,6 +270,9 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pStartDialog;
   std::vector<std::unique_ptr<LightSequence>> m_Animators;
   std::unique_ptr<CDialog> m_pLobbyWindow;
+  ClientMessageWindow m_ClientMessage;
+  const PokerClientEntry* m_pPokerClients = nullptr;
+  uint32_t m_nPokerClients = 0;
 
  private:
   // StartUp's parts; each 0 when a required piece is missing.
@@ -283,6 +296,7 @@ class CMainClient : public CTimer {
   // States and the steps of MC_STARTUP; each 0 ends the program's loop.
   int32_t StateStartup();
   int32_t StepStartDialog();
+  int32_t StepCampaignCode();
   int32_t StepShowStart();
   int32_t StepSecondPage();
   int32_t StateCloseStartScreen();

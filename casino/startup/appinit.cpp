@@ -1,12 +1,11 @@
 #include "casino/startup/appinit.h"
 
-#include <cstdio>
 #include <functional>
 
 #include "casino/startup/clientgraphics.h"
 #include "casino/startup/clientresources.h"
 #include "casino/startup/leftovertables.h"
-#include "casino/startup/programpath.h"
+#include "casino/startup/relaunch.h"
 #include "casino/startup/screenmode.h"
 #include "common/options/optionids.h"
 #include "common/options/options.h"
@@ -17,16 +16,10 @@
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/otherwindows.h"
-#include "ostrel/system/shell.h"
 #include "ostrelcomm/commlib.h"
 #include "platform/display/display.h"
 
 namespace {
-constexpr const char* kRelaunchFormat =
-    "updateconf=silent=0,restart_app=%s,message=Failed to start in Full Screen Mode (DirectX) switching to Window "
-    "Mode.";
-constexpr const char* kUpdater = "update.exe";
-
 // Runs work on the player's options as the option script names them, then saves them. 0 when
 // the script or the options cannot be had, work fails, or the options cannot be saved.
 int32_t WithScreenOptions(const std::function<bool(COptions&)>& work) {
@@ -65,14 +58,9 @@ int32_t StartError(const char* caption, const char* text) {
 int32_t RestartInWindowMode() {
   if (!WithScreenOptions([](COptions& options) { return options.SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE) != 0; }))
     xprintf("InitApplication: window mode could not be saved");
-  char path[OWN_PROGRAM_PATH_MAX + 1];
-  if (!xGetOwnProgramPath(path, sizeof path)) {
-    xprintf("InitApplication: the program's own path is unknown; no restart");
-    return 0;
-  }
-  char parameters[sizeof path + 160];
-  std::snprintf(parameters, sizeof parameters, kRelaunchFormat, path);
-  if (xExecuteFile(kUpdater, parameters) != 0) xprintf("InitApplication: %s could not be started", kUpdater);
+  SRelaunch relaunch;
+  relaunch.m_Kind = RELAUNCH_WINDOW_MODE;
+  StartRelaunch(relaunch);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "common/options/options.h"
 #include "common/playerhistory/playerhistorydll.h"
 #include "common/tables/clienttablebase.h"
+#include "common/tables/iconcell.h"
 #include "common/widgets/panel.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
@@ -91,21 +92,12 @@ int32_t CClientTableBase::ShowServerMsg(const char* title, const char* text, uin
   SetTextBuffer(dialog, TABLEDLG_SERVERMSG_TEXT, WithLineBreaks(text).c_str());
   SetTextBuffer(dialog, TABLEDLG_SERVERMSG_TITLE, title ? title : "");
   m_ServerMsgIconIndex = icon < TABLE_ICON_COUNT ? icon : 0;
-  int32_t width = 0, height = 0;
-  CBitmap* strip = m_pCommonRes->GetBm(TABLE_ICON_STRIP, &width, &height);
   CControlBase* iconControl = dialog->GetCtrl(TABLEDLG_SERVERMSG_ICON);
-  if (strip && iconControl && width >= TABLE_ICON_SIZE * TABLE_ICON_COUNT && height >= TABLE_ICON_SIZE) {
+  if (CBitmap* cell = iconControl ? xMakeIconCell(m_pCommonRes, m_ServerMsgIconIndex) : nullptr) {
     delete m_pServerMsgIcon;
-    m_pServerMsgIcon = new (std::nothrow) CBitmap;
-    if (m_pServerMsgIcon &&
-        m_pServerMsgIcon->CreateRGB(TABLE_ICON_SIZE, TABLE_ICON_SIZE, strip->m_BitsPerPixel, strip->m_RedBits,
-                                    strip->m_GreenBits, strip->m_BlueBits, strip->m_RedShift, strip->m_GreenShift,
-                                    strip->m_BlueShift, 0) &&
-        m_pServerMsgIcon->Blt(strip, m_ServerMsgIconIndex * TABLE_ICON_SIZE, 0, 0, 0, TABLE_ICON_SIZE, TABLE_ICON_SIZE,
-                              0, 0, 0)) {
-      iconControl->SetBitmap(m_pServerMsgIcon, m_pServerMsgIcon, m_pServerMsgIcon, m_pServerMsgIcon);
-      iconControl->Invalidate();
-    }
+    m_pServerMsgIcon = cell;
+    iconControl->SetBitmap(cell, cell, cell, cell);
+    iconControl->Invalidate();
   }
   // The action button only where there is something to do.
   const char* shown = action ? action : "";

@@ -67,6 +67,13 @@ std::string FindFile(const std::string& name) {
 
 bool Start(const std::vector<std::string>& argv) { return PlatformLauncher()->Start(argv); }
 
+int32_t StartProgramAt(const std::string& path, const std::vector<std::string>& arguments) {
+  // A name without a folder would be looked for on PATH.
+  std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return Start(argv) ? 0 : -1;
+}
+
 // "casino.exe" -> "casino", with '/' between folders.
 std::string ProgramName(const char* file) {
   std::string name = PlatformNormalizePath(file);
@@ -111,10 +118,14 @@ int32_t xExecuteFile(const char* file, const char* parameters) {
   const std::string path = FindFile(file);
   if (path.empty()) return -1;
   if (!IsProgram(path)) return Start({kOpener, path}) ? 0 : -1;
-  // A name without a folder would be looked for on PATH.
-  std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
-  for (std::string& a : PlatformSplitCommandLine(parameters)) argv.push_back(std::move(a));
-  return Start(argv) ? 0 : -1;
+  return StartProgramAt(path, PlatformSplitCommandLine(parameters));
+}
+
+int32_t xStartProgram(const char* file, const std::vector<std::string>& arguments) {
+  if (!file || !*file) return -1;
+  const std::string path = FindFile(file);
+  if (path.empty() || !IsProgram(path)) return -1;
+  return StartProgramAt(path, arguments);
 }
 
 int32_t xShowURL(const char* address) {

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Opens a file or starts a program. A program ("install.exe" is the program "install", found in
 // the working folder and then in the program's own folder when no folder is given) runs with
 // parameters split by the Windows command-line rules; anything else, addresses included, opens
 // with the desktop's opener. 0 on success, -1 on failure.
 int32_t xExecuteFile(const char* file, const char* parameters);
+// Starts the program the name stands for (found as xExecuteFile finds it) with these arguments as
+// they are. 0 when started; -1 when no program (an executable file) carries the name or it cannot
+// start.
+int32_t xStartProgram(const char* file, const std::vector<std::string>& arguments);
 
 // Opens an address (or a file; ".\" stands for the working folder) in the browser: the desktop's
 // opener first, then each command of $BROWSER. 1 when one of them started.

@@ -1,0 +1,50 @@
+#include "casino/mainclient/clientmessage.h"
+
+#include "casino/mainclient/controltext.h"
+#include "common/tables/iconcell.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/guitypes.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/graphics/bitmap.h"
+
+ClientMessageWindow::ClientMessageWindow() = default;
+
+ClientMessageWindow::~ClientMessageWindow() { Close(); }
+
+void ClientMessageWindow::Close() {
+  if (m_pDialog) m_pDialog->HideWindow();
+  m_pDialog.reset();
+  m_pIcon.reset();
+  m_CloseWanted = false;
+}
+
+int32_t ClientMessageWindow::Make(CResData* res, int32_t dialogId) {
+  m_pDialog = std::make_unique<CDialog>();
+  if (m_pDialog->Create(res, dialogId, Callback, 0, this) ||
+      (dialogId != IDD_CLIENTMSG && m_pDialog->Create(res, IDD_CLIENTMSG, Callback, 0, this)))
+    return 1;
+  m_pDialog.reset();
+  return 0;
+}
+
+int32_t ClientMessageWindow::Show(CResData* res, const char* caption, const char* text, int32_t icon, int32_t dialogId) {
+  if (m_CloseWanted) Close();
+  if (!m_pDialog && (!res || !Make(res, dialogId))) return 0;
+  xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_CAPTION, caption);
+  xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_TEXT, text);
+  CControlBase* iconControl = m_pDialog->GetCtrl(IDC_CLIENTMSG_ICON);
+  if (CBitmap* cell = iconControl ? xMakeIconCell(res, icon) : nullptr) {
+    // The control keeps pointing at the old cell until it has the new one.
+    iconControl->SetBitmap(cell, cell, cell, cell);
+    iconControl->Invalidate();
+    m_pIcon.reset(cell);
+  }
+  return 1;
+}
+
+void ClientMessageWindow::Callback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
+  auto* self = static_cast<ClientMessageWindow*>(user);
+  if (!self || event != GUIMSG_COMMAND || (controlId != IDC_CLIENTMSG_OK && controlId != XCNTRL_CLOSE)) return;
+  self->m_CloseWanted = true;
+  if (self->m_pDialog) self->m_pDialog->HideWindow();
+}

@@ -1,0 +1,42 @@
+// The main client's notice: a window of the main resources (dialog 16, or another section that
+// has the same controls) with a caption, a text and an icon of the server messages' strip. It
+// does not block: it stays until the player presses its OK (15) or its close box, and the client
+// asks IsOpen once a pass while it waits on it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CBitmap;
+class CDialog;
+class CResData;
+
+inline constexpr int32_t IDD_CLIENTMSG = 16;
+inline constexpr int32_t IDC_CLIENTMSG_ICON = 11;
+inline constexpr int32_t IDC_CLIENTMSG_TEXT = 12;
+inline constexpr int32_t IDC_CLIENTMSG_CAPTION = 14;
+inline constexpr int32_t IDC_CLIENTMSG_OK = 15;
+
+class ClientMessageWindow {
+ public:
+  ClientMessageWindow();
+  ~ClientMessageWindow();
+  ClientMessageWindow(const ClientMessageWindow&) = delete;
+  ClientMessageWindow& operator=(const ClientMessageWindow&) = delete;
+
+  // The open window shows the new texts; else section dialogId of res is made, and dialog 16
+  // when that one cannot be. icon picks the strip's cell (outside 0-9: the first). 1 shown; 0
+  // when no window could be made.
+  int32_t Show(CResData* res, const char* caption, const char* text, int32_t icon, int32_t dialogId = IDD_CLIENTMSG);
+  int32_t IsOpen() const { return m_pDialog && !m_CloseWanted ? 1 : 0; }
+  void Close();
+
+ private:
+  static void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
+  int32_t Make(CResData* res, int32_t dialogId);
+
+  std::unique_ptr<CDialog> m_pDialog;
+  std::unique_ptr<CBitmap> m_pIcon;
+  // Pressed: hidden at once, deleted outside the dispatch that called us.
+  bool m_CloseWanted = false;
+};

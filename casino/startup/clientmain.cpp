@@ -1,0 +1,91 @@
+#include "casino/startup/clientmain.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/mainclient/mainclient.h"
+#include "casino/startup/appinit.h"
+#include "casino/startup/clientresources.h"
+#include "casino/startup/commandline.h"
+#include "casino/startup/debugoptions.h"
+#include "casino/startup/pokerclients.h"
+#include "casino/startup/relaunch.h"
+#include "casino/startup/singleinstance.h"
+#include "common/info/commonversion.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/startuplog.h"
+#include "ostrel/system/versions.h"
+#include "ostrelcomm/version.h"
+
+namespace {
+void ShowVersions() {
+  xShowVersionInfo("Version Info: Main Client v3.0", __DATE__ ", " __TIME__);
+  xShowVersionInfoOstrel();
+  xShowVersionInfoOstrelcomm();
+  xShowVersionInfoCommonlib();
+}
+
+// The start resource's identifier in the main resources; 0 when unknown.
+int32_t StartResourceId(const SClientCommandLine& line) {
+  CResData* res = GetMainResources();
+  int32_t id = 0;
+  if (!line.m_StartResource || !res || !res->GetResId(line.m_StartResource->c_str(), &id)) return 0;
+  return id;
+}
+
+// The client's loop; its exit request, or none when it did not start.
+SExitRequest RunClient(CMainClient& client, const SClientCommandLine& line, int32_t debugFlag) {
+  SExitRequest request;
+  const SConnectionValues& c = line.m_Connection;
+  if (!client.StartUp(c.m_ServerHost.c_str(), c.m_ServerPort, c.m_ChatHost.c_str(), c.m_ChatPort,
+                      c.m_CashierHost.c_str(), c.m_CashierPort, c.m_Proxy ? c.m_Proxy->c_str() : nullptr,
+                      StartResourceId(line), 0))
+    return request;
+  if (debugFlag) client.m_bLog = 1;
+  xLogStartupSuccess();
+  // The loop ends when the client says so, not when xHandler reports the quit flag.
+  do {
+    xHandler();
+  } while (client.Ticker());
+  request.m_RestartClient = client.m_bRestartClient != 0;
+  request.m_VariantClient = request.m_RestartClient && client.IsVariantClient() == 1;
+  request.m_ReturnToCaller = client.m_bReturnToCaller != 0;
+  request.m_PokerChoice = client.m_nPokerClientChoice;
+  return request;
+}
+}  // namespace
+
+void ShowEarlyMessage(const char* caption, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+}
+
+int32_t ClientMain(int32_t argc, char** argv) {
+  const int32_t debugFlag = ReadClientDebugOptions();
+  if (AcquireSingleInstance() != 0 && !debugFlag) {
+    ShowEarlyMessage("Error", CLIENT_ALREADY_RUNNING);
+    return 1;
+  }
+  // Read before any window opens: a refused command line ends the program without one.
+  SClientCommandLine line;
+  if (!ReadClientCommandLine(std::vector<std::string>(argv, argv + (argc > 0 ? argc : 0)), line)) return 0;
+  if (!InitApplication(argc, argv)) {
+    ExitApplication();
+    return 0;
+  }
+  ShowVersions();
+  uint32_t pokerCount = 0;
+  std::unique_ptr<PokerClientEntry[]> pokerClients = ReadInstalledPokerClients(pokerCount);
+  SExitRequest request;
+  if (CMainClient* client = CreateMainClient()) {
+    client->SetStartedWithPath(line.m_CallingPath ? 1 : 0);
+    client->SetPokerClients(pokerClients.get(), pokerCount);
+    request = RunClient(*client, line, debugFlag);
+    delete client;
+    xHandler();
+  }
+  ExitApplication();
+  return StartRelaunch(ChooseRelaunch(request, line, pokerClients.get(), pokerCount));
+}

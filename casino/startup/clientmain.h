@@ -1,0 +1,15 @@
+// The client's run from its words to its end: debug options, the single-instance guard, the
+// application, the main client and its loop, and the relaunch through the updater it asked for.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr const char CLIENT_ALREADY_RUNNING[] = "A Vorrin gaming software is already running on this computer!";
+
+// argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
+// and when another client runs; 0 when the command line is refused, the application cannot
+// start, or a relaunch needs the program's own path and it cannot be had.
+int32_t ClientMain(int32_t argc, char** argv);
+
+// A message box of the time before the application's window exists: caption and text to stderr.
+void ShowEarlyMessage(const char* caption, const char* text);

@@ -1,0 +1,17 @@
+#include "casino/startup/clientnotice.h"
+
+#include "casino/mainclient/mainclient.h"
+
+int32_t ShowClientMessage(const char* caption, const char* text, int32_t icon) {
+  return ShowClientMessageEx(caption, text, icon, IDD_CLIENTMSG);
+}
+
+int32_t ShowClientMessageEx(const char* caption, const char* text, int32_t icon, int32_t dialogId) {
+  CMainClient* client = GetMainClient();
+  return client ? client->GetClientMessage().Show(client->GetMainResData(), caption, text, icon, dialogId) : 0;
+}
+
+int32_t IsClientMessageOpen() {
+  CMainClient* client = GetMainClient();
+  return client ? client->GetClientMessage().IsOpen() : 0;
+}

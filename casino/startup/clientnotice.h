@@ -1,0 +1,13 @@
+// Shortcuts to the main client's notice for every part of the client.
+#pragma once
+
+#include <cstdint>
+
+// Dialog 16 of the main resources (or the notice already open) with the caption, the text and
+// the icon cell (0-9, else the first). 1 shown; 0 without a main client or when no window can be
+// made.
+int32_t ShowClientMessage(const char* caption, const char* text, int32_t icon);
+// The same with another section of the main resources; dialog 16 when that one cannot be made.
+int32_t ShowClientMessageEx(const char* caption, const char* text, int32_t icon, int32_t dialogId);
+// 1 while a main client exists and its notice is open.
+int32_t IsClientMessageOpen();

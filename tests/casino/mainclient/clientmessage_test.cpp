@@ -1,0 +1,110 @@
+// The client's notice: dialog 16 (or the section asked for), its texts and icon cell, and the
+// close on its OK that IsOpen reports.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "casino/mainclient/clientmessage.h"
+#include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientnotice.h"
+#include "casino/startup/clientresources.h"
+#include "common/tables/iconcell.h"
+#include "ostrel/graphics/bitmap.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/frameloop.h"
+#include "support/casinotest.h"
+#include "support/controlreaders.h"
+#include "support/screenshot.h"
+
+namespace {
+
+class ClientMessage : public CCasinoTest {
+ protected:
+  void SetUp() override {
+    CCasinoTest::SetUp();
+    ASSERT_EQ(StartClient(), 1);
+  }
+  ClientMessageWindow m_Window;
+};
+
+TEST_F(ClientMessage, ShowsCaptionTextAndStaysUntilOK) {
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "Welcome back", "Your table is waiting.", 3), 1);
+  EXPECT_EQ(m_Window.IsOpen(), 1);
+  for (int pass = 0; pass < 3; ++pass) xHandler();
+  EXPECT_TRUE(SaveShot("clientnotice.png"));
+  EXPECT_TRUE(IsSectionShown(IDD_CLIENTMSG));
+  EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION), "Welcome back");
+  EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT), "Your table is waiting.");
+  // The open window takes new texts rather than a second one opening.
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "Second", "Again", 0), 1);
+  EXPECT_EQ(ShownSections().size(), 1u);
+  EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION), "Second");
+
+  Autopilot().Press(IDD_CLIENTMSG, IDC_CLIENTMSG_OK);
+  for (int pass = 0; pass < 50 && m_Window.IsOpen(); ++pass) xHandler();
+  EXPECT_EQ(m_Window.IsOpen(), 0);
+  EXPECT_FALSE(IsSectionShown(IDD_CLIENTMSG));
+  // And it opens again.
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "Third", "", 0), 1);
+  EXPECT_TRUE(IsSectionShown(IDD_CLIENTMSG));
+}
+
+TEST_F(ClientMessage, AnotherSectionFallsBackToSixteenAndNoScriptShowsNothing) {
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "Caption", "Text", 0, 9999), 1);
+  EXPECT_TRUE(IsSectionShown(IDD_CLIENTMSG));
+  m_Window.Close();
+  EXPECT_FALSE(IsSectionShown(IDD_CLIENTMSG));
+  // Any section the script has is used as it is.
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "Caption", "Text", 0, 4080), 1);
+  EXPECT_TRUE(IsSectionShown(4080));
+  m_Window.Close();
+  EXPECT_EQ(m_Window.Show(nullptr, "Caption", "Text", 0), 0);
+  EXPECT_EQ(m_Window.IsOpen(), 0);
+}
+
+TEST_F(ClientMessage, TheIconIsTheStripsCellAndOutsideTheStripTheFirst) {
+  CResData* res = GetMainResources();
+  int32_t width = 0, height = 0;
+  CBitmap* strip = res->GetBm("iconBm", &width, &height);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(width, 480);
+  for (int32_t index : {0, 3, 9, 10, -1, 255}) {
+    SCOPED_TRACE(index);
+    std::unique_ptr<CBitmap> cell(xMakeIconCell(res, index));
+    ASSERT_NE(cell, nullptr);
+    const int32_t shown = index >= 0 && index <= 9 ? index : 0;
+    int differing = 0;
+    for (int32_t y = 0; y < 48; y += 3)
+      for (int32_t x = 0; x < 48; x += 3) {
+        TRGBA a, b;
+        ASSERT_TRUE(cell->GetPixel(x, y, &a));
+        ASSERT_TRUE(strip->GetPixel(shown * 48 + x, y, &b));
+        differing += a.r != b.r || a.g != b.g || a.b != b.b;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  EXPECT_EQ(xMakeIconCell(nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClientMessage, TheShortcutsNeedTheMainClientAndFollowItsNotice) {
+  EXPECT_EQ(ShowClientMessage("Caption", "Text", 1), 0);
+  EXPECT_EQ(IsClientMessageOpen(), 0);
+  std::unique_ptr<CMainClient> client(CreateMainClient());
+  ASSERT_NE(client, nullptr);
+  ASSERT_EQ(ShowClientMessage("You were disconnected", "Casino will be restarted in 10 seconds.", 1), 1);
+  EXPECT_EQ(IsClientMessageOpen(), 1);
+  EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT), "Casino will be restarted in 10 seconds.");
+  ASSERT_EQ(ShowClientMessageEx("Again", "Same window", 2, 9999), 1);
+  EXPECT_EQ(ShownSections().size(), 1u);
+  Autopilot().Press(IDD_CLIENTMSG, IDC_CLIENTMSG_OK);
+  for (int pass = 0; pass < 50 && IsClientMessageOpen(); ++pass) xHandler();
+  EXPECT_EQ(IsClientMessageOpen(), 0);
+  client.reset();
+  EXPECT_EQ(IsClientMessageOpen(), 0);
+}
+
+}  // namespace
