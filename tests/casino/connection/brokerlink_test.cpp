@@ -9,6 +9,8 @@
 #include "brokerfixture.h"
 #include "casino/connection/brokeranswer.h"
 #include "casino/connection/messagewindow.h"
+#include "casino/startup/clientresources.h"
+#include "ostrel/resources/resdata.h"
 #include "common/info/infofixture.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
@@ -188,6 +190,9 @@ TEST_F(Broker, TheFailureMessageCarriesTitleAndText) {
   ASSERT_EQ(m_Failures.size(), 1u);
   EXPECT_EQ(m_Failures[0].first, "Connection failed");
   EXPECT_EQ(m_Failures[0].second, "The casino could not be reached. Please try again later.");
+  // The status texts end in the ellipsis of the client's code page.
+  EXPECT_STREQ(GetMainResources()->GetResString(BROKER_STR_CONNECTING), "Connecting to the casino\x85");
+  EXPECT_STREQ(GetMainResources()->GetResString(BROKER_STR_USER_PROCESS), "Connecting to your casino server\x85");
 }
 
 // The count before the failing pass had reached the time-out; the pass before it had not. The
