@@ -42,6 +42,7 @@ bool LightSequence::ReadList(std::vector<SEntry>& entries) {
 
 int32_t LightSequence::Start() {
   Stop();
+  m_Missing.clear();
   std::vector<SEntry> entries;
   if (!ReadList(entries)) {
     xprintf("LightSequence::Start: no list %s", m_ListName.c_str());
@@ -78,9 +79,16 @@ uint32_t LightSequence::RandomDelay() const {
 
 void LightSequence::Light(const SEntry& entry) {
   int32_t id = 0;
-  if (!m_pRes->GetResId(entry.m_Name.c_str(), &id) || id == 0) return;
-  if (CControlBase* control = m_pDialog ? m_pDialog->GetCtrl(id) : nullptr)
-    control->SetState(entry.m_On ? LIGHTSEQUENCE_STATE_ON : LIGHTSEQUENCE_STATE_OFF);
+  CControlBase* control = nullptr;
+  if (m_pRes->GetResId(entry.m_Name.c_str(), &id) && id != 0 && m_pDialog)
+    control = m_pDialog->GetCtrl(id);
+  if (!control) {
+    if (m_Missing.insert(entry.m_Name).second)
+      xprintf("LightSequence: the list %s names %s, which the dialog lacks", m_ListName.c_str(),
+              entry.m_Name.c_str());
+    return;
+  }
+  control->SetState(entry.m_On ? LIGHTSEQUENCE_STATE_ON : LIGHTSEQUENCE_STATE_OFF);
 }
 
 void LightSequence::Step() {

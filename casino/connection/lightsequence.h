@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,6 @@ class LightSequence : public CTimer {
   size_t m_Position = 0;
   uint32_t m_Delay = 0;
   int32_t m_Running = 0;
+  // Names of lamps the dialog lacks, said once a run rather than on every step.
+  std::set<std::string> m_Missing;
 };

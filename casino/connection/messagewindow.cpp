@@ -5,7 +5,9 @@
 #include "casino/mainclient/controltext.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/controls/guitypes.h"
+#include "ostrel/controls/static.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/titlebar.h"
 #include "ostrel/sound/milessample.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
@@ -32,11 +34,12 @@ int32_t MessageWindow::MakeDialog(int32_t dialogId) {
   return 0;
 }
 
-int32_t MessageWindow::Show(const char* text, int32_t dialogId) {
+int32_t MessageWindow::Show(const char* text, int32_t dialogId, const char* caption) {
   if (!MakeDialog(dialogId)) return 0;
   m_Open = 1;
   if (!text) return 0;
   xSetControlText(m_pDialog, MESSAGEWINDOW_TEXT, text);
+  if (CTitlebar* titlebar = caption ? m_pDialog->GetTitlebar() : nullptr) xSetControlText(titlebar->GetCaption(), caption);
   int32_t acknowledged = 1;
   while (m_Open) {
     // A program asked to quit takes the window down unanswered.

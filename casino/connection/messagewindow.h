@@ -22,8 +22,8 @@ class MessageWindow {
 
   // Dialog id, else 4080 when that one cannot be made. 1 once the player closed it; 0 when no
   // dialog could be made, or without a text (the dialog then stays until Close), or when the
-  // program was asked to quit while it showed.
-  int32_t Show(const char* text, int32_t dialogId = MESSAGEWINDOW_PLAIN);
+  // program was asked to quit while it showed. A caption, when given, replaces the title bar's.
+  int32_t Show(const char* text, int32_t dialogId = MESSAGEWINDOW_PLAIN, const char* caption = nullptr);
   // Deletes a dialog that is still there.
   void Close();
   int32_t IsOpen() const { return m_Open; }

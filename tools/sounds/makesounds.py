@@ -235,26 +235,42 @@ def varlen(n):
     return bytes(reversed(out))
 
 
-def tune_midi():
-    events = []  # (tick, order, bytes); note-offs sort before note-ons at the same tick
-    events.append((0, 0, bytes([0xFF, 0x51, 0x03]) + TEMPO_US.to_bytes(3, "big")))
-    events.append((0, 0, bytes([0xC0, 11])))   # vibraphone
-    events.append((0, 0, bytes([0xC1, 32])))   # acoustic bass
-    events.append((0, 0, bytes([0xB0, 7, 100])))
-    events.append((0, 0, bytes([0xB1, 7, 110])))
-    for channel, part, velocity in ((0, MELODY, 96), (1, BASS, 88)):
-        for start, length, note in part:
-            events.append((start * EIGHTH, 2, bytes([0x90 | channel, note, velocity])))
-            events.append(((start + length) * EIGHTH, 1, bytes([0x80 | channel, note, 0])))
-    events.sort(key=lambda e: (e[0], e[1]))
+def midi_file(events, ticks_per_quarter):
+    """A standard MIDI file (format 0, one track) of (tick, order, bytes) events: sorted by tick,
+    then by order (so that note-offs can go before the note-ons of the same tick), the track ended
+    right after the last event."""
+    events = sorted(events, key=lambda e: (e[0], e[1]))
     track = bytearray()
     now = 0
     for tick, _, data in events:
         track += varlen(tick - now) + data
         now = tick
     track += varlen(0) + bytes([0xFF, 0x2F, 0x00])
-    header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, TICKS_PER_QUARTER)
+    header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, ticks_per_quarter)
     return header + b"MTrk" + struct.pack(">I", len(track)) + bytes(track)
+
+
+def tempo_event(microseconds_per_quarter):
+    return (0, 0, bytes([0xFF, 0x51, 0x03]) + microseconds_per_quarter.to_bytes(3, "big"))
+
+
+def note_events(channel, notes, velocity, unit):
+    """(tick, order, bytes) of (start, length, note) triples counted in units of ticks."""
+    out = []
+    for start, length, note in notes:
+        out.append((start * unit, 2, bytes([0x90 | channel, note, velocity])))
+        out.append(((start + length) * unit, 1, bytes([0x80 | channel, note, 0])))
+    return out
+
+
+def tune_midi():
+    events = [tempo_event(TEMPO_US)]
+    events.append((0, 0, bytes([0xC0, 11])))   # vibraphone
+    events.append((0, 0, bytes([0xC1, 32])))   # acoustic bass
+    events.append((0, 0, bytes([0xB0, 7, 100])))
+    events.append((0, 0, bytes([0xB1, 7, 110])))
+    events += note_events(0, MELODY, 96, EIGHTH) + note_events(1, BASS, 88, EIGHTH)
+    return midi_file(events, TICKS_PER_QUARTER)
 
 
 def tune_render(rate=44100):

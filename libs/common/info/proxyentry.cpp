@@ -70,3 +70,26 @@ int32_t GetProxyEntryLong(const char* description, const char* name, int32_t ind
   xFree(text);
   return read;
 }
+
+void ReadProxySetting(const char* description, const char* name, TProxySetting& setting) {
+  int32_t number = 0;
+  if (!GetProxyEntryLong(description, name, 0, &number)) return;
+  setting.m_Use = number;
+  if (GetProxyEntryLong(description, name, 1, &number))
+    setting.m_Flag = number;
+  else
+    setting.m_Use = 0;
+  char* host = nullptr;
+  if (GetProxyEntryText(description, name, 2, &host)) {
+    setting.m_Host = host;
+    xFree(host);
+  } else {
+    setting.m_Use = setting.m_Flag = 0;
+  }
+  if (GetProxyEntryLong(description, name, 3, &number)) {
+    setting.m_Port = number;
+  } else {
+    setting.m_Use = setting.m_Flag = 0;
+    setting.m_Host.clear();
+  }
+}

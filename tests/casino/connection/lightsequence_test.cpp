@@ -11,6 +11,7 @@
 #include "ostrel/crypto/random.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/system/clock.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "support/casinotest.h"
 
@@ -116,6 +117,23 @@ TEST_F(Lights, AnUnknownControlOnlyMovesThePositionOn) {
   UntilChange();
   EXPECT_EQ(States(), (std::vector<int32_t>{kOff, kOff, kOff}));
   EXPECT_GE(xGetTime() - start, 200u);
+}
+
+TEST_F(Lights, ALampTheDialogLacksIsSaidOnceARun) {
+  xSetDiagnostics(1);
+  testing::internal::CaptureStderr();
+  Start("LAMPS_UNKNOWN");
+  for (int round = 0; round < 3; ++round) UntilChange();
+  // A new run says it again, once.
+  Start("LAMPS_UNKNOWN");
+  for (int round = 0; round < 3; ++round) UntilChange();
+  const std::string said = testing::internal::GetCapturedStderr();
+  xSetDiagnostics(0);
+  size_t count = 0;
+  for (size_t at = said.find("lacks"); at != std::string::npos; at = said.find("lacks", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << said;
+  EXPECT_NE(said.find("LAMPS_UNKNOWN"), std::string::npos) << said;
 }
 
 TEST_F(Lights, EntriesWithAMissingOrMistypedFieldAreSkipped) {

@@ -1,0 +1,36 @@
+// Ids of the main resources ("xrs/mc_main.xrs") that the client object reads.
+#pragma once
+
+#include <cstdint>
+
+// The start dialog and its controls (the close box is XCNTRL_CLOSE).
+inline constexpr int32_t RES_STARTDIALOG = 4000;
+inline constexpr int32_t IDB_REAL = 4001;
+inline constexpr int32_t IDB_FORFUN = 4002;
+inline constexpr int32_t IDB_ABOUT = 206;
+
+// Pictures, sounds and music named by strings.
+inline constexpr int32_t STR_LOBBY_BACKGROUND = 10051;
+inline constexpr int32_t STR_PLAYERICON_SHEET = 10511;
+inline constexpr int32_t STR_SOUND_CLICK = 10750;
+inline constexpr int32_t STR_SOUND_CLICK2 = 10752;
+inline constexpr int32_t STR_SOUND_GREETING = 12065;
+inline constexpr int32_t STR_LOBBY_MUSIC = 10751;
+
+// Web pages and the browser message.
+inline constexpr int32_t STR_SECOND_PAGE = 10053;
+inline constexpr int32_t STR_BROWSER_FAILED = 10058;
+
+// Names of the places of "Navigator".
+inline constexpr int32_t STR_PLACE_LOBBY = 10090;
+inline constexpr int32_t STR_PLACE_CASHIER = 10091;
+inline constexpr int32_t STR_PLACE_INFODESK = 10092;
+
+// The customer number's registry appendix (with USECINAPPENDIX).
+inline constexpr int32_t STR_CIN_APPENDIX = 10800;
+// The casino code.
+inline constexpr const char* STR_MEMBERTYPE = "STR_MEMBERTYPE";
+
+// The lobby's picture size.
+inline constexpr int32_t LOBBY_WIDTH = 800;
+inline constexpr int32_t LOBBY_HEIGHT = 600;

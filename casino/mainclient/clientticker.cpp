@@ -1,0 +1,144 @@
+// The per-frame pass of the client: the links and the music around the state's own work, then
+// the states. Each state's work is one function; a state whose work belongs elsewhere in the
+// client joins the dispatch in RunState.
+#include "casino/connection/lightsequence.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/mainclient.h"
+#include "common/chat/chatclient.h"
+#include "common/tables/servermsg.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/screens/screenbase.h"
+#include "ostrel/sound/samplecontainer.h"
+#include "ostrel/system/clock.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/globals.h"
+#include "ostrel/system/sysservices.h"
+#include "ostrelcomm/commtcp.h"
+
+namespace {
+// The music waits for the greeting in slices of this length.
+constexpr int32_t kMusicWaitMs = 2000;
+
+// Passes of the loop in ms of its frame time; a frame time of 0 counts as 1 ms.
+int32_t PassesIn(int32_t ms) {
+  const int32_t frame = glb && glb->m_MinimumFrameTime > 0 ? glb->m_MinimumFrameTime : 1;
+  const int32_t passes = ms / frame;
+  return passes > 0 ? passes : 1;
+}
+}  // namespace
+
+int32_t CMainClient::Ticker() {
+  TickLinks();
+  TickMusicCountdown();
+  if (!RunState()) return 0;
+  if (m_pServerMessage && m_pServerMessage->m_QuitRequest) {
+    m_bLobbyBuilt = 0;
+    xSetUserWantToQuit(1);
+  }
+  return 1;
+}
+
+void CMainClient::TickLinks() {
+  if (m_pUserProcessLink && m_nState != MC_USERQUIT && !m_pUserProcessLink->NonBlockedHandler())
+    m_nState = MC_WAITRESTART;
+  if (m_pChatClient) m_pChatClient->Ticker();
+}
+
+void CMainClient::TickMusicCountdown() {
+  if (m_bFirstPass) {
+    m_bFirstPass = 0;
+    if (!m_bMusicAtSpeech) {
+      m_bMusicCountdown = 1;
+      m_nMusicPasses = PassesIn(kMusicWaitMs);
+    }
+  }
+  if (!m_bMusicCountdown || --m_nMusicPasses > 0) return;
+  if (m_pSamples && m_pSamples->IsPlaying(LOBBYSOUND_GREETING)) {
+    m_nMusicPasses = PassesIn(kMusicWaitMs);
+    return;
+  }
+  m_bMusicCountdown = 0;
+  ReloadOptions(1);
+}
+
+int32_t CMainClient::RunState() {
+  switch (m_nState) {
+    case MC_STARTUP:
+      return StateStartup();
+    case MC_CLOSESTARTSCREEN:
+      return StateCloseStartScreen();
+    default:
+      return 1;
+  }
+}
+
+// ---- MC_STARTUP ----
+
+int32_t CMainClient::StateStartup() {
+  switch (m_nStartupStep) {
+    case MC_STEP_STARTDIALOG:
+      return StepStartDialog();
+    case MC_STEP_SHOWSTART:
+      return StepShowStart();
+    case MC_STEP_REALMONEY:
+      return StepRealMoney();
+    case MC_STEP_SECONDPAGE:
+      return StepSecondPage();
+    case MC_STEP_DONE:
+    case MC_STEP_QUIT:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int32_t CMainClient::StepStartDialog() {
+  if (m_pAutoPress && m_pAutoPress->m_ControlId &&
+      xTimeDiff(m_pAutoPress->m_Start, xGetTime()) > m_pAutoPress->m_Delay) {
+    PressStartControl(m_pAutoPress->m_ControlId);
+    // Pressed once: a page opened by it would otherwise open again each time the dialog returns.
+    m_pAutoPress.reset();
+  }
+  if (xDoUserWantToQuit()) m_nStartupStep = MC_STEP_QUIT;
+  return 1;
+}
+
+int32_t CMainClient::StepShowStart() {
+  ShowStartDialog(1);
+  PlayLobbySound(LOBBYSOUND_START, 0);
+  PlayLobbySound(LOBBYSOUND_GREETING, 0);
+  m_nStartupStep = MC_STEP_STARTDIALOG;
+  return 1;
+}
+
+int32_t CMainClient::StepSecondPage() {
+  OpenResourcePage(STR_SECOND_PAGE);
+  m_nStartupStep = MC_STEP_STARTDIALOG;
+  return 1;
+}
+
+// No library here offers the desktop's internet check and dial-up; the step goes on as it does
+// where that library does not load: without a message.
+int32_t CMainClient::StepRealMoney() {
+  m_nMoneyMode = MONEY_REAL;
+  ShowStartDialog(0);
+  m_nStartupStep = MC_STEP_DONE;
+  m_nState = MC_CLOSESTARTSCREEN;
+  return 1;
+}
+
+// ---- MC_CLOSESTARTSCREEN ----
+
+int32_t CMainClient::StateCloseStartScreen() {
+  StopAnimators();
+  m_Animators.clear();
+  if (m_pStartDialog) m_pStartDialog->HideWindow();
+  StopLobbySound(LOBBYSOUND_START);
+  m_bSoundEffects = 1;
+  m_pStartDialog.reset();
+  RedrawLobbyBackground(2);
+  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->SetScreenToPersistentGrey();
+  xHandler();
+  m_nState = MC_CAMPAIGN;
+  return 1;
+}

@@ -1,0 +1,114 @@
+// The client object: its making, the virtual operations of the base class, and its end.
+#include "casino/mainclient/mainclient.h"
+
+#include <new>
+
+#include "casino/connection/lightsequence.h"
+#include "casino/startup/appinit.h"
+#include "casino/startup/clientresources.h"
+#include "common/chat/chatclient.h"
+#include "common/info/translatemessage.h"
+#include "common/options/options.h"
+#include "common/tables/servermsg.h"
+#include "common/updater/fvmodulehandler.h"
+#include "common/updater/games.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/graphics/bitmap.h"
+#include "ostrel/kcbl/kcbltags.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/sound/milesmusic.h"
+#include "ostrel/sound/samplecontainer.h"
+#include "ostrelcomm/commnode.h"
+#include "ostrelcomm/commtcp.h"
+
+namespace {
+CMainClient* g_pClient = nullptr;
+
+// TYPEOFCLIENT 1 names the second client class; until it is built every type makes this one.
+CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; }
+}  // namespace
+
+CMainClient::CMainClient()
+    : m_pModuleList(new (std::nothrow) CFVModuleHandler), m_pGames(new (std::nothrow) CGames) {}
+
+CMainClient::~CMainClient() {
+  RemoveAllTimers();
+  StopAnimators();
+  m_Animators.clear();
+  // Windows leave the window manager before the resources their looks came from.
+  m_pStartDialog.reset();
+  m_pLobbyWindow.reset();
+  delete m_pChatClient;
+  // The node leaves its links before the link goes.
+  delete m_pInfoNode;
+  delete m_pUserProcessLink;
+  delete m_pServerMessage;
+  m_CashierPair = SCashierPair{};
+  // Samples before the music: both stand on the sound device, the music on nothing else.
+  m_pSamples.reset();
+  m_pMusic.reset();
+  if (m_pMessageRes) m_pMessageRes->Free();
+  if (m_pOptions) m_pOptions->Exit();
+  if (g_pClient == this) g_pClient = nullptr;
+}
+
+void CMainClient::TimerHandler(uint32_t) {
+  if (!m_pSamples) return;
+  m_pSamples->PlaySequence();
+  m_pSamples->PlayCircularBuffer();
+}
+
+void CMainClient::RequestBalance() {
+  if (!m_pInfoNode || !m_pInfoNode->SendInit()) return;
+  m_pInfoNode->NewItem("BalanceInfo", KEND);
+  m_pInfoNode->SendKCBLPacket();
+}
+
+int32_t CMainClient::FormatGameLimits(int32_t, int32_t, int32_t, char* text) {
+  if (text) *text = '\0';
+  return 0;
+}
+
+void CMainClient::FillInfoDeskPlayer() {}
+
+void CMainClient::VariantNotify() {}
+
+void CMainClient::LobbyTicker() {}
+
+int32_t CMainClient::CreateJoinView() { return 0; }
+
+void CMainClient::OnJoinFinished() {}
+
+void CMainClient::SetStartedWithPath(int32_t) {}
+
+int32_t CMainClient::IsVariantClient() { return 0; }
+
+int32_t CMainClient::IsStartedWithPath() { return 0; }
+
+void CMainClient::SetState(int32_t state) { m_nState = state; }
+
+CResData* CMainClient::GetMainResData() const { return GetMainResources(); }
+
+const LightSequence* CMainClient::GetAnimator(int32_t n) const {
+  return n >= 0 && n < GetAnimatorCount() ? m_Animators[static_cast<size_t>(n)].get() : nullptr;
+}
+
+int32_t ReadClientType() {
+  CResData names;
+  if (!names.Load(NAMES_SCRIPT)) return 0;
+  int32_t type = 0;
+  if (names.EnterDataChunk()) {
+    if (!names.GetItem("TYPEOFCLIENT", KLONG, &type, KEND)) type = 0;
+    names.ExitDataChunk();
+  }
+  names.Free();
+  return type;
+}
+
+CMainClient* CreateMainClient() {
+  if (g_pClient) return g_pClient;
+  g_pClient = MakeClientOfType(ReadClientType());
+  return g_pClient;
+}
+
+CMainClient* GetMainClient() { return g_pClient; }

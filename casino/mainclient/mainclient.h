@@ -1,0 +1,310 @@
+// The main client: the one object that carries the whole client from the start dialog to the end
+// of the program. It owns the connection parameters and proxy settings, the options, the games
+// list, the sound and music, the lobby's pictures, the start dialog and the state machine that
+// `main` steps once a frame through Ticker.
+//
+// The process has one client, made by CreateMainClient. StartUp takes it to the start dialog (or,
+// with a server host from the command line, straight on to the real-money road); Ticker then
+// runs one pass of the state machine a frame until it returns 0.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/mainclient/clientstates.h"
+#include "common/info/proxyentry.h"
+#include "common/info/translate.h"
+#include "ostrel/system/timers.h"
+
+class CBitmap;
+class CChatClient;
+class CCommNode;
+class CCommRemoteClient;
+class CDialog;
+class CFVModuleHandler;
+class CGames;
+class CMilesMusic;
+class COptions;
+class CResData;
+class CSampleContainer;
+class CTranslateMessage;
+class LightSequence;
+struct TServerMsg;
+
+// The proxy settings, in the order the proxy text is read.
+enum EProxyKind : int32_t {
+  PROXY_SERVER = 0,   // "ServerProxy": the broker link
+  PROXY_CHAT = 1,     // "ChatProxy": the chat client
+  PROXY_UP = 2,       // "UpProxy": the broker link
+  PROXY_CASHIER = 3,  // "CashierProxy", kept
+  PROXY_CP = 4,       // "CpProxy", kept
+  PROXY_KINDS = 5,
+};
+inline constexpr const char* PROXY_ENTRY_NAMES[PROXY_KINDS] = {"ServerProxy", "ChatProxy", "UpProxy",
+                                                                "CashierProxy", "CpProxy"};
+
+// Reads the five settings from a proxy text "([Name=use,flag,host,port;...])" by
+// ReadProxySetting's rules; a text without its brackets, or null, changes nothing.
+void ParseProxySettings(const char* text, TProxySetting (&settings)[PROXY_KINDS]);
+
+// The lobby's sound effects (ids in the sample container).
+enum ELobbySound : int32_t {
+  LOBBYSOUND_CLICK = 0,
+  LOBBYSOUND_CLICK2 = 1,
+  LOBBYSOUND_GREETING = 2,  // once per run
+  LOBBYSOUND_START = 3,     // LC_SFX, the start screen's
+  LOBBYSOUND_MENU = 4,      // MENU_SFX, the lobby's
+};
+inline constexpr int32_t LOBBY_SAMPLE_COUNT = 110;
+
+// Places of "Navigator" below the games' ids.
+enum ELobbyPlace : int32_t {
+  PLACE_LOBBY = 1,
+  PLACE_CASHIER = 2,
+  PLACE_INFODESK = 3,
+  PLACE_FIRST_GAME = 1000,
+};
+
+// A start-dialog control pressed by itself once more than m_Delay ms have passed since m_Start.
+struct SAutoPress {
+  int32_t m_ControlId = 0;
+  uint32_t m_Start = 0;
+  uint32_t m_Delay = 0;
+};
+
+// What the cashier is handed: the music player, then the info node (neither owned).
+struct SCashierPair {
+  CMilesMusic* m_pMusic = nullptr;
+  CCommNode* m_pInfoNode = nullptr;
+};
+
+// The items of the main resources' data chunk that StartUp reads.
+struct SMainClientSettings {
+  int32_t m_InfoDeskLines = 0;      // INFODESK_NUMLINES
+  int32_t m_InfoDeskLineSpace = 0;  // INFODESK_LINESPACE
+  int32_t m_StartSoundArg = 0;      // LC_SFX's further number: how the start sound plays
+  int32_t m_MenuSoundArg = 0;       // MENU_SFX's further number: 1 plays the lobby sound looped
+  int32_t m_IconWidth = 0;          // PLAYERICONS_WIDTH, _HEIGHT
+  int32_t m_IconHeight = 0;
+  int32_t m_IconsMale = 0;          // PLAYERICONS_MALE, _FEMALE, _OTHER
+  int32_t m_IconsFemale = 0;
+  int32_t m_IconsOther = 0;
+  int32_t m_JoinOnJackpotClick = 0;   // JOINTABLE_ON_JPCLICK
+  int32_t m_CollectSysInfo = 0;       // COLLECTSYSINFO
+};
+
+class CMainClient : public CTimer {
+ public:
+  CMainClient();
+
+  // ---- virtual operations, in slot order ----
+  // 1: the client's periodic work (every 100 ms once StartUp is done): the sound effects'
+  // sequences and queue.
+  void TimerHandler(uint32_t period) override;
+  // 2
+  ~CMainClient() override;
+  // 3: "BalanceInfo" without a value on the info node.
+  virtual void RequestBalance();
+  // 4: the limits text of a game for the info desk; empty here.
+  virtual int32_t FormatGameLimits(int32_t gameId, int32_t first, int32_t second, char* text);
+  // 5: the player's lines of the info desk.
+  virtual void FillInfoDeskPlayer();
+  // 6: empty; the second client class uses it.
+  virtual void VariantNotify();
+  // 7: runs once per pass in the lobby; empty.
+  virtual void LobbyTicker();
+  // 8: makes the join view; 1 when one exists.
+  virtual int32_t CreateJoinView();
+  // 9: empty.
+  virtual void OnJoinFinished();
+  // 10: ignored.
+  virtual void SetStartedWithPath(int32_t flag);
+  // 11, 12: 0.
+  virtual int32_t IsVariantClient();
+  virtual int32_t IsStartedWithPath();
+  // 13
+  virtual void SetState(int32_t state);
+
+  // ---- start-up and the per-frame pass ----
+  // Server host, port, chat host, port, cashier host, port, proxy text (or null), the start
+  // resource id (0 for none) and a last value that is always 0. 1 ready, 0 when a required item
+  // of the main resources, a picture, the start sound, the start dialog or "xrs/message.xrs" is
+  // missing (nothing is shown; the caller deletes the client).
+  int32_t StartUp(const char* serverHost, int32_t serverPort, const char* chatHost, int32_t chatPort,
+                  const char* cashierHost, int32_t cashierPort, const char* proxyText, int32_t startResId,
+                  int32_t reserved);
+  // One pass; 1 to go on, 0 to end the program's loop.
+  int32_t Ticker();
+  // The five proxy settings from a proxy text (the text is not kept here).
+  void ParseProxyString(const char* text);
+
+  // ---- services of the start dialog and the lobby ----
+  static void StartDialogProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
+  // Show; or hide behind the screen's persistent grey.
+  void ShowStartDialog(int32_t show);
+  void PlayLobbySound(int32_t kind, int32_t arg);
+  void StopLobbySound(int32_t kind);
+  // "Navigator" = place on the info node; 1 when sent.
+  int32_t SendNavigator(int32_t place);
+  void SetLobbyActive(int32_t active);
+  // The lobby background into the persistent screen at 0,0 over 800 x 600 (every mode alike).
+  void RedrawLobbyBackground(int32_t mode);
+  // The name of a place of "Navigator": the lobby, cashier and info desk strings, a game's show
+  // name, else empty. Valid until the games list or the resources change.
+  const char* GetPlaceName(int32_t place);
+  // The options read again; music and sound effects set by them. resume 1 starts or resumes the
+  // music when it is on; 0 leaves a stopped music stopped.
+  void ReloadOptions(int32_t resume);
+
+  // ---- accessors ----
+  CCommNode* GetInfoNode() const { return m_pInfoNode; }
+  COptions* GetOptions() const { return m_pOptions.get(); }
+  CResData* GetMainResData() const;
+  CGames* GetGames() const { return m_pGames.get(); }
+  CFVModuleHandler* GetModuleList() const { return m_pModuleList.get(); }
+  CMilesMusic* GetMusic() const { return m_pMusic.get(); }
+  CSampleContainer* GetSamples() const { return m_pSamples.get(); }
+  CTranslate& GetTranslate() { return m_Translate; }
+  const std::string& GetServerHost() const { return m_ServerHost; }
+  int32_t GetServerPort() const { return m_nServerPort; }
+  const std::string& GetChatHost() const { return m_ChatHost; }
+  int32_t GetChatPort() const { return m_nChatPort; }
+  const std::string& GetCashierHost() const { return m_CashierHost; }
+  int32_t GetCashierPort() const { return m_nCashierPort; }
+  const TProxySetting& GetProxy(int32_t kind) const { return m_Proxy[kind]; }
+  const std::string& GetProxyText() const { return m_ProxyText; }
+  const SCashierPair& GetCashierPair() const { return m_CashierPair; }
+  const SMainClientSettings& GetSettings() const { return m_Settings; }
+  const std::string& GetMemberType() const { return m_MemberType; }
+  CBitmap* GetLobbyBackground() const { return m_pLobbyBackground.get(); }
+  CBitmap* GetPlayerIconSheet() const { return m_pPlayerIconSheet.get(); }
+  CBitmap* GetPlayerIcon() const { return m_pPlayerIcon.get(); }
+  CTranslateMessage* GetMessageResData() const { return m_pMessageRes.get(); }
+  CDialog* GetStartDialog() const { return m_pStartDialog.get(); }
+  int32_t GetAnimatorCount() const { return static_cast<int32_t>(m_Animators.size()); }
+  const LightSequence* GetAnimator(int32_t n) const;
+
+  // ---- the state machine ----
+  int32_t m_nState = 0;
+  int32_t m_nStartupStep = 0;
+  int32_t m_nMoneyMode = 0;  // EMoneyMode; a game's flags word while it runs
+  std::unique_ptr<SAutoPress> m_pAutoPress;
+  // Links and nodes (owned).
+  CCommNode* m_pInfoNode = nullptr;
+  CCommRemoteClient* m_pUserProcessLink = nullptr;
+  CChatClient* m_pChatClient = nullptr;
+  TServerMsg* m_pServerMessage = nullptr;
+  int32_t m_bLobbyBuilt = 0;
+  int32_t m_nChatRetries = 0;
+  // Joining and playing.
+  int32_t m_nGameId = 0;
+  int32_t m_nTableId = 0;
+  int32_t m_nJoinMode = -1;
+  int32_t m_bJoinAtStart = 0;
+  int32_t m_nJoinTableType = 0;   // JOINTABLE_TYPE
+  int32_t m_nRejoinTableId = -1;
+  int32_t m_bJoinByType = 0;
+  int32_t m_bCreateTable = 0;
+  int32_t m_bCashierRequest = 0;
+  int32_t m_nDirectStartGame = 0;  // QUICKGAMESTART
+  // Handed to the join view as they stand.
+  int32_t m_nJoinViewFirst = 904;
+  int32_t m_nJoinViewSecond = -1;
+  // Leaving, and the account refresh after the web cashier.
+  int32_t m_nPreExitStep = 0;
+  uint32_t m_nPreExitTimeout = 0;  // PREEXITWAIT_TIMEOUT, ms
+  int32_t m_nFocusStep = 0;
+  uint32_t m_nFocusDelay = 0;      // UPDATEDELAYFROMWEBCASHIER, ms
+  int32_t m_nDialogResult = 0;
+  // The exit request that `main` reads after the loop.
+  int32_t m_bRestartClient = 0;
+  int32_t m_bReturnToCaller = 0;
+  int32_t m_nPokerClientChoice = -1;
+  // Node logs.
+  int32_t m_bLog = 0;
+  // Sound: effects on (SOUND sets it for the start screen), the jukebox allowed in the start
+  // screen, the music left to start with the greeting, a sound device there.
+  int32_t m_bSoundEffects = 1;
+  int32_t m_bJukeboxInLauncher = 1;
+  int32_t m_bMusicAtSpeech = 1;
+  int32_t m_bSoundAvailable = 1;
+
+ protected:
+  // Connection parameters, as StartUp or the connection check set them.
+  std::string m_ServerHost;
+  int32_t m_nServerPort = 0;
+  std::string m_ChatHost;
+  int32_t m_nChatPort = 0;
+  std::string m_CashierHost;
+  int32_t m_nCashierPort = 0;
+  TProxySetting m_Proxy[PROXY_KINDS];
+  // The proxy text as received, handed on to the cashier.
+  std::string m_ProxyText;
+
+  std::unique_ptr<COptions> m_pOptions;
+  std::unique_ptr<CFVModuleHandler> m_pModuleList;
+  std::unique_ptr<CGames> m_pGames;
+  std::unique_ptr<CMilesMusic> m_pMusic;
+  std::unique_ptr<CSampleContainer> m_pSamples;
+  std::unique_ptr<CBitmap> m_pLobbyBackground;
+  std::unique_ptr<CBitmap> m_pPlayerIconSheet;
+  std::unique_ptr<CBitmap> m_pPlayerIcon;
+  std::unique_ptr<CTranslateMessage> m_pMessageRes;  // "xrs/message.xrs"
+  CTranslate m_Translate;
+  SCashierPair m_CashierPair;
+  SMainClientSettings m_Settings;
+  std::string m_MemberType;  // STR_MEMBERTYPE, the casino code
+
+  std::unique_ptr<CDialog> m_pStartDialog;
+  std::vector<std::unique_ptr<LightSequence>> m_Animators;
+  std::unique_ptr<CDialog> m_pLobbyWindow;
+
+ private:
+  // StartUp's parts; each 0 when a required piece is missing.
+  int32_t StartWithServer(const char* serverHost, int32_t serverPort, const char* chatHost, int32_t chatPort,
+                          const char* cashierHost, int32_t cashierPort, const char* proxyText);
+  int32_t OpenStartScreen(const char* proxyText);
+  void StartAnimators(CResData& res);
+  int32_t ReadStartScreenItems(CResData& res, int32_t startResId);
+  int32_t LoadLobbyBackground(CResData& res);
+  int32_t ReadLobbyItems(CResData& res);
+  int32_t LoadLobbySounds(CResData& res);
+  int32_t LoadPlayerIcons(CResData& res);
+  void PrepareLobbyDrawing();
+  int32_t LoadMessageResources();
+  void KeepProxyText(const char* proxyText);
+
+  // The pass around the states.
+  void TickLinks();
+  void TickMusicCountdown();
+  int32_t RunState();
+  // States and the steps of MC_STARTUP; each 0 ends the program's loop.
+  int32_t StateStartup();
+  int32_t StepStartDialog();
+  int32_t StepShowStart();
+  int32_t StepSecondPage();
+  int32_t StepRealMoney();
+  int32_t StateCloseStartScreen();
+  void PressStartControl(int32_t controlId);
+  void StopAnimators();
+  // Opens a page of the main resources in the browser; a message when none can be started.
+  void OpenResourcePage(int32_t stringId);
+  void ApplyMusicOptions(COptions& options, int32_t resume);
+  void ApplySoundOptions(COptions& options);
+
+  int32_t m_bGreetingPlayed = 0;
+  // The music countdown: armed on the first pass when the music waits for the greeting.
+  int32_t m_bFirstPass = 1;
+  int32_t m_bMusicCountdown = 0;
+  int32_t m_nMusicPasses = 0;
+};
+
+// The process's client, made on first use (the class named by TYPEOFCLIENT of "xrs/common.xrs");
+// null when it cannot be made. Deleting the client lets the next call make a new one.
+CMainClient* CreateMainClient();
+// The process's client, or null.
+CMainClient* GetMainClient();
+// TYPEOFCLIENT of "xrs/common.xrs": 0 when the script or the item is missing.
+int32_t ReadClientType();

@@ -1,0 +1,1 @@
+"""The painters of the client's own pictures (pictures/lobby/)."""
