@@ -82,6 +82,8 @@ int32_t CMainClient::StateStartup() {
       return StepCampaignCode();
     case MC_STEP_SHOWSTART:
       return StepShowStart();
+    case MC_STEP_REALMONEY:
+      return StepRealMoney();
     case MC_STEP_SECONDPAGE:
       return StepSecondPage();
     case MC_STEP_DONE:
@@ -114,6 +116,16 @@ int32_t CMainClient::StepShowStart() {
 int32_t CMainClient::StepSecondPage() {
   OpenResourcePage(STR_SECOND_PAGE);
   m_nStartupStep = MC_STEP_STARTDIALOG;
+  return 1;
+}
+
+// No library here offers the desktop's internet check and dial-up; the step goes on as it does
+// where that library does not load: without a message.
+int32_t CMainClient::StepRealMoney() {
+  m_nMoneyMode = MONEY_REAL;
+  ShowStartDialog(0);
+  m_nStartupStep = MC_STEP_DONE;
+  m_nState = MC_CLOSESTARTSCREEN;
   return 1;
 }
 

@@ -299,6 +299,7 @@ class CMainClient : public CTimer {
   int32_t StepCampaignCode();
   int32_t StepShowStart();
   int32_t StepSecondPage();
+  int32_t StepRealMoney();
   int32_t StateCloseStartScreen();
   void PressStartControl(int32_t controlId);
   void StopAnimators();

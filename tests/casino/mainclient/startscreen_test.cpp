@@ -117,7 +117,8 @@ struct SButtonRow {
 
 // Each button, clicked as a player clicks it (through the window manager): its step and a click.
 TEST_F(StartScreen, TheButtonsChooseTheRoad) {
-  const SButtonRow rows[] = {{4001, MC_STEP_REALMONEY}, {4002, MC_STEP_FORFUN}, {1002, MC_STEP_QUIT}};
+  // Real money goes through its step at once, into the start screen's close (realmoney_test.cpp).
+  const SButtonRow rows[] = {{4001, MC_STEP_DONE}, {4002, MC_STEP_FORFUN}, {1002, MC_STEP_QUIT}};
   for (const SButtonRow& row : rows) {
     SCOPED_TRACE(row.m_Control);
     ASSERT_EQ(StartPlain(), 1);

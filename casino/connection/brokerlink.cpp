@@ -1,0 +1,315 @@
+#include "casino/connection/brokerlink.h"
+
+#include <cstring>
+#include <new>
+
+#include "casino/connection/brokeranswer.h"
+#include "casino/connection/clientcommlink.h"
+#include "casino/connection/loginprogress.h"
+#include "casino/connection/messagewindow.h"
+#include "casino/startup/clientresources.h"
+#include "ostrel/base/types.h"
+#include "ostrel/base/xstring.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/clock.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrelcomm/commnode.h"
+#include "ostrelcomm/packet.h"
+
+namespace {
+
+const char* ResString(int32_t id) {
+  CResData* res = GetMainResources();
+  return res ? res->GetResString(id, "") : "";
+}
+
+void ShowInMessageWindow(const char*, const char* text) {
+  MessageWindow window(nullptr);
+  window.Show(text);
+}
+
+}  // namespace
+
+BrokerLink::BrokerLink()
+    : m_MakeLink([]() -> CCommRemoteClient* { return new (std::nothrow) CClientCommLink; }),
+      m_ShowFailure(ShowInMessageWindow) {}
+
+BrokerLink::~BrokerLink() {
+  // A link whose handler fails has lost its socket and will never flush.
+  while (m_pLink && !m_pLink->IsFlushed()) {
+    const int32_t handled = m_pLink->NonBlockedHandler();
+    void* data = nullptr;
+    uint32_t size = 0;
+    if (m_pLink->RecvRawData(data, size)) xFree(data);
+    if (!handled) break;
+  }
+  xFree(m_pUserProcessHost);
+  xFree(m_pRefusalText);
+}
+
+uint32_t BrokerLink::AnswerTimeout() const {
+  return GetMainResources() ? GetClientSettings().m_NetworkMaxTimeout : DEFAULT_NETWORKMAXTIMEOUT;
+}
+
+int32_t BrokerLink::Connect(const char* brokerHost, int32_t brokerPort, int32_t brokerProxyOn,
+                            int32_t brokerEncryptionOn, const char* proxyHost, uint32_t proxyPort,
+                            int32_t userProcessProxyOn, int32_t userProcessEncryption, const char* userProcessProxyHost,
+                            uint32_t userProcessProxyPort, int32_t infoNodeLog) {
+  m_pBrokerHost = brokerHost;
+  m_BrokerPort = brokerPort;
+  m_BrokerProxyOn = brokerProxyOn;
+  m_BrokerEncryptionOn = brokerEncryptionOn;
+  m_pProxyHost = proxyHost;
+  m_ProxyPort = static_cast<uint16_t>(proxyPort);
+  m_UserProcessProxyOn = userProcessProxyOn;
+  m_UserProcessEncryption = userProcessEncryption;
+  m_pUserProcessProxyHost = userProcessProxyHost;
+  m_UserProcessProxyPort = static_cast<uint16_t>(userProcessProxyPort);
+  m_InfoNodeLog = infoNodeLog;
+  m_Step = BROKER_STEP_STATUS;
+  xSetLoginProgressText(0);
+  if (!OpenBrokerLink()) {
+    DropLinkAndNode();
+    return 0;
+  }
+  while (m_Step < BROKER_STEP_FAILED) {
+    xHandler();
+    Step();
+    if (m_Step == 0) {
+      // A link that could not be set up ends the call without a message.
+      DropLinkAndNode();
+      return 0;
+    }
+  }
+  if (m_Step == BROKER_STEP_DONE) return 1;
+  ShowFailure();
+  xFree(m_pRefusalText);
+  m_pRefusalText = nullptr;
+  DropLinkAndNode();
+  return 0;
+}
+
+void BrokerLink::Step() {
+  switch (m_Step) {
+    case BROKER_STEP_STATUS:
+      xSetLoginProgressText(BROKER_STR_CONNECTING);
+      m_Step = BROKER_STEP_CONNECTING;
+      m_PassCount = 0;
+      break;
+    case BROKER_STEP_CONNECTING: {
+      const int32_t state = PollLink();
+      if (state == BROKER_LINK_CONNECTED) {
+        if (CountSettled()) m_Step = BROKER_STEP_MAY_ENTER;
+      } else if (state == BROKER_LINK_CONNECTING) {
+        CountWithTimeout();
+      } else {
+        m_Step = BROKER_STEP_FAILED;
+      }
+      break;
+    }
+    case BROKER_STEP_MAY_ENTER:
+      if (!SendText(BROKER_MAY_ENTER)) {
+        m_Step = BROKER_STEP_FAILED;
+        break;
+      }
+      m_Step = BROKER_STEP_ADMISSION;
+      m_PassCount = 0;
+      [[fallthrough]];
+    case BROKER_STEP_ADMISSION: {
+      if (!CountWithTimeout()) break;
+      int32_t accepted = 0;
+      if (ReadMayEnterAnswer(accepted)) m_Step = accepted ? BROKER_STEP_REQUEST_PROCESS : BROKER_STEP_FAILED;
+      break;
+    }
+    case BROKER_STEP_REQUEST_PROCESS:
+      xSetLoginProgressText(BROKER_STR_ASKING);
+      if (!SendText(BROKER_REQUEST_USER_PROCESS)) {
+        m_Step = BROKER_STEP_FAILED;
+        break;
+      }
+      m_Step = BROKER_STEP_USER_PROCESS;
+      m_PassCount = 0;
+      break;
+    case BROKER_STEP_USER_PROCESS:
+      if (!ReadUserProcessAnswer()) {
+        CountWithTimeout();
+      } else if (!SwitchToUserProcess()) {
+        m_Step = BROKER_STEP_FAILED;
+      } else if (!StartUserProcessLink()) {
+        m_Step = 0;
+      } else {
+        xSetLoginProgressText(BROKER_STR_USER_PROCESS);
+        m_Step = BROKER_STEP_PROCESS_SETTLE;
+        m_PassCount = 0;
+      }
+      break;
+    case BROKER_STEP_PROCESS_SETTLE:
+      // The count runs on into the connection wait.
+      if (CountSettled()) m_Step = BROKER_STEP_PROCESS_CONNECTING;
+      break;
+    case BROKER_STEP_PROCESS_CONNECTING:
+      // A link that failed is caught by the send of the next step.
+      if (PollLink() == BROKER_LINK_CONNECTING)
+        CountWithTimeout();
+      else if (CountSettled())
+        m_Step = BROKER_STEP_PING;
+      break;
+    case BROKER_STEP_PING:
+      xSetLoginProgressText(BROKER_STR_CHECKING);
+      m_PingSentAt = xGetTime();
+      if (!SendText(USER_PROCESS_PING_PONG)) {
+        m_Step = BROKER_STEP_FAILED;
+        break;
+      }
+      m_Step = BROKER_STEP_ECHO;
+      m_PassCount = 0;
+      break;
+    case BROKER_STEP_ECHO:
+      if (ReadPingPong())
+        m_Step = BROKER_STEP_ECHO_SETTLE;
+      else
+        CountWithTimeout();
+      break;
+    case BROKER_STEP_ECHO_SETTLE:
+      if (CountSettled()) m_Step = BROKER_STEP_REQUEST_NODE;
+      break;
+    case BROKER_STEP_REQUEST_NODE:
+      m_Step = SendText(USER_PROCESS_REQUEST_NODE) && CreateInfoNode() ? BROKER_STEP_NODE_SETTLE : BROKER_STEP_FAILED;
+      break;
+    case BROKER_STEP_NODE_SETTLE:
+      if (CountSettled()) m_Step = BROKER_STEP_DONE;
+      break;
+    default:
+      break;
+  }
+}
+
+bool BrokerLink::CountWithTimeout() {
+  if (static_cast<uint32_t>(m_PassCount) >= AnswerTimeout()) {
+    m_Step = BROKER_STEP_FAILED;
+    return false;
+  }
+  ++m_PassCount;
+  return true;
+}
+
+bool BrokerLink::CountSettled() { return ++m_PassCount > BROKER_SETTLE_PASSES; }
+
+// ---- the links ----
+
+int32_t BrokerLink::OpenBrokerLink() {
+  m_pLink = m_MakeLink();
+  if (!m_pLink) return 0;
+  if (!m_pLink->SetLogFileName("COMM.LOG")) return 0;
+  m_pLink->SetLog(0);
+  if (!m_pLink->SetRemoteLocation(m_pBrokerHost, static_cast<uint32_t>(m_BrokerPort))) return 0;
+  m_pLink->SetInAckMode(0);
+  m_pLink->SetOutAckMode(0);
+  m_pLink->SetPacketTypes(1, 0);
+  if (!m_pLink->SetObjName("ClientCommToServer")) return 0;
+  if (m_BrokerProxyOn == 1) {
+    m_pLink->SetProxy(m_pProxyHost, m_ProxyPort);
+    if (m_BrokerEncryptionOn == 1 && !m_pLink->SetEncryption(1)) return 0;
+  }
+  if (!m_pLink->Startup()) return 0;
+  return m_pLink->Connect() ? 1 : 0;
+}
+
+int32_t BrokerLink::SwitchToUserProcess() {
+  m_pLink->Disconnect();
+  delete m_pLink;
+  m_pLink = m_MakeLink();
+  return m_pLink ? 1 : 0;
+}
+
+int32_t BrokerLink::StartUserProcessLink() {
+  if (!m_pLink->SetRemoteLocation(m_pUserProcessHost, static_cast<uint32_t>(m_UserProcessPort))) return 0;
+  if (m_UserProcessProxyOn == 1) m_pLink->SetProxy(m_pUserProcessProxyHost, m_UserProcessProxyPort);
+  if (!m_pLink->SetObjName("ClientCommToUserProcess")) return 0;
+  m_pLink->SetPacketTypes(1, 1);
+  if (!m_pLink->SetLogFileName("COMM2.LOG")) return 0;
+  m_pLink->SetLog(0);
+  if (!m_pLink->SetEncryption(1)) return 0;
+  if (!m_pLink->Startup()) return 0;
+  return m_pLink->Connect() ? 1 : 0;
+}
+
+int32_t BrokerLink::PollLink() {
+  if (m_pLink->IsConnected()) return BROKER_LINK_CONNECTED;
+  return m_pLink->NonBlockedConnectHandler() ? BROKER_LINK_CONNECTING : BROKER_LINK_FAILED;
+}
+
+void BrokerLink::DropLinkAndNode() {
+  delete m_pInfoNode;
+  m_pInfoNode = nullptr;
+  if (m_pLink) m_pLink->Disconnect();
+  delete m_pLink;
+  m_pLink = nullptr;
+}
+
+// ---- the messages ----
+
+int32_t BrokerLink::SendText(const char* text) {
+  return m_pLink->SendRawData(text, static_cast<uint32_t>(std::strlen(text) + 1));
+}
+
+bool BrokerLink::ReadRawText(std::string& text) {
+  if (!m_pLink->NonBlockedHandler()) return false;
+  void* data = nullptr;
+  uint32_t size = 0;
+  if (!m_pLink->RecvRawData(data, size)) return false;
+  text = BrokerAnswerText(data, size);
+  xFree(data);
+  return true;
+}
+
+void BrokerLink::KeepText(char*& field, const std::string& text) {
+  char* copy = xStrndup(text.data(), text.size());
+  xFree(field);
+  field = copy;
+}
+
+int32_t BrokerLink::ReadMayEnterAnswer(int32_t& accepted) {
+  accepted = 0;
+  std::string answer;
+  if (!ReadRawText(answer)) return 0;
+  if (IsAdmission(answer))
+    accepted = 1;
+  else
+    KeepText(m_pRefusalText, answer);
+  return 1;
+}
+
+int32_t BrokerLink::ReadUserProcessAnswer() {
+  std::string answer;
+  SUserProcessAddress address;
+  if (!ReadRawText(answer) || !ParseUserProcessAnswer(answer, address)) return 0;
+  KeepText(m_pUserProcessHost, address.m_Host);
+  if (!m_pUserProcessHost) return 0;
+  m_UserProcessPort = address.m_Port;
+  return 1;
+}
+
+int32_t BrokerLink::ReadPingPong() {
+  std::string answer;
+  if (!ReadRawText(answer) || !IsPingPongEcho(answer)) return 0;
+  m_RoundTrip = xGetTime() - m_PingSentAt;
+  return 1;
+}
+
+int32_t BrokerLink::CreateInfoNode() {
+  m_pInfoNode = new (std::nothrow) CCommNode;
+  if (!m_pInfoNode) return 0;
+  if (!m_pInfoNode->SetLogFileName("INFONODE.LOG")) return 0;
+  m_pInfoNode->SetLog(m_InfoNodeLog);
+  m_pInfoNode->SetId(static_cast<uint32_t>(m_UserProcessPort));
+  if (!m_pInfoNode->SetName("InfoNode") || !m_pInfoNode->SetObjName("ClientInfoNode")) return 0;
+  if (!m_pInfoNode->InitCommNode(CNODE_CLIENT)) return 0;
+  m_pInfoNode->m_RecvKCBL.RestartMode(1);
+  return 1;
+}
+
+void BrokerLink::ShowFailure() {
+  const char* text = m_pRefusalText ? m_pRefusalText : ResString(BROKER_STR_FAILED_TEXT);
+  m_ShowFailure(ResString(BROKER_STR_FAILED_TITLE), text);
+}

@@ -1,0 +1,3 @@
+#include "casino/connection/clientcommlink.h"
+
+CClientCommLink::~CClientCommLink() { Disconnect(); }

@@ -1,0 +1,176 @@
+#include "brokerfixture.h"
+
+#include <poll.h>
+
+#include <chrono>
+
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/system/globals.h"
+#include "ostrelcomm/commtcp.h"
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);
+
+}  // namespace
+
+// ---- the fake broker ----
+
+bool CFakeBroker::Start() { return CPythonPeer::Start(std::string(VORRIN_TEST_TOOLS_DIR) + "/fake_broker.py"); }
+
+bool CFakeBroker::Set(const std::string& order) {
+  const std::string name = order.substr(0, order.find(' '));
+  const size_t before = Seen("ok " + name).size();
+  Order(order);
+  return WaitFor("ok " + name, before + 1);
+}
+
+// ---- the fake user process ----
+
+bool CUserProcessPeer::Start(const CTestServerCertificate& certificate) {
+  if (!m_Child.StartProgram("fakeuserprocess", {certificate.Certificate(), certificate.Key()})) return false;
+  const std::string line = m_Child.ReadLine();
+  if (line.rfind("port ", 0) != 0) return false;
+  m_Port = static_cast<uint16_t>(std::stoi(line.substr(5)));
+  return true;
+}
+
+void CUserProcessPeer::ReadWaiting(int ms) {
+  std::string line;
+  while (m_Child.TryReadLine(line, ms)) {
+    m_Events.push_back(line);
+    ms = 0;
+  }
+}
+
+std::vector<std::string> CUserProcessPeer::Seen(const std::string& prefix) {
+  ReadWaiting(0);
+  std::vector<std::string> seen;
+  for (const std::string& e : m_Events)
+    if (e.rfind(prefix, 0) == 0) seen.push_back(e.substr(prefix.size()));
+  return seen;
+}
+
+size_t CUserProcessPeer::Count(const std::string& prefix) { return Seen(prefix).size(); }
+
+bool CUserProcessPeer::WaitFor(const std::string& prefix, size_t count, const std::function<void()>& pump) {
+  return RunUntil([&] { return Count(prefix) >= count; }, [&] {
+    if (pump) pump();
+    ReadWaiting(pump ? 1 : 20);
+  });
+}
+
+bool RunUntil(const std::function<bool()>& done, const std::function<void()>& step) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    step();
+    poll(nullptr, 0, 1);
+  }
+  return true;
+}
+
+bool CUserProcessPeer::Order(const std::string& line) {
+  const std::string name = line.substr(0, line.find(' '));
+  const size_t before = Count("ok " + name);
+  m_Child.WriteLine(line);
+  return WaitFor("ok " + name, before + 1);
+}
+
+// ---- window 140 ----
+
+CStatusRecorder::CStatusRecorder() {
+  Create(LOGIN_PROGRESS_WINDOW, 0, 0, 10, 10, 0);
+  glb->m_pWinCtrl->AddWindow(this, nullptr, nullptr);
+}
+
+int32_t CStatusRecorder::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, void* d) {
+  if (msg == 29) m_Texts.push_back(c);
+  return CWindowBase::GuiMsgHandler(msg, a, b, c, d);
+}
+
+// ---- the fixture ----
+
+void CBrokerTest::SetUp() {
+  CCasinoTest::SetUp();
+  ASSERT_TRUE(m_Certificate.Made());
+  ASSERT_TRUE(m_Broker.Start());
+}
+
+void CBrokerTest::TearDown() { CCasinoTest::TearDown(); }
+
+void CBrokerTest::StartWithTimeout(uint32_t passes) {
+  EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = " + std::to_string(passes));
+  ASSERT_EQ(StartClient(), 1);
+}
+
+void CBrokerTest::Watch(BrokerLink& link) {
+  ++m_Attempt;
+  m_pWatched = &link;
+  m_MayEnterAnswers = m_Broker.Seen("answered mayenter").size();
+  m_UserProcessAnswers = m_Broker.Seen("answered userprocess").size();
+  m_Echoes = m_pUserProcess ? m_pUserProcess->Count("echoed") : 0;
+  if (m_Hooked) return;
+  m_Hooked = true;
+  Autopilot().EachPass([this](int32_t) {
+    if (m_pWatched) WatchPass(*m_pWatched);
+  });
+}
+
+// A request goes out with the handler call of the first read after it: the answer can meet the
+// second pass of a wait at the earliest (the first for "MayEnter", whose wait begins in the pass
+// that sends it).
+void CBrokerTest::WatchPass(BrokerLink& link) {
+  const int32_t step = link.GetStep(), count = link.GetPassCount();
+  m_Passes.push_back({step, count});
+  if (step == BROKER_STEP_ADMISSION && count == 1 && m_HoldMayEnter) {
+    EXPECT_TRUE(m_Broker.WaitFor("answered mayenter", m_MayEnterAnswers + 1));
+  }
+  if (step == BROKER_STEP_USER_PROCESS && count == 1 && m_HoldUserProcess) {
+    EXPECT_TRUE(m_Broker.WaitFor("answered userprocess", m_UserProcessAnswers + 1));
+  }
+  if (step == BROKER_STEP_ECHO && count == 1 && m_HoldEcho && m_pUserProcess) {
+    // The handshake under the link needs its handler meanwhile; what arrives waits in its queue.
+    CCommRemoteClient* up = link.GetLink();
+    EXPECT_TRUE(m_pUserProcess->WaitFor("echoed", m_Echoes + 1, [up] { up->NonBlockedHandler(); }));
+  }
+  // The handshake runs in real time while the pass is held, as a slower machine would have run it
+  // over more passes.
+  CCommRemoteClient* up = link.GetLink();
+  if (step == BROKER_STEP_PROCESS_CONNECTING && m_pUserProcess && up && !up->IsConnected()) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!up->IsConnected() && up->NonBlockedConnectHandler() && std::chrono::steady_clock::now() < end)
+      poll(nullptr, 0, 1);
+  }
+}
+
+void CBrokerTest::RecordFailures(BrokerLink& link) {
+  link.SetFailureMessage([this](const char* title, const char* text) { m_Failures.emplace_back(title, text); });
+}
+
+int32_t CBrokerTest::ConnectDirect(BrokerLink& link) {
+  const int32_t result = link.Connect("127.0.0.1", m_Broker.Port(), 0, 0, nullptr, 0, 0, 1, nullptr, 0, 0);
+  m_pWatched = nullptr;
+  return result;
+}
+
+int32_t CBrokerTest::Attempt(BrokerLink& link) {
+  m_Passes.clear();
+  m_Failures.clear();
+  Watch(link);
+  RecordFailures(link);
+  return ConnectDirect(link);
+}
+
+std::vector<int32_t> CBrokerTest::CountsIn(int32_t step) const {
+  std::vector<int32_t> counts;
+  for (const SPass& pass : m_Passes)
+    if (pass.m_Step == step) counts.push_back(pass.m_Count);
+  return counts;
+}
+
+void CBrokerTest::ExpectNothingLeft() const {
+  EXPECT_EQ(glb->m_pStartedRemoteClientList->GetNumNodes(), 0);
+  EXPECT_EQ(glb->m_pRemoteClientCommList->GetNumNodes(), 0);
+  EXPECT_EQ(glb->m_pNodeList ? glb->m_pNodeList->GetNumNodes() : 0, 0);
+}

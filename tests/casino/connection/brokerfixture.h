@@ -1,0 +1,117 @@
+// The broker link's surroundings: the fake broker (tests/tools/fake_broker.py), the fake user
+// process as the program tests/helpers/fakeuserprocess, a window 140 that records the status
+// texts, a per-pass record of the link's step and count, and a link that stays connecting.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "casino/connection/brokerlink.h"
+#include "casino/connection/clientcommlink.h"
+#include "casino/connection/loginprogress.h"
+#include "ostrel/dialogs/window.h"
+#include "support/casinotest.h"
+#include "support/comm/testcertificate.h"
+#include "support/pythonpeer.h"
+#include "support/spawnedchild.h"
+
+class CFakeBroker : public CPythonPeer {
+ public:
+  bool Start();
+  // An order of the broker's own ("admit yes", "route HOST PORT", "on KIND STEP..."), once
+  // acknowledged.
+  bool Set(const std::string& order);
+};
+
+// tests/helpers/fakeuserprocess: events as lines, orders as lines.
+class CUserProcessPeer {
+ public:
+  bool Start(const CTestServerCertificate& certificate);
+  uint16_t Port() const { return m_Port; }
+  bool Order(const std::string& line);
+  // Reads events, running pump between the reads, until count of them begin with prefix (true)
+  // or half a minute passed.
+  bool WaitFor(const std::string& prefix, size_t count = 1, const std::function<void()>& pump = {});
+  size_t Count(const std::string& prefix);
+  // Events read so far (and those waiting now) that begin with prefix, without it.
+  std::vector<std::string> Seen(const std::string& prefix);
+
+ private:
+  void ReadWaiting(int ms);
+  CSpawnedChild m_Child;
+  uint16_t m_Port = 0;
+  std::vector<std::string> m_Events;
+};
+
+// Runs step until done holds (true) or half a minute of real time passed.
+bool RunUntil(const std::function<bool()>& done, const std::function<void()>& step);
+
+// Window 140: records the text ids the status line is given.
+class CStatusRecorder : public CWindowBase {
+ public:
+  CStatusRecorder();
+  int32_t GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, void* d) override;
+  std::vector<int32_t> m_Texts;
+};
+
+// A link whose connection never comes: its connect handler keeps answering "still connecting".
+class CStayingLink : public CClientCommLink {
+ public:
+  int32_t Connect() override { return IsStarted() ? 1 : 0; }
+  int32_t NonBlockedConnectHandler() override { return 1; }
+};
+
+struct SPass {
+  int32_t m_Step;
+  int32_t m_Count;
+  bool operator==(const SPass& o) const { return m_Step == o.m_Step && m_Count == o.m_Count; }
+};
+
+class CBrokerTest : public CCasinoTest {
+ public:
+  static constexpr uint32_t kTimeout = 40;
+
+ protected:
+
+  void SetUp() override;
+  void TearDown() override;
+  // The answer time-out of the main script, before the client starts.
+  void StartWithTimeout(uint32_t passes);
+  // Records the link's step and count at the start of every pass, and holds the first pass of a
+  // wait until the peers have answered (the broker's answers, the echo) and the user-process
+  // link's handshake is through.
+  void Watch(BrokerLink& link);
+  void WatchPass(BrokerLink& link);
+  // The failure message is recorded instead of shown.
+  void RecordFailures(BrokerLink& link);
+  // Connect straight to the broker; the watch ends with it.
+  int32_t ConnectDirect(BrokerLink& link);
+  // A fresh record of passes and failures, the link watched, its failures recorded, and Connect
+  // straight to the broker.
+  int32_t Attempt(BrokerLink& link);
+  // The counts of the passes that began in a step.
+  std::vector<int32_t> CountsIn(int32_t step) const;
+  // No link started or registered, no node standing.
+  void ExpectNothingLeft() const;
+
+  CTestServerCertificate m_Certificate;
+  CFakeBroker m_Broker;
+  std::vector<SPass> m_Passes;
+  std::vector<std::pair<std::string, std::string>> m_Failures;
+  BrokerLink* m_pWatched = nullptr;  // until its Connect returned
+  bool m_Hooked = false;
+  // Set for the waits whose answer must meet the first counted pass.
+  CUserProcessPeer* m_pUserProcess = nullptr;
+  bool m_HoldMayEnter = true;
+  bool m_HoldUserProcess = true;
+  bool m_HoldEcho = true;
+  size_t m_Attempt = 0;  // Connect calls watched
+  // Answers the peers had sent before the call watched.
+  size_t m_MayEnterAnswers = 0;
+  size_t m_UserProcessAnswers = 0;
+  size_t m_Echoes = 0;
+};

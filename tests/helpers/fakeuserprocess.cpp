@@ -1,0 +1,118 @@
+// The fake user process as a process of its own: a TLS server on 127.0.0.1 with the certificate
+// and key it is given, serving one client link at a time (see tests/support/comm/fakeuserprocess.h).
+// It prints "port N" once it listens, then its events, one a line; orders come on stdin, each
+// acknowledged with "ok" and its name:
+//   answer KEYWORD HEX...  records (hex of their texts) that answer a record of that first keyword
+//   push HEX               a record from the node now
+//   raw HEX                a raw packet on the link ("raw" alone: an empty one)
+//   bytes HEX              bytes on the link outside the framing
+//   drop never|accept|pingpong|requestnode   where the link is closed instead of going on
+//   echo HEX|none          the answer to "PingPong" (its bytes as they go) or none
+//   close                  close the client's link
+//   quit                   end (so does the end of stdin)
+//   fakeuserprocess CERT KEY
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ostrel/containers/llist.h"
+#include "ostrel/system/globals.h"
+#include "ostrel/system/timers.h"
+#include "ostrelcomm/commlib.h"
+#include "support/comm/fakeuserprocess.h"
+#include "support/tables.h"
+
+namespace {
+
+void Say(const std::string& line) { std::cout << line << std::endl; }
+
+void Order(CFakeUserProcess& fake, const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  std::vector<std::string> args;
+  for (std::string word; in >> word;) args.push_back(word);
+  const std::string first = args.empty() ? std::string() : args[0];
+  bool done = true;
+  if (verb == "answer" && !args.empty()) {
+    std::vector<std::string> records;
+    for (size_t i = 1; i < args.size(); ++i) records.push_back(FromHex(args[i]));
+    fake.Answer(first, records);
+  } else if (verb == "push" && !args.empty()) {
+    done = fake.Push(FromHex(first));
+  } else if (verb == "raw") {
+    done = fake.SendRaw(FromHex(first));
+  } else if (verb == "bytes" && !args.empty()) {
+    done = fake.SendBytes(FromHex(first));
+  } else if (verb == "drop" && !args.empty()) {
+    const auto drop = first == "accept"        ? CFakeUserProcess::EDrop::OnAccept
+                      : first == "pingpong"    ? CFakeUserProcess::EDrop::OnPingPong
+                      : first == "requestnode" ? CFakeUserProcess::EDrop::OnRequestNode
+                                               : CFakeUserProcess::EDrop::Never;
+    fake.SetDrop(drop);
+  } else if (verb == "echo" && !args.empty()) {
+    fake.SetEcho(first == "none" ? std::string() : FromHex(first));
+  } else if (verb == "close") {
+    fake.CloseLink();
+  } else {
+    return Say("error unknown order " + verb);
+  }
+  Say(done ? "ok " + verb : "error " + verb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Dies with the test that started it.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (argc != 3) {
+    Say("usage");
+    return 2;
+  }
+  glb = new SGlobals(1);
+  sglb = new SSysGlobals;
+  if (!xCommStartup(glb, sglb)) return 1;
+  int exitCode = 0;
+  {
+    CFakeUserProcess fake;
+    fake.m_OnEvent = Say;
+    if (!fake.Listen(argv[1], argv[2])) {
+      Say("failed");
+      exitCode = 1;
+    } else {
+      Say("port " + std::to_string(fake.Port()));
+    }
+    std::string pending;
+    for (bool running = exitCode == 0; running;) {
+      pollfd p{0, POLLIN, 0};
+      if (poll(&p, 1, 1) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(0, buffer, sizeof buffer);
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<size_t>(n));
+        for (size_t nl; running && (nl = pending.find('\n')) != std::string::npos;) {
+          const std::string line = pending.substr(0, nl);
+          pending.erase(0, nl + 1);
+          if (line == "quit")
+            running = false;
+          else if (!line.empty())
+            Order(fake, line);
+        }
+      }
+      fake.Ticker();
+      xUpdateObjTimers();
+    }
+  }
+  xCommClosedown();
+  xDeleteTimerEntries(glb->m_pActiveTimers, glb->m_pPendingTimers);
+  delete glb->m_pNodeList;
+  delete glb;
+  delete sglb;
+  return exitCode;
+}
