@@ -7,12 +7,14 @@
 #include "casino/connection/clientcommlink.h"
 #include "casino/connection/loginprogress.h"
 #include "casino/connection/messagewindow.h"
+#include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/frameloop.h"
+#include "ostrel/system/sysservices.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/packet.h"
 
@@ -23,7 +25,14 @@ const char* ResString(int32_t id) {
   return res ? res->GetResString(id, "") : "";
 }
 
-void ShowInMessageWindow(const char*, const char* text) {
+// The main client's notice, waited for until it closes; before there is a main client the plain
+// message window, which has no title.
+void ShowFailureNotice(const char* title, const char* text) {
+  if (ShowClientMessage(title, text, 0)) {
+    while (IsClientMessageOpen() && xHandler() == 0 && !xDoUserWantToQuit()) {
+    }
+    return;
+  }
   MessageWindow window(nullptr);
   window.Show(text);
 }
@@ -32,7 +41,7 @@ void ShowInMessageWindow(const char*, const char* text) {
 
 BrokerLink::BrokerLink()
     : m_MakeLink([]() -> CCommRemoteClient* { return new (std::nothrow) CClientCommLink; }),
-      m_ShowFailure(ShowInMessageWindow) {}
+      m_ShowFailure(ShowFailureNotice) {}
 
 BrokerLink::~BrokerLink() {
   // A link whose handler fails has lost its socket and will never flush.

@@ -1,7 +1,7 @@
 // The forwarding proxy as a process of its own, for the tests of its process mode and for the
 // relay benchmark. It prints "port N" once it listens, "children K" whenever the number of
 // unreaped children of the process mode changes, and ends when its standard input closes.
-//   proxypeer [-fork] [-blowfish] [-out] [-in CERT KEY] [-forward HOST PORT] [-log FILE]
+//   proxypeer [-fork] [-blowfish] [-out] [-trust CAFILE] [-in CERT KEY] [-forward HOST PORT] [-log FILE]
 //             [-rule ADDRESS FIRSTPORT LASTPORT CLIENTLOCATION]...
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/proxyserver/proxyserver.h"
+#include "ostrelcomm/tls.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
         proxy.SetAllowBlowfishEncryption(1);
       } else if (a == "-out") {
         proxy.SetOutgoingEncryption(1);
+      } else if (a == "-trust" && left >= 1) {
+        xSetTlsTrustFile(argv[++i]);
       } else if (a == "-in" && left >= 2) {
         proxy.SetIncomingEncryption(1, argv[i + 1], argv[i + 2]);
         i += 2;

@@ -27,8 +27,8 @@ bool CFakeBroker::Set(const std::string& order) {
 
 // ---- the fake user process ----
 
-bool CUserProcessPeer::Start(const CTestServerCertificate& certificate) {
-  if (!m_Child.StartProgram("fakeuserprocess", {certificate.Certificate(), certificate.Key()})) return false;
+bool CUserProcessPeer::Start(const STestCertificateFiles& certificate) {
+  if (!m_Child.StartProgram("fakeuserprocess", {certificate.m_Certificate, certificate.m_Key})) return false;
   const std::string line = m_Child.ReadLine();
   if (line.rfind("port ", 0) != 0) return false;
   m_Port = static_cast<uint16_t>(std::stoi(line.substr(5)));

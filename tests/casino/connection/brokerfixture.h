@@ -15,7 +15,8 @@
 #include "casino/connection/loginprogress.h"
 #include "ostrel/dialogs/window.h"
 #include "support/casinotest.h"
-#include "support/comm/testcertificate.h"
+#include "support/testca.h"
+#include "support/tlstrust.h"
 #include "support/pythonpeer.h"
 #include "support/spawnedchild.h"
 
@@ -30,7 +31,7 @@ class CFakeBroker : public CPythonPeer {
 // tests/helpers/fakeuserprocess: events as lines, orders as lines.
 class CUserProcessPeer {
  public:
-  bool Start(const CTestServerCertificate& certificate);
+  bool Start(const STestCertificateFiles& certificate);
   uint16_t Port() const { return m_Port; }
   bool Order(const std::string& line);
   // Reads events, running pump between the reads, until count of them begin with prefix (true)
@@ -98,7 +99,9 @@ class CBrokerTest : public CCasinoTest {
   // No link started or registered, no node standing.
   void ExpectNothingLeft() const;
 
-  CTestServerCertificate m_Certificate;
+  // The user process shows a certificate of the tests' authority, which the client trusts.
+  const STestCertificateFiles& m_Certificate = TestServerCertificate();
+  const CTrustTestAuthority m_Trust;
   CFakeBroker m_Broker;
   std::vector<SPass> m_Passes;
   std::vector<std::pair<std::string, std::string>> m_Failures;

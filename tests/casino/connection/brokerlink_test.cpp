@@ -3,12 +3,16 @@
 // answers, a user process that fails, the forwarding proxy, and the records of the info node.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "brokerfixture.h"
 #include "casino/connection/brokeranswer.h"
 #include "casino/connection/messagewindow.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/resources/resdata.h"
 #include "common/info/infofixture.h"
@@ -178,6 +182,31 @@ TEST_F(Broker, ARefusalIsShownInPlaceOfTheFailureText) {
   EXPECT_TRUE(Autopilot().ScriptDone());
   EXPECT_EQ(link.GetRefusalText(), nullptr);  // freed before the return
   EXPECT_EQ(link.GetLink(), nullptr);
+  ExpectNothingLeft();
+}
+
+TEST_F(Broker, WithAMainClientTheRefusalIsItsNoticeWaitedForUntilClosed) {
+  StartWithTimeout(2000);
+  std::unique_ptr<CMainClient> client(CreateMainClient());
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(m_Broker.Set("refuse Sorry, the casino is full."));
+  std::string caption, text;
+  Autopilot()
+      .Do(IDD_CLIENTMSG,
+          [&](CDialog&) {
+            caption = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION);
+            text = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
+          },
+          "read")
+      .Press(IDD_CLIENTMSG, IDC_CLIENTMSG_OK);
+  BrokerLink link;
+  Watch(link);
+  EXPECT_EQ(ConnectDirect(link), 0);
+  EXPECT_EQ(caption, "Connection failed");
+  EXPECT_EQ(text, "Sorry, the casino is full.");
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  // Connect came back only once the notice had closed.
+  EXPECT_EQ(IsClientMessageOpen(), 0);
   ExpectNothingLeft();
 }
 
@@ -393,7 +422,7 @@ TEST_F(Broker, TheRoadRunsThroughTheForwardingProxies) {
   const std::string upPort = std::to_string(userProcess.Port());
   CSpawnedChild serverProxy, upProxy;
   const int32_t serverProxyPort = startProxy(serverProxy, {"-rule", "127.0.0.1", brokerPort, brokerPort, "0"});
-  const int32_t upProxyPort = startProxy(upProxy, {"-in", m_Certificate.Certificate(), m_Certificate.Key(), "-out",
+  const int32_t upProxyPort = startProxy(upProxy, {"-in", m_Certificate.m_Certificate, m_Certificate.m_Key, "-out", "-trust", TestAuthorityFile(),
                                                    "-rule", "127.0.0.1", upPort, upPort, "0"});
   ASSERT_GT(serverProxyPort, 0);
   ASSERT_GT(upProxyPort, 0);
