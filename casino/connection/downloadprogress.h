@@ -49,6 +49,8 @@ class DownloadProgressDialog {
   int32_t Run(CMilesSample* clickSound, CLList* sites, CLList* files, const char* target);
   // The status line as last written (after Run, the reason a download failed).
   const std::string& StatusText() const { return m_Status; }
+  // When the sizes and the speed were last rewritten (clock of xGetTime).
+  uint32_t LastRewrite() const { return m_LastUpdate; }
 
  private:
   struct SWanted {

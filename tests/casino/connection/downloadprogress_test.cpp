@@ -226,7 +226,8 @@ TEST_F(Downloads, WhileAFileComesTheDialogShowsItsNameSpeedAndShare) {
     if (file.find("bytes") != std::string::npos && (files.empty() || files.back() != file)) {
       speeds.push_back(speed);
       files.push_back(file);
-      rewrites.push_back(xGetTime());
+      // The dialog's own time of the rewrite: a pass seen late would shorten the next gap.
+      rewrites.push_back(m_Dialog.LastRewrite());
       statuses.push_back(ControlText(DOWNLOADDIALOG, DOWNLOADDIALOG_STATUS));
       if (files.size() == 3) EXPECT_TRUE(SaveShot("downloaddialog.png"));
     }
