@@ -20,11 +20,6 @@
 
 namespace {
 
-const char* ResString(int32_t id) {
-  CResData* res = GetMainResources();
-  return res ? res->GetResString(id, "") : "";
-}
-
 // The main client's notice, waited for until it closes; before there is a main client the plain
 // message window, which has no title.
 void ShowFailureNotice(const char* title, const char* text) {
@@ -319,6 +314,6 @@ int32_t BrokerLink::CreateInfoNode() {
 }
 
 void BrokerLink::ShowFailure() {
-  const char* text = m_pRefusalText ? m_pRefusalText : ResString(BROKER_STR_FAILED_TEXT);
-  m_ShowFailure(ResString(BROKER_STR_FAILED_TITLE), text);
+  const char* text = m_pRefusalText ? m_pRefusalText : GetMainString(BROKER_STR_FAILED_TEXT);
+  m_ShowFailure(GetMainString(BROKER_STR_FAILED_TITLE), text);
 }

@@ -27,10 +27,6 @@ constexpr int32_t kFirstGameBase = 1000000;
 
 CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
 
-const char* MainString(int32_t id, const char* fallback) {
-  CResData* res = GetMainResources();
-  return res ? res->GetResString(id, fallback) : fallback;
-}
 }  // namespace
 
 int32_t CMainClient::SendNavigator(int32_t place) {
@@ -67,11 +63,11 @@ const char* CMainClient::GetPlaceName(int32_t place) {
   switch (place) {
     case 0:
     case PLACE_LOBBY:
-      return MainString(STR_PLACE_LOBBY, "Lobby");
+      return GetMainString(STR_PLACE_LOBBY, "Lobby");
     case PLACE_CASHIER:
-      return MainString(STR_PLACE_CASHIER, "Cashier");
+      return GetMainString(STR_PLACE_CASHIER, "Cashier");
     case PLACE_INFODESK:
-      return MainString(STR_PLACE_INFODESK, "Infodesk");
+      return GetMainString(STR_PLACE_INFODESK, "Infodesk");
     default:
       break;
   }
@@ -83,9 +79,9 @@ const char* CMainClient::GetPlaceName(int32_t place) {
 }
 
 void CMainClient::OpenResourcePage(int32_t stringId) {
-  const char* address = MainString(stringId, "");
+  const char* address = GetMainString(stringId, "");
   if (xShowURL(address)) return;
-  const std::string text = std::string(MainString(STR_BROWSER_FAILED, "")) + " " + address;
+  const std::string text = std::string(GetMainString(STR_BROWSER_FAILED, "")) + " " + address;
   MessageWindow window(m_pSamples ? m_pSamples->FindSample(LOBBYSOUND_CLICK) : nullptr);
   window.Show(text.c_str(), MESSAGEWINDOW_PLAIN, kBrowserCaption);
 }

@@ -39,9 +39,8 @@ bool ReadWholeText(const char* name, std::string& text) {
 }
 
 void ReportSaveFailure(CMilesSample* click) {
-  CResData* res = GetMainResources();
   MessageWindow window(click);
-  window.Show(res ? res->GetResString(STR_CAMPAIGN_SAVE_FAILED, kSaveFailed) : kSaveFailed, MESSAGEWINDOW_PLAIN);
+  window.Show(GetMainString(STR_CAMPAIGN_SAVE_FAILED, kSaveFailed), MESSAGEWINDOW_PLAIN);
 }
 }  // namespace
 

@@ -32,6 +32,9 @@ SClientSettings ReadSettings(CResData& res) {
 }  // namespace
 
 CResData* GetMainResources() { return g_pMain.get(); }
+const char* GetMainString(int32_t id, const char* fallback) {
+  return g_pMain ? g_pMain->GetResString(id, fallback) : fallback;
+}
 const SClientSettings& GetClientSettings() { return g_Settings; }
 
 int32_t LoadClientResources() {

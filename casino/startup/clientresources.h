@@ -27,6 +27,8 @@ struct SClientSettings {
 
 // Null while not loaded.
 CResData* GetMainResources();
+// String id of the main resources; the fallback while they are not loaded or lack it.
+const char* GetMainString(int32_t id, const char* fallback = "");
 const SClientSettings& GetClientSettings();
 
 // The base pack of the working folder, then the main resources and their settings; 1, or 0 with
