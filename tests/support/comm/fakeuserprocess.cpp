@@ -54,7 +54,11 @@ bool CFakeUserProcess::StartNode(uint32_t id) {
 void CFakeUserProcess::StopNode() { m_pNode.reset(); }
 
 void CFakeUserProcess::Answer(const std::string& keyword, const std::vector<std::string>& records) {
-  m_Answers[keyword] = records;
+  AnswerWith(keyword, [records](const std::string&) { return records; });
+}
+
+void CFakeUserProcess::AnswerWith(const std::string& keyword, Responder responder) {
+  m_Answers[keyword] = std::move(responder);
 }
 
 bool CFakeUserProcess::Push(const std::string& record) {
@@ -77,7 +81,7 @@ void CFakeUserProcess::TakeRecords() {
     const std::string keyword = FirstKeyword(record);
     const auto answer = m_Answers.find(keyword);
     if (answer == m_Answers.end()) continue;
-    for (const std::string& reply : answer->second) Push(reply);
+    for (const std::string& reply : answer->second(record)) Push(reply);
     Event("answered " + keyword);
   }
 }

@@ -42,6 +42,11 @@ class CFakeUserProcess {
   // A record whose first item has this keyword (case as sent) is answered by these records (KCBL
   // texts), in order, every time it comes.
   void Answer(const std::string& keyword, const std::vector<std::string>& records);
+  // A record whose first item has this keyword is answered by what the responder makes of it
+  // (the record's text in, the answer records out), for models that answer by what was asked.
+  // It takes the place of scripted records for that keyword.
+  using Responder = std::function<std::vector<std::string>(const std::string& record)>;
+  void AnswerWith(const std::string& keyword, Responder responder);
   // Sends a record now; false when the node does not stand or the send fails.
   bool Push(const std::string& record);
   // The records that arrived, as their texts.
@@ -79,6 +84,6 @@ class CFakeUserProcess {
   uint16_t m_Port = 0;
   EDrop m_Drop = EDrop::Never;
   std::string m_Echo = "PingPong";
-  std::map<std::string, std::vector<std::string>> m_Answers;
+  std::map<std::string, Responder> m_Answers;
   std::vector<std::string> m_Received;
 };
