@@ -6,6 +6,9 @@ export CCACHE_NOHASHDIR := 1
 # one cache under relative paths, was seen to hand one checkout an object built from another's
 # headers.
 export CCACHE_NODIRECT := 1
+# Three builds of the tree (plain, sanitizers, fuzzers) outgrow ccache's default 5 GB, and a
+# cache that evicts between them makes a fresh checkout's CI build from nothing.
+export CCACHE_MAXSIZE ?= 16G
 CMAKE_GEN := -G Ninja
 
 .PHONY: deps build test asan bench fuzz fuzz-build run clean
