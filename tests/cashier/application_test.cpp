@@ -14,6 +14,7 @@
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "shared/exception.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(CashierApplication, TheWindowManagersDefaultFontIsGivenBack) {
   CFont own;
   windows->SetDefaultFont(&own);
   // The script sets a default font of its own, which Exit must take back before the script goes.
-  WriteMainScript("{ = Fonts\n CashierFont = " VORRIN_DIST_DIR "/fonts/sans11.xbf\n}\n"
+  WriteMainScript("{ = Fonts\n CashierFont = " + std::string(VORRIN_DIST_DIR) + "/fonts/sans11.xbf\n}\n"
                   "{ = Defaults\n Font = CashierFont\n}\n");
   ASSERT_EQ(CashierStart(0, m_Words.Count(), m_Words.Vector()), 1);
   EXPECT_NE(windows->GetDefaultFont(), &own);

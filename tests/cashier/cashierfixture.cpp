@@ -7,6 +7,7 @@
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
+#include "support/testpaths.h"
 
 CArgumentWords::CArgumentWords(const std::vector<std::string>& words) : m_Words(words) {
   for (std::string& w : m_Words) m_Pointers.push_back(w.data());
@@ -42,7 +43,7 @@ void CCashierTest::TearDown() {
 }
 
 void CCashierTest::StageMainScript() {
-  std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/cashier_main.xrs", m_Folder.File("xrs/cashier_main.xrs"),
+  std::filesystem::copy_file(std::string(VORRIN_DIST_DIR) + "/xrs/cashier_main.xrs", m_Folder.File("xrs/cashier_main.xrs"),
                              std::filesystem::copy_options::overwrite_existing);
 }
 

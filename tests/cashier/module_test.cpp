@@ -11,6 +11,7 @@
 #include "ostrel/system/debug.h"
 #include "ostrel/system/dynlib.h"
 #include "ostrel/system/frameloop.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class CashierModule : public CCashierTest {
  protected:
   void SetUp() override {
     CCashierTest::SetUp();
-    ASSERT_EQ(m_Module.Load(VORRIN_DIST_DIR "/cashier.dll", DYNLIB_INHERIT_OSTREL), 1);
+    ASSERT_EQ(m_Module.Load((std::string(VORRIN_DIST_DIR) + "/cashier.dll").c_str(), DYNLIB_INHERIT_OSTREL), 1);
     m_Init = reinterpret_cast<TCashierInit>(m_Module.GetSymbol(CASHIER_INIT_ENTRY));
     m_Ticker = reinterpret_cast<TCashierTicker>(m_Module.GetSymbol(CASHIER_TICKER_ENTRY));
     m_Exit = reinterpret_cast<TCashierExit>(m_Module.GetSymbol(CASHIER_EXIT_ENTRY));

@@ -7,6 +7,7 @@
 
 #include "support/tempdir.h"
 #include "tablescreen.h"
+#include "support/testpaths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "fennictest.h"
 #include "ostrel/screens/screentest.h"
 #include "support/png.h"
+#include "support/testpaths.h"
 
 class CTableScreen : public CScreenTest {
  protected:

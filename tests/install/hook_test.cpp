@@ -22,6 +22,7 @@
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/timers.h"
 #include "support/ftppeers.h"
+#include "support/testpaths.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +62,7 @@ class InstallHookTest : public InstallTest {
   void SetUp() override {
     InstallTest::SetUp();
     m_pRuntime = std::make_unique<CProgramRuntime>();
-    ASSERT_EQ(m_Resources.Load(VORRIN_TEST_DATA_DIR "/install/hook.xrs"), 1);
+    ASSERT_EQ(m_Resources.Load((std::string(VORRIN_TEST_DATA_DIR) + "/install/hook.xrs").c_str()), 1);
     BSetInstallerResources(&m_Resources);
     BSetRestartFlag(INSTALLER_RESTART_NONE);
     UseServerList();

@@ -9,6 +9,7 @@
 
 #include "ostrel/resources/resdata.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const char* const kScripts[] = {"kavo_main.xrs", "kavo_ss_main.xrs", "kavo_onedeck_main.xrs"};

@@ -16,6 +16,7 @@
 #include "ostrel/resources/resdata.h"
 #include "support/guiharness.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 struct SKavoTable {
   const char* Script;  // xrs/<Script>

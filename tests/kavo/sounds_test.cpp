@@ -19,6 +19,7 @@
 #include "ostrel/sound/samplecontainer.h"
 #include "ostrel/sound/soundtest.h"
 #include "support/pyoracle.h"
+#include "support/testpaths.h"
 
 namespace {
 constexpr int32_t kFirstSample = 10000;
@@ -74,7 +75,7 @@ class KavoSounds : public CKavoTest {
     r.Free();
     return names;
   }
-  static std::string Staged(const std::string& name) { return std::string(VORRIN_DIST_DIR "/") + name; }
+  static std::string Staged(const std::string& name) { return std::string(std::string(VORRIN_DIST_DIR) + "/") + name; }
 
   CTempDir m_Dir;
 };

@@ -21,6 +21,7 @@
 #include "support/httppeers.h"
 #include "support/tempdir.h"
 #include "support/testclock.h"
+#include "support/testpaths.h"
 
 namespace {
 

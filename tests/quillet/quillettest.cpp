@@ -6,6 +6,7 @@
 #include "historydraw.h"
 #include "historygrid.h"
 #include "historyrow.h"
+#include "support/testpaths.h"
 
 std::string QuilletData(const std::string& name) { return std::string(VORRIN_TEST_DATA_DIR) + "/quillet/" + name; }
 

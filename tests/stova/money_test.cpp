@@ -8,6 +8,7 @@
 
 #include "stovafixture.h"
 #include "support/spawnedchild.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kTools = VORRIN_TEST_TOOLS_DIR;

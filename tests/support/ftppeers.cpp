@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include "support/testpaths.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include "support/testpaths.h"
 
 void ExpectGolden(const std::string& golden, const TRgbImage& actual) {
   if (std::getenv("VORRIN_UPDATE_GOLDEN")) {

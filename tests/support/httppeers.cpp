@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/testca.h"
+#include "support/testpaths.h"
 
 extern char** environ;
 

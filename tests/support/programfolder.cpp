@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/modules/modules.h"
+#include "support/testpaths.h"
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 std::vector<std::string> RunPythonTool(const std::string& script, const std::string& input) {
   CTempDir dir;

@@ -7,6 +7,7 @@
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commtcp.h"
+#include "support/testpaths.h"
 
 namespace {
 

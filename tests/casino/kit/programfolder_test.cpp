@@ -10,6 +10,7 @@
 
 #include "support/clientfixture.h"
 #include "support/spawnedchild.h"
+#include "support/testpaths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "common/updater/games.h"
 #include "ostrel/resources/resdata.h"
 #include "mainclientfixture.h"
+#include "support/testpaths.h"
 
 namespace {
 

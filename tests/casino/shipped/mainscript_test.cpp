@@ -17,6 +17,7 @@
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/sound/milessample.h"
 #include "support/runtimefixture.h"
+#include "support/testpaths.h"
 
 namespace {
 namespace fs = std::filesystem;

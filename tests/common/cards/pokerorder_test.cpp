@@ -13,13 +13,14 @@
 #include "pokerhands.h"
 #include "support/tables.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 using pokertest::Card;
 using pokertest::Rank;
 using pokertest::SRanked;
 
-const std::string kOracle = VORRIN_TEST_TOOLS_DIR "/poker_ranks.txt";
+const std::string kOracle = std::string(VORRIN_TEST_TOOLS_DIR) + "/poker_ranks.txt";
 
 // A class of hands: its ranks (2 to 14, the ace 14) highest first, and whether it is suited.
 int32_t ClassKey(const int32_t* ranksDown, bool suited) {
@@ -66,7 +67,7 @@ SOracle LoadOracle() {
 TEST(PokerOrder, TheCommittedOracleIsWhatItsScriptWrites) {
   CTempDir dir;
   const std::string out = dir.File("ranks.txt");
-  const std::string command = "python3 '" VORRIN_TEST_TOOLS_DIR "/poker_ranks.py' '" + out + "'";
+  const std::string command = "python3 '" + std::string(VORRIN_TEST_TOOLS_DIR) + "/poker_ranks.py' '" + out + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string written = ReadWholeFile(out);
   EXPECT_FALSE(written.empty());

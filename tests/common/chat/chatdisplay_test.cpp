@@ -19,6 +19,7 @@
 #include "ostrel/resources/resdata.h"
 #include "platform/display/keys.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 

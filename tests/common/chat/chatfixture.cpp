@@ -6,6 +6,7 @@
 #include "ostrel/base/types.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
+#include "support/testpaths.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -14,6 +14,7 @@
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kShippedList = std::string(VORRIN_TEST_DATA_DIR) + "/../../data/xrs/countrylist.xrs";

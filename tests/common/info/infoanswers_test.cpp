@@ -10,6 +10,7 @@
 
 #include "common/info/infoanswers.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST(ConnectionAnswer, AcceptedOrRefusedWithItsText) {
 std::string ModelCompress(const std::string& bytes) {
   CTempDir dir;
   WriteWholeFile(dir.File("in"), bytes);
-  const std::string cmd = "python3 " VORRIN_TEST_TOOLS_DIR "/lzss_model.py compress " + dir.File("in") + " " + dir.File("out");
+  const std::string cmd = "python3 " + std::string(VORRIN_TEST_TOOLS_DIR) + "/lzss_model.py compress " + dir.File("in") + " " + dir.File("out");
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   return ReadWholeFile(dir.File("out"));
 }

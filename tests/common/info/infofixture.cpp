@@ -12,6 +12,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
 #include "support/testca.h"
+#include "support/testpaths.h"
 
 namespace {
 // The real time one pass of a request takes in the tests: a frame of the program is about 20 ms.

@@ -17,6 +17,7 @@
 #include "platform/display/headless.h"
 #include "platform/display/keys.h"
 #include "support/tlstrust.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string ModuleList(const std::string& tag) {
 
 // tests/tools/crc32_bzip2.py on a file.
 uint32_t PythonCrc(const std::string& path) {
-  const std::string command = "python3 " VORRIN_TEST_TOOLS_DIR "/crc32_bzip2.py 0x04C11DB7 '" + path + "'";
+  const std::string command = "python3 " + std::string(VORRIN_TEST_TOOLS_DIR) + "/crc32_bzip2.py 0x04C11DB7 '" + path + "'";
   FILE* pipe = popen(command.c_str(), "r");
   unsigned value = 0;
   const bool read = pipe && fscanf(pipe, "%x", &value) == 1;

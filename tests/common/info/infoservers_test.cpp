@@ -6,6 +6,7 @@
 
 #include "infofixture.h"
 #include "ostrel/resources/resdata.h"
+#include "support/testpaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/info/messagelog.h"
+#include "support/testpaths.h"
 
 namespace {
 TEST(CommonLibrary, IsTheSharedCopyOfTheInstallFolderWithOriginPath) {

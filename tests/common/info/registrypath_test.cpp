@@ -10,6 +10,7 @@
 #include "common/info/registrypath.h"
 #include "ostrel/system/debug.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 // The script as the build stages it.

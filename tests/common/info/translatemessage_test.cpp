@@ -6,6 +6,7 @@
 
 #include "common/info/translatemessage.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kDataDir = std::string(VORRIN_TEST_DATA_DIR) + "/common";

@@ -16,6 +16,7 @@
 #include "ostrel/system/registry.h"
 #include "support/runtimefixture.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kShippedScript = std::string(VORRIN_TEST_DATA_DIR) + "/../../data/xrs/common.xrs";

@@ -14,6 +14,7 @@
 #include "ostrel/system/debug.h"
 #include "support/runtimefixture.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kDataDir = std::string(VORRIN_TEST_DATA_DIR) + "/options";

@@ -12,6 +12,7 @@
 #include "ostrel/resources/resdata.h"
 #include "support/guiharness.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kScript = std::string(VORRIN_TEST_DATA_DIR) + "/options/options.xrs";

@@ -13,6 +13,7 @@
 #include "ostrel/resources/resdata.h"
 #include "support/guiharness.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kDataDir = std::string(VORRIN_TEST_DATA_DIR) + "/options";

@@ -6,6 +6,7 @@
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/font.h"
+#include "support/testpaths.h"
 
 namespace {
 

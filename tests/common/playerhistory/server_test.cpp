@@ -9,6 +9,7 @@
 #include "ostrelcomm/commnode.h"
 #include "phfixture.h"
 #include "support/pyoracle.h"
+#include "support/testpaths.h"
 
 namespace {
 constexpr uint32_t kTable = 1020001;  // a game of type 1020, table 1

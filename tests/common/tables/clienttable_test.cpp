@@ -23,6 +23,7 @@
 #include "platform/display/headless.h"
 #include "ostrelcomm/commnode.h"
 #include "platform/shell/launchrecorder.h"
+#include "support/testpaths.h"
 
 namespace {
 using Money = CHugeFixedPoint<10, 10>;

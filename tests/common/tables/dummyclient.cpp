@@ -8,6 +8,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
+#include "support/testpaths.h"
 
 namespace {
 std::string Text(const char* name, int32_t a, int32_t b = INT32_MIN, int32_t c = INT32_MIN) {

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "support/tables.h"
+#include "support/testpaths.h"
 
 bool CFakeManager::Start() {
   return CPythonPeer::Start(std::string(VORRIN_TEST_TOOLS_DIR) + "/fake_manager.py");

@@ -5,6 +5,7 @@
 #include "dummygame.h"
 #include "fakemanager.h"
 #include "ostrel/system/debug.h"
+#include "support/testpaths.h"
 
 namespace {
 

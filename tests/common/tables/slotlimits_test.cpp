@@ -7,6 +7,7 @@
 #include "common/tables/slotlimits.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "common/updater/gamestxtmodule.h"
 #include "common/updater/modstatus.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 class Games : public ::testing::Test {

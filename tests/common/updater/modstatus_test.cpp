@@ -17,6 +17,7 @@
 #include "common/updater/modstatus.h"
 #include "support/tempdir.h"
 #include "updatertest.h"
+#include "support/testpaths.h"
 
 namespace {
 class ModStatus : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "common/updater/fversioncallbacks.h"
 #include "ostrel/system/debug.h"
+#include "support/testpaths.h"
 
 namespace {
 std::string Or(const char* s) { return s ? s : "(null)"; }

@@ -29,6 +29,7 @@
 #include "platform/files/folders.h"
 #include "support/tempdir.h"
 #include "widgetfixture.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kShippedScript = std::string(VORRIN_TEST_DATA_DIR) + "/../../data/xrs/filedialog.xrs";

@@ -19,6 +19,7 @@
 #include "support/png.h"
 #include "support/tempdir.h"
 #include "widgetfixture.h"
+#include "support/testpaths.h"
 
 class CPolyWidgetTest : public CWidgetTest {
  protected:

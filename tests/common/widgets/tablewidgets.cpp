@@ -6,6 +6,7 @@
 #include "ostrel/system/debug.h"
 #include "ostrel/system/globals.h"
 #include "platform/display/headless.h"
+#include "support/testpaths.h"
 
 void CTableWidgetTest::SetUp() {
   CWidgetTest::SetUp();

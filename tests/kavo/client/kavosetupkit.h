@@ -15,6 +15,7 @@
 #include "ostrel/controls/static.h"
 #include "ostrel/sound/samplecontainer.h"
 #include "ostrel/system/debug.h"
+#include "support/testpaths.h"
 
 class CProbeTable : public CBlackJackClientTable {
  public:

@@ -36,6 +36,7 @@
 #include "support/guiharness.h"
 #include "support/png.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 inline constexpr int32_t KAVO_TEST_TABLE_ID = KAVO_GAMEID_REGULAR * 1000 + 1;
 inline constexpr int32_t KAVO_TEST_ONEDECK_TABLE_ID = KAVO_GAMEID_ONEDECK * 1000 + 1;

@@ -9,6 +9,7 @@
 #include "kavosetupkit.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/sound/milesmusic.h"
+#include "support/testpaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/clienttable.h"
+#include "support/testpaths.h"
 
 namespace {
 

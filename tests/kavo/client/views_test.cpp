@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "kavoviewtable.h"
+#include "support/testpaths.h"
 
 namespace {
 

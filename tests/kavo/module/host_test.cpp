@@ -9,6 +9,7 @@
 
 #include "hostlock.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -15,6 +15,7 @@
 #include "ostrel/system/debug.h"
 #include "support/tables.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 using Money = CHugeFixedPoint<10, 10>;
 
@@ -41,7 +42,7 @@ double ParseDouble(const std::string& s) {
 
 // The decimal-module table of tests/tools/money_oracle.py, the rows of one operation.
 std::vector<TTableRow> Oracle(const std::string& op) {
-  static const std::vector<TTableRow> all = ReadTable(VORRIN_TEST_DATA_DIR "/money/oracle.txt");
+  static const std::vector<TTableRow> all = ReadTable(std::string(VORRIN_TEST_DATA_DIR) + "/money/oracle.txt");
   std::vector<TTableRow> rows;
   for (auto& row : all)
     if (row[0] == op) rows.push_back(row);

@@ -5,6 +5,7 @@
 #include "ostrel/base/types.h"
 #include "ostrel/compression/base64.h"
 #include "support/tables.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string Decode(const std::string& in) {
 
 // Python's base64 module over random data of many lengths.
 TEST(Base64, MatchesPythonBase64) {
-  auto rows = ReadTable(VORRIN_TEST_DATA_DIR "/compression/base64.txt");
+  auto rows = ReadTable(std::string(VORRIN_TEST_DATA_DIR) + "/compression/base64.txt");
   ASSERT_GT(rows.size(), 80u);
   for (auto& row : rows) {
     std::string data = FromHex(row[0]), plain = FromHex(row[1]), lines = FromHex(row[2]);

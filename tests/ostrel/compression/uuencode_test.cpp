@@ -5,6 +5,7 @@
 
 #include "ostrel/compression/uuencode.h"
 #include "support/tables.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string Decode(const std::string& in, int32_t outSize = 4096) {
 
 // Python's binascii.b2a_uu over 45-byte lines.
 TEST(UUEncode, MatchesPythonBinascii) {
-  auto rows = ReadTable(VORRIN_TEST_DATA_DIR "/compression/uu.txt");
+  auto rows = ReadTable(std::string(VORRIN_TEST_DATA_DIR) + "/compression/uu.txt");
   ASSERT_GT(rows.size(), 80u);
   for (auto& row : rows) {
     std::string data = FromHex(row[0]), text = FromHex(row[1]);

@@ -13,6 +13,7 @@
 #include "ostrel/dialogs/window.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "support/guiharness.h"
+#include "support/testpaths.h"
 
 namespace {
 // The built-in colour sets of the window manager.

@@ -14,6 +14,7 @@
 #include "ostrel/input/keyboard.h"
 #include "support/guiharness.h"
 #include "editkeys.h"
+#include "support/testpaths.h"
 
 namespace {
 constexpr uint16_t kBS = XKEY_BSPACE, kDel = XKEY_DELETE, kHome = XKEY_HOME, kEnd = XKEY_END, kLeft = XKEY_LEFT,

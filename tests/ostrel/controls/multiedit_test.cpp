@@ -13,6 +13,7 @@
 #include "ostrel/input/keyboard.h"
 #include "support/guiharness.h"
 #include "editkeys.h"
+#include "support/testpaths.h"
 
 namespace {
 constexpr uint16_t kBS = XKEY_BSPACE, kDel = XKEY_DELETE, kEnter = XKEY_ENTER, kLeft = XKEY_LEFT,

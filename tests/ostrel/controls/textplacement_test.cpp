@@ -13,6 +13,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/font.h"
 #include "support/guiharness.h"
+#include "support/testpaths.h"
 
 namespace {
 const TRGBA kWhite(255, 255, 255, 0);

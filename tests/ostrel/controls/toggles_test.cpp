@@ -15,6 +15,7 @@
 #include "platform/display/keys.h"
 #include "support/guiharness.h"
 #include "controlwindow.h"
+#include "support/testpaths.h"
 
 namespace {
 class Toggles : public CControlWindowTest {

@@ -31,6 +31,7 @@
 #include "platform/display/keys.h"
 #include "support/guiharness.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kDataDir = std::string(VORRIN_TEST_DATA_DIR) + "/resources";

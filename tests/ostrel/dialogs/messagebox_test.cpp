@@ -18,6 +18,7 @@
 #include "platform/display/headless.h"
 #include "ostrel/dialogs/titlebar.h"
 #include "support/guiharness.h"
+#include "support/testpaths.h"
 
 namespace {
 // Acts once from inside the box's loop, on the first timer tick.

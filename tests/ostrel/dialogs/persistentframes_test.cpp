@@ -20,6 +20,7 @@
 #include "ostrel/system/globals.h"
 #include "platform/display/headless.h"
 #include "support/guiharness.h"
+#include "support/testpaths.h"
 
 namespace {
 constexpr int32_t kW = 240, kH = 160;

@@ -10,6 +10,7 @@
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/files/scramble.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 uint32_t Crc(const std::string& s, uint32_t poly = XCRC_POLY) {
@@ -20,7 +21,7 @@ uint32_t Crc(const std::string& s, uint32_t poly = XCRC_POLY) {
 
 // The oracle's answers for the given files, one per file.
 std::vector<uint32_t> PythonCrcs(uint32_t poly, const std::vector<std::string>& files) {
-  std::string cmd = "python3 " VORRIN_TEST_TOOLS_DIR "/crc32_bzip2.py " + std::to_string(poly);
+  std::string cmd = "python3 " + std::string(VORRIN_TEST_TOOLS_DIR) + "/crc32_bzip2.py " + std::to_string(poly);
   for (const auto& f : files) cmd += " " + f;
   std::vector<uint32_t> out;
   FILE* p = popen(cmd.c_str(), "r");

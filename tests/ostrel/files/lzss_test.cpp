@@ -9,6 +9,7 @@
 #include "ostrel/compression/lzss.h"
 #include "support/tempdir.h"
 #include "support/testclock.h"
+#include "support/testpaths.h"
 
 namespace {
 const char* const kVectors[] = {"empty", "one", "equal40", "text", "random", "records", "runs", "mixed"};
@@ -106,7 +107,7 @@ TEST(Lzss, MatchesTheModelOnFreshData) {
   std::mt19937 rng(12345);
   std::string in = Structured(rng, 30000);
   WriteWholeFile(dir.File("in"), in);
-  std::string cmd = "python3 " VORRIN_TEST_TOOLS_DIR "/lzss_model.py compress " + dir.File("in") + " " + dir.File("model");
+  std::string cmd = "python3 " + std::string(VORRIN_TEST_TOOLS_DIR) + "/lzss_model.py compress " + dir.File("in") + " " + dir.File("model");
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   CLzss lz;
   EXPECT_EQ(Code(lz, in), ReadWholeFile(dir.File("model")));

@@ -18,6 +18,7 @@
 #include "support/png.h"
 #include "support/runtimefixture.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 

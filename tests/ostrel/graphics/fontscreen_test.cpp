@@ -10,6 +10,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/font.h"
 #include "ostrel/screens/screentest.h"
+#include "support/testpaths.h"
 
 namespace {
 

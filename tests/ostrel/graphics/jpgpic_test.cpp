@@ -17,6 +17,7 @@
 #include "ostrel/graphics/jpgpic.h"
 #include "support/runtimefixture.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(JpegPictures, DecompressionBombsAreRefused) {
 TEST_F(JpegPictures, CorpusDecodesLikeDjpegAndRefusesTheRest) {
   CTempDir dir;
   const std::string cmd =
-      "python3 " VORRIN_TEST_TOOLS_DIR "/make_jpeg_corpus.py '" + dir.Path() + "'";
+      "python3 " + std::string(VORRIN_TEST_TOOLS_DIR) + "/make_jpeg_corpus.py '" + dir.Path() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "needs cjpeg, djpeg and ImageMagick (setup-deps)";
   std::ifstream cases(dir.File("cases.txt"));
   std::string name, expect;

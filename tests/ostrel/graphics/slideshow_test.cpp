@@ -16,6 +16,7 @@
 #include "ostrel/system/timers.h"
 #include "support/runtimefixture.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 constexpr int32_t kW = 4, kH = 1;

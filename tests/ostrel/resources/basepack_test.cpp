@@ -12,6 +12,7 @@
 #include "ostrel/system/folders.h"
 #include "support/guiharness.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 // The install folder the build staged, with the pack, its pictures and the fonts.

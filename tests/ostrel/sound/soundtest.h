@@ -11,6 +11,7 @@
 #include "platform/sound/soundfile.h"
 #include "support/runtimefixture.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 // SDL's dummy driver: no output, so the silent device stands in.
 inline void UseDummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -23,7 +24,7 @@ inline void UseDiskAudio(const std::string& file, int delayMs) {
   setenv("SDL_DISKAUDIODELAY", std::to_string(delayMs).c_str(), 1);
 }
 
-inline std::string StagedSound(const char* name) { return std::string(VORRIN_DIST_DIR "/sounds/") + name; }
+inline std::string StagedSound(const char* name) { return std::string(std::string(VORRIN_DIST_DIR) + "/sounds/") + name; }
 
 // A 16-bit PCM wave of ms milliseconds holding one value (a flat level is easy to find again in
 // the mixed output).

@@ -11,6 +11,7 @@
 #include "ostrel/system/debug.h"
 #include "support/tempdir.h"
 #include "support/testclock.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ class CompressedLog : public CachedLog {
   // The file as Python's model of the coder expands it.
   std::string Expand(const std::string& packed) {
     const std::string out = m_Dir.File("expanded");
-    const std::string cmd = "python3 " VORRIN_TEST_TOOLS_DIR "/lzss_model.py expand '" + packed + "' '" + out + "'";
+    const std::string cmd = "python3 " + std::string(VORRIN_TEST_TOOLS_DIR) + "/lzss_model.py expand '" + packed + "' '" + out + "'";
     if (std::system(cmd.c_str()) != 0) return "<failed>";
     return ReadWholeFile(out);
   }

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "platform/text/cp1252.h"
+#include "support/testpaths.h"
 
 namespace {
 std::vector<std::string> PythonLines(const std::string& args) {
   std::vector<std::string> lines;
-  FILE* p = popen(("python3 " VORRIN_TEST_TOOLS_DIR "/cp1252_table.py " + args).c_str(), "r");
+  FILE* p = popen(("python3 " + std::string(VORRIN_TEST_TOOLS_DIR) + "/cp1252_table.py " + args).c_str(), "r");
   if (!p) return lines;
   char buf[64];
   while (fgets(buf, sizeof buf, p)) {

@@ -10,6 +10,7 @@
 #include "support/png.h"
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 const std::string kViewer = VORRIN_DIALOGVIEW;

@@ -19,6 +19,7 @@
 #include "ostrel/graphics/font.h"
 #include "platform/text/cp1252.h"
 #include "support/runtimefixture.h"
+#include "support/testpaths.h"
 
 namespace {
 

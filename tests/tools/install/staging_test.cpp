@@ -15,6 +15,7 @@
 #include "ostrel/kcbl/kcbl.h"
 #include "support/pyoracle.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace fs = std::filesystem;
 
