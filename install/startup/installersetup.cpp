@@ -102,17 +102,26 @@ void TitleWindow(int32_t showNormally) {
   common.Free();
 }
 
+int32_t StartComm() { return xCommStartup(glb, sglb); }
+
+// The 16-bit tables from the active mode's channels.
+int32_t SetupColours16() {
+  const SVmode* mode = glb->m_pCurrentScreen->GetActiveMode();
+  return mode &&
+                 Set16Bit(static_cast<uint16_t>(mode->RedShift), static_cast<uint16_t>(8 - mode->RedBits),
+                          static_cast<uint16_t>(mode->GreenShift), static_cast<uint16_t>(8 - mode->GreenBits),
+                          static_cast<uint16_t>(mode->BlueShift), static_cast<uint16_t>(8 - mode->BlueBits)) &&
+                 PreCalcShade()
+             ? 1
+             : 0;
+}
+
+constexpr SBSetupSteps kRealSteps{StartComm, SetupColours16};
+const SBSetupSteps* g_pSteps = &kRealSteps;
+
 void SetupColours(int32_t depth) {
-  if (depth == 16) {
-    const SVmode* mode = glb->m_pCurrentScreen->GetActiveMode();
-    if (!mode || !Set16Bit(static_cast<uint16_t>(mode->RedShift), static_cast<uint16_t>(8 - mode->RedBits),
-                           static_cast<uint16_t>(mode->GreenShift), static_cast<uint16_t>(8 - mode->GreenBits),
-                           static_cast<uint16_t>(mode->BlueShift), static_cast<uint16_t>(8 - mode->BlueBits)) ||
-        !PreCalcShade())
-      BThrow("Could not init colours");
-  } else if (depth == 24) {
-    PreCalcShade24();
-  }
+  if (depth == 16 && !g_pSteps->m_Colours16()) BThrow("Could not init colours");
+  if (depth == 24) PreCalcShade24();
 }
 
 void SetupMouse() {
@@ -141,7 +150,8 @@ int32_t BSetupWindowAndDisplay(int32_t showNormally) {
   xHandler();
   g_Initialised = true;
   if (!xInit()) BThrow("Couldn't not xInit");
-  if (!xCommStartup(glb, sglb)) BThrow("Could not start communication");
+  // Without the communication library or the colour tables nothing would work: the run ends.
+  if (!g_pSteps->m_CommStartup()) BThrow("Could not start communication");
   g_CommStarted = true;
   PickScreenDriver();
   const int32_t depth = OpenScreen();
@@ -157,6 +167,8 @@ int32_t BSetupWindowAndDisplay(int32_t showNormally) {
   SetUpdateTime(INSTALLER_FRAME_TIME_MS);
   return 1;
 }
+
+void BSetSetupStepsForTests(const SBSetupSteps* steps) { g_pSteps = steps ? steps : &kRealSteps; }
 
 int32_t BShutdown() {
   if (g_CommStarted) xCommClosedown();

@@ -24,5 +24,13 @@ inline constexpr uint16_t INSTALLER_FINGER_ID = 102;
 // are published through BGetInstallerResources once loaded.
 int32_t BSetupWindowAndDisplay(int32_t showNormally);
 
+// The two set-up steps that fail only when memory runs out, each 1 or 0: tests replace them to
+// see the run end. Null restores the real ones.
+struct SBSetupSteps {
+  int32_t (*m_CommStartup)();
+  int32_t (*m_Colours16)();
+};
+void BSetSetupStepsForTests(const SBSetupSteps* steps);
+
 // Takes down whatever the set-up made, in order, also after a set-up that threw half way. 1.
 int32_t BShutdown();

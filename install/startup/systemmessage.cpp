@@ -1,6 +1,7 @@
 #include "install/startup/systemmessage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "ostrel/dialogs/messagebox.h"
@@ -23,5 +24,7 @@ void BShowSystemMessage(const char* caption, const char* text, uint32_t style) {
     return;
   }
   std::fprintf(stderr, "%s: %s\n", caption, text);
-  if (PlatformDisplay()->IsWindowOpen()) xMessageBox(caption, text, 0);
+  // A box waits for the player's OK; a headless run has nobody to give it.
+  CDisplayBackend* display = PlatformDisplay();
+  if (display->IsWindowOpen() && std::strcmp(display->Name(), "headless") != 0) xMessageBox(caption, text, 0);
 }

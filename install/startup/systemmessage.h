@@ -1,6 +1,6 @@
 // The installer's system message boxes (the entry's and the main routine's, some of them shown
 // before any window exists): caption and text on stderr, and a message box once the window is
-// open. Tests replace them with a recorder.
+// open on a display someone looks at. Tests replace them with a recorder.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "install/engine/installerstate.h"
 #include "install/startup/commandwords.h"
 #include "install/startup/installermain.h"
+#include "install/startup/installersetup.h"
 #include "install/startup/systemmessage.h"
 #include "install/startup/updaterhooks.h"
 #include "ostrel/containers/llist.h"
@@ -23,6 +24,7 @@
 #include "ostrel/input/mouse.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/system/globals.h"
+#include "ostrelcomm/commlib.h"
 #include "platform/display/headless.h"
 #include "support/clientfixture.h"
 #include "support/spawnedchild.h"
@@ -271,5 +273,61 @@ TEST_F(InstallerMain, ReplacedOwnFilesRestartTheInstallerThroughTheUpdater) {
   m_pLaunches->m_Started.clear();
   ASSERT_EQ(Run(""), 1);
   EXPECT_TRUE(m_pLaunches->m_Started.empty());
+}
+}  // namespace
+
+namespace {
+int32_t Refuse() { return 0; }
+
+template <int32_t Width, int32_t Height, int32_t Depth>
+class InstallerOnDesktop : public InstallerMain {
+ protected:
+  void ConfigureDisplay(CHeadlessDisplay& display) override { display.SetDesktop(Width, Height, Depth); }
+  void TearDown() override {
+    BSetSetupStepsForTests(nullptr);
+    InstallerMain::TearDown();
+  }
+  // One run whose failure is expected; the text shown.
+  std::string FailingRun() {
+    m_Shown.clear();
+    m_Script = SDialogScript{};
+    EXPECT_EQ(Run("12"), 1);
+    EXPECT_EQ(m_Script.m_Ticks, 0);
+    EXPECT_EQ(glb->m_pCurrentScreen, nullptr);
+    EXPECT_FALSE(Display().IsWindowOpen());
+    if (m_Shown.size() != 1) return "<" + std::to_string(m_Shown.size()) + " messages>";
+    EXPECT_EQ(m_Shown[0].m_Caption, INSTALLER_SHUTDOWN_CAPTION);
+    return m_Shown[0].m_Text;
+  }
+};
+using InstallerOn16Bits = InstallerOnDesktop<1280, 1024, 16>;
+using InstallerOnASmallDesktop = InstallerOnDesktop<600, 400, 32>;
+using InstallerOn32Bits = InstallerOnDesktop<1280, 1024, 32>;
+
+TEST_F(InstallerOn16Bits, TheTablesFollowTheModeAndTheirFailureEndsTheRun) {
+  int32_t bits = 0;
+  bool tables = false;
+  m_Script.m_OnTick = [&](int32_t tick) {
+    if (tick != 1) return;
+    bits = glb->m_pCurrentScreen->GetActiveMode()->BitsPerPixel;
+    tables = glb->m_Shade.To16 != nullptr;
+  };
+  ASSERT_EQ(Run(""), 1);
+  EXPECT_EQ(bits, 16);
+  EXPECT_TRUE(tables);
+  EXPECT_TRUE(m_Shown.empty());
+  const SBSetupSteps noColours{[] { return xCommStartup(glb, sglb); }, Refuse};
+  BSetSetupStepsForTests(&noColours);
+  EXPECT_EQ(FailingRun(), "Could not init colours");
+}
+
+TEST_F(InstallerOn32Bits, WithoutTheCommunicationLibraryTheRunEnds) {
+  const SBSetupSteps noComm{Refuse, Refuse};
+  BSetSetupStepsForTests(&noComm);
+  EXPECT_EQ(FailingRun(), "Could not start communication");
+}
+
+TEST_F(InstallerOnASmallDesktop, ADesktopBelow640By480IsRefused) {
+  EXPECT_EQ(FailingRun(), "Desktop display area is to small!");
 }
 }  // namespace
