@@ -105,3 +105,20 @@ TEST_F(RestartFiles, TheUpdaterWaitsForTheInstallerMovesItsNewFileAndStartsIt) {
   EXPECT_FALSE(fs::exists(m_Folder.File("install.new")));
 }
 }  // namespace
+
+namespace {
+// The client's restart (no program named) leaves the installer's files alone.
+TEST_F(RestartFiles, TheClientsRestartMovesNothing) {
+  const std::string updater = m_Folder.CopyProgram("update");
+  m_Folder.Write("casino", "#!/bin/sh\nprintf 'started\\n' > \"$0.started\"\n");
+  chmod(m_Folder.File("casino").c_str(), 0755);
+  m_Folder.Write("install.new", "new program");
+  WriteList({{"install", "install.new"}});
+  CProgramRun update;
+  ASSERT_TRUE(update.Start(updater, {"IDB_REAL"}, m_Folder.Path()));
+  EXPECT_EQ(update.Wait(), 0) << update.Stderr();
+  EXPECT_EQ(WaitForFile(m_Folder.File("casino.started")), "started\n");
+  EXPECT_TRUE(fs::exists(m_Folder.File("install.new")));
+  EXPECT_FALSE(fs::exists(m_Folder.File("install")));
+}
+}  // namespace

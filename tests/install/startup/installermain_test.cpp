@@ -250,6 +250,20 @@ TEST_F(InstallerMain, AFatalErrorIsShownOnceAndTheShutdownStillRuns) {
   }
 }
 
+TEST_F(InstallerMain, AScriptWithoutItsPicturesOnlyGoesWithoutThem) {
+  m_Folder.Write("xrs/install.xrs", "{ = Data\n    WINDOW_FRAME = TRUE\n}\n");
+  int32_t cursors = -1;
+  m_Script.m_OnTick = [&](int32_t tick) {
+    if (tick == 1) cursors = glb->m_pMouse->GetNumCursors();
+  };
+  ASSERT_EQ(Run(""), 1);
+  EXPECT_TRUE(m_Shown.empty());
+  EXPECT_EQ(m_Script.m_Ticks, 3);
+  EXPECT_EQ(cursors, 0);
+  EXPECT_EQ(Display().IconWidth(), 0);
+  EXPECT_EQ(Display().Title(), kTitle);
+}
+
 TEST_F(InstallerMain, WithoutADialogTheInstallerSetsUpAndEnds) {
   EXPECT_EQ(Run("12", nullptr), 1);
   EXPECT_TRUE(m_Shown.empty());
