@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "casino/update/restartfiles.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/system/mutex.h"
 #include "ostrel/system/shell.h"
@@ -61,6 +62,8 @@ int32_t RunUpdate(const SUpdateRequest& request, const SUpdaterHooks& hooks) {
   WaitForGuard(start.m_Guard, hooks);
   if (request.m_Sleep > 0) hooks.m_Sleep(static_cast<uint32_t>(request.m_Sleep) * 1000);
   if (request.m_Message && !request.m_Silent) hooks.m_Show(kCaption, request.m_Message->c_str());
+  // The installer's own files, unpacked beside the ones it ran with, take their places.
+  if (request.m_RestartApp) MoveRestartFilesIntoPlace(PlatformProgramFolder());
   if (xStartProgram(start.m_Program.c_str(), start.m_Arguments) == 0) return 0;
   const std::string failure = start.m_Program + " could not be started.";
   if (request.m_Silent)

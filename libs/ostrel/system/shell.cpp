@@ -52,10 +52,15 @@ bool IsProgram(const std::string& path) {
   return (n == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0) || (n >= 2 && magic[0] == '#' && magic[1] == '!');
 }
 
+// The outside uninstaller the installer starts by its Windows name is our `uninstall`.
+constexpr const char* kUninstallerName = "UNWISE.EXE";
+constexpr const char* kUninstallerProgram = "uninstall";
+
 // The file a name stands for: "X.exe" is the program X; a bare name is looked for in the
 // working folder and then beside the running program. Empty when nothing carries the name.
 std::string FindFile(const std::string& name) {
   std::string wanted = EndsWithNoCase(name, ".exe") ? name.substr(0, name.size() - 4) : name;
+  if (xStricmp(name.c_str(), kUninstallerName) == 0) wanted = kUninstallerProgram;
   std::vector<std::string> candidates{wanted};
   if (!HasFolderPart(wanted)) candidates.push_back(PlatformProgramFolder() + "/" + wanted);
   for (const std::string& c : candidates) {
@@ -119,6 +124,12 @@ int32_t xExecuteFile(const char* file, const char* parameters) {
   if (path.empty()) return -1;
   if (!IsProgram(path)) return Start({kOpener, path}) ? 0 : -1;
   return StartProgramAt(path, PlatformSplitCommandLine(parameters));
+}
+
+int32_t xProgramExists(const char* file) {
+  if (!file || !*file || IsAddress(file)) return 0;
+  const std::string path = FindFile(file);
+  return !path.empty() && IsProgram(path) ? 1 : 0;
 }
 
 int32_t xStartProgram(const char* file, const std::vector<std::string>& arguments) {

@@ -11,6 +11,9 @@
 // parameters split by the Windows command-line rules; anything else, addresses included, opens
 // with the desktop's opener. 0 on success, -1 on failure.
 int32_t xExecuteFile(const char* file, const char* parameters);
+// 1 exactly when xExecuteFile would start a program for the name (not hand a file to the
+// desktop's opener); "UNWISE.EXE", the uninstaller's Windows name, is the program uninstall.
+int32_t xProgramExists(const char* file);
 // Starts the program the name stands for (found as xExecuteFile finds it) with these arguments as
 // they are. 0 when started; -1 when no program (an executable file) carries the name or it cannot
 // start.

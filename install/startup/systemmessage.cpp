@@ -1,0 +1,30 @@
+#include "install/startup/systemmessage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "ostrel/dialogs/messagebox.h"
+#include "platform/display/display.h"
+
+namespace {
+TBSystemMessageSeam& Seam() {
+  static TBSystemMessageSeam seam;
+  return seam;
+}
+}  // namespace
+
+void BSetSystemMessageSeam(TBSystemMessageSeam seam) { Seam() = std::move(seam); }
+
+void BShowSystemMessage(const char* caption, const char* text, uint32_t style) {
+  if (!caption) caption = "";
+  if (!text) text = "";
+  if (Seam()) {
+    Seam()(caption, text, style);
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  // A box waits for the player's OK; a headless run has nobody to give it.
+  CDisplayBackend* display = PlatformDisplay();
+  if (display->IsWindowOpen() && std::strcmp(display->Name(), "headless") != 0) xMessageBox(caption, text, 0);
+}

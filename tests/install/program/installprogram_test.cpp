@@ -1,0 +1,54 @@
+// The staged installer run as a process from a copy in the test's program folder (headless). Its
+// main dialog is not part of the program yet: it sets up its window, finds no dialog and ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "install/startup/installermain.h"
+#include "support/clientfixture.h"
+#include "support/programrun.h"
+#include "support/spawnedchild.h"
+#include "support/tempdir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class InstallProgram : public CClientTest {
+ protected:
+  void SetUp() override {
+    CClientTest::SetUp();
+    m_Installer = m_Folder.CopyProgram("install");
+  }
+  std::string m_Installer;
+};
+
+// Every name the installer uses is its folder's, wherever it was started from.
+TEST_F(InstallProgram, StartedFromAnotherFolderItWorksInItsOwn) {
+  CTempDir elsewhere;
+  CProgramRun installer;
+  ASSERT_TRUE(installer.Start(m_Installer, {"12", "34"}, elsewhere.Path()));
+  EXPECT_EQ(installer.Wait(), 1) << installer.Stderr();
+  EXPECT_EQ(installer.Stderr(), "");
+  EXPECT_TRUE(fs::exists(m_Folder.File("startup.log")));
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+}
+
+TEST_F(InstallProgram, ASecondInstallerSaysSoAndEndsWith1) {
+  CSpawnedChild holder;
+  ASSERT_TRUE(holder.Start({"mutex-hold", INSTALLER_INSTANCE_NAME}));
+  ASSERT_EQ(holder.ReadLine().rfind("held", 0), 0u);
+  CProgramRun installer;
+  ASSERT_TRUE(installer.Start(m_Installer, {"12"}));
+  EXPECT_EQ(installer.Wait(), 1);
+  EXPECT_EQ(installer.Stderr(), std::string("Error: ") + INSTALLER_ALREADY_RUNNING + "\n");
+}
+
+TEST_F(InstallProgram, AMissingScriptEndsTheRunWithOneMessage) {
+  m_Folder.Remove("xrs/install.xrs");
+  CProgramRun installer;
+  ASSERT_TRUE(installer.Start(m_Installer, {}));
+  EXPECT_EQ(installer.Wait(), 1);
+  EXPECT_EQ(installer.Stderr(), "Application is shutdown: Could not load resource file!\n");
+}
+}  // namespace
