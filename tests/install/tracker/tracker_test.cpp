@@ -262,7 +262,9 @@ TEST_F(Tracker, TheSavedAnswerHoldsTheFirstBytesReceived) {
     CTrackerPeer peer(c.m_Mode, c.m_Answer);
     Call(peer, TRACKER_APPLIED, TRACKER_OPTION_ON | TRACKER_OPTION_SAVE_ANSWER);
     // A peer still sending when the installer hangs up may lose what it had not read yet.
-    if (c.m_Answer.size() < 65536) EXPECT_EQ(peer.Received().substr(0, 4), "GET ");
+    if (c.m_Answer.size() < 65536) {
+      EXPECT_EQ(peer.Received().substr(0, 4), "GET ");
+    }
     const std::string file = ReadWholeFile(m_Folder.File(TRACKER_ANSWER_FILE));
     ASSERT_EQ(file.size(), TRACKER_ANSWER_SIZE);
     EXPECT_EQ(file.substr(0, c.m_Kept.size()), c.m_Kept);
