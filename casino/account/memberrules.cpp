@@ -1,5 +1,6 @@
 #include "casino/account/memberrules.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -65,4 +66,37 @@ std::string xMemberSummary(const SMemberAddress& a, const std::string& countryNa
   const std::string place = a.m_State.empty() ? a.m_PostalCode + " " + a.m_City
                                               : a.m_City + "\n" + a.m_State + " " + a.m_PostalCode;
   return name + "\n" + lines + "\n" + place + "\n" + countryName;
+}
+
+int32_t xClampIconIndex(const SIconSheet& sheet, int32_t gender, int32_t index) {
+  const int32_t own = gender == 1 ? sheet.m_Female : sheet.m_Male;
+  const int32_t last = std::max(0, own + sheet.m_Other - 1);
+  return std::clamp(index, 0, last);
+}
+
+void xIconCell(const SIconSheet& sheet, int32_t gender, int32_t index, int32_t& x, int32_t& y) {
+  const int32_t own = gender == 1 ? sheet.m_Female : sheet.m_Male;
+  index = xClampIconIndex(sheet, gender, index);
+  int32_t row = gender == 1 ? 1 : 0;
+  if (index >= own) {
+    row = 2;
+    index -= own;
+  }
+  x = index * (sheet.m_Width + 1) + 1;
+  y = row * (sheet.m_Height + 1) + 1;
+}
+
+SMemberStates xMemberControlStates(int32_t newMember, int32_t hasLink, int32_t fromFile, int32_t countryChosen,
+                                   int32_t birthEditable) {
+  SMemberStates states;
+  std::vector<int32_t>& off = states.m_Disabled;
+  if (newMember || !hasLink) off.insert(off.end(), {186, 313});
+  if (!hasLink && !fromFile) {
+    off.insert(off.end(), {161, 300, 301, 162, 163, 164, 307, 166, 167, 168, 170, 171, 169});
+    states.m_ChoiceReadOnly = 1;
+  }
+  if (newMember && hasLink && !countryChosen) off.push_back(101);
+  if (!birthEditable) off.insert(off.end(), {302, 303, 304, 305});
+  std::sort(off.begin(), off.end());
+  return states;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ostrel/base/dates.h"
 
@@ -37,6 +38,26 @@ std::string xShownAgeText(int32_t age);
 // The member number as the form shows it: the prefix (string 10800, may be null) and the number,
 // or "OFFLINE" without a user-process link.
 std::string xMemberNumberText(const char* prefix, int32_t number, int32_t online);
+
+// ---- the player icon ----
+struct SIconSheet {
+  int32_t m_Width = 0, m_Height = 0;
+  int32_t m_Male = 0, m_Female = 0, m_Other = 0;
+};
+// The index kept between 0 and the gender's icons plus the others, less one (0 when there are
+// none).
+int32_t xClampIconIndex(const SIconSheet& sheet, int32_t gender, int32_t index);
+// The top-left corner of the icon in the sheet: the gender's row (male at y 1, female at
+// height + 2), then the other icons' row (2 x height + 3); icon i of a row at i x (width + 1) + 1.
+void xIconCell(const SIconSheet& sheet, int32_t gender, int32_t index, int32_t& x, int32_t& y);
+
+// ---- which controls of dialog 160 are disabled ----
+struct SMemberStates {
+  std::vector<int32_t> m_Disabled;  // control ids, ascending
+  int32_t m_ChoiceReadOnly = 0;     // 306 gets flag 0x4000
+};
+SMemberStates xMemberControlStates(int32_t newMember, int32_t hasLink, int32_t fromFile, int32_t countryChosen,
+                                   int32_t birthEditable);
 
 struct SMemberAddress {
   std::string m_FirstName, m_MiddleName, m_LastName;

@@ -1,7 +1,9 @@
 // The member dialog's rules that stand apart from its windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "casino/account/memberrules.h"
 
@@ -114,6 +116,62 @@ TEST(MemberRules, TheSummaryHasFourLinesAndNeverFormatsTheName) {
   a.m_Lines[3] = "Door B";
   EXPECT_EQ(xMemberSummary(a, "Norway"),
             "Ann %s%n, Marie, Berg\nStorgata 1\nc/o Dahl\nFloor 3\nDoor B\nOslo\nViken 0155\nNorway");
+}
+
+}  // namespace
+
+namespace {
+
+// Six male, four female and three other icons of 48 x 40.
+const SIconSheet kSheet{48, 40, 6, 4, 3};
+
+TEST(MemberRules, TheIconIndexStaysWithinTheGendersIconsAndTheOthers) {
+  const struct {
+    int32_t gender, index, kept, x, y;
+  } cases[] = {
+      {0, 0, 0, 1, 1},         {0, 5, 5, 246, 1},      {0, 6, 6, 1, 83},  // the first of the others
+      {0, 8, 8, 99, 83},       {0, 9, 8, 99, 83},      {0, -1, 0, 1, 1},  {0, 1000000, 8, 99, 83},
+      {1, 0, 0, 1, 42},        {1, 3, 3, 148, 42},     {1, 4, 4, 1, 83},  {1, 6, 6, 99, 83},
+      {1, 7, 6, 99, 83},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xClampIconIndex(kSheet, c.gender, c.index), c.kept) << c.gender << " " << c.index;
+    int32_t x = -1, y = -1;
+    xIconCell(kSheet, c.gender, c.index, x, y);
+    EXPECT_EQ(std::vector<int32_t>({x, y}), std::vector<int32_t>({c.x, c.y})) << c.gender << " " << c.index;
+  }
+  EXPECT_EQ(xClampIconIndex(SIconSheet{}, 0, 5), 0) << "an empty sheet";
+}
+
+TEST(MemberRules, TheControlStateMatrix) {
+  const std::vector<int32_t> account{186, 313};
+  const std::vector<int32_t> form{161, 162, 163, 164, 166, 167, 168, 169, 170, 171, 300, 301, 307};
+  const auto join = [](std::vector<int32_t> a, const std::vector<int32_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  const struct {
+    int32_t newMember, link, fromFile, countryChosen;
+    std::vector<int32_t> disabled;
+    int32_t readOnly;
+  } cases[] = {
+      {0, 1, 0, 1, {}, 0},
+      {0, 1, 1, 1, {}, 0},
+      {1, 1, 0, 0, join(account, {101}), 0},
+      {1, 1, 1, 0, join(account, {101}), 0},
+      {1, 1, 1, 1, account, 0},
+      {0, 0, 0, 1, join(account, form), 1},
+      {0, 0, 1, 1, account, 0},
+      {1, 0, 0, 0, join(account, form), 1},
+      {1, 0, 1, 0, account, 0},
+  };
+  for (const auto& c : cases) {
+    const SMemberStates s = xMemberControlStates(c.newMember, c.link, c.fromFile, c.countryChosen, 1);
+    EXPECT_EQ(s.m_Disabled, c.disabled) << c.newMember << c.link << c.fromFile << c.countryChosen;
+    EXPECT_EQ(s.m_ChoiceReadOnly, c.readOnly) << c.newMember << c.link << c.fromFile << c.countryChosen;
+  }
+  EXPECT_EQ(xMemberControlStates(0, 1, 0, 1, 0).m_Disabled, (std::vector<int32_t>{302, 303, 304, 305}));
 }
 
 }  // namespace
