@@ -73,6 +73,11 @@ void CPlayerProtectionDialog::FillRows() {
   }
 }
 
+// Null when the script has none: the confirmation then shows its default title.
+const char* CPlayerProtectionDialog::MessageTitle() const {
+  return m_pRes ? m_pRes->GetResString(STR_PROT_MESSAGE_TITLE) : nullptr;
+}
+
 const char* CPlayerProtectionDialog::String(int32_t id) const {
   return m_pRes ? OrEmpty(m_pRes->GetResString(id, "")) : "";
 }
@@ -202,11 +207,11 @@ std::string CPlayerProtectionDialog::PendingMessage(const PlayerProtectionLimitR
 }
 
 bool CPlayerProtectionDialog::CheckLossLimits() {
-  const PlayerProtectionLimitRow* raise[3];
+  PlayerProtectionLimitRow* raise[3];
   const PlayerProtectionLimitRow* pending[3];
   int32_t raises = 0, pendings = 0;
   for (int32_t i : kLossRows) {
-    const PlayerProtectionLimitRow& row = m_Rows[i];
+    PlayerProtectionLimitRow& row = m_Rows[i];
     if (row.m_Entered <= 0) continue;
     if (row.m_Entered < row.m_Bound) raise[raises++] = &row;
     // The daily limit counts the same value again as a raise; the longer periods only a larger.
@@ -219,14 +224,10 @@ bool CPlayerProtectionDialog::CheckLossLimits() {
       text += "* " + raise[i]->m_Caption + String(STR_PROT_LOSS_ENTERED) + std::to_string(raise[i]->m_Entered) +
               String(STR_PROT_LOSS_BOUND) + std::to_string(raise[i]->m_Bound) + ".\n";
     text += String(STR_PROT_BELOW_CLOSING);
-    if (Confirm(m_pRes ? m_pRes->GetResString(STR_PROT_MESSAGE_TITLE) : nullptr, text) != ANSWER_OK) return false;
-    for (int32_t i = 0; i < raises; ++i) const_cast<PlayerProtectionLimitRow*>(raise[i])->m_Entered = raise[i]->m_Bound;
+    if (Confirm(MessageTitle(), text) != ANSWER_OK) return false;
+    for (int32_t i = 0; i < raises; ++i) raise[i]->m_Entered = raise[i]->m_Bound;
   }
-  if (pendings > 0 &&
-      Confirm(m_pRes ? m_pRes->GetResString(STR_PROT_MESSAGE_TITLE) : nullptr, PendingMessage(pending, pendings)) !=
-          ANSWER_OK)
-    return false;
-  return true;
+  return pendings == 0 || Confirm(MessageTitle(), PendingMessage(pending, pendings)) == ANSWER_OK;
 }
 
 void CPlayerProtectionDialog::SetLossLimits() {
@@ -241,7 +242,7 @@ bool CPlayerProtectionDialog::CheckSessionTime() {
   PlayerProtectionLimitRow& row = m_Rows[ROW_SESSION];
   const int32_t typed = row.m_Entered;
   if (typed <= 0) return true;
-  const char* title = m_pRes ? m_pRes->GetResString(STR_PROT_MESSAGE_TITLE) : nullptr;
+  const char* title = MessageTitle();
   if (typed < row.m_Bound) {
     const std::string text = String(STR_PROT_BELOW_OPENING) + std::string("* ") + row.m_Caption +
                              String(STR_PROT_SESSION_ENTERED) + std::to_string(typed) + String(STR_PROT_SESSION_BOUND) +
@@ -271,7 +272,7 @@ void CPlayerProtectionDialog::SetSelfExclusion() {
     const std::string bound = std::to_string(row.m_Bound);
     const std::string text = String(STR_PROT_EXCLUSION_BEFORE) + bound + String(STR_PROT_EXCLUSION_AFTER) +
                              String(STR_PROT_EXCLUSION_BETWEEN) + bound + String(STR_PROT_EXCLUSION_AFTER);
-    if (Confirm(m_pRes ? m_pRes->GetResString(STR_PROT_MESSAGE_TITLE) : nullptr, text) != ANSWER_OK) return;
+    if (Confirm(MessageTitle(), text) != ANSWER_OK) return;
     row.m_Entered = row.m_Bound;
   }
   const SProtectionValue value{row.m_Name.c_str(), row.m_Entered};
@@ -289,7 +290,7 @@ void CPlayerProtectionDialog::RemoveLimits(const int32_t* rows, int32_t count, c
     ++inForce;
   }
   if (inForce == 0) return;
-  if (Confirm(m_pRes ? m_pRes->GetResString(STR_PROT_MESSAGE_TITLE) : nullptr, text) != ANSWER_OK) return;
+  if (Confirm(MessageTitle(), text) != ANSWER_OK) return;
   xSendProtectionClear(m_pInfoNode, clearItem);
 }
 

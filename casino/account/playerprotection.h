@@ -66,6 +66,7 @@ class CPlayerProtectionDialog {
   void Command(int32_t controlId);
   void FillRows();
   const char* String(int32_t id) const;
+  const char* MessageTitle() const;
   std::string FormatAmount(const char* text) const;
   // The row's entered value from its entry field.
   void ReadEntered(PlayerProtectionLimitRow& row);

@@ -308,6 +308,48 @@ TEST_F(PlayerProtection, WithoutTheConfirmationTheRemovalIsNotSent) {
   EXPECT_EQ(m_pService->InForce("LossPerDay"), 100);
 }
 
+// The owner hears of every command before the dialog acts on it.
+TEST_F(PlayerProtection, TheObserverHearsEachCommandFirst) {
+  struct SObserver : IPlayerProtectionObserver {
+    void SetControlStates(int32_t a, int32_t b) override {
+      calls.push_back(std::to_string(a) + "," + std::to_string(b) + " state " + std::to_string(dialog->RunState()));
+    }
+    CPlayerProtectionDialog* dialog = nullptr;
+    std::vector<std::string> calls;
+  } observer;
+  m_pDialog = std::make_unique<CPlayerProtectionDialog>();
+  ASSERT_EQ(m_pDialog->Create(GetMainResources(), m_pNode.get(), &observer), 1);
+  observer.dialog = m_pDialog.get();
+  Autopilot().EachPass([this](int32_t) { Serve(); });
+  AfterReplies().Press(IDD_PROTECTION, IDC_PROT_CLEAR_LOSSES).Press(IDD_PROTECTION, IDC_PROT_CLOSE);
+  RunDialog();
+  EXPECT_EQ(observer.calls, (std::vector<std::string>{"0,0 state 1", "0,0 state 1"}));
+  EXPECT_EQ(m_pDialog->RunState(), CPlayerProtectionDialog::RUN_CLOSED);
+}
+
+// A script without the title string still gives the confirmation a title.
+TEST_F(PlayerProtection, TheConfirmationsTitleHasADefault) {
+  m_pDialog.reset();
+  m_pNode.reset();
+  m_Fake.StopNode();
+  EditMainScript("STR_PROT_MESSAGE_TITLE = 13405,", "STR_PROT_MESSAGE_TITLE_GONE = 13499,");
+  ASSERT_EQ(RestartClient(), 1);
+  StandInProcess();
+  ASSERT_TRUE(m_pService->SetInForce("MaxSessionTime", 30));
+  ASSERT_TRUE(OpenDialog());
+  std::string title;
+  AfterReplies()
+      .Click(IDD_PROTECTION, IDC_PROT_CLEAR_SESSION)
+      .Do(IDD_PROT_MESSAGE, [&title](CDialog&) { title = ControlText(IDD_PROT_MESSAGE, IDC_PROT_MESSAGE_TITLE); },
+          "read the title")
+      .Press(IDD_PROT_MESSAGE, IDC_PROT_MESSAGE_CANCEL)
+      .Press(IDD_PROTECTION, IDC_PROT_CLOSE);
+  RunDialog();
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  EXPECT_EQ(title, "Personal Limit Message");
+  EXPECT_EQ(SetRequests(), std::vector<std::string>{}) << "cancelled";
+}
+
 TEST_F(PlayerProtection, WithoutSection800TheDialogIsNotMade) {
   m_pNode.reset();
   m_Fake.StopNode();
