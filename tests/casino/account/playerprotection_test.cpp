@@ -289,11 +289,7 @@ TEST_F(PlayerProtection, ThePictureOfTheFilledDialog) {
 
 // Without section 830 no removal goes out: a confirmation that cannot be shown is no consent.
 TEST_F(PlayerProtection, WithoutTheConfirmationTheRemovalIsNotSent) {
-  m_pDialog.reset();
-  m_pNode.reset();
-  m_Fake.StopNode();
-  EditMainScript("{ = Window, IDD_PROT_MESSAGE", "{ = Window, IDD_PROT_MESSAGE_GONE");
-  ASSERT_EQ(RestartClient(), 1);
+  ASSERT_NO_FATAL_FAILURE(RestartEditing("{ = Window, IDD_PROT_MESSAGE", "{ = Window, IDD_PROT_MESSAGE_GONE"));
   StandInProcess();
   ASSERT_TRUE(m_pService->SetInForce("LossPerDay", 100));
   ASSERT_TRUE(OpenDialog());
@@ -329,11 +325,7 @@ TEST_F(PlayerProtection, TheObserverHearsEachCommandFirst) {
 
 // A script without the title string still gives the confirmation a title.
 TEST_F(PlayerProtection, TheConfirmationsTitleHasADefault) {
-  m_pDialog.reset();
-  m_pNode.reset();
-  m_Fake.StopNode();
-  EditMainScript("STR_PROT_MESSAGE_TITLE = 13405,", "STR_PROT_MESSAGE_TITLE_GONE = 13499,");
-  ASSERT_EQ(RestartClient(), 1);
+  ASSERT_NO_FATAL_FAILURE(RestartEditing("STR_PROT_MESSAGE_TITLE = 13405,", "STR_PROT_MESSAGE_TITLE_GONE = 13499,"));
   StandInProcess();
   ASSERT_TRUE(m_pService->SetInForce("MaxSessionTime", 30));
   ASSERT_TRUE(OpenDialog());
@@ -351,10 +343,7 @@ TEST_F(PlayerProtection, TheConfirmationsTitleHasADefault) {
 }
 
 TEST_F(PlayerProtection, WithoutSection800TheDialogIsNotMade) {
-  m_pNode.reset();
-  m_Fake.StopNode();
-  EditMainScript("{ = Window, IDD_PROTECTION", "{ = Window, IDD_PROTECTION_GONE");
-  ASSERT_EQ(RestartClient(), 1);
+  ASSERT_NO_FATAL_FAILURE(RestartEditing("{ = Window, IDD_PROTECTION", "{ = Window, IDD_PROTECTION_GONE"));
   CPlayerProtectionDialog dialog;
   EXPECT_EQ(dialog.Create(GetMainResources(), nullptr, nullptr), 0);
   EXPECT_EQ(dialog.Dialog(), nullptr);

@@ -112,6 +112,14 @@ void CProtectionTest::Serve() {
   }
 }
 
+void CProtectionTest::RestartEditing(const std::string& from, const std::string& to) {
+  m_pDialog.reset();
+  m_pNode.reset();
+  m_Fake.StopNode();
+  EditMainScript(from, to);
+  ASSERT_EQ(RestartClient(), 1);
+}
+
 void CProtectionTest::RunDialog() {
   while (m_pDialog->Handler())
     if (xHandler() != 0 || xDoUserWantToQuit()) break;

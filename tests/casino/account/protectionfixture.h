@@ -39,6 +39,9 @@ class CProtectionTest : public CCasinoTest {
   bool OrderPeer(const std::string& line);
   // Dialog 800 made on the client's main resources; false when Create failed.
   bool OpenDialog();
+  // The client started again on the main script with from replaced by to; the dialog, the node
+  // and the fake's node gone.
+  void RestartEditing(const std::string& from, const std::string& to);
   // The owner's loop until the dialog closes (Handler 0) or the program is asked to quit.
   void RunDialog();
   // Once a pass: the fake's node, then the replies that reached the client.
