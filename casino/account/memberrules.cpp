@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/info/countrylist.h"
+
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
@@ -99,4 +101,12 @@ SMemberStates xMemberControlStates(int32_t newMember, int32_t hasLink, int32_t f
   if (!birthEditable) off.insert(off.end(), {302, 303, 304, 305});
   std::sort(off.begin(), off.end());
   return states;
+}
+
+std::vector<std::string> xMemberCountryEntries(int32_t newMember, const char* selectText) {
+  std::vector<std::string> entries;
+  if (newMember) entries.emplace_back(selectText ? selectText : "<Select country>");
+  char name[COUNTRY_NAME_SIZE];
+  for (int32_t i = 0; CCountryList::GetCountryName(i, name) == COUNTRY_FOUND; ++i) entries.emplace_back(name);
+  return entries;
 }

@@ -59,6 +59,12 @@ struct SMemberStates {
 SMemberStates xMemberControlStates(int32_t newMember, int32_t hasLink, int32_t fromFile, int32_t countryChosen,
                                    int32_t birthEditable);
 
+// ---- the country combo ----
+// Its entries: for a new member first selectText (string 10516, "<Select country>" when null),
+// then the list's names in order up to the first look-up that finds none. With no list loaded
+// that is at once: the look-up then answers "no list" for every number.
+std::vector<std::string> xMemberCountryEntries(int32_t newMember, const char* selectText);
+
 struct SMemberAddress {
   std::string m_FirstName, m_MiddleName, m_LastName;
   std::string m_Lines[4];

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "casino/account/memberrules.h"
+#include "common/info/countrylist.h"
+#include "ostrel/resources/resdata.h"
 
 namespace {
 
@@ -172,6 +174,24 @@ TEST(MemberRules, TheControlStateMatrix) {
     EXPECT_EQ(s.m_ChoiceReadOnly, c.readOnly) << c.newMember << c.link << c.fromFile << c.countryChosen;
   }
   EXPECT_EQ(xMemberControlStates(0, 1, 0, 1, 0).m_Disabled, (std::vector<int32_t>{302, 303, 304, 305}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberRules, TheCountryEntriesEndWithTheList) {
+  CCountryList::DumpList();
+  EXPECT_EQ(xMemberCountryEntries(1, nullptr), std::vector<std::string>{"<Select country>"}) << "no list: no hang";
+  EXPECT_EQ(xMemberCountryEntries(0, nullptr), std::vector<std::string>{});
+  CResData res;
+  ASSERT_EQ(res.Import("{ = CountryList\n    Country = \"Norway\", NO\n    Country = \"Sweden\", SE\n}\n"), 1);
+  ASSERT_EQ(CCountryList::LoadFromRes(&res), 1);
+  EXPECT_EQ(xMemberCountryEntries(1, "Choose your country"),
+            (std::vector<std::string>{"Choose your country", "Norway", "Sweden"}));
+  EXPECT_EQ(xMemberCountryEntries(0, nullptr), (std::vector<std::string>{"Norway", "Sweden"}));
+  CCountryList::DumpList();
+  res.Free();
 }
 
 }  // namespace
