@@ -9,6 +9,9 @@
 //   drop never|accept|pingpong|requestnode   where the link is closed instead of going on
 //   echo HEX|none          the answer to "PingPong" (its bytes as they go) or none
 //   close                  close the client's link
+//   protection FILE USER PENDINGDAYS MINDAY MINWEEK MINMONTH MINSESSION MAXEXCLUSION
+//                          the protection service on the member's row of that database file
+//   protectionend          the protection service's waiting changes take effect
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -17,6 +20,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,12 +29,25 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
+#include "support/comm/fakeprotection.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
 
 namespace {
 
 void Say(const std::string& line) { std::cout << line << std::endl; }
+
+std::unique_ptr<CFakeProtection> g_Protection;
+
+bool StartProtection(CFakeUserProcess& fake, const std::vector<std::string>& args) {
+  if (args.size() != 8) return false;
+  g_Protection = std::make_unique<CFakeProtection>(fake, args[0], static_cast<uint32_t>(std::stoul(args[1])));
+  SFakeProtectionSettings& s = g_Protection->m_Settings;
+  int32_t* values[] = {&s.m_PendingDays, &s.m_MinLossPerDay, &s.m_MinLossPerWeek, &s.m_MinLossPerMonth,
+                       &s.m_MinSessionTime, &s.m_MaxSelfExclusion};
+  for (size_t i = 0; i < 6; ++i) *values[i] = std::stoi(args[i + 2]);
+  return true;
+}
 
 void Order(CFakeUserProcess& fake, const std::string& line) {
   std::istringstream in(line);
@@ -60,6 +77,11 @@ void Order(CFakeUserProcess& fake, const std::string& line) {
     fake.SetEcho(first == "none" ? std::string() : FromHex(first));
   } else if (verb == "close") {
     fake.CloseLink();
+  } else if (verb == "protection") {
+    done = StartProtection(fake, args);
+  } else if (verb == "protectionend") {
+    done = g_Protection != nullptr;
+    if (done) g_Protection->EndPendingDays();
   } else {
     return Say("error unknown order " + verb);
   }
@@ -82,6 +104,9 @@ int main(int argc, char** argv) {
   {
     CFakeUserProcess fake;
     fake.m_OnEvent = Say;
+    struct SEndProtection {
+      ~SEndProtection() { g_Protection.reset(); }
+    } endProtection;
     if (!fake.Listen(argv[1], argv[2])) {
       Say("failed");
       exitCode = 1;

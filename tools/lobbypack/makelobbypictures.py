@@ -22,7 +22,7 @@ TOOLS = os.path.dirname(HERE)
 sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo")]
 
 from paint import common  # noqa: E402
-from lobbypaint import lobby, playericons, pointers, startscreen  # noqa: E402
+from lobbypaint import lobby, playericons, pointers, shield, startscreen  # noqa: E402
 
 
 def pictures():
@@ -30,6 +30,7 @@ def pictures():
     return pointers.PICTURES + startscreen.pictures() + [
         ("lobby.bmp", lobby.background),
         ("playericons.bmp", playericons.sheet),
+        ("shield.bmp", shield.shield),
     ]
 
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/clock/clock.h"
+
 namespace {
 // -1, 0 or 1 from the first field that differs, compared as signed 16-bit values.
 int CompareFields(const int16_t* const* a, const int16_t* const* b, int count) {
@@ -25,7 +27,7 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 
 void GetCurrentDate(TDate* date) {
   if (!date) return;
-  const time_t now = time(nullptr);
+  const time_t now = static_cast<time_t>(PlatformCalendarNow());
   tm local{};
   localtime_r(&now, &local);
   date->second = static_cast<int16_t>(local.tm_sec);

@@ -15,7 +15,7 @@ struct TDate {
   int16_t dayOfYear;  // 0 = 1 January
 };
 
-// Local time of the system clock; a null record does nothing.
+// Local time of the calendar (PlatformSetCalendar); a null record does nothing.
 void GetCurrentDate(TDate* date);
 // 1 when month and day form a real calendar date (year used only for leap years).
 int32_t VerifyDate(const TDate* date);

@@ -16,11 +16,16 @@ void SystemSleep(uint32_t ms) {
   }
 }
 
+int64_t SystemCalendarNow() { return static_cast<int64_t>(time(nullptr)); }
+
 TPlatformClockFunc g_Clock = SystemClockNow;
 TPlatformSleepFunc g_Sleep = SystemSleep;
+TPlatformCalendarFunc g_Calendar = SystemCalendarNow;
 }  // namespace
 
 uint32_t PlatformClockNow() { return g_Clock(); }
 void PlatformSleep(uint32_t ms) { g_Sleep(ms); }
 void PlatformSetClock(TPlatformClockFunc now) { g_Clock = now ? now : SystemClockNow; }
 void PlatformSetSleep(TPlatformSleepFunc sleep) { g_Sleep = sleep ? sleep : SystemSleep; }
+int64_t PlatformCalendarNow() { return g_Calendar(); }
+void PlatformSetCalendar(TPlatformCalendarFunc now) { g_Calendar = now ? now : SystemCalendarNow; }

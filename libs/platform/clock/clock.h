@@ -14,3 +14,9 @@ void PlatformSleep(uint32_t ms);
 // A null function restores the system clock (or the real sleep).
 void PlatformSetClock(TPlatformClockFunc now);
 void PlatformSetSleep(TPlatformSleepFunc sleep);
+
+// The calendar "today" is read from: seconds since the epoch, local time applied by the reader.
+// Tests set a day of their own (a 31 December, a 29 February); null restores the system's.
+using TPlatformCalendarFunc = int64_t (*)();
+int64_t PlatformCalendarNow();
+void PlatformSetCalendar(TPlatformCalendarFunc now);

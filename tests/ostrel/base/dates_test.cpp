@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <vector>
 
 #include "ostrel/base/dates.h"
+#include "support/testdate.h"
 
 namespace {
 TDate Date(int year, int month, int day) {
@@ -42,6 +44,27 @@ TEST(Dates, CurrentDateMatchesLocalTime) {
   EXPECT_GE(d.weekday, 0);
   EXPECT_LE(d.weekday, 6);
   GetCurrentDate(nullptr);
+}
+
+// "Today" follows the calendar a test sets, and the system's again once it is cleared.
+TEST(Dates, TodayFollowsTheCalendarSeam) {
+  {
+    CTestDate today(2028, 2, 29);
+    TDate d{};
+    GetCurrentDate(&d);
+    EXPECT_EQ((std::vector<int>{d.year, d.month, d.day, d.hour, d.weekday, d.dayOfYear}),
+              (std::vector<int>{2028, 2, 29, 12, 2, 59}));
+    today.Set(1999, 12, 31);
+    char text[BDATE_TEXT_SIZE];
+    BDate().GetDate(text);
+    EXPECT_STREQ(text, "19991231");
+  }
+  TDate d{};
+  GetCurrentDate(&d);
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  EXPECT_EQ(d.year, local.tm_year + 1900);
 }
 
 TEST(Dates, TextFormRoundTrips) {
