@@ -62,8 +62,12 @@ TEST(MemberReplies, OddValuesAreTakenSafely) {
     EXPECT_EQ(r.m_Choice.value_or(-1), c.choice);
     EXPECT_EQ(r.m_AgeShown.has_value(), c.hasAge);
     EXPECT_EQ(r.m_Icon.has_value(), c.hasIcon);
-    if (c.hasAge) EXPECT_EQ(*r.m_AgeShown, c.age);
-    if (c.hasIcon) EXPECT_EQ(*r.m_Icon, c.icon);
+    if (c.hasAge) {
+      EXPECT_EQ(*r.m_AgeShown, c.age);
+    }
+    if (c.hasIcon) {
+      EXPECT_EQ(*r.m_Icon, c.icon);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "ostrel/system/sysservices.h"
 #include "ostrelcomm/commnode.h"
 #include "stova/stovarecords.h"
+#include "support/testpaths.h"
 
 std::string ShippedMainScript() { return ReadWholeFile(std::string(VORRIN_DIST_DIR) + "/xrs/mc_main.xrs"); }
 
