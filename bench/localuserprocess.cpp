@@ -4,9 +4,10 @@
 // on a copy of the same file with the same journal, sync and lock settings, in the same run.
 //
 // A login moves the process on for good, so each "Login" iteration gets a fresh process whose
-// making is outside the timing; the direct side pauses alike. Each case runs 5 repetitions,
-// interleaved at random; the ratio table compares their medians. The machine's load
-// (/proc/loadavg) is printed before and after.
+// making (the database opened) is outside the timing; the direct side opens a fresh handle
+// alike and prepares its two statements inside the timing, as the library prepares its own on
+// first use. Each case runs 5 repetitions; the ratio table compares their medians. The
+// machine's load (/proc/loadavg) is printed before and after.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@
 
 #include "casino/connection/clientinfonode.h"
 #include "casino/localuser/userprocessnode.h"
-#include "benchrun.h"
+#include "ratioreporter.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
@@ -65,17 +66,31 @@ struct SDirect {
   sqlite3* db = nullptr;
   sqlite3_stmt *login = nullptr, *read = nullptr, *cash = nullptr, *nick = nullptr;
   SDirect() {
+    Open();
+    PrepareLogin();
+    Prepare("SELECT cash FROM users WHERE id = ?1", cash);
+    Prepare("SELECT id FROM users WHERE nickname = ?1 AND nickname <> ''", nick);
+  }
+  void Open() {
     if (sqlite3_open_v2(DirectFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::abort();
     sqlite3_busy_timeout(db, 5000);
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF;", nullptr,
                  nullptr, nullptr);
+  }
+  void Close() {
+    for (sqlite3_stmt** s : {&login, &read, &cash, &nick}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  void PrepareLogin() {
     Prepare("SELECT id, password FROM users WHERE name = ?1", login);
     Prepare("SELECT name, password, first_name, middle_name, last_name, address1, address2, address3, address4, "
             "postal_code, city, state, country, contact1, contact2, nickname, birth_date, free_text, gender, "
             "age_shown, icon_index, yes_no, icon_value, icon_flags, reserved_table, cash FROM users WHERE id = ?1",
             read);
-    Prepare("SELECT cash FROM users WHERE id = ?1", cash);
-    Prepare("SELECT id FROM users WHERE nickname = ?1 AND nickname <> ''", nick);
   }
   void Prepare(const char* sql, sqlite3_stmt*& s) {
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) std::abort();
@@ -179,12 +194,16 @@ void LoginOurs(benchmark::State& state) {
   }
 }
 void LoginDirect(benchmark::State& state) {
-  SDirect& d = Direct();
+  SDirect d;
   for (auto _ : state) {
     state.PauseTiming();
+    d.Close();
+    d.Open();
     state.ResumeTiming();
+    d.PrepareLogin();
     d.Login();
   }
+  d.Close();
 }
 
 // A logged-in process for the requests after the login (the login case leaves one behind).
@@ -220,21 +239,17 @@ void Register() {
     const char* name;
     void (*ours)(benchmark::State&);
     void (*direct)(benchmark::State&);
-    int64_t iterations;  // 0: the library's choice
   };
   const SCase cases[] = {
-      {"Login", LoginOurs, LoginDirect, 2000},
-      {"BalanceInfo", BalanceInfoOurs, BalanceInfoDirect, 0},
-      {"GetPlayerInfo", GetPlayerInfoOurs, GetPlayerInfoDirect, 0},
+      {"Login", LoginOurs, LoginDirect},
+      {"BalanceInfo", BalanceInfoOurs, BalanceInfoDirect},
+      {"GetPlayerInfo", GetPlayerInfoOurs, GetPlayerInfoDirect},
   };
   for (const SCase& c : cases) {
     const std::string name = c.name;
     auto* ours = benchmark::RegisterBenchmark((name + "/ostrel_localuser").c_str(), c.ours);
     auto* direct = benchmark::RegisterBenchmark((name + "/sqlite3").c_str(), c.direct);
-    for (auto* b : {ours, direct}) {
-      b->Unit(benchmark::kMicrosecond)->UseRealTime();
-      if (c.iterations) b->Iterations(c.iterations);
-    }
+    for (auto* b : {ours, direct}) b->Unit(benchmark::kMicrosecond)->UseRealTime();
   }
 }
 }  // namespace
@@ -245,7 +260,8 @@ int main(int argc, char** argv) {
   if (!xCommStartup(glb, sglb)) std::abort();
   MakeFiles();
   Register();
-  const int result = RunAgainst(argc, argv, "sqlite3", "<= 3");
+  CRatioReporter reporter("sqlite3", "<= 3");
+  const int result = xRunRatioBenchmarks(argc, argv, reporter);
   Ours().client.reset();
   Ours().process.reset();
   xCommClosedown();
