@@ -7,8 +7,10 @@
 #include "accountkit.h"
 #include "casino/account/forfuncashier.h"
 #include "casino/account/forfuncode.h"
+#include "casino/localuser/userprocessnode.h"
 #include "ostrel/system/frameloop.h"
 #include "support/controlreaders.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -59,10 +61,25 @@ TEST_F(ForFunCashier, TheAmountWayCreditsOnlyAValidPositiveAmountWithinTheMaximu
   EXPECT_EQ(Balance(), (std::vector<std::string>{"350.55", "350.55", "350.55"}));
 }
 
+TEST_F(ForFunCashier, ACreditWhileTheLocalProcessHoldsTheDatabaseOpenIsBooked) {
+  ASSERT_NE(AddPlayer("5.00"), 0u);
+  CUserProcessNode local;
+  ASSERT_EQ(local.Init(111111, 1111), 1);
+  ForFunCashierDialog dialog;
+  ASSERT_EQ(dialog.Show(), 1);
+  Autopilot(50).SetText(IDD_FORFUN_AMOUNT, IDC_FORFUN_AMOUNT, "0.01").Press(IDD_FORFUN_AMOUNT, IDC_FORFUN_CREDIT);
+  RunDialog(dialog, 20);
+  EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::FINISHED);
+  EXPECT_EQ(Balance()[0], "5.01");
+  local.Exit();
+}
+
 TEST_F(ForFunCashier, ARefusedCreditKeepsTheDialogOpen) {
   // No member "vorrin": the database refuses the credit.
   ForFunCashierDialog dialog;
   ASSERT_EQ(dialog.Show(), 1);
+  xHandler();
+  EXPECT_TRUE(SaveShot("forfun_amount.png"));
   Autopilot(50).SetText(IDD_FORFUN_AMOUNT, IDC_FORFUN_AMOUNT, "10").Press(IDD_FORFUN_AMOUNT, IDC_FORFUN_CREDIT);
   RunDialog(dialog, 20);
   EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::SHOWN);
@@ -76,6 +93,8 @@ TEST_F(ForFunCashier, TheEmailWaySendsTheEncodedAddressOnceAnIntervalAndRedeemsI
   ForFunCashierDialog dialog;
   ASSERT_EQ(dialog.Show(), 1);
   EXPECT_EQ(ControlText(IDD_FORFUN_EMAIL, IDC_FORFUN_EMAIL), FORFUN_EMAIL_HINT);
+  xHandler();
+  EXPECT_TRUE(SaveShot("forfun_email.png"));
   // No "@": nothing goes out (and the interval starts all the same).
   Autopilot(400)
       .SetText(IDD_FORFUN_EMAIL, IDC_FORFUN_EMAIL, "nobody")

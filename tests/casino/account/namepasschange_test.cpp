@@ -11,6 +11,7 @@
 #include "casino/localuser/userprocessnode.h"
 #include "casino/mainclient/clientmessage.h"
 #include "ostrelcomm/commnode.h"
+#include "support/comm/fakeuserprocess.h"
 #include "support/controlreaders.h"
 #include "support/stovausers.h"
 #include "support/tables.h"
@@ -158,6 +159,22 @@ TEST_F(NamePassChange, TheLocalProcessRefusesAnotherPlayersNameAndStoresAFreeOne
   ASSERT_EQ(db.UserLogin("vorrin2", "newpass1", "", "", "", "", 0, id, customer, "", "", "", "", "", result), 1);
   EXPECT_EQ(result, 1);
   db.Exit();
+}
+
+TEST_F(NamePassChange, OtherPacketsAreDroppedAndALongRefusalIsCutToTheNotice) {
+  CFakeUserProcess server;
+  ASSERT_TRUE(server.StartNode(1111));
+  const std::string message(10 * 1024, 'r');
+  server.AnswerWith("NamePassChange", [&](const std::string&) {
+    return std::vector<std::string>{"Chat = \"hello\"\n", "Success\n",
+                                    "NamePassChange\nMessage = \"" + message + "\"\n"};
+  });
+  m_pNode.reset(MakeClientInfoNode(1111, 0));
+  std::string caption, text;
+  Autopilot(3000).EachPass([&](int32_t) { server.Ticker(); });
+  EXPECT_EQ(Attempt({kName, kPassword, "", "newpass1", "newpass1"}, caption, text), 0);
+  EXPECT_EQ(caption, "Your account");
+  EXPECT_EQ(text, message.substr(0, 2047));
 }
 
 TEST_F(NamePassChange, WithoutAnInfoNodeNothingIsShown) {
