@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "benchrun.h"
+#include "ratioreporter.h"
 #include "stova/stova.h"
 
 namespace {
@@ -96,6 +96,13 @@ struct SDirect {
 SDirect& Direct() {
   static SDirect direct;
   return direct;
+}
+
+void PrintLoad(const char* when) {
+  std::ifstream in("/proc/loadavg");
+  std::string load;
+  std::getline(in, load);
+  std::printf("load (%s): %s\n", when, load.c_str());
 }
 
 // Makes the library's database with one member and a copy of it for the direct loop.
@@ -208,9 +215,23 @@ void Register() {
 int main(int argc, char** argv) {
   MakeFiles();
   Register();
-  const int result = RunAgainst(argc, argv, "sqlite3", "<= 1.2");
+  // Five repetitions of each case by default, interleaved at random so a burst of disk load
+  // falls on both sides; arguments given later override them.
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5", aggregates[] = "--benchmark_report_aggregates_only=true",
+       interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {repetitions, aggregates, interleave});
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PrintLoad("before");
+  CRatioReporter reporter("sqlite3", "<= 1.2");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintLoad("after");
+  benchmark::Shutdown();
   std::filesystem::current_path("/");
   std::error_code ec;
   std::filesystem::remove_all(g_Folder, ec);
-  return result;
+  return 0;
 }

@@ -34,10 +34,10 @@ class ForFunCashierDialog {
 
   // Reads the settings; a failed read leaves the dialog unusable (Show then makes nothing).
   ForFunCashierDialog();
-  virtual ~ForFunCashierDialog();
   ForFunCashierDialog(const ForFunCashierDialog&) = delete;
   ForFunCashierDialog& operator=(const ForFunCashierDialog&) = delete;
 
+  // ---- virtual operations, in slot order ----
   // FF_CashierType, and the e-mail way's FF_WithdrawAmount and FF_RequestInterval or the amount
   // way's FF_MaxWithdraw; 1 read, and the dialog to be shown.
   virtual int32_t ReadSettings();
@@ -45,6 +45,7 @@ class ForFunCashierDialog {
   virtual int32_t Close();
   // Called every frame: makes the dialog once; 0 once finished, else 1.
   virtual int32_t Show();
+  virtual ~ForFunCashierDialog();
 
   // Credits amount (the withdrawal amount for 0) to "vorrin"; 1 only when the database booked it.
   int32_t Refill(const TStovaMoney& amount);

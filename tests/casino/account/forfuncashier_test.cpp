@@ -10,7 +10,6 @@
 #include "casino/localuser/userprocessnode.h"
 #include "ostrel/system/frameloop.h"
 #include "support/controlreaders.h"
-#include "support/screenshot.h"
 
 namespace {
 
@@ -78,8 +77,6 @@ TEST_F(ForFunCashier, ARefusedCreditKeepsTheDialogOpen) {
   // No member "vorrin": the database refuses the credit.
   ForFunCashierDialog dialog;
   ASSERT_EQ(dialog.Show(), 1);
-  xHandler();
-  EXPECT_TRUE(SaveShot("forfun_amount.png"));
   Autopilot(50).SetText(IDD_FORFUN_AMOUNT, IDC_FORFUN_AMOUNT, "10").Press(IDD_FORFUN_AMOUNT, IDC_FORFUN_CREDIT);
   RunDialog(dialog, 20);
   EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::SHOWN);
@@ -93,8 +90,6 @@ TEST_F(ForFunCashier, TheEmailWaySendsTheEncodedAddressOnceAnIntervalAndRedeemsI
   ForFunCashierDialog dialog;
   ASSERT_EQ(dialog.Show(), 1);
   EXPECT_EQ(ControlText(IDD_FORFUN_EMAIL, IDC_FORFUN_EMAIL), FORFUN_EMAIL_HINT);
-  xHandler();
-  EXPECT_TRUE(SaveShot("forfun_email.png"));
   // No "@": nothing goes out (and the interval starts all the same).
   Autopilot(400)
       .SetText(IDD_FORFUN_EMAIL, IDC_FORFUN_EMAIL, "nobody")

@@ -13,6 +13,7 @@
 #include "ostrelcomm/commnode.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/controlreaders.h"
+#include "ostrel/system/sysservices.h"
 #include "support/stovausers.h"
 #include "support/tables.h"
 
@@ -175,6 +176,20 @@ TEST_F(NamePassChange, OtherPacketsAreDroppedAndALongRefusalIsCutToTheNotice) {
   EXPECT_EQ(Attempt({kName, kPassword, "", "newpass1", "newpass1"}, caption, text), 0);
   EXPECT_EQ(caption, "Your account");
   EXPECT_EQ(text, message.substr(0, 2047));
+}
+
+TEST_F(NamePassChange, TheCloseBoxAndAQuitWishEndTheDialogWithoutAChange) {
+  m_pNode.reset(MakeClientInfoNode(1111, 0));
+  for (int variant = 0; variant < 2; ++variant) {
+    if (variant == 0) Autopilot(100).Press(IDD_NAMEPASS, IDC_NAMEPASS_CLOSE);
+    else Autopilot(100).Do(IDD_NAMEPASS, [](CDialog&) { xSetUserWantToQuit(1); }, "ask to quit");
+    NamePassChangeDialog dialog;
+    EXPECT_EQ(dialog.Run(nullptr, m_pNode.get(), nullptr, nullptr, kName, kPassword), 0) << variant;
+    EXPECT_FALSE(IsSectionShown(IDD_NAMEPASS)) << variant;
+    m_pPilot.reset();
+    xSetUserWantToQuit(0);
+  }
+  EXPECT_EQ(m_pNode->NumWaitingPackets(), 0);
 }
 
 TEST_F(NamePassChange, WithoutAnInfoNodeNothingIsShown) {
