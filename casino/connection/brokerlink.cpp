@@ -4,6 +4,7 @@
 #include <new>
 
 #include "casino/connection/brokeranswer.h"
+#include "casino/connection/clientinfonode.h"
 #include "casino/connection/clientcommlink.h"
 #include "casino/connection/loginprogress.h"
 #include "casino/connection/messagewindow.h"
@@ -302,15 +303,8 @@ int32_t BrokerLink::ReadPingPong() {
 }
 
 int32_t BrokerLink::CreateInfoNode() {
-  m_pInfoNode = new (std::nothrow) CCommNode;
-  if (!m_pInfoNode) return 0;
-  if (!m_pInfoNode->SetLogFileName("INFONODE.LOG")) return 0;
-  m_pInfoNode->SetLog(m_InfoNodeLog);
-  m_pInfoNode->SetId(static_cast<uint32_t>(m_UserProcessPort));
-  if (!m_pInfoNode->SetName("InfoNode") || !m_pInfoNode->SetObjName("ClientInfoNode")) return 0;
-  if (!m_pInfoNode->InitCommNode(CNODE_CLIENT)) return 0;
-  m_pInfoNode->m_RecvKCBL.RestartMode(1);
-  return 1;
+  m_pInfoNode = MakeClientInfoNode(static_cast<uint32_t>(m_UserProcessPort), m_InfoNodeLog);
+  return m_pInfoNode ? 1 : 0;
 }
 
 void BrokerLink::ShowFailure() {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/info/translate.h"
 
@@ -40,20 +42,34 @@ bool ScanConversion(const char*& p, EValueKind kind) {
   return *p && strchr(kinds, *p) && FlagsFit(kind, *p, flags, flagCount);
 }
 
-// The conversion character of the one conversion of that kind in format; 0 when format does not
-// pass (floating formats are not scanned here).
-char OnlyConversion(const char* format, EValueKind kind) {
-  char conversion = 0;
+// Walks the conversions of format, which must be exactly count, the n-th of kinds[n] (text or
+// integer); each is handed to each(start, end) with start on its '%' and end past it. false when
+// format does not pass; conversion gets the last conversion character.
+template <class FEach>
+bool WalkConversions(const char* format, const EValueKind* kinds, size_t count, char& conversion, FEach each) {
+  conversion = 0;
+  size_t n = 0;
   for (const char* p = strchr(format, '%'); p; p = strchr(p, '%')) {
-    ++p;
+    const char* start = p++;
     if (*p == '%') {
       ++p;
       continue;
     }
-    if (conversion || !ScanConversion(p, kind)) return 0;
+    if (n == count || !ScanConversion(p, kinds[n])) return false;
     conversion = *p++;
+    each(start, p);
+    ++n;
   }
-  return conversion;
+  return n == count;
+}
+
+void NoConversionWork(const char*, const char*) {}
+
+// The conversion character of the one conversion of that kind in format; 0 when format does not
+// pass (floating formats are not scanned here).
+char OnlyConversion(const char* format, EValueKind kind) {
+  char conversion = 0;
+  return WalkConversions(format, &kind, 1, conversion, NoConversionWork) ? conversion : 0;
 }
 
 int32_t Finish(char* buffer, size_t size, int written) {
@@ -69,6 +85,14 @@ int32_t xIsOneValueFormat(const char* format, EValueKind kind) {
   if (!format) return 0;
   if (kind == EValueKind::Floating) return xIsFloatFormat(format);
   return OnlyConversion(format, kind) != 0;
+}
+
+int32_t xIsFormatOf(const char* format, const EValueKind* kinds, size_t count) {
+  if (!format || (count && !kinds)) return 0;
+  for (size_t n = 0; n < count; ++n)
+    if (kinds[n] == EValueKind::Floating) return 0;
+  char conversion = 0;
+  return WalkConversions(format, kinds, count, conversion, NoConversionWork) ? 1 : 0;
 }
 
 // The format passed the check above, which is what makes these calls sound.
@@ -95,6 +119,42 @@ int32_t xCheckedFormatFloating(char* buffer, size_t size, const char* format, do
   if (!buffer || !size) return 0;
   if (!xIsOneValueFormat(format, EValueKind::Floating)) format = "%.2f";
   return Finish(buffer, size, snprintf(buffer, size, format, value));
+}
+
+// Each conversion is written on its own, with its own text: no argument list is ever read.
+int32_t xCheckedFormatTexts(char* buffer, size_t size, const char* format, const char* const* texts, size_t count) {
+  if (!buffer || !size) return 0;
+  buffer[0] = '\0';
+  std::vector<EValueKind> kinds(count, EValueKind::Text);
+  if (!format || !xIsFormatOf(format, kinds.data(), count)) return 0;
+  std::string out;
+  const char* literal = format;
+  size_t n = 0;
+  auto addLiteral = [&](const char* from, const char* to) {
+    for (const char* c = from; c < to; ++c) {
+      out += *c;
+      if (*c == '%' && c + 1 < to && c[1] == '%') ++c;
+    }
+  };
+  char conversion = 0;
+  WalkConversions(format, kinds.data(), count, conversion, [&](const char* start, const char* end) {
+    addLiteral(literal, start);
+    const std::string one(start, end);
+    const char* text = texts[n] ? texts[n] : "";
+    const int length = snprintf(nullptr, 0, one.c_str(), text);
+    if (length > 0) {
+      std::string piece(static_cast<size_t>(length) + 1, '\0');
+      snprintf(piece.data(), piece.size(), one.c_str(), text);
+      out.append(piece.data(), static_cast<size_t>(length));
+    }
+    literal = end;
+    ++n;
+  });
+  addLiteral(literal, format + strlen(format));
+  const size_t copied = out.size() < size ? out.size() : size - 1;
+  memcpy(buffer, out.data(), copied);
+  buffer[copied] = '\0';
+  return out.size() < size;
 }
 
 #pragma GCC diagnostic pop

@@ -17,6 +17,13 @@ enum class EValueKind : int32_t {
 // 1 when format is one conversion of that kind as above.
 int32_t xIsOneValueFormat(const char* format, EValueKind kind);
 
+// 1 when format holds exactly count conversions, the n-th of kinds[n] (text or integer, as
+// above), "%%" aside.
+int32_t xIsFormatOf(const char* format, const EValueKind* kinds, size_t count);
+// The texts written through a format of exactly count text conversions; 0 and an empty buffer
+// when the format does not pass (there is no plain form of several values), 0 when cut.
+int32_t xCheckedFormatTexts(char* buffer, size_t size, const char* format, const char* const* texts, size_t count);
+
 // Write the value through format, or through the plain form when format does not pass, with
 // snprintf into buffer, cut to size bytes with the terminator. 1 when written whole; 0 when cut,
 // and for a null buffer or size 0. A null text counts as empty.

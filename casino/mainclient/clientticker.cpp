@@ -2,6 +2,7 @@
 // the states. Each state's work is one function; a state whose work belongs elsewhere in the
 // client joins the dispatch in RunState.
 #include "casino/connection/lightsequence.h"
+#include "casino/localuser/userprocessnode.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
 #include "common/chat/chatclient.h"
@@ -42,6 +43,7 @@ void CMainClient::TickLinks() {
   if (m_pUserProcessLink && m_nState != MC_USERQUIT && !m_pUserProcessLink->NonBlockedHandler())
     m_nState = MC_WAITRESTART;
   if (m_pChatClient) m_pChatClient->Ticker();
+  if (m_pLocalUserProcess) m_pLocalUserProcess->Ticker();
 }
 
 void CMainClient::TickMusicCountdown() {
@@ -84,6 +86,8 @@ int32_t CMainClient::StateStartup() {
       return StepShowStart();
     case MC_STEP_REALMONEY:
       return StepRealMoney();
+    case MC_STEP_FORFUN:
+      return StepForFun();
     case MC_STEP_SECONDPAGE:
       return StepSecondPage();
     case MC_STEP_DONE:

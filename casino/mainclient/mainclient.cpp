@@ -4,6 +4,7 @@
 #include <new>
 
 #include "casino/connection/lightsequence.h"
+#include "casino/localuser/userprocessnode.h"
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
@@ -42,6 +43,8 @@ CMainClient::~CMainClient() {
   // The node leaves its links before the link goes.
   delete m_pInfoNode;
   delete m_pUserProcessLink;
+  if (m_pLocalUserProcess) m_pLocalUserProcess->Exit();
+  delete m_pLocalUserProcess;
   delete m_pServerMessage;
   m_CashierPair = SCashierPair{};
   // Samples before the music: both stand on the sound device, the music on nothing else.

@@ -31,6 +31,7 @@ class COptions;
 class CResData;
 class CSampleContainer;
 class CTranslateMessage;
+class CUserProcessNode;
 class LightSequence;
 struct PokerClientEntry;
 struct TServerMsg;
@@ -204,6 +205,8 @@ class CMainClient : public CTimer {
   // Links and nodes (owned).
   CCommNode* m_pInfoNode = nullptr;
   CCommRemoteClient* m_pUserProcessLink = nullptr;
+  // Play for fun: the user process in this process, beside the info node.
+  CUserProcessNode* m_pLocalUserProcess = nullptr;
   CChatClient* m_pChatClient = nullptr;
   TServerMsg* m_pServerMessage = nullptr;
   int32_t m_bLobbyBuilt = 0;
@@ -300,6 +303,7 @@ class CMainClient : public CTimer {
   int32_t StepShowStart();
   int32_t StepSecondPage();
   int32_t StepRealMoney();
+  int32_t StepForFun();
   int32_t StateCloseStartScreen();
   void PressStartControl(int32_t controlId);
   void StopAnimators();

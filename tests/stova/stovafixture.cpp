@@ -23,14 +23,6 @@ std::vector<c2stovaError> DrainErrors(CStovaConnBase& db) {
   return errors;
 }
 
-c2stovaUser MakeUser(const char* name, const char* nickname) {
-  c2stovaUser u;
-  std::snprintf(u.m_UserName, sizeof u.m_UserName, "%s", name);
-  std::snprintf(u.m_Nickname, sizeof u.m_Nickname, "%s", nickname);
-  std::snprintf(u.m_Password, sizeof u.m_Password, "pw-%s", name);
-  return u;
-}
-
 TStovaMoney Money(const char* text) {
   TStovaMoney m;
   EXPECT_EQ(TStovaMoney::Translate(text, m), 1) << text;

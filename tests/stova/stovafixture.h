@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "stova/stova.h"
+#include "support/stovausers.h"
 #include "support/tempdir.h"
 
 // Every error record of the connection, oldest first; the queue is empty afterwards.
 std::vector<c2stovaError> DrainErrors(CStovaConnBase& db);
-// A member with that name (and nickname, when given) and every other field empty.
-c2stovaUser MakeUser(const char* name, const char* nickname = "");
 TStovaMoney Money(const char* text);
 std::string MoneyText(const TStovaMoney& value);
 // The first line of what a program printed, run with the arguments (on PATH).

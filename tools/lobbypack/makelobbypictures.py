@@ -8,7 +8,8 @@
 --list prints the names of the pictures it makes (the build takes its outputs from it). The
 pictures: the mouse pointers, the finger pointer and the window icon (lobbypaint/pointers.py); the
 start screen's backdrop, bulbs, buttons and close box (lobbypaint/startscreen.py); the lobby's
-background (lobbypaint/lobby.py); the player-icon sheet (lobbypaint/playericons.py). --bulbs prints
+background (lobbypaint/lobby.py); the player-icon sheet (lobbypaint/playericons.py); the practice
+money's chip stacks (lobbypaint/practice.py). --bulbs prints
 where dialog 4000 of data/xrs/mc_main.xrs must place the marquee's bulbs. Every picture is
 deterministic: the same script writes the same bytes.
 """
@@ -22,7 +23,7 @@ TOOLS = os.path.dirname(HERE)
 sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo")]
 
 from paint import common  # noqa: E402
-from lobbypaint import lobby, playericons, pointers, shield, startscreen  # noqa: E402
+from lobbypaint import lobby, playericons, pointers, practice, shield, startscreen  # noqa: E402
 
 
 def pictures():
@@ -31,6 +32,7 @@ def pictures():
         ("lobby.bmp", lobby.background),
         ("playericons.bmp", playericons.sheet),
         ("shield.bmp", shield.shield),
+        ("chipstack.bmp", practice.chip_stacks),
     ]
 
 

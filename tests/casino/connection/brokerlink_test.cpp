@@ -335,7 +335,7 @@ TEST_F(Broker, UserProcessesTheLinkCannotReachEndAtOnceOrWithTheMessage) {
   // or, where the connection fails later, at "PingPong" with the message.
   CClosedPort closed;
   const std::string port = std::to_string(closed.Port());
-  for (const std::string answer : {"UserProcess=127.0.0.1:" + port, "UserProcess=127.0.0.1:" + port + "abc"}) {
+  for (const std::string& answer : {"UserProcess=127.0.0.1:" + port, "UserProcess=127.0.0.1:" + port + "abc"}) {
     SCOPED_TRACE(answer);
     ASSERT_TRUE(m_Broker.Set("on userprocess " + Wire(answer)));
     BrokerLink link;

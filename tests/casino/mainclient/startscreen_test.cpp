@@ -117,8 +117,9 @@ struct SButtonRow {
 
 // Each button, clicked as a player clicks it (through the window manager): its step and a click.
 TEST_F(StartScreen, TheButtonsChooseTheRoad) {
-  // Real money goes through its step at once, into the start screen's close (realmoney_test.cpp).
-  const SButtonRow rows[] = {{4001, MC_STEP_DONE}, {4002, MC_STEP_FORFUN}, {1002, MC_STEP_QUIT}};
+  // Real money and play for fun go through their steps at once, into the start screen's close
+  // (realmoney_test.cpp, forfun_test.cpp).
+  const SButtonRow rows[] = {{4001, MC_STEP_DONE}, {4002, MC_STEP_DONE}, {1002, MC_STEP_QUIT}};
   for (const SButtonRow& row : rows) {
     SCOPED_TRACE(row.m_Control);
     ASSERT_EQ(StartPlain(), 1);
