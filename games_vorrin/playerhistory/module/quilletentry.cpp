@@ -5,6 +5,7 @@
 
 #include "ostrel/system/dynlib.h"
 #include "playerhistory.h"
+#include "viewfactory.h"
 
 class CCommNode;
 
@@ -37,6 +38,10 @@ int32_t Exit() {
   return 1;
 }
 
-// The window, for the host's tests (null when none).
+// For the host's tests: the window (null when none), and the maker of a round view in the
+// module's own table of views (the module keeps its own copy of it).
 CPlayerHistory* QuilletWindow() { return g_pPlayerHistory; }
+THistoryViewMaker QuilletSetViewMaker(const char* viewName, THistoryViewMaker maker) {
+  return xSetHistoryViewMaker(viewName, maker);
+}
 }
