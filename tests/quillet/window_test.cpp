@@ -14,6 +14,7 @@
 #include "historyrow.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/slider.h"
+#include "ostrel/graphics/bitmap.h"
 #include "ostrel/system/debug.h"
 #include "roundtext.h"
 #include "support/autopilot.h"
@@ -211,8 +212,17 @@ TEST_F(HistoryWindow, ASessionOpensItsRoundsPagesThroughEveryRecordAndGoesBack) 
     for (CNode* n = m_pWindow->GetRecords().HeadNode(); n; n = n->m_pNext) {
       const auto* r = static_cast<const THistoryRecord*>(n->m_pData);
       ++records;
+      // As the logger wrote them: the player, the table, the time of writing, the name.
       EXPECT_EQ(r->m_SessionId, 120);
-      if (r->m_Kind == HISTORY_KIND_ROUND) ++rounds[GetKeyLong(r->RoundText(), "ROUND=")];
+      EXPECT_EQ(r->m_Word0, static_cast<int32_t>(m_Player));
+      EXPECT_EQ(r->m_GameId, static_cast<int32_t>(kLongTable));
+      EXPECT_EQ(r->m_Word3, static_cast<int32_t>(s_Now));
+      EXPECT_STREQ(r->m_Name, "vorrin");
+      if (r->m_Kind == HISTORY_KIND_ROUND) {
+        const int32_t round = GetKeyLong(r->RoundText(), "ROUND=");
+        ++rounds[round];
+        EXPECT_EQ(std::string(r->RoundText()), "SEAT=0;BET=5;ROUND=" + std::to_string(round) + ";");
+      }
     }
     if (State(IDC_HISTORY_NEXTPAGE) != XGUI_RELEASED) break;
     const int32_t start = m_pWindow->GetStartRow();
@@ -394,6 +404,17 @@ TEST_F(HistoryWindow, PagingByAHundredAsTheWindowOnceAsked) {
     EXPECT_EQ(State(IDC_HISTORY_NEXTPAGE), XGUI_HIDDEN) << total;
     EXPECT_EQ(State(IDC_HISTORY_PREVPAGE), XGUI_HIDDEN) << total;
   }
+}
+
+// The background copy is as tall as anything a view may draw below the grid's top.
+TEST_F(HistoryWindow, TheBackgroundCopyReachesTheWindowsFoot) {
+  ASSERT_EQ(Open(), 1);
+  int32_t w = 0, h = 0;
+  m_pWindow->GetSize(w, h);
+  ASSERT_NE(m_pWindow->GetBackgroundCopy(), nullptr);
+  EXPECT_EQ(m_pWindow->GetBackgroundCopy()->m_Height, std::max(20 * 15 + 3, h - m_pWindow->GetGridY()));
+  EXPECT_GT(h - m_pWindow->GetGridY(), 20 * 15 + 3) << "the shipped window is taller than 15 rows";
+  EXPECT_EQ(m_pWindow->GetBackgroundCopy()->m_Width, 590 + 3);
 }
 
 TEST_F(HistoryWindow, AScriptWithoutARowHeightFailsCreate) {
