@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/playerhistory/playerhistorydll.h"
 #include "gamehistorydisplay.h"
@@ -31,11 +33,12 @@ class HistoryModule : public CHistoryWindowTest {
     ASSERT_NE(m_Window, nullptr);
     ASSERT_NE(views, nullptr);
     // The tests' round view stands for blackjack and the four-reel game inside the module too.
-    for (const char* view : {"C4rdHistory", "CBlackJackHistory"}) views(view, xMakeHistoryView<CTestHistoryView>);
+    for (const char* view : {"C4rdHistory", "CBlackJackHistory"})
+      m_Replaced.emplace_back(view, views(view, xMakeHistoryView<CTestHistoryView>));
   }
   void TearDown() override {
     if (auto views = reinterpret_cast<TViewHook>(m_Dll.GetSymbol("QuilletSetViewMaker")))
-      for (const char* view : {"C4rdHistory", "CBlackJackHistory"}) views(view, nullptr);
+      for (const auto& [view, maker] : m_Replaced) views(view, maker);
     m_Dll.Exit();
     CHistoryWindowTest::TearDown();
   }
@@ -56,6 +59,7 @@ class HistoryModule : public CHistoryWindowTest {
   CPlayerHistoryDll m_Dll{VORRIN_DIST_DIR "/quillet.so"};
   TWindowHook m_Window = nullptr;
   int32_t m_Handler = 1;
+  std::vector<std::pair<const char*, THistoryViewMaker>> m_Replaced;
 };
 
 TEST_F(HistoryModule, InProcessItListsOpensAndClosesASession) {
