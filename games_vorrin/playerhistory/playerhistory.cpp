@@ -1,6 +1,7 @@
 #include "playerhistory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -110,9 +111,12 @@ int32_t CPlayerHistory::Create(CCommNode* node, int32_t playerId, int32_t gameId
     xprintf("CPlayerHistory::Create: Unable to load game info.");
     return 0;
   }
-  int32_t filter = gameId == -1 ? 0 : gameId;
-  if (filter > 10000) filter /= 1000;
-  filter = static_cast<int32_t>(static_cast<int64_t>(filter) * 1000 > INT32_MAX ? 0 : filter * 1000);
+  // A table id names its game: the games-list id is the type x 1000 (one that does not fit names
+  // no game).
+  int64_t scaled = gameId == -1 ? 0 : gameId;
+  if (scaled > 10000) scaled /= 1000;
+  scaled *= 1000;
+  const int32_t filter = scaled < INT32_MIN || scaled > INT32_MAX ? 0 : static_cast<int32_t>(scaled);
   FillGameFilter(filter);
   ReadLook();
   ReadRequestLimits();

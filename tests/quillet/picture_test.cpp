@@ -2,7 +2,10 @@
 // look, the session list of the seeded database drawn in its grid, then a session's rounds.
 #include <gtest/gtest.h>
 
+#include "blackjackhistory.h"
+#include "common/database/stovaconn.h"
 #include "gamehistorydisplay.h"
+#include "historyrecord.h"
 #include "historyrow.h"
 #include "ostrel/controls/slider.h"
 #include "ostrel/resources/basepack.h"
@@ -13,7 +16,9 @@
 #include "ostrel/system/winmsg.h"
 #include "platform/display/headless.h"
 #include "support/screenshot.h"
+#include "viewfactory.h"
 #include "windowfixture.h"
+#include <filesystem>
 
 namespace {
 class HistoryPicture : public CHistoryWindowTest {
@@ -52,6 +57,15 @@ class HistoryPicture : public CHistoryWindowTest {
     return false;
   }
 
+  // Replaces text in the working folder's games list.
+  void EditGames(const std::string& from, const std::string& to) {
+    std::string games = ReadWholeFile(m_Dir->File("games.xrs"));
+    const size_t at = games.find(from);
+    ASSERT_NE(at, std::string::npos);
+    games.replace(at, from.size(), to);
+    WriteWholeFile(m_Dir->File("games.xrs"), games);
+  }
+
   CResData m_Base;
 };
 
@@ -83,5 +97,45 @@ TEST_F(HistoryPicture, TheSessionListAndARoundAreDrawnWhereThePlayerSeesThem) {
               Light(picture, gx, gy + 2 * rh, rh))
       << "the picked round in the selection colour";
   EXPECT_TRUE(SaveShot("playerhistory-rounds.png"));
+}
+// A blackjack session of 20 rounds written through the logger, opened with the game's own view.
+TEST_F(HistoryPicture, ABlackjackSessionShowsItsHandsAndCards) {
+  // The games list names the shipped view's script; the real view stands for blackjack.
+  EditGames("historypath = testview.xrs", "historypath = xrs/history/blackjack.xrs");
+  std::filesystem::create_directories(m_Dir->File("xrs/history"));
+  std::filesystem::create_directories(m_Dir->File("pictures/history"));
+  std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/history/blackjack.xrs", m_Dir->File("xrs/history/blackjack.xrs"));
+  std::filesystem::copy_file(VORRIN_DIST_DIR "/pictures/history/cards.bmp", m_Dir->File("pictures/history/cards.bmp"));
+  xSetHistoryViewMaker("CBlackJackHistory", xMakeHistoryView<CBlackJackHistory>);
+
+  ASSERT_TRUE(m_pHistory->AddTable(kBlackjackTable, STOVA_TABLE_PUBLIC));
+  auto hand = [](int32_t round) {
+    return "BET=10;CARDS=" + std::to_string(round % 13) + "+" + std::to_string(13 + (round * 5) % 13) +
+           ";DLRCARDS=" + std::to_string(26 + round % 13) + "+51+" + std::to_string(39 + (round * 3) % 13) +
+           ";DET=round " + std::to_string(round) + ";WIN=" + std::to_string(round % 3 * 10) +
+           ";NEWBAL=" + std::to_string(500 + round) + ";";
+  };
+  ASSERT_TRUE(m_pHistory->SeedSession(kBlackjackTable, m_Player, 20, HISTORY_KIND_HAND, hand));
+  ASSERT_EQ(Open(), 1);
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(ListedSessions(), std::vector<int32_t>{1});
+  ClickRow(1);
+  ASSERT_TRUE(Settle());
+  auto* view = dynamic_cast<CBlackJackHistory*>(m_pWindow->GetView());
+  ASSERT_NE(view, nullptr) << "the blackjack view";
+  EXPECT_EQ(Status(), "Blackjack (Public)");
+  EXPECT_EQ(m_pWindow->GetRecords().GetNumNodes(), 2 + 2 * 20);
+  EXPECT_EQ(view->GetNumRows(), 21) << "the header and a row per hand";
+  // Shown newest first: the first row is round 20's hand, as the logger wrote it.
+  std::string text, split;
+  Press(IDC_HISTORY_NEXTROUND);
+  ASSERT_NE(m_pWindow->GetSelectedRow(), nullptr);
+  const THistoryRecord* record = m_pWindow->GetSelectedRow()->FirstRecord();
+  EXPECT_EQ(std::string(record->RoundText()), "SEAT=0;" + hand(20));
+  view->HandTexts(record->RoundText(), text, split);
+  EXPECT_STREQ(view->FindControl(IDC_BJHIST_VALUE)->GetTextBuffer(0), text.c_str());
+  EXPECT_EQ(view->FindControl(IDC_BJHIST_CARDS)->GetState(), XGUI_RELEASED);
+  for (int i = 0; i < 3; ++i) Pass();
+  EXPECT_TRUE(SaveShot("blackjack-session.png"));
 }
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(HistoryWindow, CreateFailsWhenTheFirstRequestCannotBeSent) {
 TEST_F(HistoryWindow, TheGameIdPreselectsTheGameAndFiltersTheFirstRequest) {
   struct SCase {
     int32_t m_GameId, m_Selected, m_Filter;
-  } cases[] = {{-1, 1, 0}, {1020, 2, 1020000}, {1020007, 2, 1020000}, {2130001, 3, 2130000}, {1110, 1, 1110000}};
+  } cases[] = {{-1, 1, 0},           {1020, 2, 1020000}, {1020007, 2, 1020000}, {2130001, 3, 2130000},
+               {1110, 1, 1110000}, {-3000000, 1, 0}};  // the last fits no games-list id
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_GameId);
     ASSERT_EQ(Open(c.m_GameId), 1);
