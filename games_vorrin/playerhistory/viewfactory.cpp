@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "blackjackhistory.h"
 #include "gamehistorydisplay.h"
 #include "ostrel/base/xstring.h"
 
@@ -14,7 +15,7 @@ struct SViewKind {
 
 SViewKind g_Views[] = {
     {"CRouletteHistory", {1010, 1100, 2010}, nullptr},
-    {"CBlackJackHistory", {1020, 1021, 1022}, nullptr},
+    {"CBlackJackHistory", {1020, 1021, 1022}, xMakeHistoryView<CBlackJackHistory>},
     {"CGp2History", {1040}, nullptr},
     {"CVideoPokerHistory", {1060, 1061, 2060}, nullptr},
     {"CCarribbeanHistory", {1070}, nullptr},

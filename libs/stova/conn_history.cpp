@@ -27,10 +27,12 @@ void AppendUnquoted(std::string& out, std::string_view part) {
 }
 
 // The game type a filter names: 0 for none (every game); the viewer sends a games-list id
-// (type x 1000) and the history server may pass it on multiplied by 1000 once more.
+// (type x 1000), and the history server passes on a games-list id below 10000 multiplied by
+// 1000 once more, which makes an exact multiple of 1,000,000. A games-list id of 1,000,000 and
+// above (1020000 is blackjack's) is not scaled again.
 int64_t FilterGameType(int32_t filter) {
   if (filter <= 0) return -1;
-  return filter >= 1000000 ? filter / 1000000 : filter / 1000;
+  return filter % 1000000 == 0 ? filter / 1000000 : filter / 1000;
 }
 
 int64_t SelectionStart(int32_t selection) {

@@ -142,6 +142,33 @@ TEST_F(StovaHistory, FiltersAndPagesCountEveryMatch) {
   }
 }
 
+// Games-list ids of a million and above (blackjack's 1020000) name their type x 1000, as the
+// viewer sends them and the history server passes them on; only an exact multiple of a million
+// is a games-list id scaled once more.
+TEST_F(StovaHistory, GamesListIdsOfAMillionAndAboveSelectTheirOwnType) {
+  for (uint32_t table : {5001u, 1020001u, 2290001u, 1020002u}) {
+    NewPlayerSession(table);
+    g_Now += 60;
+  }
+  struct {
+    int32_t filter;
+    std::vector<int32_t> games;
+  } cases[] = {
+      {1020000, {1020002, 1020001}},
+      {2290000, {2290001}},
+      {1020000000, {1020002, 1020001}},  // 1020 scaled twice
+      {5000, {5001}},
+      {5000000, {5001}},
+      {0, {1020002, 2290001, 1020001, 5001}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sessions(c.filter, 0, 0, 50), static_cast<int32_t>(c.games.size())) << c.filter;
+    std::vector<int32_t> games;
+    for (int i = 0; i < m_Sessions.GetNumNodes(); ++i) games.push_back(SessionRow(i)->m_GameId);
+    EXPECT_EQ(games, c.games) << c.filter;
+  }
+}
+
 TEST_F(StovaHistory, EventsComeBackInTheirLayoutWithQuotesUndoubled) {
   const int32_t session = NewPlayerSession(5001);
   Insert(5001, 7, STOVA_HISTORY_ENTER_GAME, "SEAT=2;");

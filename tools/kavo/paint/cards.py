@@ -167,11 +167,12 @@ def face(rank, suit, w, h):
     return img
 
 
-def sheet(w, h):
+def sheet(w, h, key=common.KEY):
+    """The 52 faces, a row per suit and a column per rank, their corners in the key colour."""
     out = np.zeros((4 * h, 13 * w, 3), np.uint8)
     for suit in range(4):
         for rank in range(13):
-            out[suit * h:(suit + 1) * h, rank * w:(rank + 1) * w] = keyed.finish(face(rank, suit, w, h), F, common.KEY, UNDER)
+            out[suit * h:(suit + 1) * h, rank * w:(rank + 1) * w] = keyed.finish(face(rank, suit, w, h), F, key, UNDER)
     return out
 
 
