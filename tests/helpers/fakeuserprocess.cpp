@@ -9,6 +9,7 @@
 //   drop never|accept|pingpong|requestnode   where the link is closed instead of going on
 //   echo HEX|none          the answer to "PingPong" (its bytes as they go) or none
 //   close                  close the client's link
+//   tables ...             the table model's orders (tests/support/comm/faketables.h)
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -25,6 +26,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
+#include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
 
@@ -32,7 +34,7 @@ namespace {
 
 void Say(const std::string& line) { std::cout << line << std::endl; }
 
-void Order(CFakeUserProcess& fake, const std::string& line) {
+void Order(CFakeUserProcess& fake, CFakeTables& tables, const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   in >> verb;
@@ -58,6 +60,8 @@ void Order(CFakeUserProcess& fake, const std::string& line) {
     fake.SetDrop(drop);
   } else if (verb == "echo" && !args.empty()) {
     fake.SetEcho(first == "none" ? std::string() : FromHex(first));
+  } else if (verb == "tables") {
+    done = tables.Order(fake, args);
   } else if (verb == "close") {
     fake.CloseLink();
   } else {
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
   if (!xCommStartup(glb, sglb)) return 1;
   int exitCode = 0;
   {
+    CFakeTables tables;
     CFakeUserProcess fake;
     fake.m_OnEvent = Say;
     if (!fake.Listen(argv[1], argv[2])) {
@@ -102,7 +107,7 @@ int main(int argc, char** argv) {
           if (line == "quit")
             running = false;
           else if (!line.empty())
-            Order(fake, line);
+            Order(fake, tables, line);
         }
       }
       fake.Ticker();
