@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commtcp.h"
 #include "support/comm/faketables.h"
@@ -41,6 +42,7 @@ class CInProcessPeer : public CTablePeer {
   }
   bool Push(const std::string& record) override { return m_Fake.Push(record); }
   void Pass() override { m_Fake.Ticker(); }
+  const std::vector<std::string>& Received() const { return m_Fake.Received(); }
 
  private:
   CFakeTables m_Tables;
@@ -162,6 +164,25 @@ TEST_F(TableListPeer, TheScriptInProcess) {
   UseNodes(kNodeId, false);
   CInProcessPeer peer(kNodeId);
   Script(peer);
+  // The fake's log: the game asked once, then one update per page, each from the page's first id
+  // (the first from the game base itself).
+  std::vector<std::string> keywords;
+  std::vector<int32_t> firsts;
+  for (const std::string& record : peer.Received()) {
+    CKCBL kcbl;
+    ASSERT_EQ(kcbl.Import(record.c_str(), static_cast<int32_t>(record.size())), 1);
+    kcbl.MainChunk();
+    kcbl.FirstItem();
+    keywords.push_back(kcbl.GetKeyword());
+    int32_t first = 0;
+    if (keywords.back() == "JTUpdate" && kcbl.GetLong(1, &first)) firsts.push_back(first);
+  }
+  ASSERT_FALSE(keywords.empty());
+  EXPECT_EQ(keywords[0], "Navigator");
+  std::vector<int32_t> expected{kGameBase};
+  for (int32_t first = kGameBase + 1 + kPage; first <= kGameBase + kTables; first += kPage) expected.push_back(first);
+  EXPECT_EQ(firsts, expected);
+  EXPECT_EQ(keywords.size(), expected.size() + 1);
 }
 
 TEST_F(TableListPeer, TheScriptOverATlsLinkOnLoopback) {
