@@ -12,6 +12,7 @@
 //   protection FILE USER PENDINGDAYS MINDAY MINWEEK MINMONTH MINSESSION MAXEXCLUSION
 //                          the protection service on the member's row of that database file
 //   protectionend          the protection service's waiting changes take effect
+//   tables ...             the table model's orders (tests/support/comm/faketables.h)
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -30,6 +31,7 @@
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
 #include "support/comm/fakeprotection.h"
+#include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
 
@@ -49,7 +51,7 @@ bool StartProtection(CFakeUserProcess& fake, const std::vector<std::string>& arg
   return true;
 }
 
-void Order(CFakeUserProcess& fake, const std::string& line) {
+void Order(CFakeUserProcess& fake, CFakeTables& tables, const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   in >> verb;
@@ -75,6 +77,8 @@ void Order(CFakeUserProcess& fake, const std::string& line) {
     fake.SetDrop(drop);
   } else if (verb == "echo" && !args.empty()) {
     fake.SetEcho(first == "none" ? std::string() : FromHex(first));
+  } else if (verb == "tables") {
+    done = tables.Order(fake, args);
   } else if (verb == "close") {
     fake.CloseLink();
   } else if (verb == "protection") {
@@ -102,6 +106,7 @@ int main(int argc, char** argv) {
   if (!xCommStartup(glb, sglb)) return 1;
   int exitCode = 0;
   {
+    CFakeTables tables;
     CFakeUserProcess fake;
     fake.m_OnEvent = Say;
     struct SEndProtection {
@@ -127,7 +132,7 @@ int main(int argc, char** argv) {
           if (line == "quit")
             running = false;
           else if (!line.empty())
-            Order(fake, line);
+            Order(fake, tables, line);
         }
       }
       fake.Ticker();
