@@ -179,14 +179,17 @@ void CBlackJackClientTable::HideInsuranceChips(int32_t seat) {
 
 // ---- the seats' cash ----
 
-int32_t CBlackJackClientTable::UpdateBetTexts() {
+int32_t CBlackJackClientTable::AppendMoney(char* buffer, size_t size, const TMoney& amount) const {
   static const CTranslate plain;
-  const CTranslate& currency = m_pCurrency ? *m_pCurrency : plain;
+  return (m_pCurrency ? *m_pCurrency : plain).CreateCurrStr(buffer, size, "%.2f", amount);
+}
+
+int32_t CBlackJackClientTable::UpdateBetTexts() {
   for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat) {
     const CPlayerConnection* connection = GetPlayerConnection(seat);
     char text[kCashTextSize] = {};
     if (connection && connection->IsHeld())
-      currency.CreateCurrStr(text, "%5.2f", PlayerCash(seat) - PlayerTotalBet(seat));
+      AppendMoney(text, sizeof text, PlayerCash(seat) - PlayerTotalBet(seat));
     // The control's own buffer bounds the text, whatever the currency makes of it.
     SetTextBuffer(&m_MainDialog, kCashControl + seat, text);
   }

@@ -580,6 +580,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
 
  protected:
   const char* MainString(int32_t id) const { return m_MainScript.GetResString(id); }
+  // Appends the amount in the table's one money form (two decimals, no padding) through its
+  // currency pattern; 0 when cut to size.
+  int32_t AppendMoney(char* buffer, size_t size, const TMoney& amount) const;
   // Builds one record for a seat; the side-bet table builds its own kind.
   virtual CBlackJackPlayerData* NewPlayerRecord();
 
@@ -720,6 +723,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_BetsChanged = 1;
   int32_t m_StacksView = -1;  // the view the stacks were last built for
   int32_t m_BetPlacedThisRound = 0;
+  // The message line told this round why the table cannot be left yet.
+  int32_t m_BetOnTableTold = 0;
   int32_t m_BettingClosed = 0;
   int32_t m_ClickLatch = 0;
   char m_LastDealerLine[256] = {};
@@ -816,6 +821,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   CDialog* PanelWindow() const;
   int32_t IsRemoteTable() const { return IsRealMoney(); }
   int32_t OwnSeatHasBet();
+  // Why the close box does not leave while a bet is on the table: the dealer's chat line and the
+  // message line.
+  void TellBetOnTable();
   int32_t m_WatchMode = 0;
   int32_t m_Sitting = 0;
   int32_t m_StartSeatAsked = 0;  // the host's start seat was looked at
@@ -844,6 +852,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t StateFirstPassDone();
   int32_t StateTurn();
   int32_t StateSettle();
+  // The round's result on the message line: the player's return, or the dealer's win when his
+  // stake is lost.
+  void TellRoundResult(int32_t own);
   int32_t StateNatural();
   int32_t StateSplit();
   int32_t StateDouble();

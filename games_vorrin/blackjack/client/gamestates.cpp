@@ -5,7 +5,6 @@
 
 #include "client/clienttable.h"
 #include "client/playerdata.h"
-#include "common/info/translate.h"
 #include "common/widgets/arrow.h"
 #include "fennic/move.h"
 #include "fennic/object.h"
@@ -23,6 +22,8 @@ constexpr int32_t kSampleInsuranceOffer = 8;
 constexpr int32_t kSampleReveal = 12;
 constexpr int32_t kStrPlayerWins = 10214;
 constexpr const char* kPlayerWinsDefault = "Player Wins:";
+constexpr int32_t kStrDealerWins = 10215;
+constexpr const char* kDealerWinsDefault = "Dealer wins.";
 
 // The value texts: 159 + seat unsplit, 165 + seat and 170 + seat for the split hands, 164 the dealer.
 constexpr int32_t kValueUnsplit = 159, kValueDealer = 164, kValueHand1 = 165, kValueHand2 = 170;
@@ -170,19 +171,27 @@ int32_t CBlackJackClientTable::StateSettle() {
     if (CBlackJackPlayerData* record = GetPlayerRecord(s)) record->SetCurrentHand(KAVO_HAND_1);
   const int32_t own = GetIndex();
   if (own >= 0) {
-    const TMoney amount = PlayerTotalReturn(own);
-    if (amount > TMoney()) {
-      const char* label = MainString(kStrPlayerWins);
-      char line[160];
-      std::snprintf(line, sizeof line, "%s ", label && *label ? label : kPlayerWinsDefault);
-      const CTranslate plain;
-      (m_pCurrency ? *m_pCurrency : plain).CreateCurrStr(line, "%6.2f", amount);
-      m_Scroll.AddMessage(line);
-    }
+    TellRoundResult(own);
     if (PlayerNetWin(own)) PlaySample(kSampleNetWin);
   }
   StartAnimation(2);
   return 1;
+}
+
+void CBlackJackClientTable::TellRoundResult(int32_t own) {
+  const TMoney amount = PlayerTotalReturn(own);
+  char line[160];
+  if (amount > TMoney()) {
+    const char* label = MainString(kStrPlayerWins);
+    std::snprintf(line, sizeof line, "%s ", label && *label ? label : kPlayerWinsDefault);
+    AppendMoney(line, sizeof line, amount);
+  } else if (PlayerTotalBet(own) > TMoney()) {
+    const char* text = MainString(kStrDealerWins);
+    std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
+  } else {
+    return;
+  }
+  m_Scroll.AddMessage(line);
 }
 
 int32_t CBlackJackClientTable::StateNatural() {

@@ -131,7 +131,7 @@ void CPanel::ShowTotalBet(const TMoney& amount) {
   const int32_t size = text ? text->GetTextBufferSize() : 0;
   if (!buffer || size < 10) return;
   buffer[0] = '\0';
-  m_Translate.CreateCurrStr(buffer, static_cast<size_t>(size), "%5.2f", amount);
+  m_Translate.CreateCurrStr(buffer, static_cast<size_t>(size), "%.2f", amount);
   text->FormatText();
   text->Validate();
 }

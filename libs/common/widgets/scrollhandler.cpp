@@ -41,6 +41,8 @@ void CScrollHandler::AddMessage(const char* text) {
   if (m_Queue.GetNumNodes() == 1) Show(message);
 }
 
+const char* CScrollHandler::GetShown() { return m_Queue.First() ? static_cast<const char*>(m_Queue.Get()) : nullptr; }
+
 void CScrollHandler::Flush() { m_Queue.KillAllData(); }
 
 void CScrollHandler::Exit() {

@@ -31,6 +31,8 @@ class CScrollHandler : public CTimer {
   // Flush, then no more timer.
   void Exit();
   int32_t NumQueued() const { return m_Queue.GetNumNodes(); }
+  // The message on the control (ended by the stop byte), null when none.
+  const char* GetShown();
 
   // Once the control has stopped, the message it showed leaves the queue and the next one starts.
   void TimerHandler(uint32_t period) override;

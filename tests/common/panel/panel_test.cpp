@@ -361,7 +361,7 @@ TEST_F(CPanelTest, TotalBetThroughTheCurrencyPatternWithinItsBuffer) {
   ASSERT_EQ(Init(), 1);
   total = Ctrl(PANEL_SECTION_BETAREA, PANEL_CTRL_TOTALBET);
   m_pPanel->ShowTotalBet(TMoney(0));
-  EXPECT_STREQ(total->GetTextBuffer(0), "$ 0.00");
+  EXPECT_STREQ(total->GetTextBuffer(0), "$0.00");
   m_pPanel->Exit();
   WriteScript(Replace(script, "\"$%s\"", "\"USD %s\""));
   ASSERT_EQ(Init(), 1);

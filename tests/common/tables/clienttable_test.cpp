@@ -486,6 +486,38 @@ TEST_F(ClientTable, PracticeMoneyIsAskedForChosenAndSent) {
   ASSERT_TRUE(RunUntil([&] { return m_pClient->IsPracticeDone() != 0; }, 40000, 500));
 }
 
+// Each amount a practice dialog shows has a label before it on its row: the player reads which
+// number is the amount he plays with and which his balance.
+TEST_F(ClientTable, EachAmountOnAPracticeDialogHasALabelBeforeIt) {
+  const int32_t me = static_cast<int32_t>(CreateMember("ed", "1000"));
+  StartServer(me, TABLE_TYPE_PRACTICE);
+  StartClient(me);
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->GetPracticeStep() == 2; }));
+  for (const int32_t section : {TABLEDLG_FORFUN_REQUEST, TABLEDLG_FORFUN_ANSWER, TABLEDLG_FORFUN_CHOSEN}) {
+    CForFunDlg dialog(m_pClient->GetCommonRes());
+    dialog.CreateGui(section, DIALOG_HIDDEN);
+    int32_t amounts = 0;
+    for (const int32_t id : {FORFUN_AMOUNT, FORFUN_AMOUNTTEXT}) {
+      CControlBase* amount = dialog.GetCtrl(id);
+      if (!amount) continue;
+      ++amounts;
+      const CRect at = amount->ScreenRect();
+      bool labelled = false;
+      for (int32_t more = dialog.First(); more; more = dialog.Next()) {
+        const TGuiCtrl* record = dialog.CurrentGuiCtrl();
+        CControlBase* label = record ? record->m_pCntrl : nullptr;
+        if (!label || label == amount) continue;
+        const CRect r = label->ScreenRect();
+        const char* text = label->GetTextBuffer(0);
+        labelled |= text && *text && r.right <= at.left && r.top < at.bottom && r.bottom > at.top;
+      }
+      EXPECT_TRUE(labelled) << "section " << section << ", control " << id;
+    }
+    EXPECT_GT(amounts, 0) << "section " << section;
+    dialog.Destroy();
+  }
+}
+
 // The dialog waits for the player's amount without redrawing the window every frame: its bar
 // moves a step a second, and nothing else on it changes.
 TEST_F(ClientTable, APracticeDialogWaitingForThePlayerDrawsTheWindowOnceASecond) {

@@ -89,7 +89,7 @@ TEST_F(CBetPanelTest, CashTextsShowTheCashLessTheBetsInTheTablesCurrency) {
   // One player's cash less his bets on both his seats.
   EXPECT_EQ(CashText(0), "$874.50");
   EXPECT_EQ(CashText(3), "$874.50");
-  EXPECT_EQ(CashText(1), "$ 5.00");
+  EXPECT_EQ(CashText(1), "$5.00");
   EXPECT_EQ(CashText(2), "");
   EXPECT_EQ(CashText(4), "");
 }

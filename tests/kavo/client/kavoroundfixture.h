@@ -27,6 +27,17 @@
 #include "server/servertable.h"
 #include "tablevisit.h"
 
+// The server half that counts the presentations it had to time out.
+template <class TServer = CBlackJackServerTable>
+class CKavoTimedServer : public TServer {
+ public:
+  int32_t ClientPresentationTimedOut(int32_t seat) override {
+    ++m_PresentationTimeOuts;
+    return TServer::ClientPresentationTimedOut(seat);
+  }
+  int32_t m_PresentationTimeOuts = 0;
+};
+
 class CKavoRoundFixture : public CKavoTableFixture {
  protected:
   using TMoney = CBlackJackClientTable::TMoney;

@@ -5,9 +5,11 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "client/playerdata.h"
 #include "common/widgets/chipstack.h"
+#include "common/widgets/playericon.h"
 #include "fennic/fennic.h"
 #include "kavotablefixture.h"
 #include "ostrel/controls/controlbase.h"
@@ -120,6 +122,34 @@ TEST_F(Pictures, EachViewAfterSetUpShowsItsTableWithTheSeatControlsPlaced) {
     }
     Keep(shot, "client_view" + std::to_string(v) + ".png");
     ASSERT_EQ(EndTable(), 1);
+  }
+}
+
+// A seated player's picture is a round medallion: whatever lies under the corners of its square
+// (the rail, the name tag) shows through them; the figure fills its middle.
+TEST_F(Pictures, ASeatsPictureLetsTheTableShowThroughItsCorners) {
+  Open(2);
+  CPlayerIcon* icon = Table().GetPlayerIcon(2);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_EQ(icon->SetPlayMode(1), 1);
+  CControlBase* picture = icon->GetIconCtrl();
+  for (int32_t number = 0; number < 6; ++number) {
+    ASSERT_EQ(icon->SetIcon(0, number, 0), 1);
+    picture->SetState(XGUI_HIDDEN);
+    picture->Invalidate();
+    const TRgbImage under = ShotBetweenTurns();
+    picture->SetState(XGUI_RELEASED);
+    picture->Invalidate();
+    const TRgbImage shot = ShotBetweenTurns();
+    const CRect at = picture->ScreenRect();
+    for (const auto& [x, y] : {std::pair{at.left, at.top}, {at.right, at.top}, {at.left, at.bottom}, {at.right, at.bottom}})
+      EXPECT_EQ(At(shot, x, y), At(under, x, y)) << "icon " << number << " at " << x << "," << y;
+    CRect middle = at;
+    middle.Inflate(-at.Width() / 4, -at.Height() / 4);
+    int32_t changed = 0;
+    for (int32_t y = middle.top; y <= middle.bottom; ++y)
+      for (int32_t x = middle.left; x <= middle.right; ++x) changed += At(shot, x, y) != At(under, x, y);
+    EXPECT_GT(changed, middle.Width() * middle.Height() * 3 / 4) << "icon " << number;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "client/playerdata.h"
 #include "kavoroundfixture.h"
 #include "kavoscriptedplayer.h"
+#include "fennic/cardtable.h"
+#include "fennic/pocket.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
@@ -21,7 +24,7 @@
 namespace {
 constexpr int32_t kSeat = 2;
 constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
-constexpr int32_t kAce = 0, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4;
+constexpr int32_t kAce = 0, kTwo = 1, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4;
 constexpr int32_t kCashControl = 175;
 
 using CPlayer = CKavoScriptedPlayer<>;
@@ -30,7 +33,8 @@ class KavoRoundsInARow : public CKavoRoundFixture {
  protected:
   CPlayer& Player() { return TableAs<CPlayer>(); }
   void BetweenHalves() override { Player().Decide(kSeat); }
-  void OpenTable() { Open(std::make_unique<CPlayer>(), std::make_unique<CBlackJackServerTable>(), KAVO_TEST_TABLE_ID, kSeat); }
+  void OpenTable() { Open(std::make_unique<CPlayer>(), std::make_unique<CKavoTimedServer<>>(), KAVO_TEST_TABLE_ID, kSeat); }
+  CKavoTimedServer<>& Server() { return static_cast<CKavoTimedServer<>&>(*m_pServer); }
 
   // The cash shown under the seat, as a number.
   double CashShown() {
@@ -45,6 +49,11 @@ class KavoRoundsInARow : public CKavoRoundFixture {
       ASSERT_TRUE(Step());
       ASSERT_TRUE(Step());
     }
+  }
+  // The message line shows the text now (the message on its control starts with it).
+  bool LineShows(const char* text) {
+    const char* shown = Player().GetScrollHandler().GetShown();
+    return shown && std::strncmp(shown, text, std::strlen(text)) == 0;
   }
   // Rounds go by without a bet until the table gives the seat up.
   void MissRoundsUntilTheSeatIsGone() {
@@ -216,6 +225,106 @@ TEST_F(KavoRoundsInARow, ASplitShowsABetOnEachHand) {
   EXPECT_EQ(Player().GetSpotAmount(kSeat, 7), 25);
   EXPECT_EQ(Player().GetSpotAmount(kSeat, 4), 0);
 }
+
+// The close box pressed in the middle of his own hand keeps the player at the table and says why
+// on the message line (a for-fun table has no chat for the dealer's line), once however often he
+// presses; once the hand is settled the box lets him go.
+TEST_F(KavoRoundsInARow, TheCloseBoxInTheOwnTurnSaysWhyTheTableWaits) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  const std::string why = Player().GetMainScript().GetResString(10210);
+  ASSERT_FALSE(why.empty());
+  auto lineSays = [&] { return LineShows(why.c_str()); };
+  auto pressCloseBox = [&] { CBlackJackClientTable::MainDialogCallback(2, 0, 1002, 0, &Player()); };
+
+  SetShoe({Card(kTen), Card(kNine), Card(kNine, 1), Card(kEight)});
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  ASSERT_TRUE(RunUntil([&] { return Player().GetGameState() == KAVO_GS_WAITACTION && Player().GetTurnSeat() == kSeat; }));
+  const int32_t queued = Player().GetScrollHandler().NumQueued();
+  for (int32_t press = 0; press < 3; ++press) pressCloseBox();
+  EXPECT_EQ(Player().GetScrollHandler().NumQueued(), queued + 1) << "told once";
+  EXPECT_EQ(std::string(Player().GetLastDealerLine()), "<Dealer> " + why);
+  ASSERT_TRUE(RunUntil(lineSays, 15000)) << "the message line";
+  EXPECT_EQ(Player().IsLeaving(), 0);
+  EXPECT_EQ(Player().GetIndex(), kSeat);
+
+  const int32_t presented = Player().m_Presented;
+  Player().m_Decisions = {KAVO_ACTION_STAND};
+  ASSERT_TRUE(RunUntil([&] { return Player().m_Presented > presented; }));
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  pressCloseBox();
+  EXPECT_EQ(Player().IsLeaving(), 1);
+}
+
+// The dealer's face-down card turns over where it lies: in every frame of the turn the card that
+// takes its place covers the place where it lay (a card from the shoe would start far off it).
+TEST_F(KavoRoundsInARow, TheHoleCardTurnsOverWhereItLies) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe({Card(kTen), Card(kNine), Card(kNine, 1), Card(kEight)});
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  ASSERT_TRUE(RunUntil([&] { return Player().GetGameState() == KAVO_GS_WAITACTION && Player().GetTurnSeat() == kSeat; }));
+  CCardTable& scene = Player().GetCardTable();
+  CPocket* dealer = scene.GetPocket(Player().GetNumSlots());
+  ASSERT_NE(dealer, nullptr);
+  ASSERT_EQ(dealer->GetNumCards(), 1);
+  CRect lay;
+  ASSERT_EQ(scene.DrawObject(*Player().GetHoleCardObject(), QUAD_MEASURE, &lay), 1) << "the face-down card";
+
+  Player().m_Decisions = {KAVO_ACTION_STAND};
+  ASSERT_TRUE(RunUntil([&] { return dealer->GetNumCards() >= 2; }));
+  int32_t frames = 0;
+  for (int32_t frame = 0; frame < 50 && dealer->GetNumCards() == 2; ++frame) {
+    CRect at, both, a = lay;
+    if (dealer->GetClip(1, &at)) {
+      ++frames;
+      EXPECT_TRUE(both.Intersect(&a, &at)) << "frame " << frame << ": at " << at.left << "," << at.top
+                                           << ", the hole card lay at " << lay.left << "," << lay.top;
+    }
+    if (!Step()) return;
+  }
+  EXPECT_GT(frames, 1) << "the turn was seen";
+}
+
+// The message line tells the player how his round ended, a win with its amount in the table's
+// money form or the dealer's win, within the time the server gives the round's end.
+struct SResultCase {
+  const char* What;
+  std::vector<int32_t> Shoe;
+  const char* Line;
+};
+
+class KavoRoundResult : public KavoRoundsInARow, public ::testing::WithParamInterface<SResultCase> {};
+
+TEST_P(KavoRoundResult, IsToldOnTheMessageLine) {
+  const SResultCase& c = GetParam();
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe(c.Shoe);
+  Player().m_Decisions = {KAVO_ACTION_STAND};
+  const int32_t presented = Player().m_Presented;
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  ASSERT_TRUE(RunUntil([&] { return Player().GetGameState() == KAVO_GS_SETTLE; }));
+  bool told = false;
+  ASSERT_TRUE(RunUntil([&] {
+    told |= LineShows(c.Line);
+    return Player().m_Presented > presented;
+  }));
+  EXPECT_TRUE(told) << c.Line;
+  EXPECT_EQ(Server().m_PresentationTimeOuts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, KavoRoundResult,
+    ::testing::Values(
+        // The player's 19 against the dealer's 6 and 10, who draws a 2: 18.
+        SResultCase{"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Player Wins: $25.00"},
+        // The player's 17 against the same 18.
+        SResultCase{"lost", {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Dealer wins."}),
+    [](const ::testing::TestParamInfo<SResultCase>& info) { return std::string(info.param.What); });
 
 INSTANTIATE_TEST_SUITE_P(
     Stakes, KavoStakesLeaveTheCash,

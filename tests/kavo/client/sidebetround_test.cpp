@@ -34,14 +34,7 @@ constexpr int32_t kTableId = KAVO_GAMEID_SUPERSEVEN * 1000 + 1;
 constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
 constexpr int32_t kEight = 7, kNine = 8, kSeven = 6, kTen = 9, kKing = 12;
 
-class CSideServer : public CSuperSevenServerTable {
- public:
-  int32_t ClientPresentationTimedOut(int32_t seat) override {
-    ++m_PresentationTimeOuts;
-    return CSuperSevenServerTable::ClientPresentationTimedOut(seat);
-  }
-  int32_t m_PresentationTimeOuts = 0;
-};
+using CSideServer = CKavoTimedServer<CSuperSevenServerTable>;
 
 class CSideClient : public CSuperSevenClientTable {
  public:

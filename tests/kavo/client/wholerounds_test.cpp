@@ -33,15 +33,7 @@ constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank
 constexpr int32_t kAce = 0, kTwo = 1, kThree = 2, kFive = 4, kSix = 5, kSeven = 6, kEight = 7, kNine = 8,
                   kTen = 9, kKing = 12;
 
-// The server half; it counts the presentations it had to time out.
-class CRoundServer : public CBlackJackServerTable {
- public:
-  int32_t ClientPresentationTimedOut(int32_t seat) override {
-    ++m_PresentationTimeOuts;
-    return CBlackJackServerTable::ClientPresentationTimedOut(seat);
-  }
-  int32_t m_PresentationTimeOuts = 0;
-};
+using CRoundServer = CKavoTimedServer<>;
 
 // The player's client, with what the checks of a settled table need.
 class CRoundClient : public CKavoScriptedPlayer<> {

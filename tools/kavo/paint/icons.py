@@ -1,5 +1,7 @@
-"""The player icons: friendly head-and-shoulders figures in cells of the icon strip, one row each
-for male, female and other players, a one-pixel line between the cells."""
+"""The player icons: friendly head-and-shoulders figures in round frames, in cells of the icon
+strip, one row each for male, female and other players, a one-pixel line between the cells. A
+cell's corners outside its frame are the colour key (its first pixel), so the table shows
+through them."""
 import numpy as np
 from PIL import Image, ImageDraw
 
@@ -10,6 +12,9 @@ SKIN = [(246, 214, 182), (226, 180, 140), (196, 140, 100), (150, 100, 68), (238,
 HAIR = [(60, 40, 24), (140, 90, 40), (30, 26, 24), (200, 160, 90), (110, 60, 30), (170, 60, 30)]
 SHIRT = [(40, 90, 160), (170, 40, 50), (40, 120, 80), (90, 60, 140), (200, 140, 40), (60, 70, 80)]
 LINE = (14, 18, 16)
+# Never a colour of a figure: the seat's picture leaves these pixels unwritten.
+KEY = (255, 0, 255)
+FRAME = (150, 118, 60)
 
 
 def background(d, S, k):
@@ -74,7 +79,20 @@ def figure(kind, k, size):
     if kind == 1:
         for s in (-1, 1):  # a little blush
             d.ellipse([cx + s * S * 0.12 - S * 0.03, S * 0.5, cx + s * S * 0.12 + S * 0.03, S * 0.54], fill=common.shade(skin, -0.1))
-    return common.to_u8(common.downsample(img, F))
+    # A thin gilt frame round the figure, drawn large and smoothed like the rest.
+    d.ellipse([F * 0.5, F * 0.5, S - F * 0.5, S - F * 0.5], outline=FRAME, width=int(F * 1.5))
+    return round_cell(common.to_u8(common.downsample(img, F)))
+
+
+def round_cell(cell):
+    """Everything outside the frame's outer edge becomes the key, cut at whole pixels: a pixel
+    more than half outside is key, so no blend of key and figure is ever left on the edge."""
+    h, w = cell.shape[:2]
+    yy, xx = np.mgrid[0:h, 0:w]
+    outside = np.hypot(xx + 0.5 - w / 2, yy + 0.5 - h / 2) > min(w, h) / 2 - 0.5
+    out = cell.copy()
+    out[outside] = KEY
+    return out
 
 
 def strip(cell, counts):
