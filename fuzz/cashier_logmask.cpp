@@ -1,6 +1,7 @@
 // The cashier's log filter over whatever a peer may send (records, whole packets, garbage): it
 // stays inside the bytes, keeps their length, and changes bytes only into the mask, never the line
 // ends that give a log its shape.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
