@@ -230,6 +230,42 @@ TEST_F(CashierRoad, TheEntryServerClosingAtMayEnterCountsToTheTimeOut) {
   EXPECT_EQ(CountsIn(CONNECTION_ADMISSION), Range(1, 5));
 }
 
+// The link lost in the other states of the connection: each ends on the failure road within the
+// counted time-outs.
+TEST_F(CashierRoad, ALinkLostAnywhereOnTheWayEndsOnTheFailureRoad) {
+  struct SCase {
+    const char* m_Name;
+    std::vector<std::string> m_BrokerOrders;
+    std::vector<std::string> m_ProcessOrders;
+    bool m_ClosedEntryPort;
+  };
+  const std::string cashier = "cashier 127.0.0.1 " + std::to_string(m_Process.Port());
+  const std::vector<SCase> cases = {
+      {"no entry server", {}, {}, true},
+      {"the entry server closes at the server request", {"admit yes", "on cashierserver close"}, {}, false},
+      {"the process refuses the link", {"admit yes", cashier}, {"drop accept"}, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.m_Name);
+    for (const std::string& order : c.m_BrokerOrders) ASSERT_TRUE(m_Broker.Set(order));
+    for (const std::string& order : c.m_ProcessOrders) ASSERT_TRUE(m_Process.Order(order));
+    m_HoldServer = false;
+    m_HoldEcho = false;
+    if (c.m_ClosedEntryPort) {
+      // Port 1 of the loopback: nobody listens there.
+      m_pWords = std::make_unique<CArgumentWords>(std::vector<std::string>{"127.0.0.1", "1", "-u:bob", "-p:pw"});
+      m_pApp = std::make_unique<CCashierClientApp>(0, m_pWords->Count(), m_pWords->Vector());
+      ASSERT_EQ(m_pApp->Initialize(), 1);
+    } else {
+      StartCashier(Credentials());
+    }
+    ASSERT_TRUE(RunToTheEnd()) << Describe();
+    ExpectFailedRoad();
+    EXPECT_LE(m_Calls.size(), 100u) << Describe();
+    NextRun();
+  }
+}
+
 TEST_F(CashierRoad, GarbageOnTheEntryLinkIsARefusal) {
   // A packet of five bytes, a cut "Msg", then bytes that are no packet at all.
   ASSERT_TRUE(m_Broker.Set("on mayenter 0102030405 4d7367 " + Hex("NOT-A-PACKET")));
