@@ -173,7 +173,9 @@ TEST_F(CashierRoad, ARefusedAdmissionEndsWithTheFailureMessage) {
   StartCashier(Credentials());
   ASSERT_TRUE(RunToTheEnd());
   ExpectFailedRoad();
-  EXPECT_EQ(CountsIn(CONNECTION_ADMISSION), std::vector<uint32_t>{1});
+  // The refusal meets the call that sent "MayEnter" or the next one.
+  const std::vector<uint32_t> admission = CountsIn(CONNECTION_ADMISSION);
+  EXPECT_TRUE(admission.empty() || admission == std::vector<uint32_t>{1}) << Describe();
   EXPECT_EQ(m_pApp->GetConnection()->GetRefusalText(), "Closed for maintenance");
   EXPECT_EQ(m_Process.Count("accepted"), 0u);
 }
