@@ -1,6 +1,7 @@
 // What reaches the cashier from outside before its node stands: the entry server's and the cashier
-// process's raw messages, and the proxy description of its command line. The readers stay inside
-// the bytes they are given and hand out only values within their bounds.
+// process's raw messages (also through the process link's receive filter, as a whole packet), and
+// the proxy description of its command line. The readers stay inside the bytes they are given and
+// hand out only values within their bounds.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +10,8 @@
 #include "cashierproxy.h"
 #include "common/info/proxyentry.h"
 #include "ostrel/base/types.h"
+#include "ostrelcomm/packet.h"
+#include "rawfilter.h"
 #include "rawmessages.h"
 #include "shared/pendingmessage.h"
 
@@ -34,6 +37,13 @@ void CheckRaw(const uint8_t* data, size_t size) {
     Check(host.size() <= CASHIER_PROCESS_HOST_MAX);
   }
   Check(IsRawPing(packet.data(), n) == (size == 5 && std::memcmp(data, "Ping", 5) == 0));
+  // The filter drops exactly the keep-alive and the server's messages.
+  SXPacket* raw = BuildPacket(PACKET_RAWDATA, 0, nullptr, 0, 0, packet.data(), n);
+  if (!raw) return;
+  int32_t deliver = -1;
+  Check(CashierRawFilter(raw, nullptr, deliver) == 1);
+  Check(deliver == (IsRawPing(packet.data(), n) || RawBegins(packet.data(), n, "Msg") ? 0 : 1));
+  xFree(raw);
 }
 
 void CheckProxy(const uint8_t* data, size_t size) {

@@ -99,16 +99,19 @@ void CCashierClientApp::RestoreDefaultFont() {
 }
 
 int32_t CCashierClientApp::Exit() {
-  // The window manager may still point at a font of the script: give it its own back first.
-  RestoreDefaultFont();
-  delete m_pResData;
-  m_pResData = nullptr;
-  delete m_pLogin;
-  m_pLogin = nullptr;
+  // The windows and the links go before the script they were made from.
+  DeleteCashierWindow();
+  CloseStatusWindow();
   delete m_pConnection;
   m_pConnection = nullptr;
   m_pLink = nullptr;
   m_pNode = nullptr;
+  delete m_pLogin;
+  m_pLogin = nullptr;
+  // The window manager may still point at a font of the script: give it its own back first.
+  RestoreDefaultFont();
+  delete m_pResData;
+  m_pResData = nullptr;
   m_Arguments.m_Host.clear();
   m_Arguments.m_ProxyDescription.clear();
   m_Arguments.m_UserName.clear();
@@ -126,10 +129,16 @@ int32_t CCashierClientApp::Ticker() {
   return Run() ? 1 : 0;
 }
 
-void CCashierClientApp::CloseBoxHandler(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
-  if (event != GUIMSG_COMMAND || controlId != XCNTRL_CLOSE) return;
+void CCashierClientApp::CloseBoxHandler(int32_t event, int32_t windowId, int32_t controlId, int32_t, void* user) {
+  if (event != GUIMSG_COMMAND) return;
   CCashierClientApp* app = user ? static_cast<CCashierClientApp*>(user) : g_pCashierClientApp;
   if (!app) return;
+  if (windowId == CASHIER_LEAVE_WINDOW) {
+    if (controlId == CASHIER_LEAVE_BUTTON) app->m_LeaveAnswer = CASHIER_LEAVE_ANSWER_LEAVE;
+    if (controlId == CASHIER_BACK_BUTTON || controlId == XCNTRL_CLOSE) app->m_LeaveAnswer = CASHIER_LEAVE_ANSWER_BACK;
+    return;
+  }
+  if (controlId != XCNTRL_CLOSE) return;
   const int32_t state = app->m_RunState;
   if (state != CASHIER_RUN_LEAVE && state != CASHIER_RUN_LEAVEWAIT && state != CASHIER_RUN_QUIT)
     app->m_RunState = CASHIER_RUN_LEAVE;

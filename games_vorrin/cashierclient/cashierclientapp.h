@@ -46,6 +46,13 @@ enum : int32_t {
   CASHIER_RUN_QUIT = 14,
 };
 
+// The leave window asks whether the player leaves the cashier (answer 1) or goes back (2).
+inline constexpr int32_t CASHIER_LEAVE_WINDOW = 411;
+inline constexpr int32_t CASHIER_LEAVE_BUTTON = 413;
+inline constexpr int32_t CASHIER_BACK_BUTTON = 414;
+inline constexpr int32_t CASHIER_LEAVE_ANSWER_LEAVE = 1;
+inline constexpr int32_t CASHIER_LEAVE_ANSWER_BACK = 2;
+
 class CCashierClientApp : public CApplication {
  public:
   // Switches the runtime's debug output off and reads the cashier's debug options file.
@@ -62,7 +69,8 @@ class CCashierClientApp : public CApplication {
   // One step of the run states; 0 once the cashier has ended.
   int32_t Run() override;
 
-  // The callback of the status and leave windows: the close box asks to leave.
+  // The callback of the status and leave windows: the close box asks to leave; in the leave window
+  // its buttons answer, and the close box goes back.
   static void CloseBoxHandler(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
 
   const char* GetHost() const { return m_Arguments.m_Host.c_str(); }
@@ -79,6 +87,13 @@ class CCashierClientApp : public CApplication {
   int32_t IsInitialized() const { return m_Initialized; }
   CResData* GetResData() const { return m_pResData; }
   CLogin* GetLogin() const { return m_pLogin; }
+  CConnection* GetConnection() const { return m_pConnection; }
+  CCashierWindow* GetCashierWindow() const { return m_pCashierWindow; }
+  CCommRemoteClient* GetLink() const { return m_pLink; }
+  CCommNode* GetNode() const { return m_pNode; }
+  CDialog* GetStatusWindow() const { return m_pStatusWindow; }
+  int32_t GetLeaveAnswer() const { return m_LeaveAnswer; }
+  int32_t IsConnected() const { return m_Connected; }
 
  protected:
   int32_t ShowPendingMessage(const TPendingMessage& message) override;
@@ -108,6 +123,16 @@ class CCashierClientApp : public CApplication {
   // Steps 10 and 11 of Initialize: the main script and what is read from it.
   void LoadMainScript();
   void ReadNetworkTimeout();
+  // Steps of Run.
+  void LostLink();
+  void StartConnection();
+  void RunLogin();
+  void OpenCashierWindow();
+  void DeleteCashierWindow();
+  void Quit();
+  // The status window's dialog holds one section at a time: the status or the leave question.
+  int32_t OpenStatusWindow(int32_t section);
+  void CloseStatusWindow();
 
   CFont* m_pSavedFont = nullptr;
   int32_t m_FontSaved = 0;

@@ -88,6 +88,7 @@ CCommBase::~CCommBase() {
   delete m_pPingTimer;
   xFree(m_pObjName);
   xFree(m_pLogFileName);
+  xCommSetLogFilter(this, nullptr);
 }
 
 CCommRemoteClientBase::~CCommRemoteClientBase() { xFree(m_pRemoteHost); }
@@ -518,7 +519,7 @@ void CCommBase::WriteLog(const char* tag, CCommBase* from, const void* data, uin
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)));
   if (data) {
     std::fputs("*********\n", f);
-    xCommLogBytes(f, data, size);
+    xCommLogOwnBytes(f, this, data, size);
     std::fputs("\n*********\n", f);
   }
   std::fprintf(f, "%s\n%s\n\n", kStars, kStars);

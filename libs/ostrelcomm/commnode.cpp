@@ -63,6 +63,7 @@ CCommNode::CCommNode()
 CCommNode::~CCommNode() {
   ExitCommNode();
   FreeWaiting();
+  xCommSetLogFilter(this, nullptr);
 }
 
 // ---- naming ----
@@ -508,7 +509,7 @@ void CCommNode::Log(const char* tag, const void* data, uint32_t size) {
   std::fprintf(f, "  |   Address: %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)));
   if (data) {
     std::fputs("\n-\n", f);
-    xCommLogBytes(f, data, size);
+    xCommLogOwnBytes(f, this, data, size);
     std::fputs("\n-\n", f);
   }
   std::fputs(kSeparator, f);

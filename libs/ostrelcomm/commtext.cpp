@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files/resolver.h"
 
@@ -24,6 +27,34 @@ FILE* xCommOpenLog(const char* fileName) { return PlatformOpenFile(fileName, "ab
 
 void xCommLogBytes(FILE* f, const void* data, uint32_t size) {
   if (data && size) std::fwrite(data, 1, size, f);
+}
+
+namespace {
+// Few owners install one (the cashier's two links and its node): a short list serves.
+std::vector<std::pair<const void*, TCommLogFilter>>& LogFilters() {
+  static std::vector<std::pair<const void*, TCommLogFilter>> filters;
+  return filters;
+}
+}  // namespace
+
+void xCommSetLogFilter(const void* owner, TCommLogFilter filter) {
+  auto& filters = LogFilters();
+  std::erase_if(filters, [owner](const auto& entry) { return entry.first == owner; });
+  if (owner && filter) filters.emplace_back(owner, filter);
+}
+
+TCommLogFilter xCommGetLogFilter(const void* owner) {
+  for (const auto& [who, filter] : LogFilters())
+    if (who == owner) return filter;
+  return nullptr;
+}
+
+void xCommLogOwnBytes(FILE* f, const void* owner, const void* data, uint32_t size) {
+  const TCommLogFilter filter = data && size ? xCommGetLogFilter(owner) : nullptr;
+  if (!filter) return xCommLogBytes(f, data, size);
+  std::string copy(static_cast<const char*>(data), size);
+  filter(copy.data(), size);
+  xCommLogBytes(f, copy.data(), size);
 }
 
 bool xCommSameName(const char* a, const char* b, uint32_t bLength) {

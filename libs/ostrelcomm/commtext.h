@@ -14,3 +14,13 @@ bool xCommSameName(const char* a, const char* b, uint32_t bLength);
 FILE* xCommOpenLog(const char* fileName);
 // Writes size bytes of data to the log.
 void xCommLogBytes(FILE* f, const void* data, uint32_t size);
+
+// A log filter of a link or a node: it rewrites a copy of the bytes about to be logged (masking
+// secrets, say), in place; the length stays. None installed: the bytes are logged as they are.
+using TCommLogFilter = void (*)(char* bytes, uint32_t size);
+// Installs the filter for the link or node at owner (null: none), for as long as it lives: the
+// link and the node drop their filter when they go.
+void xCommSetLogFilter(const void* owner, TCommLogFilter filter);
+TCommLogFilter xCommGetLogFilter(const void* owner);
+// xCommLogBytes through owner's filter when it has one.
+void xCommLogOwnBytes(FILE* f, const void* owner, const void* data, uint32_t size);

@@ -3,6 +3,8 @@
 // It prints "port N" once it listens, then its events, one a line; orders come on stdin, each
 // acknowledged with "ok" and its name:
 //   answer KEYWORD HEX...  records (hex of their texts) that answer a record of that first keyword
+//   cashier ITEM HEX...    records that answer a cashier packet holding that item
+//   name NAME              the name of the node started from now on
 //   push HEX               a record from the node now
 //   raw HEX                a raw packet on the link ("raw" alone: an empty one)
 //   bytes HEX              bytes on the link outside the framing
@@ -31,6 +33,7 @@
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
 #include "support/comm/fakeprotection.h"
+#include "support/comm/fakecashier.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
@@ -51,7 +54,7 @@ bool StartProtection(CFakeUserProcess& fake, const std::vector<std::string>& arg
   return true;
 }
 
-void Order(CFakeUserProcess& fake, CFakeTables& tables, const std::string& line) {
+void Order(CFakeUserProcess& fake, CFakeTables& tables, CFakeCashierTable& cashier, const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   in >> verb;
@@ -59,10 +62,19 @@ void Order(CFakeUserProcess& fake, CFakeTables& tables, const std::string& line)
   for (std::string word; in >> word;) args.push_back(word);
   const std::string first = args.empty() ? std::string() : args[0];
   bool done = true;
+  // The records (hex of their texts) behind the first argument.
+  const auto records = [&args] {
+    std::vector<std::string> texts;
+    for (size_t i = 1; i < args.size(); ++i) texts.push_back(FromHex(args[i]));
+    return texts;
+  };
   if (verb == "answer" && !args.empty()) {
-    std::vector<std::string> records;
-    for (size_t i = 1; i < args.size(); ++i) records.push_back(FromHex(args[i]));
-    fake.Answer(first, records);
+    fake.Answer(first, records());
+  } else if (verb == "cashier" && !args.empty()) {
+    cashier.Answer(first, records());
+    cashier.Install(fake);
+  } else if (verb == "name" && !args.empty()) {
+    fake.SetNodeName(first);
   } else if (verb == "push" && !args.empty()) {
     done = fake.Push(FromHex(first));
   } else if (verb == "raw") {
@@ -108,6 +120,7 @@ int main(int argc, char** argv) {
   {
     CFakeTables tables;
     CFakeUserProcess fake;
+    CFakeCashierTable cashier;
     fake.m_OnEvent = Say;
     struct SEndProtection {
       ~SEndProtection() { g_Protection.reset(); }
@@ -132,7 +145,7 @@ int main(int argc, char** argv) {
           if (line == "quit")
             running = false;
           else if (!line.empty())
-            Order(fake, tables, line);
+            Order(fake, tables, cashier, line);
         }
       }
       fake.Ticker();

@@ -11,6 +11,7 @@
 #include "ostrel/containers/llist.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
+#include "ostrelcomm/commtext.h"
 #include "commfixture.h"
 #include "support/tempdir.h"
 
@@ -530,6 +531,34 @@ TEST_F(NodeTest, LogRecordsEventsWhenSwitchedOn) {
   EXPECT_NE(clientLog.find("\n-\nsecond\n-\n"), std::string::npos);
   EXPECT_EQ(clientLog.find("payload"), std::string::npos) << "the first send was before its log was on";
   EXPECT_NE(clientLog.find("Node type: CLIENT"), std::string::npos);
+}
+
+// A log filter rewrites only what is logged: the record goes out and arrives as it was sent.
+TEST_F(NodeTest, ALogFilterRewritesTheLoggedCopyOnly) {
+  CTempDir dir;
+  CWorkingDir cwd(dir.Path());
+  SNode client(CNODE_CLIENT);
+  SNode server(CNODE_SERVER);
+  client.SetLog(1);
+  xCommSetLogFilter(&client, [](char* bytes, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i)
+      if (bytes[i] >= '0' && bytes[i] <= '9') bytes[i] = '#';
+  });
+  Send(client, "pin 1234 ok");
+  EXPECT_EQ(Take(server), "pin 1234 ok");
+  const std::string log = ReadWholeFile(dir.File("commnode.log"));
+  EXPECT_NE(log.find("\n-\npin #### ok\n-\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("1234"), std::string::npos);
+  xCommSetLogFilter(&client, nullptr);
+  Send(client, "pin 5678");
+  EXPECT_NE(ReadWholeFile(dir.File("commnode.log")).find("\n-\npin 5678\n-\n"), std::string::npos);
+  // A node that goes takes its filter with it: the next one at its place has none.
+  auto* passing = new SNode(CNODE_CLIENT, "Other");
+  xCommSetLogFilter(passing, [](char*, uint32_t) {});
+  EXPECT_NE(xCommGetLogFilter(passing), nullptr);
+  const void* place = passing;
+  delete passing;
+  EXPECT_EQ(xCommGetLogFilter(place), nullptr);
 }
 
 // ---- KCBL records ----

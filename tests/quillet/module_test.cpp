@@ -58,7 +58,9 @@ class HistoryModule : public CHistoryWindowTest {
     return false;
   }
 
-  CPlayerHistoryDll m_Dll{VORRIN_DIST_DIR "/quillet.so"};
+  // The loader keeps the name's pointer: the name lives as long as the loader.
+  const std::string m_ModulePath = std::string(VORRIN_DIST_DIR) + "/quillet.so";
+  CPlayerHistoryDll m_Dll{m_ModulePath.c_str()};
   TWindowHook m_Window = nullptr;
   int32_t m_Handler = 1;
   std::vector<std::pair<const char*, THistoryViewMaker>> m_Replaced;

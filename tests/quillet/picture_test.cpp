@@ -105,8 +105,8 @@ TEST_F(HistoryPicture, ABlackjackSessionShowsItsHandsAndCards) {
   EditGames("historypath = testview.xrs", "historypath = xrs/history/blackjack.xrs");
   std::filesystem::create_directories(m_Dir->File("xrs/history"));
   std::filesystem::create_directories(m_Dir->File("pictures/history"));
-  std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/history/blackjack.xrs", m_Dir->File("xrs/history/blackjack.xrs"));
-  std::filesystem::copy_file(VORRIN_DIST_DIR "/pictures/history/cards.bmp", m_Dir->File("pictures/history/cards.bmp"));
+  std::filesystem::copy_file(std::string(VORRIN_DIST_DIR) + "/xrs/history/blackjack.xrs", m_Dir->File("xrs/history/blackjack.xrs"));
+  std::filesystem::copy_file(std::string(VORRIN_DIST_DIR) + "/pictures/history/cards.bmp", m_Dir->File("pictures/history/cards.bmp"));
   xSetHistoryViewMaker("CBlackJackHistory", xMakeHistoryView<CBlackJackHistory>);
 
   ASSERT_TRUE(m_pHistory->AddTable(kBlackjackTable, STOVA_TABLE_PUBLIC));

@@ -19,7 +19,7 @@ int64_t CHistoryWindowTest::s_Now = 1700000000;
 void CHistoryWindowTest::SetUp() {
   CQuilletTest::SetUp();
   m_pHost.reset();  // the suite's stand-in window has the window's id
-  std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/playerhistory.xrs", m_Dir->File("xrs/playerhistory.xrs"));
+  std::filesystem::copy_file(std::string(VORRIN_DIST_DIR) + "/xrs/playerhistory.xrs", m_Dir->File("xrs/playerhistory.xrs"));
   ASSERT_EQ(xCommStartup(glb, sglb), 1);
   s_Now = 1700000000;
   xSetStovaClock(Now);

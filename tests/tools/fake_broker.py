@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The broker of real-money play, on 127.0.0.1, over rawpeer.py's raw-packet link: it tells the
-client whether it may enter and which user process serves it.
+client whether it may enter and which user process serves it. It also stands as the cashier's
+entry server, which names the cashier server process.
 
 Usage: fake_broker.py [--port N] [--no-pings]
 
 It takes rawpeer's orders and reports its events (see rawpeer.py). Each raw packet from the
 client is reported as rawpeer's "raw HEX" line, then as
 
-    request mayenter|userprocess|other    by its NUL-ended text ("MayEnter", "RequestUserProcess")
+    request mayenter|userprocess|cashierserver|other    by its NUL-ended text ("MayEnter",
+                                 "RequestUserProcess", "RequestCashierServer")
 
 and answered by what the test set for that kind ("answered KIND" once all of it is sent); with
 nothing set the broker stays silent. Answers stand for every request of their kind until
@@ -17,7 +19,9 @@ replaced. Orders beyond rawpeer's, each acknowledged with "ok" and the order's n
                                  first three characters) or none
     refuse TEXT...               the answer to "MayEnter": the text (the rest of the line)
     route HOST PORT              the answer to "RequestUserProcess": "UserProcess=HOST:PORT"
-    on KIND STEP...              the answer to KIND (mayenter, userprocess) as steps in order:
+    cashier HOST PORT            the answer to "RequestCashierServer": "CashierServer = HOST:PORT"
+    on KIND STEP...              the answer to KIND (mayenter, userprocess, cashierserver) as
+                                 steps in order:
                                    HEX    one raw packet with these bytes ("-": an empty one)
                                    close  close the connection
 """
@@ -29,7 +33,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rawpeer  # noqa: E402
 
-KINDS = {b"MayEnter": "mayenter", b"RequestUserProcess": "userprocess"}
+KINDS = {b"MayEnter": "mayenter", b"RequestUserProcess": "userprocess", b"RequestCashierServer": "cashierserver"}
 
 
 def wire(text):
@@ -77,6 +81,8 @@ class Broker(rawpeer.RawPeerScript):
             return self.set_answer("mayenter", [wire(" ".join(args))], name)
         if name == "route" and len(args) == 2:
             return self.set_answer("userprocess", [wire("UserProcess=%s:%s" % (args[0], args[1]))], name)
+        if name == "cashier" and len(args) == 2:
+            return self.set_answer("cashierserver", [wire("CashierServer = %s:%s" % (args[0], args[1]))], name)
         if name == "on" and len(args) >= 1 and args[0] in self.answers:
             return self.set_answer(args[0], args[1:], name)
         return super().on_order(words)

@@ -15,41 +15,9 @@
 #include "casino/connection/loginprogress.h"
 #include "ostrel/dialogs/window.h"
 #include "support/casinotest.h"
+#include "support/comm/peerprocesses.h"
 #include "support/testca.h"
 #include "support/tlstrust.h"
-#include "support/pythonpeer.h"
-#include "support/spawnedchild.h"
-
-class CFakeBroker : public CPythonPeer {
- public:
-  bool Start();
-  // An order of the broker's own ("admit yes", "route HOST PORT", "on KIND STEP..."), once
-  // acknowledged.
-  bool Set(const std::string& order);
-};
-
-// tests/helpers/fakeuserprocess: events as lines, orders as lines.
-class CUserProcessPeer {
- public:
-  bool Start(const STestCertificateFiles& certificate);
-  uint16_t Port() const { return m_Port; }
-  bool Order(const std::string& line);
-  // Reads events, running pump between the reads, until count of them begin with prefix (true)
-  // or half a minute passed.
-  bool WaitFor(const std::string& prefix, size_t count = 1, const std::function<void()>& pump = {});
-  size_t Count(const std::string& prefix);
-  // Events read so far (and those waiting now) that begin with prefix, without it.
-  std::vector<std::string> Seen(const std::string& prefix);
-
- private:
-  void ReadWaiting(int ms);
-  CSpawnedChild m_Child;
-  uint16_t m_Port = 0;
-  std::vector<std::string> m_Events;
-};
-
-// Runs step until done holds (true) or half a minute of real time passed.
-bool RunUntil(const std::function<bool()>& done, const std::function<void()>& step);
 
 // Window 140: records the text ids the status line is given.
 class CStatusRecorder : public CWindowBase {

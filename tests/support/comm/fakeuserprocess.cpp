@@ -43,7 +43,7 @@ void CFakeUserProcess::Event(const std::string& line) {
 bool CFakeUserProcess::StartNode(uint32_t id) {
   StopNode();
   auto node = std::make_unique<CCommNode>();
-  if (!node->SetId(id) || !node->SetName("InfoNode") || !node->SetObjName("FakeUserProcessNode") ||
+  if (!node->SetId(id) || !node->SetName(m_NodeName.c_str()) || !node->SetObjName("FakeUserProcessNode") ||
       !node->InitCommNode(CNODE_SERVER))
     return false;
   m_pNode = std::move(node);

@@ -35,8 +35,10 @@ class CFakeUserProcess {
   CFakeUserProcess& operator=(const CFakeUserProcess&) = delete;
 
   // ---- the node ----
-  // The server node "InfoNode" of this id; false when it cannot stand.
+  // The server node "InfoNode" (or the name set) of this id; false when it cannot stand.
   bool StartNode(uint32_t id);
+  // The name of the node started from now on ("CashierCommNode" for the cashier server process).
+  void SetNodeName(const std::string& name) { m_NodeName = name; }
   void StopNode();
   CCommNode* Node() const { return m_pNode.get(); }
   // A record whose first item has this keyword (case as sent) is answered by these records (KCBL
@@ -82,6 +84,7 @@ class CFakeUserProcess {
   std::unique_ptr<CCommRemoteServer> m_pServer;
   std::unique_ptr<CCommRemoteClient> m_pLink;
   uint16_t m_Port = 0;
+  std::string m_NodeName = "InfoNode";
   EDrop m_Drop = EDrop::Never;
   std::string m_Echo = "PingPong";
   std::map<std::string, Responder> m_Answers;
