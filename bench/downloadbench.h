@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ostrel/containers/llist.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrelcomm/commlib.h"

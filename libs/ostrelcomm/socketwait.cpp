@@ -18,6 +18,10 @@
 
 namespace {
 
+uint32_t Interest(bool read, bool write) {
+  return (read ? uint32_t{EPOLLIN} : 0u) | (write ? uint32_t{EPOLLOUT} : 0u);
+}
+
 constexpr int32_t kPoolBlock = 1024;
 constexpr int32_t kHandlerPasses = 4;
 constexpr int kMaxEvents = 256;
@@ -155,7 +159,7 @@ void CWaitSet::KeepClients(CLList* started, int32_t kind, bool& pending) {
     const int sock = link->GetSocket();
     if (!link->IsConnected() || sock < 0) continue;
     // A link with bytes to write wakes the wait once the socket takes them.
-    Keep(sock, link->GetSocketSerial(), link, kind, EPOLLIN | (link->NeedWrite() ? EPOLLOUT : 0));
+    Keep(sock, link->GetSocketSerial(), link, kind, Interest(true, link->NeedWrite()));
     if (xSocketHasPending(link->GetCryptData())) {
       pending = true;
       m_Slots[static_cast<size_t>(sock)].m_Ready = m_Call;
@@ -183,7 +187,7 @@ void CWaitSet::KeepProxies(bool& pending) {
       for (const CSockWait& e : entries) {
         const int32_t kind =
             e.m_Socket == *connection->GetClientSocketPtr() ? SOCKWAIT_PROXY_CLIENT_SIDE : SOCKWAIT_PROXY_SERVER_SIDE;
-        Keep(e.m_Socket, 0, connection, kind, (e.m_ReadInterest ? EPOLLIN : 0) | (e.m_WriteInterest ? EPOLLOUT : 0));
+        Keep(e.m_Socket, 0, connection, kind, Interest(e.m_ReadInterest, e.m_WriteInterest));
       }
     }
   }
@@ -329,7 +333,7 @@ void xWaitTimeOrSockets(int32_t ms) {
 void xSockWaitWatch(const void* owner, int sock, int32_t readInterest, int32_t writeInterest) {
   CWaitSet* set = WaitSet();
   if (!set || !owner || sock < 0) return;
-  const uint32_t events = (readInterest ? EPOLLIN : 0) | (writeInterest ? EPOLLOUT : 0);
+  const uint32_t events = Interest(readInterest != 0, writeInterest != 0);
   if (events) set->Watch(owner, sock, events);
 }
 

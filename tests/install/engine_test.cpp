@@ -63,7 +63,7 @@ TEST(InstallRate, SamplesAreHalfASecondApartThirtyAtMostAndComputedIn64Bits) {
   // 100 MB between the oldest and the newest sample: past 32 bits once multiplied by 1000.
   for (int i = 0; i < 40; ++i) {
     clock.Advance(1000);
-    rate.Sample(2000 + uint64_t{i + 1} * 2500000, clock.Now());
+    rate.Sample(2000 + static_cast<uint64_t>(i + 1) * 2500000, clock.Now());
   }
   EXPECT_EQ(rate.GetSampleCount(), BRATE_MAX_SAMPLES);
   EXPECT_EQ(rate.Rate(), 2500000) << "the oldest of thirty, not the first";
@@ -106,7 +106,7 @@ TEST(InstallSource, ReaderTable) {
   for (const auto& c : cases) {
     std::string path;
     EXPECT_EQ(BParseInstallSource(c.m_Text.data(), c.m_Text.size(), path), c.m_Found) << c.m_pLabel;
-    if (c.m_Found) EXPECT_EQ(path, c.m_pPath) << c.m_pLabel;
+    if (c.m_Found) { EXPECT_EQ(path, c.m_pPath) << c.m_pLabel; }
   }
 }
 

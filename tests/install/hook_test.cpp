@@ -126,8 +126,9 @@ TEST_F(InstallHookTest, EveryFileArrivesUnderTheDialog) {
             fs::file_size(ServerFile("kavo.so.bos")) + fs::file_size(ServerFile(Package("Roulette"))));
   EXPECT_GE(watch.m_Value, 0);
   // A fast transfer may end between two frames; the stalled one below always shows its file.
-  if (!watch.m_File.empty())
+  if (!watch.m_File.empty()) {
     EXPECT_TRUE(watch.m_File == "kavo.so.bos" || watch.m_File == Package("Roulette")) << watch.m_File;
+  }
   EXPECT_EQ(watch.m_Site, "ftp://127.0.0.1");
   ASSERT_FALSE(watch.m_Rates.empty());
   for (const std::string& rate : watch.m_Rates) EXPECT_NE(rate.find(" Kb/s"), std::string::npos) << "[" << rate << "]";

@@ -72,12 +72,13 @@ void CBrokerTest::WatchPass(BrokerLink& link) {
     CCommRemoteClient* up = link.GetLink();
     EXPECT_TRUE(m_pUserProcess->WaitFor("echoed", m_Echoes + 1, [up] { up->NonBlockedHandler(); }));
   }
-  // The handshake runs in real time while the pass is held, as a slower machine would have run it
-  // over more passes.
-  CCommRemoteClient* up = link.GetLink();
-  if (step == BROKER_STEP_PROCESS_CONNECTING && m_pUserProcess && up && !up->IsConnected()) {
+  // The connection and its handshake run in real time while the pass is held, as a slower machine
+  // would have run them over more passes; a link made to stay connecting is left to the count.
+  CCommRemoteClient* current = link.GetLink();
+  const bool connecting = step == BROKER_STEP_CONNECTING || (step == BROKER_STEP_PROCESS_CONNECTING && m_pUserProcess);
+  if (connecting && current && !current->IsConnected() && !dynamic_cast<CStayingLink*>(current)) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (!up->IsConnected() && up->NonBlockedConnectHandler() && std::chrono::steady_clock::now() < end)
+    while (!current->IsConnected() && current->NonBlockedConnectHandler() && std::chrono::steady_clock::now() < end)
       poll(nullptr, 0, 1);
   }
 }

@@ -229,7 +229,7 @@ TEST_F(Downloads, WhileAFileComesTheDialogShowsItsNameSpeedAndShare) {
       // The dialog's own time of the rewrite: a pass seen late would shorten the next gap.
       rewrites.push_back(m_Dialog.LastRewrite());
       statuses.push_back(ControlText(DOWNLOADDIALOG, DOWNLOADDIALOG_STATUS));
-      if (files.size() == 3) EXPECT_TRUE(SaveShot("downloaddialog.png"));
+      if (files.size() == 3) { EXPECT_TRUE(SaveShot("downloaddialog.png")); }
     }
     bars.push_back(BarValue(DOWNLOADDIALOG, DOWNLOADDIALOG_BAR));
   });
@@ -242,10 +242,10 @@ TEST_F(Downloads, WhileAFileComesTheDialogShowsItsNameSpeedAndShare) {
     EXPECT_TRUE(std::regex_match(files[i], std::regex("/paced/kavo\\.dll\\.zpk   \\([0-9]+/409600 bytes\\)")));
     EXPECT_EQ(statuses[i], "Downloading /paced/kavo.dll.zpk");
     EXPECT_TRUE(std::regex_match(speeds[i], std::regex("[0-9]+\\.[0-9]{2} Kb/s")));
-    if (i > 0) EXPECT_GE(rewrites[i] - rewrites[i - 1], DOWNLOADDIALOG_UPDATE_MS);
+    if (i > 0) { EXPECT_GE(rewrites[i] - rewrites[i - 1], DOWNLOADDIALOG_UPDATE_MS); }
   }
   for (size_t i = 1; i < bars.size(); ++i)
-    if (bars[i] >= 0 && bars[i - 1] >= 0) EXPECT_GE(bars[i], bars[i - 1]);
+    if (bars[i] >= 0 && bars[i - 1] >= 0) { EXPECT_GE(bars[i], bars[i - 1]); }
   EXPECT_GT(*std::max_element(bars.begin(), bars.end()), 500);
   EXPECT_EQ(Fetched(kModule), content);
 }

@@ -67,15 +67,15 @@ TEST(ClientCommandLine, ReadsPathValuesAndResource) {
     EXPECT_EQ(result, c.result);
     if (result == 0) continue;
     EXPECT_EQ(line.m_CallingPath.has_value(), c.callingPath != nullptr);
-    if (c.callingPath && line.m_CallingPath) EXPECT_EQ(*line.m_CallingPath, c.callingPath);
+    if (c.callingPath && line.m_CallingPath) { EXPECT_EQ(*line.m_CallingPath, c.callingPath); }
     EXPECT_EQ(line.m_Connection.m_ServerHost, c.serverHost);
     EXPECT_EQ(line.m_Connection.m_ServerPort, c.serverPort);
     EXPECT_EQ(line.m_Connection.m_ChatHost, c.chatHost);
     EXPECT_EQ(line.m_Connection.m_CashierPort, c.cashierPort);
     EXPECT_EQ(line.m_Connection.m_Proxy.has_value(), c.proxy != nullptr);
-    if (c.proxy && line.m_Connection.m_Proxy) EXPECT_EQ(*line.m_Connection.m_Proxy, c.proxy);
+    if (c.proxy && line.m_Connection.m_Proxy) { EXPECT_EQ(*line.m_Connection.m_Proxy, c.proxy); }
     EXPECT_EQ(line.m_StartResource.has_value(), c.startResource != nullptr);
-    if (c.startResource && line.m_StartResource) EXPECT_EQ(*line.m_StartResource, c.startResource);
+    if (c.startResource && line.m_StartResource) { EXPECT_EQ(*line.m_StartResource, c.startResource); }
   }
 }
 

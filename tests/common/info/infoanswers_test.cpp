@@ -70,9 +70,9 @@ TEST(InfoAnswer, ReadsThePairsTheProxyConfigurationAndTheTail) {
     EXPECT_STREQ(a.m_CashierPort, c.m_pCashierPort);
     EXPECT_EQ(a.m_ProxyConfig, std::string(c.m_pProxy ? c.m_pProxy : std::string(255, 'c')));
     EXPECT_EQ(a.m_HasUpdateMessage, c.m_pUpdate != nullptr);
-    if (c.m_pUpdate) EXPECT_EQ(a.m_UpdateMessage, c.m_pUpdate);
+    if (c.m_pUpdate) { EXPECT_EQ(a.m_UpdateMessage, c.m_pUpdate); }
     EXPECT_EQ(a.m_HasLoginMessage, c.m_pLogin != nullptr);
-    if (c.m_pLogin) EXPECT_EQ(a.m_LoginMessage, c.m_pLogin);
+    if (c.m_pLogin) { EXPECT_EQ(a.m_LoginMessage, c.m_pLogin); }
   }
 }
 
@@ -196,7 +196,7 @@ TEST(ConnectionAnswer, AcceptedOrRefusedWithItsText) {
     SPacket p(c.m_Text);
     std::string refusal = "unchanged";
     EXPECT_EQ(xParseConnectionAnswer(p.m_pData.get(), p.m_Size, &refusal), c.m_Result);
-    if (c.m_Result == INFO_CONNECTION_REFUSED) EXPECT_EQ(refusal, c.m_Refusal);
+    if (c.m_Result == INFO_CONNECTION_REFUSED) { EXPECT_EQ(refusal, c.m_Refusal); }
   }
 }
 

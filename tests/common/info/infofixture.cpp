@@ -160,8 +160,9 @@ void CInfoTest::AwaitAnswerOnFirstWait(const std::string& kind) {
   // only once connected, right after Done.
   m_Progress.m_OnPass = [this, kind, count](size_t n) {
     const size_t firstWait = kind == "connection" ? static_cast<size_t>(m_Progress.m_DoneAt) + 1 : 2;
-    if (n == firstWait && (kind != "connection" || m_Progress.m_DoneAt >= 0))
+    if (n == firstWait && (kind != "connection" || m_Progress.m_DoneAt >= 0)) {
       EXPECT_TRUE(m_Server.WaitFor("answered " + kind, count));
+    }
   };
 }
 

@@ -291,8 +291,8 @@ TEST_F(CPanelChips, CheckChipButtonsByCashMultiplierAndMaximum) {
     m_pPanel->CheckChipButtons(c.m_Max);
     EXPECT_EQ(Enabled(), c.m_Enabled) << c.m_Cash << " " << c.m_Multiplier << " " << c.m_Max;
     EXPECT_EQ(m_Table.m_CurrentChip, c.m_ChipAfter) << c.m_Cash << " " << c.m_Multiplier;
-    if (c.m_Lit.empty() && c.m_Enabled.empty()) EXPECT_EQ(Lit(), std::vector<int32_t>{});
-    if (!c.m_Lit.empty()) EXPECT_EQ(Lit(), c.m_Lit) << c.m_Cash;
+    if (c.m_Lit.empty() && c.m_Enabled.empty()) { EXPECT_EQ(Lit(), std::vector<int32_t>{}); }
+    if (!c.m_Lit.empty()) { EXPECT_EQ(Lit(), c.m_Lit) << c.m_Cash; }
   }
   m_pPanel->SetMultiplyCheckForCashValue(0.5);
   EXPECT_EQ(m_pPanel->nGetMultiplyCheckForCashValue(), 0.5);

@@ -139,6 +139,6 @@ TEST_F(ControlSprite, Bit7OfTheBaseFlagShowsAndHides) {
     Settle();
     EXPECT_EQ(m_Sprite.GetState(), step.state);
     EXPECT_EQ(ShownAt(kX, kY), step.state == XGUI_HIDDEN ? -1 : 0);
-    if (step.state == XGUI_HIDDEN) EXPECT_EQ(Seen(kX + 8, kY + 8), Felt(kX + 8, kY + 8));
+    if (step.state == XGUI_HIDDEN) { EXPECT_EQ(Seen(kX + 8, kY + 8), Felt(kX + 8, kY + 8)); }
   }
 }

@@ -255,7 +255,7 @@ TEST_P(CKavoSeatTest, IconFollowsTheSeat) {
   EXPECT_EQ(icon->GetBubble(), c.Bubble);
   EXPECT_EQ(m_pTable->State(122 + seat), c.JoinState);
   EXPECT_EQ(m_pTable->Text(127 + seat).rfind(c.Shown, 0), 0u) << m_pTable->Text(127 + seat);
-  if (c.Mode == 1) EXPECT_NE(icon->GetPicture(), nullptr) << "a playing seat shows its player's picture";
+  if (c.Mode == 1) { EXPECT_NE(icon->GetPicture(), nullptr) << "a playing seat shows its player's picture"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CKavoSeatTest, ::testing::ValuesIn(kSeats),

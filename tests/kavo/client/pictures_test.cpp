@@ -27,7 +27,7 @@ class Pictures : public CKavoTableFixture {
     Frames(Table().GetLayout().PanelAnimFrames + 2);
   }
   static void Keep(const TRgbImage& image, const std::string& name) {
-    if (const char* folder = std::getenv("VORRIN_KAVO_SHOTS")) ASSERT_TRUE(WritePng(std::string(folder) + "/" + name, image));
+    if (const char* folder = std::getenv("VORRIN_KAVO_SHOTS")) { ASSERT_TRUE(WritePng(std::string(folder) + "/" + name, image)); }
   }
   static uint32_t At(const TRgbImage& i, int32_t x, int32_t y) {
     const uint8_t* p = &i.rgb[static_cast<size_t>((y * 800 + x) * 3)];

@@ -203,11 +203,11 @@ TEST_F(CSideBetClickTest, ClicksOnRegularAndSideBetSpots) {
     } else {
       EXPECT_STREQ(T().LastDealerLine(), "") << c.What;
     }
-    if (c.LossPerDay) EXPECT_EQ(CClientTableBase::Protection().LossThisDay, M(c.LossAfter)) << c.What;
+    if (c.LossPerDay) { EXPECT_EQ(CClientTableBase::Protection().LossThisDay, M(c.LossAfter)) << c.What; }
     // A refusal of the loss limit shows its box, and the dealer says the same.
     const bool boxed = c.LossPerDay && c.Said;
     EXPECT_EQ(Boxes().size(), boxed ? 1u : 0u) << c.What;
-    if (boxed && !Boxes().empty()) EXPECT_NE(std::strstr(T().LastDealerLine(), Boxes()[0].c_str()), nullptr) << c.What;
+    if (boxed && !Boxes().empty()) { EXPECT_NE(std::strstr(T().LastDealerLine(), Boxes()[0].c_str()), nullptr) << c.What; }
     if (c.Sends)
       EXPECT_EQ(T().Sent, (std::vector<SSent>{{1, M(c.BetAfter), c.SideAfter}})) << c.What;
     else

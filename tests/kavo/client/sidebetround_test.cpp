@@ -244,8 +244,9 @@ TEST_F(KavoSideBetRounds, TheUnitStandsOnItsSpotWhileTheRoundIsPlayed) {
   int32_t sx = 0, sy = 0;
   Client().SideSpotOf(kSeat, sx, sy);
   EXPECT_TRUE(r.IsPntInRect(sx, sy)) << "the stack at " << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
-  if (const char* folder = std::getenv("VORRIN_KAVO_SHOTS"))
+  if (const char* folder = std::getenv("VORRIN_KAVO_SHOTS")) {
     ASSERT_TRUE(WritePng(std::string(folder) + "/client_superseven_round.png", shot));
+  }
   Client().m_Decisions.push_back(KAVO_ACTION_STAND);
   PlayOut();
 }

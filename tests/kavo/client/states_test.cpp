@@ -561,7 +561,7 @@ TEST_F(CKavoTimeOutTest, OnlyARemoteTableOnTheOwnTurnOrInsuranceLeaves) {
     }
     EXPECT_EQ(TimeOut("10", 12500), c.Leaves ? 0 : 1) << c.What;
     EXPECT_EQ(m_pClient->IsLeaving(), c.Leaves) << c.What;
-    if (!c.Leaves) EXPECT_EQ(m_pClient->IsInsuranceOffered(), 0) << c.What;
+    if (!c.Leaves) { EXPECT_EQ(m_pClient->IsInsuranceOffered(), 0) << c.What; }
     m_pClient->SetReconnecting(0);
   }
 }

@@ -73,7 +73,7 @@ class KavoTurnPictures : public CKavoRoundFixture {
     return RunUntil([&] { return --n < 0; });
   }
   static void Keep(const TRgbImage& image, const std::string& name) {
-    if (const char* folder = std::getenv("VORRIN_KAVO_SHOTS")) ASSERT_TRUE(WritePng(std::string(folder) + "/" + name, image));
+    if (const char* folder = std::getenv("VORRIN_KAVO_SHOTS")) { ASSERT_TRUE(WritePng(std::string(folder) + "/" + name, image)); }
   }
 };
 

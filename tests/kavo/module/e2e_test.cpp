@@ -150,7 +150,8 @@ class CScriptedPlayer : public CTimer {
   // How he comes to his seat: SIT DOWN; a click on its bet spot (the table's chip, chosen from its
   // limits, is the bet); or the host names it on arrival and he only waits for it.
   enum ESeatBy { kBySitDown, kByBet, kOnArrival };
-  // With `leaveAfterDeciding` he closes the window as soon as he has decided.
+  // With `leaveAfterDeciding` he makes his planned hits and then, instead of standing, closes the
+  // window.
   CScriptedPlayer(const SRoundPlan& plan, bool leaveAfterDeciding, ESeatBy seatBy)
       : m_Plan(plan), m_LeaveEarly(leaveAfterDeciding), m_SeatBy(seatBy) {}
 
@@ -188,6 +189,7 @@ class CScriptedPlayer : public CTimer {
   bool GaveUp() const { return m_GaveUp; }
   int32_t Hits() const { return m_HitsDone; }
   bool Decided() const { return m_Decided; }
+  bool LeftMidHand() const { return m_LeftMidHand; }
   bool SideBetPlaced() const { return m_SideBetPlaced; }
   // The cash text of his seat when the round was over.
   const std::string& CashShown() const { return m_CashShown; }
@@ -302,6 +304,16 @@ class CScriptedPlayer : public CTimer {
         }
         CDialog* actions = ShownWindow(kActionWindow);
         const int32_t button = m_HitsDone < m_Plan.m_Hits ? kHit : kStand;
+        if (m_LeaveEarly && button == kStand) {
+          // He leaves while the hand waits for its last decision: a stand sent first would race
+          // the server's settlement of the round against his leave.
+          if (!Pressable(actions, kStand)) return;
+          m_Decided = true;
+          m_LeftMidHand = true;
+          m_Step = kGone;
+          PlatformDisplay()->PostMessage({XMSG_CLOSE, 0, 0});
+          return;
+        }
         if (!ClickControl(actions, button)) return;
         m_Decided = true;
         if (button == kHit) {
@@ -309,10 +321,6 @@ class CScriptedPlayer : public CTimer {
           m_Wait = 50;  // the card comes before the dialog asks again
         } else {
           m_Step = kRoundOver;
-        }
-        if (m_LeaveEarly && m_Step == kRoundOver) {
-          m_Step = kGone;
-          PlatformDisplay()->PostMessage({XMSG_CLOSE, 0, 0});
         }
         return;
       }
@@ -360,6 +368,7 @@ class CScriptedPlayer : public CTimer {
   uint32_t m_LastPass = 0;
   int32_t m_HitsDone = 0;
   bool m_Decided = false;
+  bool m_LeftMidHand = false;
   int32_t m_SinceDecision = 0, m_CashStill = 0;
   std::string m_LastCash;
   bool m_SideBetPlaced = false;
@@ -426,7 +435,7 @@ TEST_P(KavoEndToEnd, ANewPlayerSitsBetsDealsAndDecidesByClicks) {
   EXPECT_EQ(CentsOf(scripted.CashWithBet().c_str()), 497500) << scripted.CashWithBet();
   // Closing the window in the middle of the round gives the hand up: its 25 is booked as lost.
   // (A side bet is settled on the cards it has, which may win.)
-  if (scripted.Decided() && !plan.m_SideBet) {
+  if (scripted.LeftMidHand() && !plan.m_SideBet) {
     const std::vector<int64_t> balances = Balances();
     ASSERT_EQ(balances.size(), 3u);
     EXPECT_EQ(balances[0], 497500);

@@ -252,7 +252,7 @@ TEST_P(KavoRoundRecords, EveryRecordOfTheRoundInOrder) {
   PlayerNodePackets();
   m_pTable->SetState(SERVERSTATE_GAMEPLAY);
   for (const SBet& bet : c.m_Bets) Bet(bet);
-  if (c.m_BetsByRecord) ASSERT_EQ(m_pTable->StartPlay(), 1);
+  if (c.m_BetsByRecord) { ASSERT_EQ(m_pTable->StartPlay(), 1); }
   m_pTable->SetShoe(new CKavoScriptedDeck(c.m_Shoe));
 
   std::vector<std::string> records = Packets();
