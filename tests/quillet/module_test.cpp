@@ -47,7 +47,7 @@ class HistoryModule : public CHistoryWindowTest {
   // Frames of the module until done() or the real-time limit (a guard against a hang: a loaded
   // machine takes many times the usual few seconds).
   bool Frames(const std::function<bool()>& done, const std::function<void()>& pump = {}) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (std::chrono::steady_clock::now() < until) {
       xHandler();
       if (pump) pump();
