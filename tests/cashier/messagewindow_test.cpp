@@ -13,12 +13,15 @@
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/rgba.h"
+#include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
 #include "scriptfixture.h"
 #include "support/controlreaders.h"
 #include "support/guiharness.h"
+#include "support/screenshot.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -29,10 +32,14 @@ class CashierMessageWindow : public CGuiTest {
     StageCashierFiles(m_Folder.Path());
     m_pWorking = std::make_unique<CWorkingDir>(m_Folder.Path());
     StartScreen(800, 600);
+    // The client's look, as it stands when the client opens the cashier.
+    m_pBase = std::make_unique<CResData>();
+    ASSERT_EQ(xLoadBaseResData(m_pBase.get(), VorrinDistDir()), 1);
     ASSERT_EQ(m_Strip.Load((m_Folder.Path() + "/pictures/servermsgicons.bmp").c_str(), 0), 1);
   }
   void TearDown() override {
     ReleaseMessageWindows();
+    m_pBase.reset();
     m_pWorking.reset();
     CGuiTest::TearDown();
   }
@@ -60,6 +67,7 @@ class CashierMessageWindow : public CGuiTest {
   CTempDir m_Folder;
   std::unique_ptr<CWorkingDir> m_pWorking;
   CBitmap m_Strip;
+  std::unique_ptr<CResData> m_pBase;
 };
 
 TEST_F(CashierMessageWindow, BothWindowsShowTitleTextAndTheIconsCell) {
@@ -73,6 +81,9 @@ TEST_F(CashierMessageWindow, BothWindowsShowTitleTextAndTheIconsCell) {
       {"the cashier's", ShowMessageWindow, MessageWindow, MESSAGE_WINDOW_SECTION},
       {"the server's", ShowServerMessageWindow, ServerMessageWindow, SERVER_MESSAGE_WINDOW_SECTION},
   };
+  ASSERT_EQ(ShowMessageWindow("Deposit received", "Your deposit of 25.00 is on your account.", 5), 1);
+  for (int pass = 0; pass < 3; ++pass) Frame();
+  EXPECT_TRUE(SaveShot("cashiermessage.png"));
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_What);
     for (const int32_t icon : {3, 9, 12, -1, 0}) {

@@ -73,31 +73,31 @@ class CashierWindowRoad : public CCashierRoadTest {
   static std::string ScriptRecord(const std::string& commands) {
     return "{ = PrivatePlayerData, Cashier, " + std::to_string(kLogin) + ", 0\n" + ServerScriptRecord(commands) + "}\n";
   }
-  // Before each call: while the window waits for an answer that the fake sends (the start-up
-  // replies and the help texts when it answers them, and each record pushed), the call is held
-  // until the record is in, as a slower machine would have spent more calls on it.
+  // Before each call: while the window waits for the start-up replies or the help texts that
+  // the fake answers, the call is held until the answer is in, as a slower machine would have
+  // spent more calls on it.
   void HoldForAnswers() {
     m_BeforeCall = [this] {
-      if (!m_pWindow || m_pApp->GetRunState() != CASHIER_RUN_WINDOW) return;
-      const bool pushed = m_Pushes > 0;
-      if (!pushed && !(m_Answering && WaitsForAnAnswer())) return;
-      CCommNode* node = m_pApp->GetNode();
-      CCommRemoteClient* link = m_pApp->GetLink();
-      EXPECT_TRUE(RunUntil([&] { return node->IsDataAvailable() != 0; }, [&] { link->NonBlockedHandler(); }))
-          << "state " << m_pWindow->GetState() << ", pushes " << m_Pushes << ", boxes " << ::testing::PrintToString(BoxTexts());
-      if (pushed) --m_Pushes;
+      if (!m_pWindow || m_pApp->GetRunState() != CASHIER_RUN_WINDOW || !WaitsForAnAnswer()) return;
+      WaitForARecord();
     };
+  }
+  void WaitForARecord() {
+    CCommNode* node = m_pApp->GetNode();
+    CCommRemoteClient* link = m_pApp->GetLink();
+    EXPECT_TRUE(RunUntil([&] { return node->IsDataAvailable() != 0; }, [&] { link->NonBlockedHandler(); }))
+        << "state " << m_pWindow->GetState() << ", boxes " << ::testing::PrintToString(BoxTexts());
   }
   // The fake answers the start-up requests and the help-text request with these records.
   void Answer(const std::string& helpTexts) {
     ASSERT_TRUE(m_Process.Order("cashier ReqTextCodes " + Hex(StartupReply())));
     ASSERT_TRUE(m_Process.Order("cashier ReqTextData " + Hex(helpTexts)));
-    m_Answering = true;
     HoldForAnswers();
   }
+  // A record from the fake now, in the node before the handler's next look.
   void Push(const std::string& commands) {
-    ++m_Pushes;
     ASSERT_TRUE(m_Process.Order("push " + Hex(ScriptRecord(commands))));
+    WaitForARecord();
   }
   // The cashier packets the fake received, as the items inside each.
   std::vector<std::vector<std::string>> CashierPackets() {
@@ -143,8 +143,6 @@ class CashierWindowRoad : public CCashierRoadTest {
 
   CCashierWindow* m_pWindow = nullptr;
   CBoxRecorder m_Boxes;
-  bool m_Answering = false;
-  int32_t m_Pushes = 0;
 };
 
 TEST_F(CashierWindowRoad, StartUpTextCodesAndTheHelpTextsOpenTheForegroundWindow) {
@@ -248,6 +246,25 @@ TEST_F(CashierWindowRoad, AnUnansweredRequestTimesOutOnTheTestClockAcrossItsWrap
   EXPECT_GT(waited, 5000u);
   EXPECT_LT(waited, 5000u + 200u) << "a few frames after the time-out";
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Init", "RequestTimedOut"}));
+}
+
+TEST_F(CashierWindowRoad, AnyRecordEndsTheWaitEvenWhenItIsNoAnswer) {
+  StartCashier(Credentials());
+  uint32_t shown = 0;
+  bool waitedBefore = false;
+  m_pPilot->When([&] { return m_pWindow && m_pWindow->IsRequestWaiting(); },
+                 [&] {
+                   waitedBefore = true;
+                   Push("ShowMessage = \"pushed\"");
+                 },
+                 "a record that answers nothing");
+  m_pPilot->When([&] { return !RecordedBoxes().empty() && RecordedBoxes().back().m_Text == "pushed"; },
+                 [&] { shown = m_Clock.Now(); }, "the record's script");
+  // Well past the time-out of the start-up requests.
+  EndWhen([&] { return shown && m_Clock.Now() - shown > 2 * m_pWindow->GetTimeoutMs(); });
+  ASSERT_TRUE(RunToTheEnd(4000));
+  EXPECT_TRUE(waitedBefore);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Init", "pushed"})) << "no time-out after the record";
 }
 
 TEST_F(CashierWindowRoad, AServerMessageShowsAtTheNextTimerTick) {
