@@ -102,6 +102,7 @@ int32_t CCashierClientApp::Exit() {
   // The windows and the links go before the script they were made from.
   DeleteCashierWindow();
   CloseStatusWindow();
+  ReleaseMessageWindows();
   delete m_pConnection;
   m_pConnection = nullptr;
   m_pLink = nullptr;

@@ -1,29 +1,316 @@
-// The cashier window object: the window that the cashier's scripts drive once the player is logged
-// in (run states 9 to 11). The run states use it through this interface; the module makes it with
-// CreateCashierWindow, which a test may replace.
+// The cashier window object: the cashier's screen state once the player is logged in (run states
+// 9 to 11). It loads "xrs/cashier.xrs", owns the windows its scripts open and the lists the
+// server sends, and its main handler, called once a frame, reads the server's records, runs the
+// scripts they carry, times out requests and steps a small state word. The run states use it
+// through Setup, MainHandler and Release; the module makes it with CreateCashierWindow, which a
+// test may replace.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
 
 class CCommNode;
+class CControlBase;
+class CDialog;
+class CKCBL;
+class CResData;
+struct TGuiCtrl;
+struct TTransferRecord;
+struct THelpText;
 
 inline constexpr const char* CASHIER_WINDOW_SCRIPT = "xrs/cashier.xrs";
+inline constexpr int32_t CASHIER_WINDOW_SLOTS = 20;
+// The slot of the foreground window, which "Windows" never hands out.
+inline constexpr int32_t CASHIER_FOREGROUND_SLOT = 5;
+inline constexpr int32_t CASHIER_PREFIX_FIELD = 10;  // 9 characters and the zero
+inline constexpr int32_t CASHIER_BANK_CODE_NAME_MAX = 30;
+// Scripts run scripts (by name or through a server's script); deeper than this they stop.
+inline constexpr int32_t CASHIER_SCRIPT_DEPTH_MAX = 16;
+// The window whose opening by "Windows" sets the withdrawal-warning flag.
+inline constexpr int32_t CASHIER_WITHDRAWAL_WARNING_WINDOW = 1840;
+
+// State word.
+enum : int32_t {
+  CASHIER_STATE_IDLE = 0,
+  CASHIER_STATE_STARTUP = 1,
+  CASHIER_STATE_TEXTCODES = 2,
+  CASHIER_STATE_FOREGROUND = 3,
+  CASHIER_STATE_HELPTEXTS = 4,
+  CASHIER_STATE_PENDING_SCRIPT = 6,
+  CASHIER_STATE_LOG_REQUEST = 7,
+  CASHIER_STATE_CLOSE = 8,
+};
+
+// Navigation sections.
+enum : int32_t {
+  CASHIER_SECTION_DEPOSIT = 1,
+  CASHIER_SECTION_WITHDRAW = 2,
+  CASHIER_SECTION_LOG = 3,
+  CASHIER_SECTION_INFORMATION = 4,
+  CASHIER_SECTION_SECCODE = 5,
+};
+
+struct TBankCodeName {
+  int32_t m_CodeType;
+  std::string m_Name;  // at most 30 characters
+};
+
+struct TSavedPosition {
+  int32_t m_Id;
+  int32_t m_X;
+  int32_t m_Y;
+};
 
 class CCashierWindow {
  public:
-  CCashierWindow() = default;
-  virtual ~CCashierWindow() = default;
+  using TArguments = std::vector<std::string>;
+
+  CCashierWindow();
+  virtual ~CCashierWindow();
   CCashierWindow(const CCashierWindow&) = delete;
   CCashierWindow& operator=(const CCashierWindow&) = delete;
 
-  // Loads the script and opens the window on the node, for the login value and the prefix; 1 when
-  // it stands.
+  // Loads the script and reads its data chunk, for the node, the login value and the prefix; 1
+  // when it stands, else 0 after the message.
   virtual int32_t Setup(const char* script, CCommNode* node, int32_t loginValue, const char* prefix);
-  // One step of the window; 0 once the player closed it.
+  // One step of the window; 0 once the cashier must close.
   virtual int32_t MainHandler();
-  // Frees its lists and windows.
-  virtual void Release();
+  // Frees its lists, windows and script; 1.
+  virtual int32_t Release();
+
+  // ---- the script interpreter ----
+  // Runs the named script of the resource script (data null), or the commands of data's current
+  // chunk (a server's script; name null). 1 when every command ran; 0 when the script is missing
+  // or a command stopped it.
+  int32_t RunScript(const char* name, CKCBL* data);
+  // The first open window's control of that id, and its record; 0 when no open window has it.
+  int32_t FindControl(int32_t id, CControlBase** control, TGuiCtrl** entry);
+  // The first open window's control of the resource name, its window and its id; null when none.
+  CControlBase* FindControlByName(const char* name, CDialog** window = nullptr, int32_t* id = nullptr);
+  // A record for the id unless one exists; 1.
+  int32_t SavePosition(int32_t id, int32_t x, int32_t y);
+  // The record of the id handed back and removed (1), or 0 when there is none.
+  int32_t TakeSavedPosition(int32_t id, int32_t* x, int32_t* y);
+
+  // ---- the window contents (box filling, texts, values of a window) ----
+  int32_t FillBoxes(CDialog* window);
+  int32_t RefillBoxes(CDialog* window);
+  int32_t ReleaseBoxes(CDialog* window);
+  int32_t ExpandTexts(CDialog* window);
+  int32_t ClearEdits(CDialog* window);
+  int32_t WindowSectionExists(int32_t id);
+  int32_t ScriptExists(const char* name);
+  int32_t StoreWindowValues(CKCBL* data, CDialog* window);
+  int32_t RestoreWindowValues(CDialog* window);
+  // Every cashier window's control events; user is the window object.
+  static void ControlEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
+
+  // ---- what the tests and the other parts read ----
+  CResData* GetResData() const { return m_pResData; }
+  CDialog* GetWindow(int32_t slot) const;
+  // The first open window of that id, or null.
+  CDialog* FindWindow(int32_t id) const;
+  CDialog* FindWindow(const char* name) const;
+  int32_t GetState() const { return m_State; }
+  void SetState(int32_t state) { m_State = state; }
+  int32_t GetNavigationSection() const { return m_NavigationSection; }
+  void SetNavigationSection(int32_t section) { m_NavigationSection = section; }
+  int32_t GetForegroundWindowId() const { return m_ForegroundWindowId; }
+  void SetForegroundWindowId(int32_t id) { m_ForegroundWindowId = id; }
+  const std::string& GetPendingScript() const { return m_PendingScript; }
+  int32_t GetCashierMode() const { return m_CashierMode; }
+  int32_t IsRequestWaiting() const { return m_RequestWaiting; }
+  uint32_t GetTimeoutMs() const { return m_TimeoutMs; }
+  int32_t GetAccountCountryOnly() const { return m_AccountCountryOnly; }
+  const char* GetPrefix() const { return m_Prefix; }
+  int32_t GetLoginValue() const { return m_LoginValue; }
+  const std::vector<TBankCodeName>& GetBankCodeNames() const { return m_BankCodeNames; }
+  const std::vector<std::string>& GetNonPersistentControls() const { return m_NonPersistentControls; }
+  const std::vector<TSavedPosition>& GetSavedPositions() const { return m_SavedPositions; }
+  const std::vector<std::string>& GetOverrideDeposit() const { return m_OverrideDeposit; }
+  const std::vector<std::string>& GetOverrideWithdrawal() const { return m_OverrideWithdrawal; }
+  const std::vector<std::string>& GetHiddenDeposit() const { return m_HiddenDeposit; }
+  const std::vector<std::string>& GetHiddenWithdrawal() const { return m_HiddenWithdrawal; }
+  const std::vector<std::unique_ptr<THelpText>>& GetHelpTexts() const { return m_HelpTexts; }
+  void SetCountryName(const char* name) { m_CountryName = name ? name : ""; }
+  void SetEWalletAccount(const char* number) { m_EWalletAccount = number ? number : ""; }
+  void SetLogTimeFrameBox(CControlBase* box) { m_pLogTimeFrameBox = box; }
+  void SetRemoveFirstEntry(int32_t on) { m_RemoveFirstEntry = on; }
+  void SetComboRefill(int32_t on) { m_ComboRefill = on; }
+  // The request time becomes now: the main handler waits for an answer from here on.
+  void StartRequestWait();
+
+  // Module-wide flags: the help-text wait of state 4, the withdrawal warning of window 1840.
+  static int32_t HelpTextWait();
+  static int32_t WithdrawalWarning();
+  static void SetHelpTextWait(int32_t on);
+  static void SetWithdrawalWarning(int32_t on);
+
+ protected:
+  // ---- Setup's reading of the data chunk ----
+  int32_t ReadSetupItems();
+  int32_t ReadBankCodeNames();
+  int32_t ReadNonPersistentControls();
+  // The server's lists of cards, banks, reversals and log lines emptied.
+  void ReleaseLists();
+
+  // ---- the main handler's steps ----
+  int32_t TakeRecord(int32_t& received);
+  int32_t ReadRecord(CKCBL& record);
+  void RunServerScripts(CKCBL& record);
+  void SelectNavigationButton();
+  void CheckRequestTimeout();
+  void RemoveFirstTimeFrame();
+  int32_t StepState(int32_t received);
+  int32_t SendStartupRequests();
+  int32_t ReadStartupReplies(int32_t received);
+  int32_t EnsureHelpTexts(int32_t received);
+  int32_t SendLogRequest();
+  int32_t OpenForegroundWindow();
+  void PrepareSpecialWindow(CDialog* window);
+  void ReduceCountryBox(CDialog* window, const char* combo, const char* noCountry,
+                        std::initializer_list<const char*> buttons);
+  // One cashier packet with the items that add puts in, sent; 0 after the message.
+  int32_t SendCashierRequest(const std::function<int32_t(CKCBL&)>& add);
+  // The pointers kept into open windows' controls are forgotten.
+  void ForgetControlPointers();
+  TTransferRecord* FindTransferRecord(int32_t windowId) const;
+
+  // ---- the interpreter's parts ----
+  int32_t EnterScript(const char* name);
+  int32_t RunItems(CKCBL& data, bool own);
+  int32_t RunCommand(const char* keyword, const TArguments& args, bool own);
+  int32_t ResolveId(const std::string& name, int32_t* id) const;
+  int32_t IsWindowNamed(int32_t id, const char* name) const;
+  // A dialog of the section id in a fresh window, its boxes filled, texts expanded, shown.
+  CDialog* CreateWindow(int32_t id, int32_t* outOfMemory);
+  void CloseSlot(int32_t slot, bool releaseBoxes);
+  void RedrawWindows();
+  int32_t Stop(const char* text, const char* caption = nullptr);
+
+  // Commands: 1 lets the script go on, 0 stops it.
+  int32_t CmdWindows(const TArguments& a, bool own);
+  int32_t CmdCloseWindows(const TArguments& a, bool own);
+  int32_t CmdRecreateWindow(const TArguments& a, bool own);
+  int32_t CmdSetFGWindow(const TArguments& a, bool own);
+  int32_t CmdSetCashierMode(const TArguments& a, bool own);
+  int32_t CmdClearWindowControls(const TArguments& a, bool own);
+  int32_t CmdEnableWindows(const TArguments& a, bool own);
+  int32_t CmdDisableWindows(const TArguments& a, bool own);
+  int32_t CmdEnable(const TArguments& a, bool own);
+  int32_t CmdDisable(const TArguments& a, bool own);
+  int32_t CmdShow(const TArguments& a, bool own);
+  int32_t CmdHide(const TArguments& a, bool own);
+  int32_t CmdMoveOutOfView(const TArguments& a, bool own);
+  int32_t CmdMoveIntoView(const TArguments& a, bool own);
+  int32_t CmdMove(const TArguments& a, bool own);
+  int32_t CmdSetFocus(const TArguments& a, bool own);
+  int32_t CmdSelectRadioOrCheck(const TArguments& a, bool own);
+  int32_t CmdSelectComboCtrl(const TArguments& a, bool own);
+  int32_t CmdTextColor(const TArguments& a, bool own);
+  int32_t CmdShowMessage(const TArguments& a, bool own);
+  int32_t CmdQuit(const TArguments& a, bool own);
+  int32_t CmdShowUrl(const TArguments& a, bool own);
+  int32_t CmdShowGermanBankDepositUrl(const TArguments& a, bool own);
+  int32_t CmdShowLocalBankDepositInfo(const TArguments& a, bool own);
+  int32_t CmdSendItemToServer(const TArguments& a, bool own);
+  int32_t CmdCreateFileFromTemplate(const TArguments& a, bool own);
+  int32_t CmdShowPayPalPage(const TArguments& a, bool own);
+  int32_t CmdShowNetellerPage(const TArguments& a, bool own);
+  int32_t CmdReverseOrderDone(const TArguments& a, bool own);
+  int32_t CmdReverseAllOrdersDone(const TArguments& a, bool own);
+  int32_t CmdRunNamed(const char* name);
+  int32_t CmdOverrideDeposit(const TArguments& a, bool own);
+  int32_t CmdOverrideWithdrawal(const TArguments& a, bool own);
+  int32_t CmdHideDeposit(const TArguments& a, bool own);
+  int32_t CmdHideWithdrawal(const TArguments& a, bool own);
+  int32_t CmdClearOverrideDeposit(const TArguments& a, bool own);
+  int32_t CmdClearOverrideWithdrawal(const TArguments& a, bool own);
+  int32_t CmdClearHiddenDeposit(const TArguments& a, bool own);
+  int32_t CmdClearHiddenWithdrawal(const TArguments& a, bool own);
+  void SetControlsState(const TArguments& a, int32_t state);
+
+  // Commands of the transfers, text codes and deposit pages.
+  int32_t CmdNewTransfer(const TArguments& a, bool own);
+  int32_t CmdOldTransfer(const TArguments& a, bool own);
+  int32_t CmdSendTransfer(const TArguments& a, bool own);
+  int32_t CmdTextCode(const TArguments& a, bool own);
+  int32_t CmdStoreLocalBankValues(const TArguments& a, bool own);
+  int32_t CmdStoreDNetellerValues(const TArguments& a, bool own);
+  int32_t CmdLocalBankDepositFailed(const TArguments& a, bool own);
+  int32_t CreateFileFromTemplate(const char* templateFile, const char* outputFile);
+  // Commands of the cards and banks, and of the reversals.
+  int32_t CmdChangeCreditcard(const TArguments& a, bool own);
+  int32_t CmdRemoveCreditcard(const TArguments& a, bool own);
+  int32_t CmdChangeWireBank(const TArguments& a, bool own);
+  int32_t CmdRemoveWirebank(const TArguments& a, bool own);
+  int32_t CmdGetSelectedWirebank(const TArguments& a, bool own);
+  int32_t CmdReqWireBankByCode(const TArguments& a, bool own);
+  int32_t CmdReqWireBankByName(const TArguments& a, bool own);
+  int32_t CmdReverseOrder(const TArguments& a, bool own);
+  int32_t CmdReverseAllOrders(const TArguments& a, bool own);
+  int32_t CmdReqReversalList(const TArguments& a, bool own);
+
+  // Readers of the server's replies, with the record's cashier chunk current.
+  int32_t ReadTextCodes(CKCBL& record);
+  int32_t ReadTransferInfo(CKCBL& record);
+  int32_t ReadHelpTexts(CKCBL& record);
+  int32_t ReadGlobalCollectRefNo(CKCBL& record);
+  int32_t ReadReversalList(CKCBL& record);
+  int32_t ReadCardTypes(CKCBL& record);
+  int32_t ReadReggedCreditcards(CKCBL& record);
+  int32_t ReadReggedWirebanks(CKCBL& record);
+  int32_t ReadFoundBanks(CKCBL& record);
+  int32_t ReadFoundBankCountries(CKCBL& record);
+  int32_t ReadGlobalCollectAccounts(CKCBL& record);
+  int32_t ReadCashierLog(CKCBL& record);
+  int32_t HasHelpTexts(const char* windowName) const;
+
+  struct SCommand;
+  static const SCommand kCommands[];
+
+  CResData* m_pResData = nullptr;
+  CDialog* m_pWindows[CASHIER_WINDOW_SLOTS] = {};
+  int32_t m_State = CASHIER_STATE_IDLE;
+  int32_t m_NavigationSection = 0;
+  int32_t m_ForegroundWindowId = 0;
+  std::string m_PendingScript;
+  TTransferRecord* m_pCurrentTransfer = nullptr;
+  TTransferRecord* m_pPreviousTransfer = nullptr;
+  std::vector<std::unique_ptr<TTransferRecord>> m_Transfers;
+  std::vector<std::unique_ptr<THelpText>> m_HelpTexts;
+  std::vector<TBankCodeName> m_BankCodeNames;
+  std::vector<std::string> m_NonPersistentControls;
+  std::vector<TSavedPosition> m_SavedPositions;
+  std::vector<std::string> m_OverrideDeposit;
+  std::vector<std::string> m_OverrideWithdrawal;
+  std::vector<std::string> m_HiddenDeposit;
+  std::vector<std::string> m_HiddenWithdrawal;
+  std::vector<int32_t> m_ShownFoundBanks;
+  CCommNode* m_pNode = nullptr;
+  int32_t m_LoginValue = 0;
+  int32_t m_CashierMode = 0;
+  // The time-out and the request time in xGetTime milliseconds, compared across the clock's wrap.
+  uint32_t m_TimeoutMs = 0;
+  uint32_t m_RequestTime = 0;
+  int32_t m_RequestWaiting = 0;
+  int32_t m_LogTimeFrame[2] = {-1, -1};
+  CControlBase* m_pLogTimeFrameBox = nullptr;
+  CControlBase* m_pLogListBox = nullptr;
+  CControlBase* m_pReggedCardsBox = nullptr;
+  CControlBase* m_pCardTypeBox = nullptr;
+  CControlBase* m_pWireBankBox = nullptr;
+  int32_t m_RemoveFirstEntry = 0;
+  int32_t m_ComboRefill = 0;
+  int32_t m_AccountCountryOnly = 1;
+  std::string m_CountryName;
+  std::string m_EWalletAccount;
+  char m_Prefix[CASHIER_PREFIX_FIELD] = {};
+  int32_t m_ScriptDepth = 0;
 };
 
 using TCashierWindowFactory = std::function<CCashierWindow*()>;

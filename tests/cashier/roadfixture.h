@@ -64,7 +64,7 @@ class CTestCashierWindow : public CCashierWindow {
   ~CTestCashierWindow() override { m_Seen.m_Deleted = true; }
   int32_t Setup(const char* script, CCommNode* node, int32_t loginValue, const char* prefix) override;
   int32_t MainHandler() override { return ++m_Seen.m_Calls < m_Seen.m_CloseAfter ? 1 : 0; }
-  void Release() override { ++m_Seen.m_Releases; }
+  int32_t Release() override { return ++m_Seen.m_Releases, 1; }
 
  private:
   SWindowSeen& m_Seen;

@@ -1,0 +1,94 @@
+#include "scriptfixture.h"
+
+#include <filesystem>
+
+#include "cashiermessagebox.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/kcbl/kcbl.h"
+#include "ostrel/resources/resdata.h"
+#include "support/tables.h"
+#include "support/testpaths.h"
+
+std::vector<SBox>& RecordedBoxes() {
+  static std::vector<SBox> boxes;
+  return boxes;
+}
+
+namespace {
+int32_t Record(const char* caption, const char* text) {
+  RecordedBoxes().push_back({caption, text});
+  return 1;
+}
+}  // namespace
+
+CBoxRecorder::CBoxRecorder() {
+  RecordedBoxes().clear();
+  SetCashierMessageBoxFunc(Record);
+}
+
+CBoxRecorder::~CBoxRecorder() { SetCashierMessageBoxFunc(nullptr); }
+
+std::vector<std::string> BoxTexts() {
+  std::vector<std::string> texts;
+  for (const SBox& box : RecordedBoxes()) texts.push_back(box.m_Text);
+  return texts;
+}
+
+void StageCashierFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const auto over = fs::copy_options::overwrite_existing;
+  fs::create_directories(folder + "/xrs");
+  fs::create_directories(folder + "/pictures");
+  fs::copy_file(std::string(VorrinTestDataDir()) + "/cashier/cashier.xrs", folder + "/xrs/cashier.xrs", over);
+  fs::copy_file(std::string(VorrinDistDir()) + "/xrs/message.xrs", folder + "/xrs/message.xrs", over);
+  fs::copy_file(std::string(VorrinDistDir()) + "/pictures/servermsgicons.bmp", folder + "/pictures/servermsgicons.bmp",
+                over);
+}
+
+std::string ServerScriptRecord(const std::string& commands) {
+  return "{ = CashierScript\n" + commands + "\n}\n";
+}
+
+void CCashierScriptTest::SetUp() {
+  CCashierTest::SetUp();
+  StageCashierFiles(m_Folder.Path());
+  m_pWindow = std::make_unique<CCashierWindow>();
+  ASSERT_EQ(m_pWindow->Setup(CASHIER_WINDOW_SCRIPT, nullptr, 4711, "VOR"), 1);
+  RecordedBoxes().clear();
+}
+
+void CCashierScriptTest::TearDown() {
+  m_pWindow.reset();
+  CCashierTest::TearDown();
+}
+
+int32_t CCashierScriptTest::RunServer(const std::string& commands) {
+  const std::string text = ServerScriptRecord(commands);
+  CKCBL record;
+  if (!record.Import(text.c_str(), static_cast<int32_t>(text.size()))) return -1;
+  record.MainChunk();
+  record.FirstItem();
+  if (!record.FindSubChunk("CashierScript") || !record.EnterChunk()) return -1;
+  return m_pWindow->RunScript(nullptr, &record);
+}
+
+int32_t CCashierScriptTest::Id(const char* name) const {
+  int32_t id = 0;
+  EXPECT_EQ(m_pWindow->GetResData()->GetResId(name, &id), 1) << name;
+  return id;
+}
+
+std::vector<int32_t> CCashierScriptTest::Slots() const {
+  std::vector<int32_t> ids;
+  for (int32_t slot = 0; slot < CASHIER_WINDOW_SLOTS; ++slot) {
+    CDialog* window = m_pWindow->GetWindow(slot);
+    ids.push_back(window ? window->GetID() : 0);
+  }
+  return ids;
+}
+
+int32_t CCashierScriptTest::OpenWindows() const {
+  int32_t n = 0;
+  for (const int32_t id : Slots()) n += id != 0;
+  return n;
+}

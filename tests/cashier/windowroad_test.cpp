@@ -1,0 +1,294 @@
+// The cashier window object behind the whole road, against the fake cashier process with the
+// fixture script: the start-up packet, "Start" after the text codes, the help-text wait both
+// ways, a server's script that opens, moves and closes windows, the time-out on the test clock,
+// and a server message shown at the application's next timer tick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cashierpacket.h"
+#include "cashierwindow.h"
+#include "messagewindows.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/kcbl/kcbl.h"
+#include "ostrelcomm/commnode.h"
+#include "ostrelcomm/commtcp.h"
+#include "roadfixture.h"
+#include "scriptfixture.h"
+#include "shared/application.h"
+#include "support/comm/fakecashier.h"
+#include "support/tables.h"
+
+namespace {
+
+constexpr int32_t kLogin = 4711;
+
+class CashierWindowRoad : public CCashierRoadTest {
+ protected:
+  void SetUp() override {
+    CCashierRoadTest::SetUp();
+    StageCashierFiles(m_Folder.Path());
+    SetCashierWindowFactory([this] {
+      m_pWindow = new CCashierWindow;
+      return m_pWindow;
+    });
+    ServeTheWholeRoad(kLogin);
+  }
+  void TearDown() override {
+    CCashierRoadTest::TearDown();
+    ReleaseMessageWindows();
+  }
+
+  // A cashier reply: the cashier chunk with what build adds inside.
+  static std::string Reply(const std::function<void(CKCBL&)>& build) {
+    return Record([&](CKCBL& r) {
+      r.NewChunk(KSTRING, CASHIER_CHUNK_NAME, KSTRING, CASHIER_CHUNK_KIND, KLONG, kLogin, KLONG, 0, KEND);
+      build(r);
+      r.ExitChunk();
+    });
+  }
+  static void EmptyChunk(CKCBL& r, const char* name) {
+    r.NewChunk(KSTRING, name, KEND);
+    r.ExitChunk();
+  }
+  static std::string StartupReply() {
+    return Reply([](CKCBL& r) {
+      EmptyChunk(r, "TextCodes");
+      EmptyChunk(r, "TransferInfo");
+    });
+  }
+  static std::string HelpTextReply(bool forTheWindow) {
+    return Reply([forTheWindow](CKCBL& r) {
+      r.NewChunk(KSTRING, "HelpTexts", KEND);
+      r.NewChunk(KSTRING, forTheWindow ? "IDW_DEPOSIT" : "IDW_INFO", KEND);
+      r.NewItem("CtrlID", KLONG, 1202, KEND);
+      r.NewItem("1", KSTRING, "Enter the amount to deposit.", KEND);
+      r.ExitChunk();
+      r.ExitChunk();
+    });
+  }
+  // A record holding the commands as a "CashierScript" chunk inside the cashier chunk.
+  static std::string ScriptRecord(const std::string& commands) {
+    return "{ = PrivatePlayerData, Cashier, " + std::to_string(kLogin) + ", 0\n" + ServerScriptRecord(commands) + "}\n";
+  }
+  // Before each call: while the window waits for the start-up replies or the help texts that
+  // the fake answers, the call is held until the answer is in, as a slower machine would have
+  // spent more calls on it.
+  void HoldForAnswers() {
+    m_BeforeCall = [this] {
+      if (!m_pWindow || m_pApp->GetRunState() != CASHIER_RUN_WINDOW || !WaitsForAnAnswer()) return;
+      WaitForARecord();
+    };
+  }
+  void WaitForARecord() {
+    CCommNode* node = m_pApp->GetNode();
+    CCommRemoteClient* link = m_pApp->GetLink();
+    EXPECT_TRUE(RunUntil([&] { return node->IsDataAvailable() != 0; }, [&] { link->NonBlockedHandler(); }))
+        << "state " << m_pWindow->GetState() << ", boxes " << ::testing::PrintToString(BoxTexts());
+  }
+  // The fake answers the start-up requests and the help-text request with these records.
+  void Answer(const std::string& helpTexts) {
+    ASSERT_TRUE(m_Process.Order("cashier ReqTextCodes " + Hex(StartupReply())));
+    ASSERT_TRUE(m_Process.Order("cashier ReqTextData " + Hex(helpTexts)));
+    HoldForAnswers();
+  }
+  // A record from the fake now, in the node before the handler's next look.
+  void Push(const std::string& commands) {
+    ASSERT_TRUE(m_Process.Order("push " + Hex(ScriptRecord(commands))));
+    WaitForARecord();
+  }
+  // The cashier packets the fake received, as the items inside each.
+  std::vector<std::vector<std::string>> CashierPackets() {
+    std::vector<std::vector<std::string>> packets;
+    for (const std::string& record : ProcessRecords()) {
+      std::vector<std::string> items = CFakeCashierTable::ItemsInside(record);
+      if (!items.empty()) packets.push_back(items);
+    }
+    return packets;
+  }
+  // The run ends: the window's state word closes it, and the player leaves.
+  void EndWhen(const std::function<bool()>& done) {
+    m_pPilot->When(done, [this] { m_pWindow->SetState(CASHIER_STATE_CLOSE); }, "the window's end");
+    m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_LEAVE_BUTTON);
+  }
+
+  // The start-up replies or the help texts are on their way.
+  bool WaitsForAnAnswer() const {
+    const int32_t state = m_pWindow->GetState();
+    return state == CASHIER_STATE_TEXTCODES || (state == CASHIER_STATE_HELPTEXTS && CCashierWindow::HelpTextWait());
+  }
+  int32_t ForegroundId() const {
+    CDialog* window = m_pWindow ? m_pWindow->GetWindow(CASHIER_FOREGROUND_SLOT) : nullptr;
+    return window ? window->GetID() : 0;
+  }
+
+  // The road with the fake answering the start-up requests and the help texts with that reply,
+  // until the deposit window stands in slot 5; then the player leaves.
+  void RunToTheForegroundWindow(const std::string& helpTexts) {
+    Answer(helpTexts);
+    StartCashier(Credentials());
+    int32_t foreground = 0;
+    EndWhen([&] {
+      foreground = ForegroundId();
+      return foreground != 0;
+    });
+    ASSERT_TRUE(RunToTheEnd());
+    EXPECT_EQ(foreground, 1200);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Init", "Start", "RequestDataStart", "RequestDataEnd"}));
+  }
+  // Waits until the process has received count records (its events come in real time).
+  void AwaitRecords(size_t count) { EXPECT_TRUE(m_Process.WaitFor("record ", count)); }
+
+  CCashierWindow* m_pWindow = nullptr;
+  CBoxRecorder m_Boxes;
+};
+
+TEST_F(CashierWindowRoad, StartUpTextCodesAndTheHelpTextsOpenTheForegroundWindow) {
+  RunToTheForegroundWindow(HelpTextReply(true));
+  AwaitRecords(4);
+  const std::vector<std::vector<std::string>> packets = CashierPackets();
+  ASSERT_GE(packets.size(), 2u);
+  EXPECT_EQ(packets[0], (std::vector<std::string>{"ReqTextCodes", "ReqCardTypes", "ReqReggedCreditcards",
+                                                  "ReqReggedWirebanks", "ReqTransferInfo", "ReqOverrides",
+                                                  "ReqWireBankCountries", "ReqGlobalCollectAccounts"}));
+  EXPECT_EQ(packets[1], std::vector<std::string>{"ReqTextData"});
+  EXPECT_EQ(CCashierWindow::HelpTextWait(), 0);
+}
+
+TEST_F(CashierWindowRoad, HelpTextsForAnotherWindowEndTheWaitToo) {
+  RunToTheForegroundWindow(HelpTextReply(false));
+  EXPECT_EQ(CCashierWindow::HelpTextWait(), 0);
+}
+
+TEST_F(CashierWindowRoad, HelpTextsPresentOpenTheWindowWithoutARequest) {
+  Answer(HelpTextReply(true));
+  StartCashier(Credentials());
+  // Once the deposit window stands, the information window and then the deposit window again.
+  int32_t step = 0;
+  std::vector<int32_t> shown;
+  EndWhen([&] {
+    CDialog* window = m_pWindow ? m_pWindow->GetWindow(CASHIER_FOREGROUND_SLOT) : nullptr;
+    if (!window || m_pWindow->GetState() != CASHIER_STATE_IDLE) return false;
+    if (shown.empty() || shown.back() != window->GetID()) shown.push_back(window->GetID());
+    // Through the help-text state: the information window's texts are asked for (the reply has
+    // the deposit window's only), the deposit window's are there.
+    if (step == 0) m_pWindow->SetForegroundWindowId(1300);
+    if (step == 1) m_pWindow->SetForegroundWindowId(1200);
+    if (step < 2) m_pWindow->SetState(CASHIER_STATE_HELPTEXTS);
+    return ++step > 2;
+  });
+  ASSERT_TRUE(RunToTheEnd());
+  EXPECT_EQ(shown, (std::vector<int32_t>{1200, 1300, 1200}));
+  AwaitRecords(4);
+  size_t textRequests = 0;
+  for (const auto& packet : CashierPackets()) textRequests += packet == std::vector<std::string>{"ReqTextData"};
+  EXPECT_EQ(textRequests, 2u) << "none for the deposit window the second time";
+}
+
+TEST_F(CashierWindowRoad, AServersScriptOpensMovesAndClosesWindows) {
+  Answer(HelpTextReply(true));
+  StartCashier(Credentials());
+  std::vector<std::vector<int32_t>> seen;
+  const auto slots = [this] {
+    std::vector<int32_t> ids;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+      CDialog* window = m_pWindow->GetWindow(slot);
+      ids.push_back(window ? window->GetID() : 0);
+    }
+    return ids;
+  };
+  std::pair<int32_t, int32_t> moved{0, 0};
+  int32_t section = 0;
+  m_pPilot->When([&] { return m_pWindow && m_pWindow->GetState() == CASHIER_STATE_HELPTEXTS; },
+                 [&] {
+                   seen.push_back(slots());
+                   m_pWindow->SetNavigationSection(CASHIER_SECTION_WITHDRAW);
+                   Push("CloseWindows = IDW_COMBO\nWindows = IDW_SMALL, IDW_INFO\nMove = IDS_SMALL, 33, 44");
+                 },
+                 "the server's script");
+  m_pPilot->When([&] { return m_pWindow->GetWindow(2) != nullptr; },
+                 [&] {
+                   seen.push_back(slots());
+                   if (CControlBase* c = m_pWindow->FindControlByName("IDS_SMALL")) c->GetPos(moved.first, moved.second);
+                   CControlBase* group = m_pWindow->FindControlByName("IDG_NAVIGATION");
+                   section = group ? group->GetSelected() : 0;
+                   Push("CloseWindows = IDW_INFO, IDW_SMALL\nQuit");
+                 },
+                 "the second script");
+  m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_LEAVE_BUTTON);
+  ASSERT_TRUE(RunToTheEnd());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (std::vector<int32_t>{1000, 1100, 0, 0}));
+  EXPECT_EQ(seen[1], (std::vector<int32_t>{1000, 1400, 1300, 0}));
+  EXPECT_EQ(moved, std::make_pair(33, 44));
+  EXPECT_EQ(section, 1003) << "a record selects the navigation section's button";
+  EXPECT_EQ(m_pApp->GetRunState(), CASHIER_RUN_QUIT) << "Quit closed the window object";
+  EXPECT_EQ(m_pApp->GetCashierWindow(), nullptr);
+}
+
+TEST_F(CashierWindowRoad, AnUnansweredRequestTimesOutOnTheTestClockAcrossItsWrap) {
+  // The clock wraps while the start-up requests wait.
+  m_Clock.Set(0xFFFFFFFFu - 2000);
+  StartCashier(Credentials());
+  uint32_t sent = 0, timedOut = 0;
+  m_BeforeCall = [&] {
+    if (!m_pWindow) return;
+    if (!sent && m_pWindow->IsRequestWaiting()) sent = m_Clock.Now();
+    if (!timedOut && !RecordedBoxes().empty() && RecordedBoxes().back().m_Text == "RequestTimedOut")
+      timedOut = m_Clock.Now();
+  };
+  EndWhen([&] { return timedOut != 0; });
+  ASSERT_TRUE(RunToTheEnd(4000));
+  ASSERT_NE(sent, 0u);
+  const uint32_t waited = timedOut - sent;
+  EXPECT_GT(waited, 5000u);
+  EXPECT_LT(waited, 5000u + 200u) << "a few frames after the time-out";
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Init", "RequestTimedOut"}));
+}
+
+TEST_F(CashierWindowRoad, AnyRecordEndsTheWaitEvenWhenItIsNoAnswer) {
+  StartCashier(Credentials());
+  uint32_t shown = 0;
+  bool waitedBefore = false;
+  m_pPilot->When([&] { return m_pWindow && m_pWindow->IsRequestWaiting(); },
+                 [&] {
+                   waitedBefore = true;
+                   Push("ShowMessage = \"pushed\"");
+                 },
+                 "a record that answers nothing");
+  m_pPilot->When([&] { return !RecordedBoxes().empty() && RecordedBoxes().back().m_Text == "pushed"; },
+                 [&] { shown = m_Clock.Now(); }, "the record's script");
+  // Well past the time-out of the start-up requests.
+  EndWhen([&] { return shown && m_Clock.Now() - shown > 2 * m_pWindow->GetTimeoutMs(); });
+  ASSERT_TRUE(RunToTheEnd(4000));
+  EXPECT_TRUE(waitedBefore);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Init", "pushed"})) << "no time-out after the record";
+}
+
+TEST_F(CashierWindowRoad, AServerMessageShowsAtTheNextTimerTick) {
+  StartCashier(Credentials());
+  uint32_t pending = 0, shown = 0;
+  m_pPilot->When([&] { return m_pWindow && m_pWindow->GetState() == CASHIER_STATE_TEXTCODES; },
+                 [&] {
+                   ASSERT_TRUE(m_Process.Order("raw " + Hex(std::string("Msg\x07\x03Server news\x01xHello player"))));
+                   CCommRemoteClient* link = m_pApp->GetLink();
+                   EXPECT_TRUE(RunUntil([&] { return m_pApp->GetPendingMessage().m_Pending == 1; },
+                                        [link] { link->NonBlockedHandler(); }));
+                   pending = m_Clock.Now();
+                 },
+                 "the message");
+  m_BeforeCall = [&] {
+    if (pending && !shown && ServerMessageWindow()) shown = m_Clock.Now();
+  };
+  EndWhen([&] { return shown != 0; });
+  ASSERT_TRUE(RunToTheEnd());
+  EXPECT_LE(shown - pending, APPLICATION_TIMER_PERIOD + 2 * CASHIER_FRAME_TIME);
+  CDialog* window = ServerMessageWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(window->GetTextBuffer(MESSAGE_WINDOW_TITLE, 0), "Server news");
+  EXPECT_STREQ(window->GetTextBuffer(MESSAGE_WINDOW_TEXT, 0), "Hello player");
+}
+
+}  // namespace
