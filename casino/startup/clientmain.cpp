@@ -28,14 +28,6 @@ void ShowVersions() {
   xShowVersionInfoCommonlib();
 }
 
-// The start resource's identifier in the main resources; 0 when unknown.
-int32_t StartResourceId(const SClientCommandLine& line) {
-  CResData* res = GetMainResources();
-  int32_t id = 0;
-  if (!line.m_StartResource || !res || !res->GetResId(line.m_StartResource->c_str(), &id)) return 0;
-  return id;
-}
-
 // The client's loop; its exit request, or none when it did not start.
 SExitRequest RunClient(CMainClient& client, const SClientCommandLine& line, int32_t debugFlag) {
   SExitRequest request;
@@ -57,6 +49,13 @@ SExitRequest RunClient(CMainClient& client, const SClientCommandLine& line, int3
   return request;
 }
 }  // namespace
+
+int32_t StartResourceId(const SClientCommandLine& line) {
+  CResData* res = GetMainResources();
+  int32_t id = 0;
+  if (!line.m_StartResource || !res || !res->GetResId(line.m_StartResource->c_str(), &id)) return 0;
+  return id;
+}
 
 void ShowEarlyMessage(const char* caption, const char* text) {
   std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");

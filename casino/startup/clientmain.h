@@ -4,12 +4,18 @@
 
 #include <cstdint>
 
+struct SClientCommandLine;
+
 inline constexpr const char CLIENT_ALREADY_RUNNING[] = "A Vorrin gaming software is already running on this computer!";
 
 // argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
 // and when another client runs; 0 when the command line is refused, the application cannot
 // start, or a relaunch needs the program's own path and it cannot be had.
 int32_t ClientMain(int32_t argc, char** argv);
+
+// The identifier the main resources give the command line's start resource name; 0 when it names
+// none or a name they do not define (the start dialog then waits for the player).
+int32_t StartResourceId(const SClientCommandLine& line);
 
 // A message box of the time before the application's window exists: caption and text to stderr.
 void ShowEarlyMessage(const char* caption, const char* text);

@@ -12,6 +12,8 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
+#include "ostrel/input/keyboard.h"
+#include "ostrel/input/keycodes.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
@@ -90,6 +92,21 @@ CAutopilot& CAutopilot::SetText(int32_t section, int32_t control, const std::str
                 c->Validate();
               },
               "set the text of " + Where(section, control)});
+}
+
+CAutopilot& CAutopilot::Type(int32_t section, int32_t control, const std::string& text) {
+  return Add({[section, control] { return SectionControl(section, control) != nullptr; },
+              [section, control, text] {
+                CControlBase* c = SectionControl(section, control);
+                if (!c || !c->SetText("")) return;
+                c->GuiMsgHandler(GUIMSG_FOCUS, 1, control, 1, nullptr);
+                for (const char ch : text) {
+                  TQueueChar key{static_cast<uint8_t>(ch), XKEYF_PRESSED};
+                  c->GuiMsgHandler(GUIMSG_KEY, 0, 0, 0, &key);
+                }
+                c->GuiMsgHandler(GUIMSG_FOCUS, 1, control, 0, nullptr);
+              },
+              "type into " + Where(section, control)});
 }
 
 CAutopilot& CAutopilot::Press(int32_t section, int32_t control) {

@@ -8,7 +8,8 @@
 // window (the resource section it was made from) is shown:
 //
 //   CAutopilot pilot;
-//   pilot.SetText(4070, 4072, "CODE1").Press(4070, 101);   // type into an edit, then OK
+//   pilot.SetText(4070, 4072, "CODE1").Press(4070, 101);   // fill an edit, then OK
+//   pilot.Type(180, 143, "name");                          // key by key, as a player types
 //   pilot.Click(4000, 201);                                // a real click at the button's centre
 //   pilot.Close(4080);                                     // the close box
 //   pilot.Press(4000, 101).HoldUntil([&] { return peer.Answered(); }, "the answer");
@@ -47,6 +48,9 @@ class CAutopilot : public CTimer {
 
   // ---- script steps ----
   CAutopilot& SetText(int32_t section, int32_t control, const std::string& text);
+  // The field emptied, focused and given one key press per character, as a player types: it keeps
+  // what it takes, no more than its length.
+  CAutopilot& Type(int32_t section, int32_t control, const std::string& text);
   CAutopilot& Press(int32_t section, int32_t control);
   CAutopilot& Click(int32_t section, int32_t control);
   CAutopilot& Close(int32_t section);

@@ -10,6 +10,8 @@
 #include "casino/localuser/userprocessnode.h"
 #include "ostrel/system/frameloop.h"
 #include "support/controlreaders.h"
+#include "support/readonlyfile.h"
+#include "support/tables.h"
 
 namespace {
 
@@ -31,6 +33,26 @@ class ForFunCashier : public AccountTest {
     return n;
   }
   void UseEmailWay() { EditMainScript("FF_CashierType = 0", "FF_CashierType = 1"); }
+  // The program restarted on the e-mail way, with "vorrin" holding nothing.
+  void StartEmailWayForAPlayer() {
+    UseEmailWay();
+    ASSERT_EQ(RestartClient(), 1);
+    ASSERT_NE(AddPlayer("0.00"), 0u);
+  }
+  // The code typed into its field and redeemed.
+  void Redeem(ForFunCashierDialog& dialog, const std::string& code) {
+    m_pPilot.reset();
+    Autopilot(400).SetText(IDD_FORFUN_EMAIL, IDC_FORFUN_CODE, code).Press(IDD_FORFUN_EMAIL, IDC_FORFUN_REDEEM);
+    RunDialog(dialog, 10);
+  }
+  // The first code redeemed: the withdrawal amount booked to a player of 0, the code spent and
+  // the counter at 1.
+  void ExpectFirstCodeRedeemed(const ForFunCashierDialog& dialog) {
+    EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::FINISHED);
+    EXPECT_EQ(Balance(), (std::vector<std::string>{"1000.00", "1000.00", "1000.00"}));
+    EXPECT_EQ(RegistryText(kRegistryPath.c_str(), "Code"), "<none>");
+    EXPECT_EQ(RegistryText(kRegistryPath.c_str(), "Counter"), "1");
+  }
   // The pending code's digits, or "".
   static std::string PendingDigits() {
     const std::string stored = RegistryText(kRegistryPath.c_str(), "Code");
@@ -60,6 +82,22 @@ TEST_F(ForFunCashier, TheAmountWayCreditsOnlyAValidPositiveAmountWithinTheMaximu
   EXPECT_EQ(Balance(), (std::vector<std::string>{"350.55", "350.55", "350.55"}));
 }
 
+// Money keeps ten decimals: "0.001" is a positive amount within the maximum and is credited
+// exactly, neither dropped as zero nor rounded to a cent (the lobby's two decimals cut it).
+TEST_F(ForFunCashier, AnAmountBelowACentIsCreditedExactly) {
+  ASSERT_NE(AddPlayer("100.00"), 0u);
+  ForFunCashierDialog dialog;
+  ASSERT_EQ(dialog.Show(), 1);
+  Autopilot(50).SetText(IDD_FORFUN_AMOUNT, IDC_FORFUN_AMOUNT, "0.001").Press(IDD_FORFUN_AMOUNT, IDC_FORFUN_CREDIT);
+  RunDialog(dialog, 20);
+  EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::FINISHED);
+  const auto rows = RunPythonTool("stova_rows.py", m_Folder.File(STOVA_FILE_NAME) +
+                                                       "\nSELECT u.cash, b.amount, b.balance FROM users u JOIN bookings b "
+                                                       "ON b.user_id = u.id WHERE u.name = 'vorrin' ORDER BY b.id");
+  ASSERT_EQ(rows.size(), 2u);  // the opening balance, then the credit
+  EXPECT_EQ(rows[1], Hex("100.0010000000") + "\t" + Hex("0.0010000000") + "\t" + Hex("100.0010000000"));
+}
+
 TEST_F(ForFunCashier, ACreditWhileTheLocalProcessHoldsTheDatabaseOpenIsBooked) {
   ASSERT_NE(AddPlayer("5.00"), 0u);
   CUserProcessNode local;
@@ -83,10 +121,29 @@ TEST_F(ForFunCashier, ARefusedCreditKeepsTheDialogOpen) {
   EXPECT_TRUE(IsSectionShown(IDD_FORFUN_AMOUNT));
 }
 
+// The database refuses the write because its file is read-only: nothing is credited, the file
+// is untouched and the dialog stays open.
+TEST_F(ForFunCashier, AReadOnlyDatabaseRefusesTheCreditAndTheDialogStays) {
+  ASSERT_NE(AddPlayer("100.00"), 0u);
+  const std::string file = m_Folder.File(STOVA_FILE_NAME);
+  const std::string before = ReadWholeFile(file);
+  {
+    CReadOnlyFile readOnly(file);
+    ASSERT_TRUE(readOnly.Made());
+    ForFunCashierDialog dialog;
+    ASSERT_EQ(dialog.Show(), 1);
+    Autopilot(50).SetText(IDD_FORFUN_AMOUNT, IDC_FORFUN_AMOUNT, "10").Press(IDD_FORFUN_AMOUNT, IDC_FORFUN_CREDIT);
+    RunDialog(dialog, 20);
+    EXPECT_TRUE(Autopilot().ScriptDone());
+    EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::SHOWN);
+    EXPECT_TRUE(IsSectionShown(IDD_FORFUN_AMOUNT));
+  }
+  EXPECT_EQ(ReadWholeFile(file), before);
+  EXPECT_EQ(Balance(), (std::vector<std::string>{"100.00", "100.00", "100.00"}));
+}
+
 TEST_F(ForFunCashier, TheEmailWaySendsTheEncodedAddressOnceAnIntervalAndRedeemsItsCode) {
-  UseEmailWay();
-  ASSERT_EQ(RestartClient(), 1);
-  ASSERT_NE(AddPlayer("0.00"), 0u);
+  ASSERT_NO_FATAL_FAILURE(StartEmailWayForAPlayer());
   ForFunCashierDialog dialog;
   ASSERT_EQ(dialog.Show(), 1);
   EXPECT_EQ(ControlText(IDD_FORFUN_EMAIL, IDC_FORFUN_EMAIL), FORFUN_EMAIL_HINT);
@@ -115,20 +172,11 @@ TEST_F(ForFunCashier, TheEmailWaySendsTheEncodedAddressOnceAnIntervalAndRedeemsI
   for (char d : digits) EXPECT_LE(d, '8');
 
   // A wrong code clears the field; the right one credits the withdrawal amount and spends it.
-  m_pPilot.reset();
-  Autopilot(400)
-      .SetText(IDD_FORFUN_EMAIL, IDC_FORFUN_CODE, digits == "0000" ? "1111" : "0000")
-      .Press(IDD_FORFUN_EMAIL, IDC_FORFUN_REDEEM);
-  RunDialog(dialog, 10);
+  Redeem(dialog, digits == "0000" ? "1111" : "0000");
   EXPECT_EQ(ControlText(IDD_FORFUN_EMAIL, IDC_FORFUN_CODE), "");
   EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::SHOWN);
-  m_pPilot.reset();
-  Autopilot(400).SetText(IDD_FORFUN_EMAIL, IDC_FORFUN_CODE, digits).Press(IDD_FORFUN_EMAIL, IDC_FORFUN_REDEEM);
-  RunDialog(dialog, 10);
-  EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::FINISHED);
-  EXPECT_EQ(Balance(), (std::vector<std::string>{"1000.00", "1000.00", "1000.00"}));
-  EXPECT_EQ(RegistryText(kRegistryPath.c_str(), "Code"), "<none>");
-  EXPECT_EQ(RegistryText(kRegistryPath.c_str(), "Counter"), "1");
+  Redeem(dialog, digits);
+  ExpectFirstCodeRedeemed(dialog);
 }
 
 TEST_F(ForFunCashier, APendingCodeSurvivesARestartAndARefusedRedeemSpendsNothing) {
@@ -153,12 +201,37 @@ TEST_F(ForFunCashier, APendingCodeSurvivesARestartAndARefusedRedeemSpendsNothing
   ASSERT_EQ(m_pLaunches->m_Started.size(), 2u);
   EXPECT_EQ(m_pLaunches->m_Started[0].back(), m_pLaunches->m_Started[1].back());
   // No member "vorrin": the redeem is refused and the code and counter stay.
-  m_pPilot.reset();
-  Autopilot(400).SetText(IDD_FORFUN_EMAIL, IDC_FORFUN_CODE, digits).Press(IDD_FORFUN_EMAIL, IDC_FORFUN_REDEEM);
-  RunDialog(dialog, 10);
+  Redeem(dialog, digits);
   EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::SHOWN);
   EXPECT_EQ(PendingDigits(), digits);
   EXPECT_EQ(RegistryText(kRegistryPath.c_str(), "Counter"), "0");
+}
+
+// A redeem that a read-only database refuses spends nothing: the code and the counter stay, and
+// the same code credits once the file may be written again.
+TEST_F(ForFunCashier, ARedeemThatAReadOnlyDatabaseRefusesKeepsTheCodeForLater) {
+  ASSERT_NO_FATAL_FAILURE(StartEmailWayForAPlayer());
+  ForFunCashierDialog dialog;
+  ASSERT_EQ(dialog.Show(), 1);
+  Autopilot(400).SetText(IDD_FORFUN_EMAIL, IDC_FORFUN_EMAIL, "p@mail.example").Press(IDD_FORFUN_EMAIL, IDC_FORFUN_REQUEST);
+  RunDialog(dialog, 10);
+  const std::string digits = PendingDigits();
+  ASSERT_EQ(digits.size(), 4u);
+  const std::string file = m_Folder.File(STOVA_FILE_NAME);
+  const std::string before = ReadWholeFile(file);
+  {
+    CReadOnlyFile readOnly(file);
+    ASSERT_TRUE(readOnly.Made());
+    Redeem(dialog, digits);
+    EXPECT_TRUE(Autopilot().ScriptDone());
+    EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::SHOWN);
+    EXPECT_EQ(PendingDigits(), digits);
+    EXPECT_EQ(RegistryText(kRegistryPath.c_str(), "Counter"), "0");
+  }
+  EXPECT_EQ(ReadWholeFile(file), before);
+  EXPECT_EQ(Balance()[0], "0.00");
+  Redeem(dialog, digits);
+  ExpectFirstCodeRedeemed(dialog);
 }
 
 TEST_F(ForFunCashier, ACodeWithAWrongCheckLetterIsReplacedAndABadCounterRewritten) {

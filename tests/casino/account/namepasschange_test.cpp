@@ -162,6 +162,64 @@ TEST_F(NamePassChange, TheLocalProcessRefusesAnotherPlayersNameAndStoresAFreeOne
   db.Exit();
 }
 
+// Typed key by key, a name field takes 20 characters and a password field 32, the widths the
+// database keeps: at the limit everything is sent and stored, past it the field keeps the first
+// characters, and those are what the player logs in with.
+TEST_F(NamePassChange, TheFieldsTakeTheirLimitsAndNoMore) {
+  StartLocalProcess();
+  struct SRow {
+    const char* m_What;
+    std::string m_NewName, m_NewPassword, m_Repeat;
+  };
+  const std::string password32 = "p" + std::string(30, '3') + "2";
+  const SRow rows[] = {
+      {"at the limits", "name20charactersxxxx", password32, password32},
+      // The repetition differs only past the field's end.
+      {"past the limits", "past20charactersyyyyTOOLONG", "q" + std::string(31, '4') + "beyond",
+       "q" + std::string(31, '4') + "elsewhere"},
+  };
+  std::string name = kName, password = kPassword;
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.m_What);
+    const std::string newName = row.m_NewName.substr(0, STOVA_USERNAME_SIZE - 1);
+    const std::string newPassword = row.m_NewPassword.substr(0, STOVA_PASSWORD_SIZE - 1);
+    m_pPilot.reset();
+    Autopilot(3000)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_PASSWORD, password)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_NEWNAME, row.m_NewName)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_NEWPASSWORD, row.m_NewPassword)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_REPEAT, row.m_Repeat)
+        .Do(IDD_NAMEPASS,
+            [&](CDialog&) {
+              EXPECT_EQ(ControlText(IDD_NAMEPASS, IDC_NAMEPASS_NAME), name);
+              EXPECT_EQ(ControlText(IDD_NAMEPASS, IDC_NAMEPASS_PASSWORD), password);
+              EXPECT_EQ(ControlText(IDD_NAMEPASS, IDC_NAMEPASS_NEWNAME), newName);
+              EXPECT_EQ(ControlText(IDD_NAMEPASS, IDC_NAMEPASS_NEWPASSWORD), newPassword);
+            },
+            "read")
+        .Press(IDD_NAMEPASS, IDC_NAMEPASS_OK);
+    NamePassChangeDialog dialog;
+    ASSERT_EQ(dialog.Run(nullptr, m_pNode.get(), m_pLocal.get(), nullptr, name.c_str(), password.c_str()), 1);
+    EXPECT_EQ(dialog.GetNewName(), newName);
+    EXPECT_EQ(dialog.GetNewPassword(), newPassword);
+    const auto rowsStored = RunPythonTool("stova_rows.py", m_Folder.File(STOVA_FILE_NAME) +
+                                                               "\nSELECT name, password FROM users ORDER BY id");
+    ASSERT_EQ(rowsStored.size(), 2u);
+    EXPECT_EQ(rowsStored[0], Hex(newName) + "\t" + Hex(newPassword));
+    CStovaConn db;
+    ASSERT_EQ(db.Init(), 1);
+    uint32_t id = 0, customer = 0;
+    int32_t result = 0;
+    ASSERT_EQ(db.UserLogin(newName.c_str(), newPassword.c_str(), "", "", "", "", 0, id, customer, "", "", "", "", "",
+                           result),
+              1);
+    EXPECT_EQ(result, 1);
+    db.Exit();
+    name = newName;
+    password = newPassword;
+  }
+}
+
 TEST_F(NamePassChange, OtherPacketsAreDroppedAndALongRefusalIsCutToTheNotice) {
   CFakeUserProcess server;
   ASSERT_TRUE(server.StartNode(1111));

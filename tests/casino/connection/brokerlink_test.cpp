@@ -185,6 +185,23 @@ TEST_F(Broker, ARefusalIsShownInPlaceOfTheFailureText) {
   ExpectNothingLeft();
 }
 
+// "Yes" in two packets: the first, "Ye", is the whole answer to "MayEnter" and refuses; it is shown
+// as it came, at once, and no user process is asked for.
+TEST_F(Broker, AnAdmissionSplitOverTwoPacketsRefusesWithItsFirstPart) {
+  StartWithTimeout(kTimeout);
+  ASSERT_TRUE(m_Broker.Set("on mayenter " + Hex("Ye") + " " + Hex(std::string("s", 2))));
+  BrokerLink link;
+  EXPECT_EQ(Attempt(link), 0);
+  ASSERT_EQ(m_Failures.size(), 1u);
+  EXPECT_EQ(m_Failures[0].first, "Connection failed");
+  EXPECT_EQ(m_Failures[0].second, "Ye");
+  // The answer met the first pass of the wait (or came with the send); the time-out never neared.
+  EXPECT_LE(CountsIn(BROKER_STEP_ADMISSION).size(), 1u);
+  EXPECT_TRUE(CountsIn(BROKER_STEP_USER_PROCESS).empty());
+  EXPECT_TRUE(m_Broker.Seen("request userprocess").empty());
+  ExpectNothingLeft();
+}
+
 TEST_F(Broker, WithAMainClientTheRefusalIsItsNoticeWaitedForUntilClosed) {
   StartWithTimeout(2000);
   std::unique_ptr<CMainClient> client(CreateMainClient());

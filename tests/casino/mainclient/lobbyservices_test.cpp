@@ -1,6 +1,7 @@
 // Where the player is, and the options the client shares with the application's start.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -16,6 +17,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class LobbyServices : public CMainClientTest {};
 
 TEST_F(LobbyServices, PlaceNamesFromTheStringsAndTheGamesList) {
@@ -29,6 +32,24 @@ TEST_F(LobbyServices, PlaceNamesFromTheStringsAndTheGamesList) {
       {0, "Lobby"}, {1, "Lobby"}, {2, "Cashier"}, {3, "Infodesk"}, {4, ""}, {999, ""}, {-1, ""},
       {1021, "Blackjack with side bets"},  // a table id / 1000, as "Navigator" carries it
       {1021000, "Blackjack with side bets"}, {5000000, "Big table"}, {1022, ""}, {5000, "Big table"},
+  };
+  for (const auto& row : rows) EXPECT_STREQ(m_pClient->GetPlaceName(row.first), row.second) << row.first;
+}
+
+// The games list as the build stages it (games.xrs and the status list of the install folder):
+// "Navigator"'s table id / 1000 and the games list's id name the same table.
+TEST_F(LobbyServices, PlaceNamesFromTheStagedGamesList) {
+  for (const char* file : {"games.xrs", "modstatus.lst", "srvmap.lst"})
+    ASSERT_TRUE(fs::copy_file(std::string(VORRIN_DIST_DIR) + "/" + file, m_Folder.File(file),
+                              fs::copy_options::overwrite_existing))
+        << file;
+  ASSERT_EQ(StartPlain(), 1);
+  ASSERT_EQ(m_pClient->GetGames()->ReadGames(nullptr, 0), 1);
+  const std::pair<int32_t, const char*> rows[] = {
+      {1020, "Blackjack"},        {1020000, "Blackjack"},
+      {1021, "Super Seven Blackjack"}, {1021000, "Super Seven Blackjack"},
+      {1022, "Single Deck Blackjack"}, {1022000, "Single Deck Blackjack"},
+      {1023, ""}, {1021001, ""}, {2, "Cashier"},
   };
   for (const auto& row : rows) EXPECT_STREQ(m_pClient->GetPlaceName(row.first), row.second) << row.first;
 }

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientmain.h"
+#include "casino/startup/commandline.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/frameloop.h"
 #include "platform/sound/soundfile.h"
@@ -72,6 +75,13 @@ class CMainClientTest : public CCasinoTest {
   int32_t StartPlain(int32_t startResId = 0, const char* proxy = nullptr) {
     if (!MakeClient()) return -1;
     return m_pClient->StartUp(nullptr, 0, nullptr, 0, nullptr, 0, proxy, startResId, 0);
+  }
+  // StartUp as the program makes it for a command line without connection values: the start
+  // resource the words name looked up in the main resources. -1 when the words are refused.
+  int32_t StartWithWords(const std::vector<std::string>& words) {
+    SClientCommandLine line;
+    if (!ReadClientCommandLine(words, line) || !MakeClient()) return -1;
+    return m_pClient->StartUp(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, StartResourceId(line), 0);
   }
   // StartUp with the connection of a command line.
   int32_t StartWithServer(const char* proxy = nullptr) {

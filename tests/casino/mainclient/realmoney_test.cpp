@@ -1,5 +1,6 @@
-// Start-up step 6: real money, chosen here by the start resource a restarted client is given
-// ("IDB_REAL", control 4001), leads to the start screen's close without a message.
+// Start-up step 6: real money, chosen here by the start resource a restarted client is given on its
+// command line ("IDB_REAL", the name of control 4001), leads to the start screen's close without a
+// message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 class RealMoney : public CMainClientTest {};
 
 TEST_F(RealMoney, TheRestartsStartResourceTakesStepSixToTheStartScreensClose) {
-  ASSERT_EQ(StartPlain(4001), 1);
+  ASSERT_EQ(StartWithWords({"IDB_REAL"}), 1);
   m_pClient->m_nStartupStep = MC_STEP_SHOWSTART;  // the campaign code passed
   std::vector<int32_t> steps;
   Frames(20, [&] {

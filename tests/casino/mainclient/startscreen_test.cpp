@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "casino/connection/lightsequence.h"
@@ -76,6 +77,38 @@ TEST_F(StartScreen, AnAutomaticPressOfAnUnknownNameIsNone) {
   PassCampaignCode();
   Frames(50);
   EXPECT_EQ(m_pClient->m_nStartupStep, MC_STEP_STARTDIALOG);
+}
+
+// The command line's start resource is a name of the main script: the restart's "IDB_REAL" and
+// the other button names press their control, a name the script does not define presses none.
+TEST_F(StartScreen, TheStartResourceOfTheCommandLineIsLookedUpByName) {
+  ASSERT_EQ(StartClient(), 1);
+  const std::pair<std::vector<std::string>, int32_t> rows[] = {
+      {{"IDB_REAL"}, 4001},
+      {{"IDB_FORFUN"}, 4002},
+      {{"\"/opt/poker", "client\"", "IDB_FORFUN"}, 4002},  // after the calling program's path
+      {{"IDB_REAL", "b", "c", "d", "e"}, 4001},
+      {{"IDB_NOSUCHBUTTON"}, 0},
+      {{"IDB_REALX"}, 0},
+      {{"4001"}, 0},
+      {{}, 0},
+  };
+  for (const auto& [words, id] : rows) {
+    SClientCommandLine line;
+    ASSERT_EQ(ReadClientCommandLine(words, line), 1);
+    EXPECT_EQ(StartResourceId(line), id) << (words.empty() ? "none" : words[0]);
+  }
+}
+
+TEST_F(StartScreen, AnUnknownStartResourceNameLeavesTheStartDialogToThePlayer) {
+  ASSERT_EQ(StartWithWords({"IDB_NOSUCHBUTTON"}), 1);
+  EXPECT_EQ(m_pClient->m_pAutoPress, nullptr);
+  EXPECT_EQ(m_pClient->m_nState, MC_STARTUP);
+  PassCampaignCode();
+  Frames(50);
+  EXPECT_EQ(m_pClient->m_nState, MC_STARTUP);
+  EXPECT_EQ(m_pClient->m_nStartupStep, MC_STEP_STARTDIALOG);
+  EXPECT_TRUE(IsSectionShown(4000));
 }
 
 // The page of the start screen opens once for an automatic press of its button, not once a pass.
