@@ -17,6 +17,11 @@
 #include "support/comm/fakemember.h"
 #include "support/testdate.h"
 
+// Selects entry n (1 first) of a combo box as the player does.
+void PickEntry(CDialog& dialog, int32_t control, int32_t entry);
+// The country combo's entry of that name.
+void PickCountryNamed(CDialog& dialog, const std::string& name);
+
 class CMemberTest : public CProtectionTest {
  protected:
   void SetUp() override;
@@ -44,6 +49,12 @@ class CMemberTest : public CProtectionTest {
   // then waitStep), one that holds the next pass until the fake answered it. In process nothing.
   CAutopilot& AfterAnswer(CAutopilot& pilot, const CMemberInfo& member, const std::string& keyword,
                           int32_t waitStep = CMemberInfo::STEP_WAIT);
+
+  // Fills the first count fields of a new member's whole form, in the order of the checks
+  // (nickname, names, address, postal code, city, Norway, telephone, e-mail, then the birth date
+  // 17 May 1980: year, month, day).
+  static constexpr size_t kWholeForm = 12;
+  static void FillForm(CAutopilot& pilot, size_t count);
 
   // The notice's caption and text, then the notice closed; empty when none shows.
   std::pair<std::string, std::string> TakeNotice();

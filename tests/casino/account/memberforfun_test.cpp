@@ -107,18 +107,24 @@ TEST_F(MemberForFun, AnExistingPlayerSavesAtOnce) {
   CMemberInfo member;
   bool confirmed = false;
   std::string number;
+  int32_t choice = -1;
   CAutopilot& pilot = Pilot();
   pilot.EachPass([&](int32_t) { confirmed = confirmed || IsSectionShown(IDD_MEMBERCONFIRM); });
   pilot
       .When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT &&
                                ControlText(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME) == "Vera"; },
-            [&] { number = ControlText(IDD_MEMBERINFO, IDC_MEMBER_NUMBER); }, "vorrin's details")
+            [&] {
+              number = ControlText(IDD_MEMBERINFO, IDC_MEMBER_NUMBER);
+              choice = ControlState(IDD_MEMBERINFO, IDC_MEMBER_CHOICE);
+            },
+            "vorrin's details")
       .SetText(IDD_MEMBERINFO, IDC_MEMBER_NICKNAME, "Lucky7")
       .SetText(IDD_MEMBERINFO, IDC_MEMBER_FREETEXT, "Back again")
       .Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
   EXPECT_EQ(Run(member, 0), 1);
   EXPECT_FALSE(confirmed);
   EXPECT_EQ(number, "OFFLINE");
+  EXPECT_EQ(choice, XGUI_CHECKED);  // the local process sends the choice as a long
   EXPECT_EQ(Row("nickname, free_text, first_name, city, country, birth_date"),
             "Lucky7|Back again|Vera|Aarhus|DK|19750302");
   CStovaConn db;
@@ -152,11 +158,7 @@ TEST_F(MemberForFun, AFirstStartMakesVorrin) {
       {IDC_MEMBER_ADDRESS1, "Ringvej 9"}, {IDC_MEMBER_POSTALCODE, "5000"}, {IDC_MEMBER_CITY, "Odense"},
       {IDC_MEMBER_CONTACT1, "+45 1111"}, {IDC_MEMBER_CONTACT2, "nils@example.dk"}, {IDC_MEMBER_BIRTHYEAR, "1990"}};
   for (const auto& [control, text] : texts) pilot.SetText(IDD_MEMBERINFO, control, text);
-  pilot.Do(IDD_MEMBERINFO, [](CDialog& d) {
-    auto* combo = dynamic_cast<CCombobox*>(d.GetCtrl(IDC_MEMBER_COUNTRY));
-    for (int32_t n = 1; combo && n <= combo->GetNumEntries(); ++n)
-      if (std::string(combo->GetEntry(n)->GetTextBuffer(0)) == "Denmark") combo->SetSelected(n);
-  });
+  pilot.Do(IDD_MEMBERINFO, [](CDialog& d) { PickCountryNamed(d, "Denmark"); });
   pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
   EXPECT_EQ(Run(member, 1), 1);
   EXPECT_NE(firstState, XGUI_DISABLED);

@@ -24,47 +24,11 @@
 
 namespace {
 
-void Pick(CDialog& dialog, int32_t control, int32_t entry) {
-  if (CControlBase* c = dialog.GetCtrl(control)) c->SetSelected(entry);
-}
-
-struct SField {
-  int32_t m_Control;
-  const char* m_Text;  // null: the combo entry below
-  int32_t m_Entry;
-};
-
-// A new member's form filled whole, in the order of the checks.
-const std::vector<SField>& WholeForm() {
-  static const std::vector<SField> form = {
-      {IDC_MEMBER_NICKNAME, "Ace", 0},         {IDC_MEMBER_FIRSTNAME, "Ann", 0},
-      {IDC_MEMBER_LASTNAME, "Berg", 0},        {IDC_MEMBER_ADDRESS1, "Storgata 1", 0},
-      {IDC_MEMBER_POSTALCODE, "0155", 0},      {IDC_MEMBER_CITY, "Oslo", 0},
-      {IDC_MEMBER_COUNTRY, nullptr, 0},        {IDC_MEMBER_CONTACT1, "+47 1234", 0},
-      {IDC_MEMBER_CONTACT2, "ann@example.no", 0}, {IDC_MEMBER_BIRTHYEAR, "1980", 0},
-      {IDC_MEMBER_BIRTHMONTH, nullptr, 5},     {IDC_MEMBER_BIRTHDAY, nullptr, 17}};
-  return form;
-}
-
 class MemberForm : public CMemberTest {
  protected:
   void SetUp() override {
     CMemberTest::SetUp();
     StandBeside();
-  }
-  // Fills the first count fields of the whole form (the country: Norway).
-  static void Fill(CAutopilot& pilot, size_t count) {
-    for (size_t i = 0; i < count && i < WholeForm().size(); ++i) {
-      const SField f = WholeForm()[i];
-      if (f.m_Text) pilot.SetText(IDD_MEMBERINFO, f.m_Control, f.m_Text);
-      else if (f.m_Control == IDC_MEMBER_COUNTRY) pilot.Do(IDD_MEMBERINFO, [](CDialog& d) { PickNorway(d); }, "Norway");
-      else pilot.Do(IDD_MEMBERINFO, [f](CDialog& d) { Pick(d, f.m_Control, f.m_Entry); }, "an entry");
-    }
-  }
-  static void PickNorway(CDialog& d) {
-    auto* combo = dynamic_cast<CCombobox*>(d.GetCtrl(IDC_MEMBER_COUNTRY));
-    for (int32_t n = 1; combo && n <= combo->GetNumEntries(); ++n)
-      if (std::string(combo->GetEntry(n)->GetTextBuffer(0)) == "Norway") combo->SetSelected(n);
   }
   // A new member's run: the form once editable, then act, then OK; the notice that shows (the
   // run then cancelled), or none when the run ends first. Run's result in result.
@@ -91,7 +55,7 @@ TEST_F(MemberForm, TheChecksRefuseInTheirOrder) {
                             "Please enter your e-mail address.",
                             "Please enter your date of birth (the year with four digits)."};
   for (size_t filled = 0; filled < std::size(messages); ++filled)
-    EXPECT_EQ(OkNotice([&](CAutopilot& pilot) { Fill(pilot, filled); }), messages[filled]) << filled;
+    EXPECT_EQ(OkNotice([&](CAutopilot& pilot) { FillForm(pilot, filled); }), messages[filled]) << filled;
 }
 
 TEST_F(MemberForm, BirthDatesAndNicknamesOnTheForm) {
@@ -112,12 +76,12 @@ TEST_F(MemberForm, BirthDatesAndNicknamesOnTheForm) {
     int32_t result = -1;
     const std::string notice = OkNotice(
         [&](CAutopilot& pilot) {
-          Fill(pilot, WholeForm().size());
+          FillForm(pilot, kWholeForm);
           pilot.SetText(IDD_MEMBERINFO, IDC_MEMBER_BIRTHYEAR, c.m_Year)
               .SetText(IDD_MEMBERINFO, IDC_MEMBER_NICKNAME, c.m_Nickname)
               .Do(IDD_MEMBERINFO, [c](CDialog& d) {
-                Pick(d, IDC_MEMBER_BIRTHMONTH, c.m_Month);
-                Pick(d, IDC_MEMBER_BIRTHDAY, c.m_Day);
+                PickEntry(d, IDC_MEMBER_BIRTHMONTH, c.m_Month);
+                PickEntry(d, IDC_MEMBER_BIRTHDAY, c.m_Day);
               });
         },
         &result);
@@ -143,7 +107,7 @@ TEST_F(MemberForm, NumericNicknamesWhenTheScriptRefusesThem) {
 TEST_F(MemberForm, ANewMembersRecord) {
   int32_t result = -1;
   EXPECT_EQ(OkNotice([&](CAutopilot& pilot) {
-              Fill(pilot, WholeForm().size());
+              FillForm(pilot, kWholeForm);
               pilot.Do(IDD_MEMBERINFO, [](CDialog& d) {
                 if (CControlBase* male = d.GetCtrl(IDC_MEMBER_SHOWAGE)) male->SetState(XGUI_CHECKED);
               });
@@ -192,7 +156,7 @@ TEST_F(MemberForm, AMissingBirthYearControlStopsTheSaveWithoutANotice) {
   CAutopilot& pilot = Pilot();
   pilot.EachPass([&](int32_t) { noticed = noticed || IsSectionShown(IDD_CLIENTMSG); });
   pilot.When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT; }, [] {}, "the form");
-  Fill(pilot, WholeForm().size() - 3);
+  FillForm(pilot, kWholeForm - 3);
   pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
       .When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT; }, [] {}, "editing again")
       .Press(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
@@ -379,7 +343,9 @@ TEST_F(MemberForm, RepliesWithoutTheirWords) {
     if (c.m_Step == CMemberInfo::STEP_EDIT) pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
     EXPECT_EQ(RunMember(member, 1), c.m_Step == CMemberInfo::STEP_SAVED ? 1 : 0) << c.m_What;
     EXPECT_EQ(notice, c.m_Notice) << c.m_What;
-    if (c.m_Step == CMemberInfo::STEP_EDIT) EXPECT_EQ(step, c.m_Step) << c.m_What;
+    if (c.m_Step == CMemberInfo::STEP_EDIT) {
+      EXPECT_EQ(step, c.m_Step) << c.m_What;
+    }
   }
 }
 

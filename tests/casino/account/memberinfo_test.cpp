@@ -3,6 +3,8 @@
 // the age check, refusals, time-outs and the hosted player-protection dialog.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +16,11 @@
 #include "ostrel/resources/resflags.h"
 #include "ostrel/system/registry.h"
 #include "memberfixture.h"
+#include "casino/account/idverification.h"
+#include "casino/account/namepasschange.h"
 #include "support/controlreaders.h"
+#include "support/pyoracle.h"
+#include "support/tables.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -150,7 +156,9 @@ TEST_F(MemberOnline, AChangeInAnyComparedFieldAsksFirst) {
         << control;
     EXPECT_TRUE(m_ConfirmSeen) << control;
     EXPECT_FALSE(summary.empty()) << control;
-    if (control == IDC_MEMBER_ADDRESS4) EXPECT_EQ(summary, "Ann Berg\nStorgata 1\nDoor B\n0155 Oslo\nNorway");
+    if (control == IDC_MEMBER_ADDRESS4) {
+      EXPECT_EQ(summary, "Ann Berg\nStorgata 1\nDoor B\n0155 Oslo\nNorway");
+    }
   }
   EXPECT_TRUE(PeerRecords("SetUserInfo").empty());
 }
@@ -273,6 +281,102 @@ TEST_F(MemberOnline, ANewMemberChoosesACountryBeforeOk) {
   EXPECT_NE(after, XGUI_DISABLED);
   EXPECT_NE(firstAfter, "<Select country>");
   EXPECT_FALSE(firstAfter.empty());
+}
+
+// A new member online: the identity document, the confirmation, the new account's record, and the
+// machine's for-fun player made from the same details with his practice money.
+TEST_F(MemberOnline, ANewMemberIsSavedWithTheDocumentAndTheLocalPlayerMade) {
+  StandOnline();
+  CMemberInfo member;
+  std::string summary;
+  CAutopilot& pilot = Pilot();
+  pilot.When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT; }, [] {}, "the form");
+  FillForm(pilot, kWholeForm);
+  for (int32_t i = 0; i < 6; ++i) pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_ICONPREV);
+  pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_ICONNEXT)
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .SetText(IDD_IDVERIFICATION, IDC_IDVER_NUMBER, "X1")
+      .SetText(IDD_IDVERIFICATION, IDC_IDVER_PLACE, "Tromso")
+      .Do(IDD_IDVERIFICATION, [](CDialog& d) {
+        PickEntry(d, IDC_IDVER_MONTH, 7);
+        PickEntry(d, IDC_IDVER_DAY, 2);
+        PickEntry(d, IDC_IDVER_YEAR, 3);
+      })
+      .Press(IDD_IDVERIFICATION, IDC_IDVER_OK)
+      .When([] { return IsSectionShown(IDD_MEMBERCONFIRM); },
+            [&] { summary = ControlText(IDD_MEMBERCONFIRM, IDC_MEMBERCONFIRM_TEXT); }, "the confirmation")
+      .Press(IDD_MEMBERCONFIRM, IDC_MEMBERCONFIRM_OK);
+  AfterAnswer(pilot, member, "SetUserInfo");
+  AfterAnswer(pilot, member, "AgeVerification", CMemberInfo::STEP_AGE_WAIT);
+  EXPECT_EQ(RunMember(member, 1), 1);
+  EXPECT_EQ(summary, "Ann Berg\nStorgata 1\n0155 Oslo\nNorway");
+  EXPECT_EQ(PeerRecords("SetUserInfo"),
+            std::vector<std::string>{
+                "SetUserInfo = careful, pw-careful, Ann, \"\", Berg, \"Storgata 1\", \"\", \"\", \"\", 0155, Oslo, "
+                "\"\", NO, \"+47 1234\", ann@example.no, Ace, \"\", \"\", 19800517, 0, 0, 1, 0, TRUE, 0, 20270601, X1, "
+                "Tromso, EN, <user_details/>\n"});
+  EXPECT_EQ(RegistryText("Software\\Cin\\", "Cin"), "777001");
+  const auto rows = RunPythonTool("stova_rows.py", m_Folder.File(STOVA_FILE_NAME) +
+                                                       "\nSELECT password, first_name, city, country, cash FROM users "
+                                                       "WHERE name = 'vorrin'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], Hex("gravelin") + "\t" + Hex("Ann") + "\t" + Hex("Oslo") + "\t" + Hex("NO") + "\t" +
+                         Hex("5000.0000000000"));
+}
+
+// With a link the local record gives the form no member number: the field stays empty.
+TEST_F(MemberOnline, ANewMembersFormFilledFromTheDatabaseShowsNoNumberOnline) {
+  c2stovaUser vorrin;
+  std::snprintf(vorrin.m_UserName, sizeof vorrin.m_UserName, "vorrin");
+  std::snprintf(vorrin.m_FirstName, sizeof vorrin.m_FirstName, "Vera");
+  uint32_t id = 0;
+  int32_t ok = 0;
+  ASSERT_EQ(m_pDb->CreateUser(&vorrin, id, "", "", "", "", "", "EN", "", ok), 1);
+  StandOnline();
+  CMemberInfo member;
+  std::string first, number = "-";
+  Pilot()
+      .When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT; },
+            [&] {
+              first = ControlText(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME);
+              number = ControlText(IDD_MEMBERINFO, IDC_MEMBER_NUMBER);
+            },
+            "the form")
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
+  EXPECT_EQ(RunMember(member, 1), 0);
+  EXPECT_EQ(first, "Vera");
+  EXPECT_EQ(number, "");
+}
+
+// Button 186 runs the name and password change; what it made goes out with the details.
+TEST_F(MemberOnline, TheNameAndPasswordChangeFeedsTheSave) {
+  StandOnline();
+  ASSERT_TRUE(OrderPeer("answer NamePassChange " + Hex("NamePassChange\nSuccess\n")));
+  CMemberInfo member;
+  EXPECT_EQ(Existing(member,
+                     [&](CAutopilot& pilot) {
+                       pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_NAMEPASS)
+                           .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NAME, "careful")
+                           .SetText(IDD_NAMEPASS, IDC_NAMEPASS_PASSWORD, "pw-careful")
+                           .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NEWNAME, "careful2")
+                           .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NEWPASSWORD, "newpass1")
+                           .SetText(IDD_NAMEPASS, IDC_NAMEPASS_REPEAT, "newpass1")
+                           .Press(IDD_NAMEPASS, IDC_NAMEPASS_OK)
+                           .Do(IDD_NAMEPASS, [](CDialog&) {}, "a pass for the link to send the request")
+                           .HoldUntil([this] { return PeerSaid("answered NamePassChange"); }, "the change's answer")
+                           .When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT &&
+                                                    !IsSectionShown(IDD_NAMEPASS); },
+                                 [] {}, "the change done")
+                           .Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+                       AfterAnswer(pilot, member, "SetUserInfo");
+                       AfterAnswer(pilot, member, "AgeVerification", CMemberInfo::STEP_AGE_WAIT);
+                     }),
+            1);
+  EXPECT_EQ(member.GetUserName(), "careful2");
+  EXPECT_EQ(member.GetPassword(), "newpass1");
+  const std::vector<std::string> saves = PeerRecords("SetUserInfo");
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].rfind("SetUserInfo = careful2, newpass1, Ann, ", 0), 0u) << saves[0];
 }
 
 }  // namespace
