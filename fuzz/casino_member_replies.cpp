@@ -4,7 +4,9 @@
 // the record holds, the icon stays inside its gender's range, the gender reads 0 or 1, the age
 // field holds at most three digits and the run's step is one of its own.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "../tests/support/bmpfile.h"
@@ -83,7 +85,8 @@ CFuzzMember* Ready() {
   glb = new SGlobals(1);
   sglb = new SSysGlobals;
   FuzzCheck(xCreateGlobals() == 1);
-  FuzzCheck(std::system("mkdir -p xrs") == 0);
+  std::error_code made;
+  FuzzCheck(std::filesystem::create_directory("xrs", made));
   FuzzCheck(Write("xrs/base.xrs", kBase) && Write("xrs/mc_main.xrs", MainScript()));
   FuzzCheck(WriteBmp24("icons.bmp", 4 * 5 + 1, 3 * 5 + 1, [](int32_t x, int32_t y) {
     return TRGBA(uint8_t(x * 9), uint8_t(y * 13), 90);
