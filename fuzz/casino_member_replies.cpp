@@ -15,6 +15,7 @@
 #include "casino/startup/clientresources.h"
 #include "fuzzfolder.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/graphics/bmppic.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
@@ -25,6 +26,7 @@ const char kBase[] = "{ = Defines\n    FUZZ_NOTHING = 1\n}\n";
 const char kMain[] =
     "{ = Defines\n"
     "    IDD_MEMBERINFO = 160\n"
+    "%DEFINES%"
     "}\n"
     "{ = Strings\n"
     "    STR_PLAYERICONS = 10511, \"icons.bmp\"\n"
@@ -39,15 +41,15 @@ const char kMain[] =
     "{ = Window, IDD_MEMBERINFO\n"
     "    Create = \"Details\", 0, 0, 400, 400, XWIN_TITLEBAR\n"
     "%EDITS%"
-    "    { = Combobox, 169\n        Create = 0, 0, 80, 20, 80, NULL, 0\n    }\n"
-    "    { = Combobox, 303\n        Create = 0, 0, 80, 20, 80, NULL, 0\n%MONTHS%    }\n"
-    "    { = Combobox, 304\n        Create = 0, 0, 80, 20, 80, NULL, 0\n%DAYS%    }\n"
-    "    { = Groupbox, 176\n        Create = \"\", 0, 0, 80, 20, 0\n"
-    "        { = Radio, 177\n            Create = \"M\", 0, 0, 20, 16, 14, NULL, 0\n        }\n"
-    "        { = Radio, 178\n            Create = \"F\", 20, 0, 20, 16, 14, NULL, 0\n        }\n    }\n"
-    "    { = Checkbox, 305\n        Create = \"A\", 0, 0, 20, 16, 14, NULL, 0\n    }\n"
-    "    { = Checkbox, 306\n        Create = \"C\", 0, 0, 20, 16, 14, NULL, 0\n    }\n"
-    "    { = Static, 183\n        Create = \"\", 0, 0, 4, 4, CNTRL_HASBITMAP\n    }\n"
+    "    { = Combobox, C169\n        Create = 0, 0, 80, 20, 80, NULL, 0\n    }\n"
+    "    { = Combobox, C303\n        Create = 0, 0, 80, 20, 80, NULL, 0\n%MONTHS%    }\n"
+    "    { = Combobox, C304\n        Create = 0, 0, 80, 20, 80, NULL, 0\n%DAYS%    }\n"
+    "    { = Groupbox, C176\n        Create = \"\", 0, 0, 80, 20, 0\n"
+    "        { = Radio, C177\n            Create = \"M\", 0, 0, 20, 16, 14, NULL, 0\n        }\n"
+    "        { = Radio, C178\n            Create = \"F\", 20, 0, 20, 16, 14, NULL, 0\n        }\n    }\n"
+    "    { = Checkbox, C305\n        Create = \"A\", 0, 0, 20, 16, 14, NULL, 0\n    }\n"
+    "    { = Checkbox, C306\n        Create = \"C\", 0, 0, 20, 16, 14, NULL, 0\n    }\n"
+    "    { = Static, C183\n        Create = \"\", 0, 0, 4, 4, CNTRL_HASBITMAP\n    }\n"
     "}\n";
 
 std::string Replace(std::string text, const std::string& mark, const std::string& by) {
@@ -55,12 +57,16 @@ std::string Replace(std::string text, const std::string& mark, const std::string
 }
 
 std::string MainScript() {
-  std::string edits, months, days;
+  std::string defines, edits, months, days;
+  for (int id : {161, 300, 301, 162, 163, 164, 307, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178,
+                 183, 302, 303, 304, 305, 306})
+    defines += "    C" + std::to_string(id) + " = " + std::to_string(id) + "\n";
   for (int id : {161, 300, 301, 162, 163, 164, 307, 166, 167, 168, 170, 171, 172, 173, 174, 175, 302})
-    edits += "    { = Edit, " + std::to_string(id) + "\n        Create = \"\", 0, 0, 80, 20, 200, 0\n    }\n";
+    edits += "    { = Edit, C" + std::to_string(id) + "\n        Create = \"\", 0, 0, 80, 20, 200, 0\n    }\n";
   for (int m = 1; m <= 12; ++m) months += "        Text = \"" + std::to_string(m) + "\"\n";
   for (int d = 1; d <= 31; ++d) days += "        Text = \"" + std::to_string(d) + "\"\n";
-  return Replace(Replace(Replace(kMain, "%EDITS%", edits), "%MONTHS%", months), "%DAYS%", days);
+  const std::string script = Replace(Replace(Replace(kMain, "%EDITS%", edits), "%MONTHS%", months), "%DAYS%", days);
+  return Replace(script, "%DEFINES%", defines);
 }
 
 bool Write(const char* name, const std::string& text) {
@@ -85,6 +91,7 @@ CFuzzMember* Ready() {
   glb = new SGlobals(1);
   sglb = new SSysGlobals;
   FuzzCheck(xCreateGlobals() == 1);
+  new CBMPPic;  // registers itself: the icon sheet is a BMP
   std::error_code made;
   FuzzCheck(std::filesystem::create_directory("xrs", made));
   FuzzCheck(Write("xrs/base.xrs", kBase) && Write("xrs/mc_main.xrs", MainScript()));
