@@ -115,13 +115,22 @@ CAutopilot& CMemberTest::AfterAnswer(CAutopilot& pilot, const CMemberInfo& membe
                                      int32_t waitStep) {
   if (!m_Online) return pilot;
   pilot.When([&member, waitStep] { return member.GetStep() == waitStep; }, [] {}, "the request for " + keyword);
-  // The n-th wait on a keyword holds until the fake's n-th answer to it.
+  return HoldForAnswer(pilot, keyword, [&member, waitStep] { return member.GetStep() != waitStep; });
+}
+
+CAutopilot& CMemberTest::HoldForAnswer(CAutopilot& pilot, const std::string& keyword,
+                                       const std::function<bool()>& taken) {
+  // The n-th wait on a keyword holds until the fake's n-th answer to it has reached the client's
+  // node: a busy machine may keep the fake's bytes back long after it said it answered.
   const std::string line = "answered " + keyword;
   const size_t wanted = ++m_Awaited[keyword];
   return pilot.HoldUntil(
-      [this, line, wanted] {
+      [this, line, wanted, taken] {
         PeerSaid("");
-        return static_cast<size_t>(std::count(m_PeerLines.begin(), m_PeerLines.end(), line)) >= wanted;
+        if (static_cast<size_t>(std::count(m_PeerLines.begin(), m_PeerLines.end(), line)) < wanted) return false;
+        if (taken()) return true;
+        m_pLink->NonBlockedHandler();
+        return m_pLink->NumSocketInPackets() > 0 || m_pNode->IsDataAvailable() != 0;
       },
       "the fake's " + keyword);
 }

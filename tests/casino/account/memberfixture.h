@@ -49,6 +49,10 @@ class CMemberTest : public CProtectionTest {
   // then waitStep), one that holds the next pass until the fake answered it. In process nothing.
   CAutopilot& AfterAnswer(CAutopilot& pilot, const CMemberInfo& member, const std::string& keyword,
                           int32_t waitStep = CMemberInfo::STEP_WAIT);
+  // The hold alone, once the request has left the client: until the answer waits at the client's
+  // link or node, or taken() tells that the client took it already.
+  CAutopilot& HoldForAnswer(CAutopilot& pilot, const std::string& keyword,
+                            const std::function<bool()>& taken = [] { return false; });
 
   // Fills the first count fields of a new member's whole form, in the order of the checks
   // (nickname, names, address, postal code, city, Norway, telephone, e-mail, then the birth date

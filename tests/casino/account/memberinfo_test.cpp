@@ -362,8 +362,8 @@ TEST_F(MemberOnline, TheNameAndPasswordChangeFeedsTheSave) {
                            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NEWPASSWORD, "newpass1")
                            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_REPEAT, "newpass1")
                            .Press(IDD_NAMEPASS, IDC_NAMEPASS_OK)
-                           .Do(IDD_NAMEPASS, [](CDialog&) {}, "a pass for the link to send the request")
-                           .HoldUntil([this] { return PeerSaid("answered NamePassChange"); }, "the change's answer")
+                           .Do(IDD_NAMEPASS, [](CDialog&) {}, "a pass for the link to send the request");
+                       HoldForAnswer(pilot, "NamePassChange")
                            .When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT &&
                                                     !IsSectionShown(IDD_NAMEPASS); },
                                  [] {}, "the change done")
