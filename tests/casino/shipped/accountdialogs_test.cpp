@@ -1,14 +1,17 @@
-// The account dialogs of the shipped main script: the name and password change (180) and the two
-// practice-money dialogs (4600, 4601) are made with every control the client reads, their chip
-// stacks load, and the data items and addresses are there in the form the client takes.
+// The account dialogs of the shipped main script: the name and password change (180), the two
+// practice-money dialogs (4600, 4601), the member details (160) and their address check (3300) are
+// made with every control the client reads, their chip stacks load, and the data items, strings
+// and addresses are there in the form the client takes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "casino/account/forfuncashier.h"
+#include "casino/account/memberids.h"
 #include "casino/account/namepasschange.h"
 #include "casino/mainclient/checkedformat.h"
+#include "ostrel/controls/combobox.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
 #include "support/runtimefixture.h"
@@ -54,6 +57,16 @@ TEST_F(ShippedAccountDialogs, EachDialogHasTheControlsTheClientReads) {
       {IDD_FORFUN_AMOUNT, {IDC_FORFUN_AMOUNT, IDC_FORFUN_CREDIT, IDC_FORFUN_CLOSE}},
       {IDD_FORFUN_EMAIL,
        {IDC_FORFUN_EMAIL, IDC_FORFUN_REQUEST, IDC_FORFUN_CODE, IDC_FORFUN_REDEEM, IDC_FORFUN_PAGE, IDC_FORFUN_CLOSE}},
+      {IDD_MEMBERINFO,
+       {IDC_MEMBER_FIRSTNAME, IDC_MEMBER_MIDDLENAME, IDC_MEMBER_LASTNAME, IDC_MEMBER_ADDRESS1, IDC_MEMBER_ADDRESS2,
+        IDC_MEMBER_ADDRESS3, IDC_MEMBER_ADDRESS4, IDC_MEMBER_POSTALCODE, IDC_MEMBER_CITY, IDC_MEMBER_STATE,
+        IDC_MEMBER_COUNTRY, IDC_MEMBER_CONTACT1, IDC_MEMBER_CONTACT2, IDC_MEMBER_NUMBER, IDC_MEMBER_NICKNAME,
+        IDC_MEMBER_AGE, IDC_MEMBER_FREETEXT, IDC_MEMBER_GENDER, IDC_MEMBER_MALE, IDC_MEMBER_FEMALE, IDC_MEMBER_ICON,
+        IDC_MEMBER_ICONPREV, IDC_MEMBER_ICONNEXT, IDC_MEMBER_NAMEPASS, IDC_MEMBER_BIRTHYEAR, IDC_MEMBER_BIRTHMONTH,
+        IDC_MEMBER_BIRTHDAY, IDC_MEMBER_SHOWAGE, IDC_MEMBER_CHOICE, IDC_MEMBER_PROTECTION, IDC_MEMBER_OK,
+        IDC_MEMBER_CANCEL, IDC_MEMBER_CLOSE}},
+      {IDD_MEMBERCONFIRM,
+       {IDC_MEMBERCONFIRM_TEXT, IDC_MEMBERCONFIRM_COPY, IDC_MEMBERCONFIRM_OK, IDC_MEMBERCONFIRM_BACK}},
   };
   for (const SCase& c : cases) {
     CDialog dialog;
@@ -81,6 +94,33 @@ TEST_F(ShippedAccountDialogs, TheDataItemsAndAddressesAreThere) {
   for (int32_t id : {STR_NAMEPASS_ERROR, STR_NAMEPASS_CURRENT, STR_NAMEPASS_REPEAT, STR_NAMEPASS_WRONG,
                      STR_ACCOUNT_TITLE, STR_PASSWORDS_DIFFER})
     EXPECT_STRNE(m_Res.GetResString(id, ""), "") << id;
+}
+
+// The member details' options as a for-fun first start needs them, and every string of their
+// messages; the month and day lists give the value as the entry.
+TEST_F(ShippedAccountDialogs, TheMemberDetailsHaveTheirOptionsStringsAndLists) {
+  EXPECT_EQ(Data("NICKMAYNOTBENNUMERIC"), "0");
+  EXPECT_EQ(Data("RANDOMNEWUSERICON"), "1");
+  EXPECT_EQ(Data("GETUSERINFOFROMFILE"), "1");
+  EXPECT_EQ(Data("NETWORKMAXTIMEOUT"), "2000");
+  for (int32_t id = 10500; id <= 10517; ++id) {
+    if (id == 10511) continue;  // the icon sheet's file, checked with the pictures
+    EXPECT_STRNE(m_Res.GetResString(id, ""), "") << id;
+  }
+  EXPECT_STREQ(m_Res.GetResString(STR_MEMBER_SELECT_COUNTRY, ""), "<Select country>");
+  CDialog dialog;
+  ASSERT_EQ(dialog.Create(&m_Res, IDD_MEMBERINFO, nullptr, 0, nullptr), 1);
+  CControlBase* month = dialog.GetCtrl(IDC_MEMBER_BIRTHMONTH);
+  CControlBase* day = dialog.GetCtrl(IDC_MEMBER_BIRTHDAY);
+  ASSERT_TRUE(month && day);
+  auto* months = static_cast<CCombobox*>(month);
+  auto* days = static_cast<CCombobox*>(day);
+  ASSERT_EQ(months->GetNumEntries(), 12);
+  ASSERT_EQ(days->GetNumEntries(), 31);
+  EXPECT_STREQ(months->GetEntry(1)->GetTextBuffer(0), "January");
+  EXPECT_STREQ(days->GetEntry(1)->GetTextBuffer(0), "1");
+  EXPECT_STREQ(days->GetEntry(31)->GetTextBuffer(0), "31");
+  dialog.HideWindow();
 }
 
 }  // namespace

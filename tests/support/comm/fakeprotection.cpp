@@ -79,6 +79,7 @@ int32_t CProtectionRow::InForce(const std::string& key) const {
 
 bool CProtectionRow::SetInForce(const std::string& key, int32_t value) const {
   const int i = KeyIndex(key);
+  if (i < 0) return false;
   std::string stored;
   if (IsLoss(i))
     stored = "'" + std::to_string(value) + ".0000000000'";

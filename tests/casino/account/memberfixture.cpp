@@ -1,0 +1,143 @@
+#include "memberfixture.h"
+
+#include <algorithm>
+
+#include "casino/mainclient/clientmessage.h"
+#include "ostrel/controls/combobox.h"
+#include "ostrel/dialogs/dialog.h"
+#include "casino/startup/clientresources.h"
+#include "common/info/countrylist.h"
+#include "ostrel/system/frameloop.h"
+#include "support/controlreaders.h"
+#include "support/tables.h"
+#include "support/testpaths.h"
+
+void PickEntry(CDialog& dialog, int32_t control, int32_t entry) {
+  if (CControlBase* c = dialog.GetCtrl(control)) c->SetSelected(entry);
+}
+
+void PickCountryNamed(CDialog& dialog, const std::string& name) {
+  auto* combo = dynamic_cast<CCombobox*>(dialog.GetCtrl(IDC_MEMBER_COUNTRY));
+  for (int32_t n = 1; combo && n <= combo->GetNumEntries(); ++n)
+    if (combo->GetEntry(n)->GetTextBuffer(0) == name) {
+      combo->SetSelected(n);
+      return;
+    }
+}
+
+void CMemberTest::FillForm(CAutopilot& pilot, size_t count) {
+  static const std::pair<int32_t, const char*> texts[] = {
+      {IDC_MEMBER_NICKNAME, "Ace"},     {IDC_MEMBER_FIRSTNAME, "Ann"},  {IDC_MEMBER_LASTNAME, "Berg"},
+      {IDC_MEMBER_ADDRESS1, "Storgata 1"}, {IDC_MEMBER_POSTALCODE, "0155"}, {IDC_MEMBER_CITY, "Oslo"},
+      {IDC_MEMBER_COUNTRY, nullptr},    {IDC_MEMBER_CONTACT1, "+47 1234"}, {IDC_MEMBER_CONTACT2, "ann@example.no"},
+      {IDC_MEMBER_BIRTHYEAR, "1980"},   {IDC_MEMBER_BIRTHMONTH, nullptr}, {IDC_MEMBER_BIRTHDAY, nullptr}};
+  for (size_t i = 0; i < count && i < kWholeForm; ++i) {
+    const auto [control, text] = texts[i];
+    if (text) pilot.SetText(IDD_MEMBERINFO, control, text);
+    else if (control == IDC_MEMBER_COUNTRY) pilot.Do(IDD_MEMBERINFO, [](CDialog& d) { PickCountryNamed(d, "Norway"); });
+    else pilot.Do(IDD_MEMBERINFO, [control](CDialog& d) { PickEntry(d, control, control == IDC_MEMBER_BIRTHMONTH ? 5 : 17); });
+  }
+}
+
+void CMemberTest::SetUp() {
+  CProtectionTest::SetUp();
+  m_Folder.Write("pictures/lobby/playericons.bmp",
+                 ReadWholeFile(std::string(VorrinDistDir()) + "/pictures/lobby/playericons.bmp"));
+  m_pToday = std::make_unique<CTestDate>(2026, 12, 12);
+  m_pClient = CreateMainClient();
+  ASSERT_NE(m_pClient, nullptr);
+  ASSERT_EQ(CCountryList::LoadFromRes(GetMainResources()), 1);
+}
+
+void CMemberTest::TearDown() {
+  m_pPilot.reset();
+  CCountryList::DumpList();
+  delete m_pClient;
+  m_pClient = nullptr;
+  m_pToday.reset();
+  CProtectionTest::TearDown();
+}
+
+void CMemberTest::StandOnline() {
+  StandOverLoopback();
+  for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(OrderPeer(order)) << order;
+  m_Online = true;
+}
+
+void CMemberTest::StandBeside() {
+  StandInProcess();
+  m_Member.Install(m_Fake);
+}
+
+void CMemberTest::RestartWith(const std::string& from, const std::string& to) {
+  m_pPilot.reset();
+  CCountryList::DumpList();
+  delete m_pClient;
+  m_pClient = nullptr;
+  RestartEditing(from, to);
+  m_pClient = CreateMainClient();
+  ASSERT_NE(m_pClient, nullptr);
+  ASSERT_EQ(CCountryList::LoadFromRes(GetMainResources()), 1);
+}
+
+int32_t CMemberTest::RunMember(CMemberInfo& member, int32_t newMember, const char* name, CUserProcessNode* local) {
+  const int32_t result = member.Run(m_Online ? m_pLink.get() : nullptr, m_pNode.get(), local, Click(), name,
+                                    "pw-careful", newMember, "<user_details/>");
+  m_pPilot.reset();
+  return result;
+}
+
+bool CMemberTest::PeerSaid(const std::string& line) {
+  for (std::string got; m_Peer.TryReadLine(got, 0);) m_PeerLines.push_back(got);
+  for (const std::string& got : m_PeerLines)
+    if (got == line) return true;
+  return false;
+}
+
+std::vector<std::string> CMemberTest::PeerRecords(const std::string& keyword) {
+  PeerSaid("");
+  std::vector<std::string> records;
+  for (const std::string& line : m_PeerLines)
+    if (line.rfind("record ", 0) == 0) {
+      const std::string record = FromHex(line.substr(7));
+      if (record.rfind(keyword, 0) == 0) records.push_back(record);
+    }
+  return records;
+}
+
+CAutopilot& CMemberTest::Pilot(int32_t budget) {
+  CAutopilot& pilot = Autopilot(budget);
+  if (!m_Online) pilot.EachPass([this](int32_t) { m_Fake.Ticker(); });
+  return pilot;
+}
+
+CAutopilot& CMemberTest::AfterAnswer(CAutopilot& pilot, const CMemberInfo& member, const std::string& keyword,
+                                     int32_t waitStep) {
+  if (!m_Online) return pilot;
+  pilot.When([&member, waitStep] { return member.GetStep() == waitStep; }, [] {}, "the request for " + keyword);
+  return HoldForAnswer(pilot, keyword, [&member, waitStep] { return member.GetStep() != waitStep; });
+}
+
+CAutopilot& CMemberTest::HoldForAnswer(CAutopilot& pilot, const std::string& keyword,
+                                       const std::function<bool()>& taken) {
+  // The n-th wait on a keyword holds until the fake's n-th answer to it has reached the client's
+  // node: a busy machine may keep the fake's bytes back long after it said it answered.
+  const std::string line = "answered " + keyword;
+  const size_t wanted = ++m_Awaited[keyword];
+  return pilot.HoldUntil(
+      [this, line, wanted, taken] {
+        PeerSaid("");
+        if (static_cast<size_t>(std::count(m_PeerLines.begin(), m_PeerLines.end(), line)) < wanted) return false;
+        if (taken()) return true;
+        m_pLink->NonBlockedHandler();
+        return m_pLink->NumSocketInPackets() > 0 || m_pNode->IsDataAvailable() != 0;
+      },
+      "the fake's " + keyword);
+}
+
+std::pair<std::string, std::string> CMemberTest::TakeNotice() {
+  std::pair<std::string, std::string> notice{ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION),
+                                             ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT)};
+  m_pClient->GetClientMessage().Close();
+  return notice;
+}

@@ -1,0 +1,72 @@
+// The member details' surroundings: the protection fixture's client (shipped main script, a
+// member "careful" in the folder's database, the fake user process in process or hosted over
+// loopback), with the main client made for its notices, the player-icon sheet the build drew,
+// the country list loaded from the script and "today" fixed.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/account/memberids.h"
+#include "casino/account/memberinfo.h"
+#include "casino/mainclient/mainclient.h"
+#include "protectionfixture.h"
+#include "support/comm/fakemember.h"
+#include "support/testdate.h"
+
+// Selects entry n (1 first) of a combo box as the player does.
+void PickEntry(CDialog& dialog, int32_t control, int32_t entry);
+// The country combo's entry of that name.
+void PickCountryNamed(CDialog& dialog, const std::string& name);
+
+class CMemberTest : public CProtectionTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The hosted fake over loopback with the member service's answers as m_Member has them.
+  void StandOnline();
+  // The in-process fake with the member service's answers.
+  void StandBeside();
+  // The client started again on the main script with from replaced by to (the fake, the node
+  // and the link gone); the client, its country list and today as before.
+  void RestartWith(const std::string& from, const std::string& to);
+
+  // Run on the fixture's links (the link only when standing online).
+  int32_t RunMember(CMemberInfo& member, int32_t newMember, const char* name = "careful",
+                    CUserProcessNode* local = nullptr);
+  // The hosted fake's events read so far; true once one equals line.
+  bool PeerSaid(const std::string& line);
+  // The records the hosted fake received with that first keyword, as their texts.
+  std::vector<std::string> PeerRecords(const std::string& keyword);
+  // The autopilot, serving the in-process fake each pass; after the client asks (online), a
+  // step that holds until the hosted fake answered that keyword.
+  CAutopilot& Pilot(int32_t budget = 3000);
+  // Online, two steps: one that waits until the member dialog sent its request (its step is
+  // then waitStep), one that holds the next pass until the fake answered it. In process nothing.
+  CAutopilot& AfterAnswer(CAutopilot& pilot, const CMemberInfo& member, const std::string& keyword,
+                          int32_t waitStep = CMemberInfo::STEP_WAIT);
+  // The hold alone, once the request has left the client: until the answer waits at the client's
+  // link or node, or taken() tells that the client took it already.
+  CAutopilot& HoldForAnswer(CAutopilot& pilot, const std::string& keyword,
+                            const std::function<bool()>& taken = [] { return false; });
+
+  // Fills the first count fields of a new member's whole form, in the order of the checks
+  // (nickname, names, address, postal code, city, Norway, telephone, e-mail, then the birth date
+  // 17 May 1980: year, month, day).
+  static constexpr size_t kWholeForm = 12;
+  static void FillForm(CAutopilot& pilot, size_t count);
+
+  // The notice's caption and text, then the notice closed; empty when none shows.
+  std::pair<std::string, std::string> TakeNotice();
+
+  CFakeMember m_Member;
+  CMainClient* m_pClient = nullptr;
+  std::unique_ptr<CTestDate> m_pToday;
+  std::vector<std::string> m_PeerLines;
+  bool m_Online = false;
+  std::map<std::string, size_t> m_Awaited;
+};
