@@ -7,6 +7,8 @@
 
 #include "casino/lobby/playericoncut.h"
 #include "ostrel/controls/static.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/resources/resdata.h"
 #include "ostrel/graphics/bitmap.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
@@ -191,6 +193,26 @@ TEST_F(TableWindow, ScriptsTheWindowCannotStandOnAreRefused) {
     EXPECT_FALSE(IsSectionShown(TABLEVIEW_WINDOW));
     m_pView.reset();
   }
+}
+
+// The blackjack games' own lobby script, as the install folder ships it.
+TEST_F(TableWindow, TheShippedLobbyScriptMakesTheWindowOfFiveSeats) {
+  m_Game.SetRespath("xrs/lobby_kavo.xrs");
+  ASSERT_TRUE(StartAll());
+  ASSERT_EQ(InitView(), 1);
+  EXPECT_EQ(m_pView->GetSeatCount(), 5);
+  EXPECT_EQ(m_pView->GetIconSheet().m_Male, 6);
+  EXPECT_EQ(m_pView->GetIconSheet().m_Other, 4);
+  for (int32_t seat = 0; seat < 5; ++seat) EXPECT_NE(m_pView->GetSeatPicture(seat), nullptr) << seat;
+  EXPECT_TRUE(IsSectionShown(TABLEVIEW_WINDOW));
+  CResData script;
+  ASSERT_EQ(script.Load("xrs/lobby_kavo.xrs"), 1);
+  for (int32_t section : {TABLEVIEW_WAIT, TABLEVIEW_PASSWORD, TABLEVIEW_REFUSAL}) {
+    CDialog dialog;
+    EXPECT_EQ(dialog.Create(&script, section, nullptr, 0, nullptr), 1) << section;
+    dialog.Destroy();
+  }
+  EXPECT_EQ(script.GetResValue(20001), 8);
 }
 
 TEST_F(TableWindow, WithoutASeatCountTheWindowHasNoSeats) {
