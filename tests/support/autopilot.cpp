@@ -109,6 +109,18 @@ CAutopilot& CAutopilot::Type(int32_t section, int32_t control, const std::string
               "type into " + Where(section, control)});
 }
 
+CAutopilot& CAutopilot::Type(int32_t section, const std::string& text) {
+  Add({[section] { return IsSectionShown(section); },
+       [text] { PlatformHeadless()->QueueText(text.data(), text.size()); }, "type into " + std::to_string(section)});
+  return Add({[section, text] {
+                CDialog* dialog = ShownSection(section);
+                CControlBase* focus = dialog ? dialog->GetFocus() : nullptr;
+                const char* typed = focus ? focus->GetTextBuffer(1) : nullptr;
+                return typed && text == typed;
+              },
+              [] {}, "the typed text in " + std::to_string(section)});
+}
+
 CAutopilot& CAutopilot::Press(int32_t section, int32_t control) {
   return Add({[section] { return IsSectionShown(section); },
               [section, control] {

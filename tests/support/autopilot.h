@@ -11,6 +11,7 @@
 //   pilot.SetText(4070, 4072, "CODE1").Press(4070, 101);   // fill an edit, then OK
 //   pilot.Type(180, 143, "name");                          // key by key, as a player types
 //   pilot.Click(4000, 201);                                // a real click at the button's centre
+//   pilot.Type(230, "secret").Press(230, 101);             // keys into the focused edit, then OK
 //   pilot.Close(4080);                                     // the close box
 //   pilot.Press(4000, 101).HoldUntil([&] { return peer.Answered(); }, "the answer");
 //   pilot.QuitAfter(200);                                  // ask the program to quit after pass 200
@@ -51,6 +52,9 @@ class CAutopilot : public CTimer {
   // The field emptied, focused and given one key press per character, as a player types: it keeps
   // what it takes, no more than its length.
   CAutopilot& Type(int32_t section, int32_t control, const std::string& text);
+  // Types the text as the player's keys (Windows-1252 characters) into the control that has the
+  // focus in the section's window, and waits until the text has arrived in that control.
+  CAutopilot& Type(int32_t section, const std::string& text);
   CAutopilot& Press(int32_t section, int32_t control);
   CAutopilot& Click(int32_t section, int32_t control);
   CAutopilot& Close(int32_t section);

@@ -1,0 +1,240 @@
+// The lobby window in which the player picks a table of one game and sits down: one table at a
+// time with its settings, seats and players, stepping through the game's tables, creating a table
+// or joining one, and the create or join exchange until the game can start. The main client
+// makes it, calls Init once and Ticker each frame until it reports done; the table-list view and
+// the poker lobby derive from it and override its virtual operations.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/join/tablejoinexchange.h"
+#include "casino/lobby/playericoncut.h"
+#include "casino/lobby/tablelist.h"
+#include "casino/lobby/tablesettingswalk.h"
+
+class CBitmap;
+class CCommNode;
+class CDialog;
+class CGameTableSettings;
+class CResData;
+class CStatic;
+class GamestxtCFVModule;
+struct TGuiCtrl;
+
+// Sections and controls of the game's lobby script.
+enum ETableViewId : int32_t {
+  TABLEVIEW_WINDOW = 110,
+  TABLEVIEW_SEAT_BUTTON = 120,  // 120 + seat
+  TABLEVIEW_WAIT = 130,
+  TABLEVIEW_WAIT_TEXT = 104,
+  TABLEVIEW_PREVIOUS = 150,
+  TABLEVIEW_NEXT = 151,
+  TABLEVIEW_DESCRIPTION = 170,
+  TABLEVIEW_JOIN_ANY = 171,
+  TABLEVIEW_JOIN_ANY2 = 172,
+  TABLEVIEW_PASSWORD = 230,
+  TABLEVIEW_PASSWORD_EDIT = 231,
+  TABLEVIEW_REFUSAL = 232,
+  TABLEVIEW_OK = 101,
+  TABLEVIEW_CANCEL = 106,
+  TABLEVIEW_INFODESK = 402,
+  TABLEVIEW_CREATE = 403,
+  TABLEVIEW_SHOWNAME = 400,
+  TABLEVIEW_SHOWNAME2 = 404,
+  TABLEVIEW_SETTINGS = 405,
+  TABLEVIEW_CASHIER = 406,
+  TABLEVIEW_KIND_GROUP = 501,
+  TABLEVIEW_KIND_PUBLIC = 502,
+  TABLEVIEW_KIND_RESERVED = 503,
+  TABLEVIEW_KIND_PRACTICE = 506,
+  TABLEVIEW_NAME_TAG = 600,  // 600 + seat
+};
+
+// Game resources' values and main resources' texts the window reads.
+inline constexpr int32_t TABLEVIEW_SEAT_COUNT_VALUE = 20002;
+inline constexpr int32_t TABLEVIEW_ICON_SHEET_STRING = 11001;
+inline constexpr int32_t TABLEVIEW_TEXT_CREATING = 13100;
+inline constexpr int32_t TABLEVIEW_TEXT_JOINING = 13101;
+inline constexpr int32_t TABLEVIEW_TEXT_ASKING = 13102;
+inline constexpr int32_t TABLEVIEW_TEXT_BALANCE_CAPTION = 13103;
+inline constexpr int32_t TABLEVIEW_TEXT_BALANCE = 13104;
+inline constexpr int32_t TABLEVIEW_TEXT_NO_VALUES = 12010;
+// Controls 120-129 and 600-609 hold the seats.
+inline constexpr int32_t TABLEVIEW_MAX_SEATS = 10;
+inline constexpr const char* TABLEVIEW_MIN_BALANCE = "0.01";
+
+enum ETableViewAction : int32_t { TABLEVIEW_NO_ACTION = 0, TABLEVIEW_ACTION_CREATE = 1, TABLEVIEW_ACTION_JOIN = 2 };
+
+enum ETableJoinState : int32_t {
+  JOINSTATE_IDLE = 0,
+  JOINSTATE_CREATING = 1,
+  JOINSTATE_JOINING = 2,
+  JOINSTATE_ASK_PASSWORD = 3,
+  JOINSTATE_PASSWORD_SENT = 4,
+  JOINSTATE_REFUSED = 5,
+  JOINSTATE_LOCAL_CREATED = 6,
+  JOINSTATE_WAIT_FOR_TABLE = 7,
+};
+
+// What the window asks the main client for, in the order the main client asks.
+enum ETableViewRequest : int32_t {
+  TABLEVIEW_REQUEST_INFODESK = 0,  // main state 18
+  TABLEVIEW_REQUEST_SETTINGS = 1,  // main state 39
+  TABLEVIEW_REQUEST_CASHIER = 2,   // main state 32
+  TABLEVIEW_REQUESTS = 3,
+};
+
+// The caller's game description.
+struct STableGameDescription {
+  int32_t m_GameBaseId = 0;
+  int32_t m_Browse = 1;
+  int32_t m_ListKindFlag = 0;
+  int32_t m_PresetBetLimit = TABLE_NO_PRESET;
+};
+
+struct STableViewStart {
+  GamestxtCFVModule* m_pGame = nullptr;  // the caller's, outlives the window
+  CCommNode* m_pInfoNode = nullptr;
+  int32_t m_PlayerId = 0;
+  int32_t m_LocalTables = 0;
+  int32_t m_ViewOnly = 0;
+  std::string m_Balance = "0";
+  STableGameDescription m_Game;
+  // 0: the caller makes no window even with the browse flag.
+  int32_t m_MakeWindow = 1;
+};
+
+// A seat's picture in the window (the window owns the control) and the icon it shows.
+struct STableSeatPicture {
+  CStatic* m_pStatic = nullptr;
+  std::unique_ptr<CBitmap> m_pIcon;
+};
+
+class CTableViewBase {
+ public:
+  CTableViewBase();
+  virtual int32_t QuerySlot() { return 0; }
+  virtual ~CTableViewBase();
+  CTableViewBase(const CTableViewBase&) = delete;
+  CTableViewBase& operator=(const CTableViewBase&) = delete;
+
+  // 1, or 0 when the game's scripts or the window cannot be made (the reason in the
+  // diagnostics), or without the browse flag when the view is only for looking.
+  virtual int32_t Init(const STableViewStart& start);
+  // One frame. *done 1 once the window is finished, with *tableId the table to start and *start 1
+  // when the game module must start; *extra the window's extra value after a create. 1.
+  virtual int32_t Ticker(int32_t* done, int32_t* tableId, int32_t* start, int32_t* extra);
+  // The seat to take on arrival; -1 for any.
+  virtual int32_t GetChosenSeat();
+  virtual int32_t JoinTableById(int32_t tableId, int32_t kind);
+  virtual int32_t WaitForTable();
+  virtual int32_t OperationSlot() { return 0; }
+  virtual void ValueSlot(int32_t) {}
+  virtual void ValueSlot2(int32_t) {}
+  virtual void EnableWindow(int32_t on);
+  virtual int32_t IsDialogAnswered();
+  virtual void DoPendingAction();
+  virtual int32_t ReadTableSettings();
+  virtual void DrainInfoNode();
+  virtual void Refresh();
+  virtual int32_t CreateWindow();
+
+  // The main client's question of each frame: 1 when the player asked for that service (the
+  // window is then disabled until the question is answered 0 again).
+  int32_t TakeRequest(ETableViewRequest request);
+  static int32_t IsAway(ETableViewRequest request);
+
+  // A command of one of the window's controls, as the dialogs' callback hands it on.
+  void OnControl(int32_t controlId);
+
+  // ---- for the derived views and the tests ----
+  int32_t GetJoinState() const { return m_JoinState; }
+  int32_t GetPendingAction() const { return m_PendingAction; }
+  int32_t GetSeatCount() const { return m_SeatCount; }
+  int32_t IsBalanceTooLow() const { return m_BalanceTooLow; }
+  int32_t GetTableType() const { return m_TableType; }
+  const STablePlayerSettings& GetPlayerSettings() const { return m_Settings; }
+  TableList* GetTableList() const { return m_pTableList.get(); }
+  CDialog* GetWindow() const { return m_pWindow.get(); }
+  CGameTableSettings* GetGameTableSettings() const { return m_pGameTableSettings.get(); }
+  int32_t GetShownKindValue() const { return m_pTableList ? m_pTableList->GetRequester() : 0; }
+  const SPlayerIconSheet& GetIconSheet() const { return m_Sheet; }
+  CStatic* GetSeatPicture(int32_t seat) const;
+  void SetWindowExtra(int32_t extra) { m_WindowExtra = extra; }
+
+ protected:
+  static void DialogCallback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
+  void SetListKind(int32_t kind, int32_t value);
+  void ChooseKind(int32_t kind);
+  void PickKindFromGroup();
+
+  void Create();
+  void Join();
+  int32_t RefuseForBalance();
+  void ShowWait(int32_t textId);
+  void CloseWait();
+  void ShowWindowAgain();
+  void ShowRefusal();
+  void CloseDialog(std::unique_ptr<CDialog>& dialog);
+
+  // The join states' steps; each sets the outputs when the window is done.
+  void StepIdle(int32_t* done);
+  void StepWaiting(int32_t* done, int32_t* tableId, int32_t* start, int32_t* extra);
+  void StepAskPassword();
+  void StepPasswordSent(int32_t* done);
+  void StepRefused();
+  void StepWaitForTable(int32_t* done);
+  bool PastPollLimit();
+  void TimeOut(int32_t* done);
+  // The answer of the exchange for the state: -1 none yet, 0 refused, 1 accepted.
+  int32_t PollAnswer();
+
+  // Window parts.
+  int32_t ReadWindowKeys();
+  int32_t LoadIconSheet();
+  int32_t MakeSeatControls();
+  void DestroyWindow();
+  void RefreshSeats(TableListEntry* table);
+  void ShowSeatIcon(int32_t seat, int32_t state);
+  void SetControlState(int32_t id, int32_t state);
+
+  int32_t m_PendingAction = TABLEVIEW_NO_ACTION;
+  int32_t m_ChosenSeat = -1;
+  int32_t m_JoinState = JOINSTATE_IDLE;
+  uint32_t m_PollCount = 0;
+  GamestxtCFVModule* m_pGame = nullptr;
+  std::unique_ptr<CResData> m_pGameRes;
+  CCommNode* m_pInfoNode = nullptr;
+  std::unique_ptr<TableList> m_pTableList;
+  int32_t m_SeatCount = 0;
+  STablePlayerSettings m_Settings;
+  int32_t m_BalanceTooLow = 0;
+  int32_t m_LocalTables = 0;
+  int32_t m_PlayerId = 0;
+  int32_t m_TableType = 0;
+  std::unique_ptr<TableJoinExchange> m_pExchange;
+  std::unique_ptr<CGameTableSettings> m_pGameTableSettings;
+  std::unique_ptr<CDialog> m_pWindow;
+  std::unique_ptr<CDialog> m_pWaitDialog;
+  std::unique_ptr<CDialog> m_pPasswordDialog;
+  std::unique_ptr<CDialog> m_pRefusalDialog;
+  std::vector<STableSeatPicture> m_SeatPictures;
+  int32_t m_DialogResult = 0;
+  int32_t m_WantedTableId = 0;
+  int32_t m_QuitAfterWait = 0;
+  int32_t m_ViewOnly = 0;
+  STableGameDescription m_Description;
+  int32_t m_WindowExtra = 0;
+  int32_t m_Requests[TABLEVIEW_REQUESTS] = {};
+  std::string m_Password;
+  // The icon sheet in the screen's format, and its cells.
+  std::unique_ptr<CBitmap> m_pIconSheet;
+  SPlayerIconSheet m_Sheet;
+  std::vector<int32_t> m_SeatCoords;
+  int32_t m_NameTagOffset[2] = {};
+  int32_t m_JoinButtonOffset[2] = {};
+  int32_t m_SortType = 0;
+};

@@ -1,0 +1,253 @@
+// The table window itself: made from the game's lobby script, its seats placed from the script's
+// data, refreshed from the table list, and the player's clicks.
+#include <new>
+
+#include "casino/mainclient/controltext.h"
+#include "casino/lobby/tabledescription.h"
+#include "casino/lobby/tableviewbase.h"
+#include "casino/startup/clientresources.h"
+#include "common/updater/gamestxtmodule.h"
+#include "ostrel/controls/guidraw.h"
+#include "ostrel/controls/guitypes.h"
+#include "ostrel/controls/static.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/graphics/bitmap.h"
+#include "ostrel/kcbl/kcbltags.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/debug.h"
+
+namespace {
+int32_t Refuse(const char* what, const char* detail = "") {
+  xprintf("CTableViewBase::CreateWindow: %s%s", what, detail);
+  return 0;
+}
+}  // namespace
+
+CStatic* CTableViewBase::GetSeatPicture(int32_t seat) const {
+  return seat >= 0 && seat < static_cast<int32_t>(m_SeatPictures.size())
+             ? m_SeatPictures[static_cast<size_t>(seat)].m_pStatic
+             : nullptr;
+}
+
+void CTableViewBase::DestroyWindow() {
+  if (m_pWindow) m_pWindow->Destroy();
+  m_pWindow.reset();
+  m_SeatPictures.clear();
+  m_pIconSheet.reset();
+}
+
+int32_t CTableViewBase::CreateWindow() {
+  DestroyWindow();
+  if (!m_pGameRes) return Refuse("no game script");
+  auto window = std::make_unique<CDialog>();
+  if (!window->Create(m_pGameRes.get(), TABLEVIEW_WINDOW, DialogCallback, 0, this)) return Refuse("no section 110");
+  m_pWindow = std::move(window);
+  if (!ReadWindowKeys() || !LoadIconSheet() || !MakeSeatControls()) {
+    DestroyWindow();
+    return 0;
+  }
+  if (m_ViewOnly) SetControlState(TABLEVIEW_CREATE, XGUI_DISABLED);
+  return 1;
+}
+
+int32_t CTableViewBase::ReadWindowKeys() {
+  CResData& res = *m_pGameRes;
+  if (!res.EnterDataChunk()) return Refuse("the game script has no data");
+  struct SKey {
+    const char* m_Name;
+    int32_t* m_pValue;
+  };
+  const SKey keys[] = {{"SMALLPLAYERICONS_WIDTH", &m_Sheet.m_Width}, {"SMALLPLAYERICONS_HEIGHT", &m_Sheet.m_Height},
+                       {"PLAYERICONS_MALE", &m_Sheet.m_Male},        {"PLAYERICONS_FEMALE", &m_Sheet.m_Female},
+                       {"PLAYERICONS_OTHER", &m_Sheet.m_Other},      {"NAMETAGOFFSETX", &m_NameTagOffset[0]},
+                       {"NAMETAGOFFSETY", &m_NameTagOffset[1]},      {"JOINBUTOFFSETX", &m_JoinButtonOffset[0]},
+                       {"JOINBUTOFFSETY", &m_JoinButtonOffset[1]}};
+  for (const SKey& key : keys) {
+    if (!res.GetItem(key.m_Name, KLONG, key.m_pValue, KEND)) {
+      res.ExitDataChunk();
+      return Refuse("missing ", key.m_Name);
+    }
+  }
+  m_SeatCoords.assign(static_cast<size_t>(2 * m_SeatCount), 0);
+  const bool coords = m_SeatCount == 0 || res.GetItem("SEAT_COORDS", KLONGARRAY, 2 * m_SeatCount, m_SeatCoords.data(), KEND);
+  res.ExitDataChunk();
+  if (!coords) return Refuse("SEAT_COORDS lacks 2 longs per seat");
+  if (m_Sheet.m_Width <= 0 || m_Sheet.m_Height <= 0) return Refuse("the icon size is not positive");
+  return 1;
+}
+
+int32_t CTableViewBase::LoadIconSheet() {
+  const char* file = m_pGameRes->GetResString(TABLEVIEW_ICON_SHEET_STRING);
+  if (!file) return Refuse("no icon sheet string 11001");
+  auto sheet = std::make_unique<CBitmap>();
+  if (!sheet->Load(file, 0) || sheet->m_Width <= 0 || sheet->m_Height <= 0) return Refuse("cannot load ", file);
+  m_pIconSheet = std::move(sheet);
+  return 1;
+}
+
+int32_t CTableViewBase::MakeSeatControls() {
+  m_SeatPictures.clear();
+  m_SeatPictures.resize(static_cast<size_t>(m_SeatCount));
+  int32_t dx = 0, dy = 0;
+  m_pWindow->ClientOffset(dx, dy);
+  for (int32_t seat = 0; seat < m_SeatCount; ++seat) {
+    const int32_t x = m_SeatCoords[static_cast<size_t>(2 * seat)], y = m_SeatCoords[static_cast<size_t>(2 * seat + 1)];
+    auto* picture = new (std::nothrow) CStatic;
+    auto* record = new (std::nothrow) TGuiCtrl{GUICTRL_STATIC, XCNTRL_STATIC, picture};
+    if (!picture || !record) {
+      delete picture;
+      delete record;
+      return Refuse("out of memory");
+    }
+    // The sheet keys out the round icon's corners: the table shows through.
+    picture->Create("", x, y, m_Sheet.m_Width, m_Sheet.m_Height, CNTRL_TRANSPARENT | CNTRL_HASBITMAP | CNTRL_BMTRANS);
+    m_pWindow->AddGuiCtrl(record, 0);
+    picture->SetState(XGUI_HIDDEN);
+    m_SeatPictures[static_cast<size_t>(seat)].m_pStatic = picture;
+    if (TGuiCtrl* tag = m_pWindow->GetGuiCtrl(TABLEVIEW_NAME_TAG + seat)) {
+      m_pWindow->RemoveGuiCntrl(tag);
+      tag->m_pCntrl->SetPos(x + m_NameTagOffset[0], y + m_NameTagOffset[1]);
+      m_pWindow->AddGuiCtrl(tag, 0);
+      tag->m_pCntrl->SetState(XGUI_HIDDEN);
+    }
+    CControlBase* join = m_pWindow->GetCtrl(TABLEVIEW_SEAT_BUTTON + seat);
+    if (join && m_JoinButtonOffset[0] && m_JoinButtonOffset[1])
+      join->SetPos(x + m_JoinButtonOffset[0] + dx, y + m_JoinButtonOffset[1] + dy);
+  }
+  return 1;
+}
+
+// ---- refresh ----
+
+// A button the player holds or points at is enabled already: setting it again would drop the
+// press under the player's finger.
+void CTableViewBase::SetControlState(int32_t id, int32_t state) {
+  CControlBase* control = m_pWindow ? m_pWindow->GetCtrl(id) : nullptr;
+  if (!control) return;
+  const int32_t now = control->GetState();
+  const bool enabled = now == XGUI_RELEASED || now == XGUI_PRESSED || now == XGUI_HIGHLIGHT;
+  if (now == state || (state == XGUI_RELEASED && enabled)) return;
+  control->SetState(state);
+  control->Invalidate();
+}
+
+void CTableViewBase::Refresh() {
+  if (!m_pWindow || !m_pTableList || m_pTableList->GetTablesToCome() != 0) return;
+  TableListEntry* table = m_pTableList->GetCurrentTable();
+  TableListOrder& list = m_pTableList->CurrentList();
+  if (table && table->m_ListKind == m_pTableList->GetListKind() && m_pGameTableSettings) {
+    const std::string text = TableDescriptionText(*m_pGameTableSettings, table->m_Settings,
+                                                  GetMainString(TABLEVIEW_TEXT_NO_VALUES, ""));
+    xSetControlText(m_pWindow.get(), TABLEVIEW_DESCRIPTION, text.c_str());
+  }
+  const int32_t position = table ? list.PositionOf(table->m_TableId) : -1;
+  SetControlState(TABLEVIEW_PREVIOUS, position > 0 ? XGUI_RELEASED : XGUI_DISABLED);
+  SetControlState(TABLEVIEW_NEXT, position >= 0 && position + 1 < list.Count() ? XGUI_RELEASED : XGUI_DISABLED);
+  const int32_t value = m_pTableList->GetRequester();
+  const bool joinAny = value == TABLE_KIND_PUBLIC || value == TABLE_KIND_PRACTICE;
+  SetControlState(TABLEVIEW_JOIN_ANY, joinAny ? XGUI_RELEASED : XGUI_DISABLED);
+  SetControlState(TABLEVIEW_JOIN_ANY2, joinAny ? XGUI_RELEASED : XGUI_HIDDEN);
+  RefreshSeats(table);
+}
+
+void CTableViewBase::RefreshSeats(TableListEntry* table) {
+  for (int32_t seat = 0; seat < m_SeatCount; ++seat) {
+    const int32_t state = table && seat < table->GetSeatCount() ? table->GetSeatState(seat) : 0;
+    if (state != 0) {
+      SetControlState(TABLEVIEW_SEAT_BUTTON + seat, XGUI_HIDDEN);
+      ShowSeatIcon(seat, state);
+      xSetControlText(m_pWindow.get(), TABLEVIEW_NAME_TAG + seat, table->GetSeatName(seat));
+      SetControlState(TABLEVIEW_NAME_TAG + seat, XGUI_RELEASED);
+    } else {
+      SetControlState(TABLEVIEW_SEAT_BUTTON + seat, m_ViewOnly ? XGUI_DISABLED : XGUI_RELEASED);
+      ShowSeatIcon(seat, 0);
+      SetControlState(TABLEVIEW_NAME_TAG + seat, XGUI_HIDDEN);
+    }
+  }
+}
+
+void CTableViewBase::ShowSeatIcon(int32_t seat, int32_t state) {
+  if (seat < 0 || seat >= static_cast<int32_t>(m_SeatPictures.size())) return;
+  STableSeatPicture& picture = m_SeatPictures[static_cast<size_t>(seat)];
+  if (!picture.m_pStatic) return;
+  SPlayerIconCell cell;
+  const bool drawn = m_pIconSheet && PlayerIconCellOf(m_Sheet, state, cell) &&
+                     cell.m_X + m_Sheet.m_Width <= m_pIconSheet->m_Width &&
+                     cell.m_Y + m_Sheet.m_Height <= m_pIconSheet->m_Height;
+  if (!drawn) {
+    picture.m_pStatic->SetState(XGUI_HIDDEN);
+    picture.m_pStatic->Invalidate();
+    return;
+  }
+  auto icon = std::make_unique<CBitmap>();
+  if (!icon->CreateRGB(m_Sheet.m_Width, m_Sheet.m_Height, 24, 8, 8, 8, 16, 8, 0, 0)) return;
+  icon->Blt(m_pIconSheet.get(), cell.m_X, cell.m_Y, 0, 0, m_Sheet.m_Width, m_Sheet.m_Height, 0, 0, 0);
+  xGuiMakeScreenFormat(icon.get(), 1);
+  picture.m_pStatic->SetBitmap(icon.get(), icon.get(), icon.get(), icon.get());
+  picture.m_pIcon = std::move(icon);
+  picture.m_pStatic->SetState(XGUI_RELEASED);
+  picture.m_pStatic->Invalidate();
+}
+
+// ---- the player's clicks ----
+
+void CTableViewBase::DialogCallback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
+  if (event != GUIMSG_COMMAND && event != GUIMSG_CHECKED) return;
+  if (auto* view = static_cast<CTableViewBase*>(user)) view->OnControl(controlId);
+}
+
+void CTableViewBase::OnControl(int32_t controlId) {
+  if (controlId >= TABLEVIEW_SEAT_BUTTON && controlId < TABLEVIEW_SEAT_BUTTON + TABLEVIEW_MAX_SEATS) {
+    m_ChosenSeat = controlId - TABLEVIEW_SEAT_BUTTON;
+    m_PendingAction = TABLEVIEW_ACTION_JOIN;
+    return;
+  }
+  switch (controlId) {
+    case TABLEVIEW_JOIN_ANY:
+    case TABLEVIEW_JOIN_ANY2:
+      m_ChosenSeat = -1;
+      m_PendingAction = TABLEVIEW_ACTION_JOIN;
+      break;
+    case TABLEVIEW_OK:
+      m_DialogResult = 1;
+      break;
+    case TABLEVIEW_CANCEL:
+      m_DialogResult = 2;
+      break;
+    case TABLEVIEW_PREVIOUS:
+    case TABLEVIEW_NEXT:
+      if (m_pTableList) m_pTableList->Scroll(controlId == TABLEVIEW_PREVIOUS ? TABLE_SCROLL_PREVIOUS : TABLE_SCROLL_NEXT);
+      Refresh();
+      break;
+    case TABLEVIEW_INFODESK:
+      m_Requests[TABLEVIEW_REQUEST_INFODESK] = 1;
+      break;
+    case TABLEVIEW_CREATE:
+      m_PendingAction = TABLEVIEW_ACTION_CREATE;
+      break;
+    case TABLEVIEW_SETTINGS:
+      m_Requests[TABLEVIEW_REQUEST_SETTINGS] = 1;
+      break;
+    case TABLEVIEW_CASHIER:
+      m_Requests[TABLEVIEW_REQUEST_CASHIER] = 1;
+      break;
+    case TABLEVIEW_KIND_PUBLIC:
+      ChooseKind(TABLE_KIND_PUBLIC);
+      break;
+    case TABLEVIEW_KIND_RESERVED:
+      ChooseKind(TABLE_KIND_RESERVED);
+      break;
+    case TABLEVIEW_KIND_PRACTICE:
+      ChooseKind(TABLE_KIND_PRACTICE);
+      break;
+    default:
+      break;
+  }
+}
+
+// A radio button may report its choice twice (pressed, then checked): the list is asked once.
+void CTableViewBase::ChooseKind(int32_t kind) {
+  if (m_pTableList && m_pTableList->GetListKind() == kind && m_pTableList->GetRequester() == kind) return;
+  SetListKind(kind, kind);
+  Refresh();
+}

@@ -1,0 +1,218 @@
+// The table window's create and join, one scenario per case, driven by the autopilot's clicks
+// and presses on the headless display against the fake user process.
+#include <gtest/gtest.h>
+
+#include "casino/connection/messagewindow.h"
+#include "ostrel/dialogs/dialog.h"
+#include "support/controlreaders.h"
+#include "tableviewfixture.h"
+
+namespace {
+
+using EReply = CFakeJoins::EReply;
+
+class TableJoin : public CTableViewTest {
+ protected:
+  bool WindowBack() const { return IsSectionShown(TABLEVIEW_WINDOW) && !IsSectionShown(TABLEVIEW_WAIT); }
+};
+
+TEST_F(TableJoin, AnAcceptedJoinStartsTheCurrentTableAtTheSeatClicked) {
+  ASSERT_TRUE(OpenWithTables());
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 2);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, kViewBase + 1);
+  EXPECT_EQ(m_Result.m_Start, 1);
+  EXPECT_EQ(m_pView->GetChosenSeat(), 2);
+  ASSERT_EQ(m_Joins.Joins().size(), 1u);
+  EXPECT_EQ(m_Joins.Joins()[0].m_Keyword, "JoinTable");
+  EXPECT_EQ(m_Joins.Joins()[0].m_TableId, kViewBase + 1);
+  EXPECT_EQ(m_Joins.Joins()[0].m_Seat, 2);
+}
+
+TEST_F(TableJoin, ARefusedJoinShowsTheRefusalUntilOkAndReturnsToIdle) {
+  m_Joins.OnJoin(EReply::Refuse);
+  ASSERT_TRUE(OpenWithTables());
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Press(TABLEVIEW_REFUSAL, TABLEVIEW_OK);
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_REFUSED; }));
+  EXPECT_TRUE(IsSectionShown(TABLEVIEW_REFUSAL));
+  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone() && m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+  EXPECT_FALSE(m_Result.m_Done);
+  EXPECT_FALSE(IsSectionShown(TABLEVIEW_REFUSAL));
+  EXPECT_TRUE(WindowBack());
+  EXPECT_EQ(m_pView->GetChosenSeat(), -1);
+}
+
+TEST_F(TableJoin, AnAcceptedCreateStartsTheGrantedTableAndSentTheSettings) {
+  m_Joins.OnCreate(EReply::Accept, kViewBase + 42);
+  ASSERT_TRUE(OpenWithTables());
+  m_pView->SetWindowExtra(77);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_CREATE);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, kViewBase + 42);
+  EXPECT_EQ(m_Result.m_Start, 1);
+  EXPECT_EQ(m_Result.m_Extra, 77);
+  ASSERT_EQ(m_Joins.Creates().size(), 1u);
+  // The table shown, the seat the settings choose (the third), the public list, then the
+  // settings: slot 0 empty, the limit level and the time level.
+  EXPECT_EQ(m_Joins.Creates()[0].m_Tbl, (std::vector<int32_t>{kViewBase + 1, 2, 0, 0, 2, 2, 0, 0, 0, 0}));
+}
+
+TEST_F(TableJoin, RefusedCreatesReturnTheWindow) {
+  struct Case {
+    const char* m_What;
+    EReply m_Reply;
+    int32_t m_GrantedId;
+    const char* m_Message;
+  };
+  const Case cases[] = {{"refused with a message", EReply::Refuse, 0, "No tables left"},
+                        {"refused without a message", EReply::Refuse, 0, ""},
+                        {"accepted but with id 0", EReply::Accept, 0, ""}};
+  ASSERT_TRUE(OpenWithTables());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_What);
+    m_Joins.OnCreate(c.m_Reply, c.m_GrantedId, c.m_Message);
+    const size_t before = m_Joins.Creates().size();
+    m_pView->OnControl(TABLEVIEW_CREATE);
+    ASSERT_TRUE(RunUntil([&] { return m_Joins.Creates().size() > before && m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+    EXPECT_FALSE(m_Result.m_Done);
+    EXPECT_TRUE(WindowBack());
+  }
+}
+
+TEST_F(TableJoin, InTheReservedListASeatedPlayerJoinsDirectly) {
+  ASSERT_TRUE(StartAll());
+  m_Tables.SetTable(ViewTable(5, TABLE_KIND_RESERVED, {{1, kPlayerId, "Me"}}));
+  ASSERT_EQ(InitView(), 1);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_KIND_RESERVED);
+  ASSERT_TRUE(RunUntil([&] {
+    TableListEntry* table = m_pView->GetTableList()->GetCurrentTable();
+    return table && table->m_TableId == kViewBase + 5;
+  }));
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, kViewBase + 5);
+  ASSERT_EQ(m_Joins.Joins().size(), 1u);
+  EXPECT_EQ(m_Joins.Joins()[0].m_Keyword, "JoinTable");
+}
+
+TEST_F(TableJoin, InTheReservedListAnyoneElseGivesThePasswordTyped) {
+  ASSERT_TRUE(StartAll());
+  m_Tables.SetTable(ViewTable(5, TABLE_KIND_RESERVED, {{1, 900, "Host"}}));
+  ASSERT_EQ(InitView(), 1);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_KIND_RESERVED);
+  ASSERT_TRUE(RunUntil([&] {
+    TableListEntry* table = m_pView->GetTableList()->GetCurrentTable();
+    return table && table->m_TableId == kViewBase + 5;
+  }));
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 3).Type(TABLEVIEW_PASSWORD, "open sesame")
+      .Press(TABLEVIEW_PASSWORD, TABLEVIEW_OK);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, kViewBase + 5);
+  EXPECT_EQ(m_Result.m_Start, 1);
+  ASSERT_EQ(m_Joins.Joins().size(), 1u);
+  EXPECT_EQ(m_Joins.Joins()[0].m_Keyword, "RequestJoin");
+  EXPECT_EQ(m_Joins.Joins()[0].m_Seat, 3);
+  EXPECT_EQ(m_Joins.Joins()[0].m_Password, "open sesame");
+}
+
+TEST_F(TableJoin, APasswordCancelledOrEmptySendsNothing) {
+  ASSERT_TRUE(StartAll());
+  m_Tables.SetTable(ViewTable(5, TABLE_KIND_RESERVED, {}));
+  ASSERT_EQ(InitView(), 1);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_KIND_RESERVED);
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetTableList()->GetCurrentTable() != nullptr; }));
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON).Press(TABLEVIEW_PASSWORD, TABLEVIEW_CANCEL)
+      .Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON).Press(TABLEVIEW_PASSWORD, TABLEVIEW_OK);
+  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone() && m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+  EXPECT_FALSE(m_Result.m_Done);
+  EXPECT_TRUE(m_Joins.Joins().empty());
+  EXPECT_FALSE(IsSectionShown(TABLEVIEW_PASSWORD));
+}
+
+TEST_F(TableJoin, AWaitNobodyAnswersEndsAfterMaxCreateTicksPasses) {
+  EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
+  m_Joins.OnJoin(EReply::Silent);
+  ASSERT_TRUE(OpenWithTables());
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
+  EXPECT_TRUE(IsSectionShown(TABLEVIEW_WAIT));
+  EXPECT_EQ(ControlText(TABLEVIEW_WAIT, TABLEVIEW_WAIT_TEXT), "Joining the table\x85");
+  int32_t passes = 0;
+  ASSERT_TRUE(RunUntil([&] { return ++passes, m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+  EXPECT_GE(passes, 40);
+  EXPECT_LE(passes, 43);
+  EXPECT_FALSE(m_Result.m_Done);
+  EXPECT_TRUE(WindowBack());
+}
+
+TEST_F(TableJoin, AnswersThatDoNotReadEndTheWaitAtOnce) {
+  m_Joins.OnJoinUnreadable();
+  ASSERT_TRUE(OpenWithTables());
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Press(TABLEVIEW_REFUSAL, TABLEVIEW_OK);
+  int32_t passes = 0;
+  ASSERT_TRUE(RunUntil([&] { return ++passes, Autopilot().ScriptDone() && m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+  EXPECT_LT(passes, 100);
+  EXPECT_FALSE(m_Result.m_Done);
+  EXPECT_TRUE(WindowBack());
+}
+
+TEST_F(TableJoin, ABalanceBelowOneCentShowsTheMessageAndSendsNothing) {
+  m_Start.m_Balance = "0.00";
+  ASSERT_TRUE(OpenWithTables());
+  EXPECT_EQ(m_pView->IsBalanceTooLow(), 1);
+  std::string seen;
+  Autopilot()
+      .Press(TABLEVIEW_WINDOW, TABLEVIEW_CREATE)
+      .Do(MESSAGEWINDOW_PLAIN, [&](CDialog&) { seen = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT); }, "read")
+      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK)
+      .Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
+      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
+  Frame();
+  EXPECT_EQ(seen, "You can not create a game with a zero balance.");
+  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  EXPECT_TRUE(m_Joins.Creates().empty());
+  EXPECT_TRUE(m_Joins.Joins().empty());
+}
+
+TEST_F(TableJoin, AViewOnlyWindowNeitherCreatesNorJoins) {
+  m_Start.m_ViewOnly = 1;
+  m_Start.m_Balance = "0.00";
+  ASSERT_TRUE(OpenWithTables());
+  EXPECT_EQ(m_pView->IsBalanceTooLow(), 0);
+  EXPECT_EQ(ControlState(TABLEVIEW_WINDOW, TABLEVIEW_CREATE), XGUI_DISABLED);
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_CREATE).Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
+      .Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  EXPECT_TRUE(m_Joins.Creates().empty());
+  EXPECT_TRUE(m_Joins.Joins().empty());
+  // Only to look, the window cannot stand without the browse flag.
+  m_Start.m_Game.m_Browse = 0;
+  EXPECT_EQ(InitView(), 0);
+}
+
+TEST_F(TableJoin, WithoutTheBrowseFlagTheCreateGoesAtOnceWithoutAWindow) {
+  m_Joins.OnCreate(EReply::Accept, kViewBase + 9);
+  m_Start.m_Game.m_Browse = 0;
+  m_Start.m_Game.m_ListKindFlag = 1;
+  ASSERT_TRUE(StartAll());
+  ASSERT_EQ(InitView(), 1);
+  EXPECT_EQ(m_pView->GetWindow(), nullptr);
+  EXPECT_EQ(m_pView->GetTableList()->GetListKind(), TABLE_KIND_PRACTICE_PRIVATE);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, kViewBase + 9);
+  ASSERT_EQ(m_Joins.Creates().size(), 1u);
+  EXPECT_EQ(m_Joins.Creates()[0].m_Tbl[2], TABLE_KIND_PRACTICE);
+}
+
+TEST_F(TableJoin, OkOrCancelOfTheWindowEndsItWithoutATable) {
+  ASSERT_TRUE(OpenWithTables());
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_CANCEL);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, 0);
+  EXPECT_EQ(m_Result.m_Start, 0);
+}
+
+}  // namespace
