@@ -3,7 +3,9 @@
 // zlib's uncompress of the same record bytes (goal: within 2x of them); and taking and showing one
 // page of the session list as the server ships it (50 sessions: the intake off the info node,
 // decoding, the rows and the drawing of the grid on the window) beside one SDL_BlitSurface of an
-// 800 x 600 picture (goal: within 10x).
+// 800 x 600 picture (goal: within 10x); and the same for one page of 50 records of a blackjack
+// session whose rounds have split hands, opened with the blackjack view and drawn with a picked
+// round's cards (goal: within 10x of the blit).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -16,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "blackjackhistory.h"
+#include "common/playerhistory/playerhistoryserver.h"
 #include "feltscreen.h"
+#include "historyrow.h"
 #include "historyreply.h"
 #include "ostrel/base/types.h"
 #include "ostrel/compression/lzss.h"
@@ -34,8 +39,9 @@ void Word(std::string& out, int32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
-void Record(std::string& out, int32_t kind, int32_t value, int32_t time, const std::string& text) {
-  for (int32_t v : {kPlayer, 1020002, 120, time, kind, value}) Word(out, v);
+void Record(std::string& out, int32_t kind, int32_t value, int32_t time, const std::string& text,
+            int32_t session = 120) {
+  for (int32_t v : {kPlayer, 1020002, session, time, kind, value}) Word(out, v);
   out += "vorrin";
   out += '\0';
   out += text;
@@ -106,12 +112,14 @@ class CHistoryFolder {
   CHistoryFolder() {
     char pattern[] = "/tmp/quilletbench.XXXXXX";
     m_Path = mkdtemp(pattern) ? pattern : "";
-    std::filesystem::create_directories(m_Path + "/xrs");
-    for (const char* f : {"xrs/playerhistory.xrs", "xrs/games_history.xrs"})
+    std::filesystem::create_directories(m_Path + "/xrs/history");
+    std::filesystem::create_directories(m_Path + "/pictures/history");
+    for (const char* f : {"xrs/playerhistory.xrs", "xrs/games_history.xrs", "xrs/history/blackjack.xrs",
+                          "pictures/history/cards.bmp"})
       std::filesystem::copy_file(std::string(VORRIN_DIST_DIR) + "/" + f, m_Path + "/" + f);
     std::ofstream(m_Path + "/modstatus.lst") << "modstatus = \"Blackjack\", 1\n";
     std::ofstream(m_Path + "/games.xrs") << "{ = Game\n    name = Blackjack\n    id = 1020000\n    order = 1\n"
-                                            "    Showname = \"Blackjack\"\n    historypath = xrs/kavo_history.xrs\n}\n";
+                                            "    Showname = \"Blackjack\"\n    historypath = xrs/history/blackjack.xrs\n}\n";
     m_Old = std::filesystem::current_path();
     std::filesystem::current_path(m_Path);
   }
@@ -134,7 +142,41 @@ std::string ListReply() {
   return text + "}\n}\n";
 }
 
-void ShowPageOurs(benchmark::State& state) {
+// One page of a blackjack session, as the history server sends it: entering, 16 rounds of a split
+// (the new round and its two hands) and leaving, 50 records.
+std::string BlackJackPageReply() {
+  std::string bytes;
+  Record(bytes, 1, 0, 1700000000, "SEAT=0;", 3);
+  for (int32_t r = 1; r <= 16; ++r) {
+    const std::string round = std::to_string(r);
+    Record(bytes, 0, r, 1700000000 + r, "SEAT=0;", 3);
+    Record(bytes, 6, 0, 1700000000 + r,
+           "SEAT=0;BET=10;BET2=10;CARDS=7+" + std::to_string(13 + r % 13) + "+" + std::to_string(26 + r % 13) +
+               ";CARDSSPLIT=20+" + std::to_string(39 + r % 13) + ";DLRCARDS=9+5+12;DET=split " + round +
+               ";WIN=20;NEWBAL=" + std::to_string(500 + r) + ";",
+           3);
+    Record(bytes, 6, 0, 1700000000 + r, "SEAT=0;BET=10;CARDS=33+" + std::to_string(r % 13) + ";DLRCARDS=9+5+12;WIN=0;", 3);
+  }
+  Record(bytes, 2, 16, 1700000100, "SEAT=0;", 3);
+  const std::string text = UuText(bytes);
+  CKCBL record;
+  record.NewChunk(KSTRING, PLAYERHISTORY_CHUNK_REPLY, KSTRING, PLAYERHISTORY_REQUEST, KLONG, kPlayer, KLONG, 0, KEND);
+  record.NewChunk(KSTRING, PLAYERHISTORY_CHUNK_SESSIONDATA, KULONG, static_cast<uint32_t>(text.size() + 1), KLONG, 50,
+                  KEND);
+  record.NewItem(PLAYERHISTORY_ITEM_DATA, KSTRING, text.c_str(), KEND);
+  record.ExitChunk();
+  record.ExitChunk();
+  int32_t length = 0;
+  record.ExportSize(&length);
+  std::string out(static_cast<size_t>(length) + 1, '\0');
+  record.Export(out.data(), length + 1, &length, 0);
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+
+// The window over a history server that answers every request with the reply; requests either a
+// page of the session list or a page of session 3, then takes and shows what came back.
+void ShowPageOurs(benchmark::State& state, const std::string& reply, bool session) {
   CFeltScreen screen;
   if (!screen.Ok()) return state.SkipWithError("no screen");
   CHistoryFolder folder;
@@ -149,32 +191,45 @@ void ShowPageOurs(benchmark::State& state) {
   client.m_RecvKCBL.RestartMode(1);
   auto window = std::make_unique<CPlayerHistory>();
   if (!window->Create(&client, kPlayer, -1)) return state.SkipWithError("no window");
-  const std::string reply = ListReply();
-  auto answer = [&] {
+  const std::string list = ListReply();
+  auto answer = [&](const std::string& text) {
     while (server.IsDataAvailable() && server.RecvKCBLPacket()) server.RecvKCBLFree();
     server.SendInit();
-    server.SendPacket(reply.c_str(), static_cast<uint32_t>(reply.size()));
+    server.SendPacket(text.c_str(), static_cast<uint32_t>(text.size()));
   };
-  answer();
+  answer(list);
   window->SnoopNodeMessages();
   for (auto _ : state) {
     state.PauseTiming();
-    window->RequestSessionList(0, 0, 50, -1);
-    answer();
+    if (session)
+      window->RequestSession(3, 0, 50);
+    else
+      window->RequestSessionList(0, 0, 50, -1);
+    answer(reply);
     state.ResumeTiming();
     if (!window->SnoopNodeMessages() || !window->GetView()) return state.SkipWithError("not shown");
+    if (session) {
+      // The first split hand picked: its cards, the split hand's and the dealer's drawn.
+      auto* view = dynamic_cast<CBlackJackHistory*>(window->GetView());
+      if (!view || view->GetNumRows() < 3) return state.SkipWithError("no blackjack rows");
+      view->ShowRound(nullptr, 0, 0, view->GetRow(1)->GetRecords());
+    }
     benchmark::DoNotOptimize(window->GetCanvas());
   }
   window.reset();
   server.ExitCommNode();
   client.ExitCommNode();
 }
+
+void ShowListPage(benchmark::State& state) { ShowPageOurs(state, ListReply(), false); }
+void ShowBlackJackPage(benchmark::State& state) { ShowPageOurs(state, BlackJackPageReply(), true); }
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Decode10kRounds/ostrel", DecodeOurs)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Decode10kRounds/openssl_zlib", DecodeOpenSslZlib)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("ShowPage/ostrel", ShowPageOurs)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("ShowPage/ostrel", ShowListPage)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("ShowPage/ostrel_blackjack_rounds", ShowBlackJackPage)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("ShowPage/sdl", xBlitSdlFullScreen)->Unit(benchmark::kMicrosecond);
   CRatioReporter reporter("openssl_zlib", "decoding within 2x");
   reporter.AddBaseline("sdl", "a page within 10x");

@@ -1,22 +1,33 @@
-// Round texts come from the server: whatever the hands of a session hold (cards past 20, codes
-// outside the deck, missing keys, splits without a first hand), the game views built so far make
-// their rows, group the hands of a round and show a picked row in their controls without a byte
-// read or written outside them. The input is round texts, one a line; a line that starts with a
-// digit and ":" takes that digit as the record's kind (else a hand, kind 6). The blackjack view
-// reads the shipped history scripts, the side-bet table's when the input's length is odd.
+// Round texts come from the server: whatever a session holds (cards past 20, codes outside the
+// deck, reel stops off their strips, bet arrays that are no UU text or unpack too far, missing
+// keys, splits without a first hand), every game view built so far makes its rows and shows each
+// picked row in its controls without a byte read or written outside them. The input is round
+// texts, one a line; a line that starts with a digit and ":" takes that digit as the record's kind
+// (else a blackjack hand, kind 6, for the blackjack view and a round, kind 5, for the others).
+// Each input goes through every view: blackjack on its shipped scripts (the side-bet table's when
+// the input's length is odd), the others on the generated fixture scripts.
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "blackjackhistory.h"
+#include "caribbeanhistory.h"
 #include "common/updater/gamestxtmodule.h"
+#include "crapshistory.h"
+#include "fivereelhistory.h"
+#include "fourreelhistory.h"
 #include "fuzzfolder.h"
 #include "historyrecord.h"
 #include "historyrow.h"
+#include "kenohistory.h"
+#include "moneywheelhistory.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
+#include "roulettehistory.h"
 #include "widgetfuzz.h"
 
 namespace {
@@ -32,6 +43,18 @@ struct SHost {
   SHost() { m_Ok = m_Res.Import(kWindow) == 1 && m_Dialog.Create(&m_Res, 1000, nullptr, 0, nullptr) == 1; }
 };
 
+struct SView {
+  int32_t m_GameId;
+  const char* m_Script;
+  int32_t m_DefaultKind;
+  std::function<CGameHistoryDisplay*(CResData*, GamestxtCFVModule*)> m_Make;
+};
+
+template <class TView>
+SView Of(int32_t gameId, const char* script, int32_t kind = HISTORY_KIND_ROUND) {
+  return {gameId, script, kind, [](CResData* res, GamestxtCFVModule* game) { return new TView(res, game); }};
+}
+
 bool Stage() {
   if (!widgetfuzz::Ready()) return false;
   FuzzEnterTempFolder("/tmp/vorrin-fuzz-quillet-views-XXXXXX");
@@ -39,7 +62,59 @@ bool Stage() {
   std::filesystem::create_directories("pictures/history");
   for (const char* f : {"blackjack.xrs", "blackjack_ss.xrs"})
     std::filesystem::copy_file(std::string(VORRIN_DATA_DIR) + "/xrs/history/" + f, std::string("xrs/history/") + f);
-  return widgetfuzz::WriteFile("pictures/history/cards.bmp", widgetfuzz::Bmp24(13 * 6, 4 * 8));
+  const std::string generate =
+      std::string(VORRIN_SYSTEM_PYTHON) + " " + VORRIN_TOOLS_DIR + "/quillet/makeviewfixtures.py --out views";
+  return std::system(generate.c_str()) == 0 &&
+         widgetfuzz::WriteFile("pictures/history/cards.bmp", widgetfuzz::Bmp24(13 * 6, 4 * 8));
+}
+
+// The records of the input, their kinds as the lines say or the view's own.
+std::vector<std::unique_ptr<THistoryRecord>> Records(const std::string& texts, int32_t defaultKind) {
+  std::vector<std::unique_ptr<THistoryRecord>> records;
+  for (size_t at = 0; at <= texts.size() && records.size() < 64;) {
+    size_t end = texts.find('\n', at);
+    if (end == std::string::npos) end = texts.size();
+    auto record = std::make_unique<THistoryRecord>();
+    record->m_Kind = defaultKind;
+    size_t from = at;
+    if (end - at >= 2 && texts[at] >= '0' && texts[at] <= '9' && texts[at + 1] == ':') {
+      record->m_Kind = texts[at] - '0';
+      from += 2;
+    }
+    record->SetRoundText(texts.data() + from, end - from);
+    records.push_back(std::move(record));
+    at = end + 1;
+  }
+  return records;
+}
+
+void Run(SHost& host, const SView& v, const std::string& texts) {
+  GamestxtCFVModule game;
+  game.SetGameid(v.m_GameId);
+  game.SetHistoryPath(v.m_Script);
+  std::unique_ptr<CGameHistoryDisplay> view(v.m_Make(&host.m_Res, &game));
+  CLList header;
+  FuzzCheck(view && view->InitGraphics(&host.m_Dialog) == 1 && view->ParseHistoryData(nullptr, header) == 1);
+  view->AddRows(header);
+  const auto records = Records(texts, v.m_DefaultKind);
+  for (const auto& record : records) {
+    CLList rows;
+    FuzzCheck(view->ParseHistoryData(record.get(), rows) == 1);
+    view->AddRows(rows);
+  }
+  view->SortForDisplay();
+  for (int32_t i = 1; i < view->GetNumRows(); ++i) {
+    CHistoryRow* row = view->GetRow(i);
+    FuzzCheck(row->NumCells() == view->GetColumnCount());
+    view->ShowRound(nullptr, 0, 0, row->GetRecords());
+  }
+  // A picked row's records as the window hands them, whatever the view made of them.
+  for (const auto& record : records) {
+    CLList one;
+    one.InsertLast(record.get());
+    view->ShowRound(nullptr, 0, 0, one);
+    one.KillAll();
+  }
 }
 }  // namespace
 
@@ -50,38 +125,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(host.m_Ok);
 
   const bool sideBet = size % 2 == 1;
-  GamestxtCFVModule game;
-  game.SetGameid(sideBet ? BLACKJACK_SIDEBET_GAME : 1020000);
-  game.SetHistoryPath(sideBet ? "xrs/history/blackjack_ss.xrs" : "xrs/history/blackjack.xrs");
-  CBlackJackHistory view(&host.m_Res, &game);
-  CLList header;
-  FuzzCheck(view.InitGraphics(&host.m_Dialog) == 1 && view.ParseHistoryData(nullptr, header) == 1);
-  view.AddRows(header);
-
+  const SView views[] = {
+      Of<CBlackJackHistory>(sideBet ? BLACKJACK_SIDEBET_GAME : 1020000,
+                            sideBet ? "xrs/history/blackjack_ss.xrs" : "xrs/history/blackjack.xrs", HISTORY_KIND_HAND),
+      Of<C4rdHistory>(2130000, "views/fourreel.xrs"),
+      Of<C5dHistory>(2150000, "views/fivereel.xrs"),
+      Of<CCarribbeanHistory>(1070000, "views/caribbean.xrs"),
+      Of<CCrapsHistory>(2040000, "views/craps.xrs"),
+      Of<CRouletteHistory>(1010000, "views/roulette.xrs"),
+      Of<CMoneyWheelHistory>(2200000, "views/moneywheel.xrs"),
+      Of<CKenoHistory>(1090000, "views/keno.xrs"),
+  };
   const std::string texts(reinterpret_cast<const char*>(data), size);
-  std::vector<std::unique_ptr<THistoryRecord>> records;
-  for (size_t at = 0; at <= texts.size() && records.size() < 64;) {
-    size_t end = texts.find('\n', at);
-    if (end == std::string::npos) end = texts.size();
-    auto record = std::make_unique<THistoryRecord>();
-    record->m_Kind = HISTORY_KIND_HAND;
-    size_t from = at;
-    if (end - at >= 2 && texts[at] >= '0' && texts[at] <= '9' && texts[at + 1] == ':') {
-      record->m_Kind = texts[at] - '0';
-      from += 2;
-    }
-    record->SetRoundText(texts.data() + from, end - from);
-    CLList rows;
-    FuzzCheck(view.ParseHistoryData(record.get(), rows) == 1);
-    view.AddRows(rows);
-    records.push_back(std::move(record));
-    at = end + 1;
-  }
-  view.SortForDisplay();
-  for (int32_t i = 1; i < view.GetNumRows(); ++i) {
-    CHistoryRow* row = view.GetRow(i);
-    FuzzCheck(row->NumCells() == view.GetColumnCount());
-    view.ShowRound(nullptr, 0, 0, row->GetRecords());
-  }
+  for (const SView& v : views) Run(host, v, texts);
   return 0;
 }

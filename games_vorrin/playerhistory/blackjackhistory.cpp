@@ -11,7 +11,6 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/resources/resdata.h"
-#include "ostrel/system/debug.h"
 #include "roundtext.h"
 
 namespace {
@@ -19,12 +18,6 @@ constexpr int32_t kRanks = 13;
 constexpr int32_t kDeck = 52;
 constexpr int32_t kBust = 21;
 }  // namespace
-
-SBlackJackCards xBlackJackCards(const char* text, const char* key) {
-  SBlackJackCards cards;
-  cards.m_List[0] = GetKeyLongs(text, key, cards.m_List + 1, BLACKJACK_MAX_CARDS, "+");
-  return cards;
-}
 
 int32_t xBlackJackHandValue(const SBlackJackCards& cards) {
   int32_t hard = 0;
@@ -46,15 +39,7 @@ CBlackJackHistory::~CBlackJackHistory() = default;
 
 int32_t CBlackJackHistory::ParseHistoryData(THistoryRecord* record, CLList& rows) {
   if (record) return CCardGameHistoryDisplay::ParseHistoryData(record, rows);
-  CHistoryRow* header = ReadGameColumnData();
-  if (!header) {
-    xprintf("CBlackJackHistory::ParseHistoryData: ReadGameColumnData failed.");
-    return 0;
-  }
-  if (!rows.InsertLast(header)) {
-    delete header;
-    return 0;
-  }
+  if (!AppendHeaderRow(rows, "CBlackJackHistory")) return 0;
   m_RoundCounter = 0;
   m_HandCounter = 0;
   m_pPreviousRow = nullptr;
@@ -66,12 +51,6 @@ int32_t CBlackJackHistory::HandleNewRound(THistoryRecord* record, CLList& rows) 
   ++m_RoundCounter;
   m_HandCounter = m_RoundCounter;
   return 1;
-}
-
-std::string CBlackJackHistory::Money(const char* text, const char* key) const {
-  char out[HISTORY_VALUE_SIZE];
-  GetKeyMoney(text, key, out);
-  return out;
 }
 
 std::string CBlackJackHistory::MoneyNoDecimals(const char* text, const char* key) const {
@@ -146,49 +125,28 @@ int32_t CBlackJackHistory::HandleRoundData(THistoryRecord* record, CLList& rows)
 }
 
 int32_t CBlackJackHistory::InitGraphics(CDialog* host) {
-  if (!LoadCardList() || !LoadControls(host, nullptr)) return 0;
-  const int32_t w = GetCardSpacing() * (BLACKJACK_MAX_CARDS - 1) + GetCardWidth();
-  for (int32_t id : {IDC_BJHIST_CARDS, IDC_BJHIST_SPLITCARDS, IDC_BJHIST_DEALERCARDS})
-    if (!SetControlBitmap(FindControl(id), w, GetCardHeight())) return 0;
+  if (!LoadCardList() || !LoadControls(host, nullptr) ||
+      !MakeCardControls({IDC_BJHIST_CARDS, IDC_BJHIST_SPLITCARDS, IDC_BJHIST_DEALERCARDS}))
+    return 0;
   SetControlState(-1, XGUI_HIDDEN);
   return 1;
 }
 
-void CBlackJackHistory::ShowCards(int32_t control, const SBlackJackCards& cards) {
-  CControlBase* c = FindControl(control);
-  CBitmap* face = c ? c->GetLook().m_pBitmaps[LOOK_NORMAL] : nullptr;
-  if (!face) return;
-  ClearBitmap(face);
-  DrawCards(cards.m_List, BLACKJACK_MAX_CARDS + 1, face);
-  ClearPixel(face);
-  c->Invalidate();
-}
-
-void CBlackJackHistory::ShowText(int32_t control, const std::string& text) {
-  CControlBase* c = FindControl(control);
-  if (!c) return;
-  char* buffer = c->GetTextBuffer(0);
-  const int32_t size = c->GetTextBufferSize();
-  if (!buffer || size < 1) return;
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
-  c->Validate();
-}
-
 void CBlackJackHistory::ShowRound(CBitmap*, int32_t, int32_t, CLList& records) {
   if (records.GetNumNodes() != 1) return;
-  const char* text = static_cast<THistoryRecord*>(records.HeadNode()->m_pData)->RoundText();
+  const char* text = FirstRoundText(records);
   SetControlState(-1, XGUI_RELEASED);
   std::string hand, split;
   HandTexts(text, hand, split);
-  ShowCards(IDC_BJHIST_CARDS, xBlackJackCards(text, "CARDS="));
-  ShowText(IDC_BJHIST_VALUE, hand);
+  ShowCardsInControl(IDC_BJHIST_CARDS, xBlackJackCards(text, "CARDS="));
+  ShowControlText(IDC_BJHIST_VALUE, hand.c_str(), 0);
   const SBlackJackCards splitCards = xBlackJackCards(text, "CARDSSPLIT=");
   if (splitCards.Count() == 0) {
     SetControlState(IDC_BJHIST_SPLITCARDS, XGUI_HIDDEN);
     SetControlState(IDC_BJHIST_SPLITVALUE, XGUI_HIDDEN);
   } else if (CControlBase* cards = FindControl(IDC_BJHIST_CARDS)) {
-    ShowCards(IDC_BJHIST_SPLITCARDS, splitCards);
-    ShowText(IDC_BJHIST_SPLITVALUE, split);
+    ShowCardsInControl(IDC_BJHIST_SPLITCARDS, splitCards);
+    ShowControlText(IDC_BJHIST_SPLITVALUE, split.c_str(), 0);
     int32_t x = 0, y = 0;
     cards->GetPos(x, y);
     // Beside the player's own cards, however many the split hand holds.
@@ -202,6 +160,6 @@ void CBlackJackHistory::ShowRound(CBitmap*, int32_t, int32_t, CLList& records) {
       }
   }
   const SBlackJackCards dealer = xBlackJackCards(text, "DLRCARDS=");
-  ShowCards(IDC_BJHIST_DEALERCARDS, dealer);
-  ShowText(IDC_BJHIST_DEALERVALUE, std::to_string(xBlackJackHandValue(dealer)));
+  ShowCardsInControl(IDC_BJHIST_DEALERCARDS, dealer);
+  ShowControlText(IDC_BJHIST_DEALERVALUE, std::to_string(xBlackJackHandValue(dealer)).c_str(), 0);
 }

@@ -16,8 +16,7 @@ class CHistoryRow;
 inline constexpr int32_t HISTORY_KIND_HAND = 6;
 // The side-bet table's games-list id: only its rows carry the side bet.
 inline constexpr int32_t BLACKJACK_SIDEBET_GAME = 1021000;
-// Cards a hand may show.
-inline constexpr int32_t BLACKJACK_MAX_CARDS = 20;
+inline constexpr int32_t BLACKJACK_MAX_CARDS = HISTORY_MAX_CARDS;
 
 // Controls of the history script's "GameDialog".
 enum : int32_t {
@@ -32,14 +31,8 @@ enum : int32_t {
 inline constexpr int32_t BLACKJACK_STRING_BLACKJACK = 3001;
 inline constexpr int32_t BLACKJACK_STRING_BUST = 3002;
 
-// The cards of a card list ("3+16+40"): a count, then at most BLACKJACK_MAX_CARDS codes.
-struct SBlackJackCards {
-  int32_t m_List[BLACKJACK_MAX_CARDS + 1] = {};
-  int32_t Count() const { return m_List[0]; }
-};
-
-// The cards of key in text.
-SBlackJackCards xBlackJackCards(const char* text, const char* key);
+using SBlackJackCards = SHistoryCards;
+inline SBlackJackCards xBlackJackCards(const char* text, const char* key) { return xHistoryCards(text, key); }
 // The hand's value: aces count 1, the first one 11 while that keeps the hand below 22; codes
 // outside 0 .. 51 count nothing.
 int32_t xBlackJackHandValue(const SBlackJackCards& cards);
@@ -66,9 +59,6 @@ class CBlackJackHistory : public CCardGameHistoryDisplay {
 
  private:
   std::string ValueText(int32_t value) const;
-  void ShowCards(int32_t control, const SBlackJackCards& cards);
-  void ShowText(int32_t control, const std::string& text);
-  std::string Money(const char* text, const char* key) const;
 
   int32_t m_RoundCounter = 0;
   int32_t m_HandCounter = 0;

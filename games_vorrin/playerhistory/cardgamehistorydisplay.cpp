@@ -6,9 +6,17 @@
 
 #include "historydraw.h"
 #include "historyscript.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/debug.h"
+#include "roundtext.h"
+
+SHistoryCards xHistoryCards(const char* text, const char* key) {
+  SHistoryCards cards;
+  cards.m_List[0] = GetKeyLongs(text, key, cards.m_List + 1, HISTORY_MAX_CARDS, "+");
+  return cards;
+}
 
 CCardGameHistoryDisplay::CCardGameHistoryDisplay(CResData* res, GamestxtCFVModule* game)
     : CGameHistoryDisplay(res, game) {}
@@ -86,4 +94,21 @@ void CCardGameHistoryDisplay::DrawCards(const int32_t* list, int32_t size, CBitm
     if (width > 0)
       target->Blt(card, 0, 0, static_cast<int32_t>(x), 0, static_cast<int32_t>(width), card->m_Height, 0, 1, 0);
   }
+}
+
+int32_t CCardGameHistoryDisplay::MakeCardControls(std::initializer_list<int32_t> ids) {
+  const int32_t w = m_CardSpacing * (HISTORY_MAX_CARDS - 1) + m_CardWidth;
+  for (int32_t id : ids)
+    if (!SetControlBitmap(FindControl(id), w, m_CardHeight)) return 0;
+  return 1;
+}
+
+void CCardGameHistoryDisplay::ShowCardsInControl(int32_t id, const SHistoryCards& cards) {
+  CControlBase* c = FindControl(id);
+  CBitmap* face = c ? c->GetLook().m_pBitmaps[LOOK_NORMAL] : nullptr;
+  if (!face) return;
+  ClearBitmap(face);
+  DrawCards(cards.m_List, HISTORY_MAX_CARDS + 1, face);
+  ClearPixel(face);
+  c->Invalidate();
 }

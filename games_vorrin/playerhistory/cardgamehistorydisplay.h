@@ -4,12 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "gamehistorydisplay.h"
 
 inline constexpr int32_t HISTORY_CARDS = 53;  // suit x 13 + rank; 52 the joker
 inline constexpr int32_t HISTORY_JOKER = 52;
 inline constexpr int32_t HISTORY_CARD_SPACING = 14;
+// Cards a hand may show.
+inline constexpr int32_t HISTORY_MAX_CARDS = 20;
+
+// The cards of a card list ("3+16+40"): a count, then at most HISTORY_MAX_CARDS codes.
+struct SHistoryCards {
+  int32_t m_List[HISTORY_MAX_CARDS + 1] = {};
+  int32_t Count() const { return m_List[0]; }
+};
+// The cards of key in text.
+SHistoryCards xHistoryCards(const char* text, const char* key);
 
 class CCardGameHistoryDisplay : public CGameHistoryDisplay {
  public:
@@ -24,6 +35,12 @@ class CCardGameHistoryDisplay : public CGameHistoryDisplay {
   // is never read past it). Card i of the list is drawn at (spacing x i, 0), cut to the spacing
   // in width except the last, which is drawn whole; indices outside 0 .. 52 are skipped.
   void DrawCards(const int32_t* list, int32_t size, CBitmap* target) const;
+
+  // Each control gets a bitmap of the view with room for HISTORY_MAX_CARDS fanned cards; 0 when
+  // a control is missing or a bitmap cannot be made.
+  int32_t MakeCardControls(std::initializer_list<int32_t> ids);
+  // The control's bitmap cleared, the cards drawn into it, the key pixel set.
+  void ShowCardsInControl(int32_t id, const SHistoryCards& cards);
 
   int32_t GetCardWidth() const { return m_CardWidth; }
   int32_t GetCardHeight() const { return m_CardHeight; }

@@ -1,16 +1,21 @@
 #include "gamehistorydisplay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "common/updater/gamestxtmodule.h"
+#include "historyrecord.h"
 #include "historyrow.h"
 #include "historyscript.h"
 #include "ostrel/base/xstring.h"
+#include "ostrel/containers/llist.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/static.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/debug.h"
+#include "roundtext.h"
 
 CGameHistoryDisplay::CGameHistoryDisplay(CResData* res, GamestxtCFVModule* game) : m_pRes(res) {
   if (game) {
@@ -195,4 +200,79 @@ void CGameHistoryDisplay::ClearBitmap(CBitmap* bitmap) {
 
 void CGameHistoryDisplay::ClearPixel(CBitmap* bitmap) {
   if (bitmap) bitmap->PutPixel(0, 0, &HISTORY_KEY_COLOUR);
+}
+
+int32_t CGameHistoryDisplay::AppendHeaderRow(CLList& rows, const char* viewName) {
+  CHistoryRow* header = ReadGameColumnData();
+  if (!header) {
+    xprintf("%s::ParseHistoryData: ReadGameColumnData failed.", viewName);
+    return 0;
+  }
+  if (!rows.InsertLast(header)) {
+    delete header;
+    return 0;
+  }
+  return 1;
+}
+
+CHistoryRow* CGameHistoryDisplay::AppendRoundRow(THistoryRecord* record, CLList& rows) {
+  CHistoryRow* row = EndRow();
+  if (!row) return nullptr;
+  if (!row->GetRecords().InsertLast(record) || !rows.InsertLast(row)) {
+    delete row;
+    return nullptr;
+  }
+  return row;
+}
+
+std::string CGameHistoryDisplay::Money(const char* text, const char* key) const {
+  char out[HISTORY_VALUE_SIZE];
+  GetKeyMoney(text, key, out);
+  return out;
+}
+
+void CGameHistoryDisplay::ShowControlText(int32_t id, const char* text, int32_t redraw) {
+  CControlBase* c = FindControl(id);
+  if (!c) return;
+  char* buffer = c->GetTextBuffer(redraw);
+  const int32_t size = c->GetTextBufferSize();
+  if (!buffer || size < 1) return;
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", text ? text : "");
+  c->Validate();
+}
+
+void CGameHistoryDisplay::ShowControlBitmap(int32_t id, CBitmap* bitmap) {
+  CControlBase* c = FindControl(id);
+  if (!c || !bitmap) return;
+  c->SetBitmap(bitmap, bitmap, bitmap, bitmap);
+  c->SetSize(bitmap->m_Width, bitmap->m_Height);
+  c->Validate();
+}
+
+CControlBase* CGameHistoryDisplay::AddViewStatic(int32_t id, int32_t x, int32_t y, CBitmap* bitmap) {
+  if (!bitmap || !m_pHost) return nullptr;
+  std::unique_ptr<CStatic> chip(new (std::nothrow) CStatic);
+  std::unique_ptr<TGuiCtrl> record(new (std::nothrow) TGuiCtrl{0, id, nullptr});
+  if (!chip || !record) return nullptr;
+  const int32_t w = bitmap->m_Width, h = bitmap->m_Height;
+  // The window moves what it takes by its client offset (title bar, frame); (x, y) is already
+  // where the window's own controls stand.
+  int32_t dx = 0, dy = 0;
+  m_pHost->ClientOffset(dx, dy);
+  if (!chip->Create("", x - w / 2 - dx, y - h / 2 - dy, w, h, HISTORY_STATIC_FLAGS) ||
+      !chip->AllocBuffer(HISTORY_STATIC_TEXT_SIZE))
+    return nullptr;
+  chip->SetID(id);
+  chip->SetBitmap(bitmap, bitmap, bitmap, bitmap);
+  chip->SetState(XGUI_HIDDEN);
+  chip->Validate();
+  CStatic* made = chip.release();
+  record->m_pCntrl = made;
+  AddOwnControl(record.release());
+  return made;
+}
+
+const char* CGameHistoryDisplay::FirstRoundText(CLList& records) {
+  const CNode* first = records.HeadNode();
+  return first ? static_cast<const THistoryRecord*>(first->m_pData)->RoundText() : nullptr;
 }

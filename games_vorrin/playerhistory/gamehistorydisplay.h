@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bitmaplist.h"
@@ -23,6 +24,7 @@ class CLList;
 class CResData;
 class GamestxtCFVModule;
 struct TGuiCtrl;
+struct THistoryRecord;
 
 // A history script path: 99 characters and the NUL.
 inline constexpr size_t HISTORY_PATH_SIZE = 100;
@@ -40,6 +42,11 @@ inline constexpr int32_t HISTORY_CURRENCY_STRING = 1510;
 inline constexpr int32_t HISTORY_ADD_CONTROL = 16384;
 // Control flags of a control drawn from a bitmap of the view (a bitmap, keyed).
 inline constexpr uint32_t HISTORY_BITMAP_CONTROL_FLAGS = 260;
+
+// The text buffer of the statics a view makes for itself.
+inline constexpr int32_t HISTORY_STATIC_TEXT_SIZE = 100;
+// Control flags of the statics a view makes for itself (a keyed bitmap, the text centred on it).
+inline constexpr uint32_t HISTORY_STATIC_FLAGS = 6406;
 
 // The key colour of the views' bitmaps: what ClearBitmap fills with is not drawn.
 inline const TRGBA HISTORY_KEY_COLOUR{0, 255, 0, 0};
@@ -91,6 +98,24 @@ class CGameHistoryDisplay : public CHistoryRowList, public CDialog, public CGame
   // A w x h bitmap of the view as the control's face in every state, the control sized to it;
   // 0 for a null control or when the bitmap cannot be made.
   int32_t SetControlBitmap(CControlBase* control, int32_t w, int32_t h);
+  // The header row appended to rows; 0, with "<view>::ParseHistoryData: ReadGameColumnData
+  // failed.", when the script gives none.
+  int32_t AppendHeaderRow(CLList& rows, const char* viewName);
+  // The row being built ended, the record added to it and the row appended to rows; null, the
+  // row dropped, when no cell was added or memory ran out.
+  CHistoryRow* AppendRoundRow(THistoryRecord* record, CLList& rows);
+  // The amount of key in the view's currency; empty when absent.
+  std::string Money(const char* text, const char* key) const;
+  // The text written into the control's text buffer (cut to it); redraw 1 asks for a redraw.
+  void ShowControlText(int32_t id, const char* text, int32_t redraw);
+  // The bitmap of the control in all states, the control sized to it.
+  void ShowControlBitmap(int32_t id, CBitmap* bitmap);
+  // A static of the view with an empty text buffer of HISTORY_STATIC_TEXT_SIZE, centred on
+  // (x, y) of the window (where GetPos places its controls), of the bitmap's size and showing it in every state, hidden, added to the window like a
+  // loaded control; null when it cannot be made.
+  CControlBase* AddViewStatic(int32_t id, int32_t x, int32_t y, CBitmap* bitmap);
+  // The round text of the first of a picked row's records; null when there is none.
+  static const char* FirstRoundText(CLList& records);
   static void ClearBitmap(CBitmap* bitmap);
   static void ClearPixel(CBitmap* bitmap);
 

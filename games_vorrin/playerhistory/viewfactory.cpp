@@ -3,6 +3,13 @@
 #include <new>
 
 #include "blackjackhistory.h"
+#include "caribbeanhistory.h"
+#include "crapshistory.h"
+#include "fivereelhistory.h"
+#include "fourreelhistory.h"
+#include "kenohistory.h"
+#include "moneywheelhistory.h"
+#include "roulettehistory.h"
 #include "gamehistorydisplay.h"
 #include "ostrel/base/xstring.h"
 
@@ -14,20 +21,20 @@ struct SViewKind {
 };
 
 SViewKind g_Views[] = {
-    {"CRouletteHistory", {1010, 1100, 2010}, nullptr},
+    {"CRouletteHistory", {1010, 1100, 2010}, xMakeHistoryView<CRouletteHistory>},
     {"CBlackJackHistory", {1020, 1021, 1022}, xMakeHistoryView<CBlackJackHistory>},
     {"CGp2History", {1040}, nullptr},
     {"CVideoPokerHistory", {1060, 1061, 2060}, nullptr},
-    {"CCarribbeanHistory", {1070}, nullptr},
+    {"CCarribbeanHistory", {1070}, xMakeHistoryView<CCarribbeanHistory>},
     {"CSlotHistory", {1080}, nullptr},
-    {"CKenoHistory", {1090}, nullptr},
+    {"CKenoHistory", {1090}, xMakeHistoryView<CKenoHistory>},
     {"CWarHistory", {1110}, nullptr},
     {"CPaigowPokerHistory", {2030}, nullptr},
-    {"CCrapsHistory", {2040}, nullptr},
+    {"CCrapsHistory", {2040}, xMakeHistoryView<CCrapsHistory>},
     {"CMiniBaccaratHistory", {2050, 2080}, nullptr},
-    {"C4rdHistory", {2130}, nullptr},
-    {"C5dHistory", {2150}, nullptr},
-    {"CMoneyWheelHistory", {2200}, nullptr},
+    {"C4rdHistory", {2130}, xMakeHistoryView<C4rdHistory>},
+    {"C5dHistory", {2150}, xMakeHistoryView<C5dHistory>},
+    {"CMoneyWheelHistory", {2200}, xMakeHistoryView<CMoneyWheelHistory>},
     {"CJbsHistory", {2230, 2260, 2270}, nullptr},
     {"CSlotCoreHistory", {2250}, nullptr},
     {"CTqHistory", {2290}, nullptr},
