@@ -123,6 +123,21 @@ TEST_F(ClientStart, StubClientsStartingWhileProbesRunAreNeverTurnedAway) {
   stub.Kill(SIGTERM);
 }
 
+// The stub's stdin order "send": a message to its peer window, answered by the peer's handler
+// (wParam * 100 + lParam), as a test tells a stand-in program to speak.
+TEST_F(ClientStart, TheStubSendsToItsPeerOnOrder) {
+  CSpawnedChild peer, stub;
+  ASSERT_TRUE(peer.StartProgram("sysservices_child", {"window", "Stand-in Peer"}));
+  ASSERT_EQ(peer.ReadLine(), "ready");
+  ASSERT_TRUE(stub.StartProgram("sysservices_child", {"window", "Stand-in", "Stand-in Peer"}));
+  ASSERT_EQ(stub.ReadLine(), "ready");
+  stub.WriteLine("send 32769 5 7");
+  EXPECT_EQ(stub.ReadLine(), "sent 1 507");
+  EXPECT_EQ(peer.ReadLine(), "got 32769 5 7");
+  stub.Kill(SIGTERM);
+  peer.Kill(SIGTERM);
+}
+
 // The real start: the launcher runs the install folder's "casino" script, which becomes the stub
 // client; the installer finds its window on the system clock and raises it.
 class ClientStartForReal : public ClientStart {
