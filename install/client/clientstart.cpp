@@ -21,10 +21,7 @@ std::string ClientWindowName() {
 }
 }  // namespace
 
-int32_t BClientRunning() {
-  CMutex probe;
-  return probe.Open(CLIENT_INSTANCE_NAME_FOR_INSTALLER) ? 1 : 0;
-}
+int32_t BClientRunning() { return CMutex::Exists(CLIENT_INSTANCE_NAME_FOR_INSTALLER); }
 
 int32_t BStartClient() {
   const std::string window = ClientWindowName();

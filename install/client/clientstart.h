@@ -9,8 +9,8 @@ inline constexpr uint32_t CLIENT_START_PAUSE_MS = 200;
 inline constexpr uint32_t CLIENT_START_POLL_MS = 200;
 inline constexpr uint32_t CLIENT_START_WAIT_MS = 10000;
 
-// 1 while a client holds its single-instance name. The probe only looks: it never makes the
-// name, so a client starting at that moment is not turned away.
+// 1 while a client holds its single-instance name. The probe only looks: it neither makes the
+// name nor opens it, so a client starting at that moment is not turned away.
 int32_t BClientRunning();
 
 // Starts the client unless it runs, then waits (on the core clock) up to CLIENT_START_WAIT_MS for

@@ -20,9 +20,14 @@ std::string Slashed(std::string path) {
   return path;
 }
 
-std::string StartMenu(int32_t (*get)(char*)) {
+std::string StartMenuOrNone(int32_t (*get)(char*)) {
   char path[XMAX_PATH] = {};
-  if (!get(path) || !*path) BThrow("Can't get startmenu path");
+  return get(path) ? path : "";
+}
+
+std::string StartMenu(int32_t (*get)(char*)) {
+  std::string path = StartMenuOrNone(get);
+  if (path.empty()) BThrow("Can't get startmenu path");
   return path;
 }
 
@@ -45,6 +50,9 @@ bool BPathInFolder(const std::string& path, const std::string& folder) {
   std::string f = Slashed(folder);
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   const std::string p = Slashed(path);
+  // "<folder>/../x" names no file of the folder.
+  const std::string climbs = "/" + p + "/";
+  if (climbs.find("/../") != std::string::npos) return false;
   return !f.empty() && p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/';
 }
 
@@ -69,9 +77,13 @@ void BFixupOurShortCut() {
   const int32_t links = log.GetEntryCount(INSTALL_LOG_SHELL_LINK);
   if (links == 0) BThrow("FixupOurShortCut Can't fixup ICON for NT 3.51");
   const std::string folder = WorkingFolder();
+  const std::string forUser = StartMenuOrNone(xGetStartMenuForUser);
+  const std::string forAll = StartMenuOrNone(xGetStartMenuForAllUsers);
   bool failed = false;
   for (int32_t n = 0; n < links; ++n) {
     const std::string path = Value(log, n);
+    // A log names what it likes: only the menus' entries are the casino's shortcuts.
+    if (!BPathInFolder(path, forUser) && !BPathInFolder(path, forAll)) continue;
     if (BPathNamesLink(path, link.c_str()) &&
         xCreteOrUpdate_ShortCut(path.c_str(), folder.c_str(), kCasinoProgram, SHORTCUT_UPDATE) ==
             SHORTCUT_FAILED)

@@ -17,12 +17,14 @@ inline constexpr char INSTALLER_SHORTCUT_PROGRAM[] = "install.exe";
 void BMakeInstallerShortcut();
 
 // With the casino program in the working folder: every logged shortcut named "\<casino name>.lnk"
-// (the log's "VorrinCasinoName: ") is pointed at that program. Throws BException ("Can't open
+// (the log's "VorrinCasinoName: ") that lies in one of the two Start-menu folders is pointed at
+// that program; logged paths elsewhere are left alone. Throws BException ("Can't open
 // install.log", "Can't get VorrinCasinoName: key name in install.log", "FixupOurShortCut Can't
 // fixup ICON for NT 3.51", "Error modifying shortcut").
 void BFixupOurShortCut();
 
-// 1 when path lies inside folder (either separator, the folder's own end optional).
+// 1 when path lies inside folder (either separator, the folder's own end optional); never for a
+// path with a ".." component.
 bool BPathInFolder(const std::string& path, const std::string& folder);
 // 1 when path contains the link name, '\' and '/' alike, its ".lnk" standing for ".desktop" too.
 bool BPathNamesLink(const std::string& path, const char* linkName);

@@ -10,6 +10,7 @@
 #include "ostrel/graphics/shade.h"
 #include "ostrel/graphics/windowicon.h"
 #include "ostrel/input/mouse.h"
+#include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/screens/screenlist.h"
@@ -27,6 +28,7 @@ constexpr int32_t kDepthWithoutAnswer = 16;
 // Flags of the three pointers as they are registered.
 constexpr int16_t kPointerFlags[INSTALLER_POINTER_COUNT] = {0, 8, 8};
 
+std::unique_ptr<CResData> g_pBase;
 std::unique_ptr<CResData> g_pResources;
 bool g_CommStarted = false;
 bool g_Initialised = false;
@@ -63,7 +65,18 @@ int32_t OpenScreen() {
   return depth;
 }
 
+// The window manager's default look (fonts, pictures, colours) that the installer's dialogs stand
+// on; without it they still open, in the bare look.
+void LoadBasePack() {
+  g_pBase = std::make_unique<CResData>();
+  if (xLoadBaseResData(g_pBase.get(), ".")) return;
+  xprintf("BSetupWindowAndDisplay: the base pack %s could not be loaded", XRES_BASE_SCRIPT);
+  g_pBase->Free();
+  g_pBase.reset();
+}
+
 void LoadInstallerResources() {
+  LoadBasePack();
   g_pResources = std::make_unique<CResData>();
   if (!g_pResources->Load(INSTALLER_SCRIPT_FILE)) {
     g_pResources.reset();
@@ -184,6 +197,8 @@ int32_t BShutdown() {
   BSetInstallerResources(nullptr);
   if (g_pResources) g_pResources->Free();
   g_pResources.reset();
+  if (g_pBase) g_pBase->Free();
+  g_pBase.reset();
   xHandler();
   if (g_Initialised) xExit();
   g_Initialised = false;

@@ -18,11 +18,10 @@
 namespace {
 constexpr const char* kGuards[] = {"Vorrin_Installer", "Vorrin_Casino"};
 
+// Looks without opening: a program starting meanwhile still finds its name its own.
 bool AnyHeld() {
-  for (const char* name : kGuards) {
-    CMutex probe;
-    if (probe.Open(name)) return true;
-  }
+  for (const char* name : kGuards)
+    if (CMutex::Exists(name)) return true;
   return false;
 }
 

@@ -1,7 +1,13 @@
 // The other program of the system-service tests. The first argument picks the part it plays:
-//   window <title> [peer title] [send <message> <wParam> <lParam>]
+//   window <title> [hold <name>]... [peer title] [send <message> <wParam> <lParam>]
 //       opens its main window and runs frames until asked to quit; message 32769 with wParam 1
-//       answers the peer with a send from inside the handler; "send" sends once at the start
+//       answers the peer with a send from inside the handler; "send" sends once at the start.
+//       Each "hold" makes and owns that named mutex before the window opens ("held <status>")
+//       and keeps it until the end. While it runs, stdin lines order more:
+//         hold <name>      the same ("held <status>")
+//         release <name>   lets go of it ("released <name>")
+//         send <message> <wParam> <lParam>
+//                          sends to the peer ("sent <ok> <answer>")
 //   hang <title>               opens its main window and never runs a frame
 //   args <file> [words...]     writes the words it was started with into file, one a line
 //   find <title>               prints "found" when another program's window has the title, else
@@ -14,6 +20,7 @@
 //   regmany <key> <prefix> <count>
 //                              sets count number values <prefix>0, <prefix>1, ...
 // It says "ready" when it is and one line per event; a test reads them.
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,10 +28,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
+#include "ostrel/system/mutex.h"
 #include "ostrel/system/otherwindows.h"
 #include "ostrel/system/registry.h"
 #include "ostrel/system/sysservices.h"
@@ -81,19 +92,92 @@ void OpenWindow(const char* title) {
   SetMinimumFrameTime(2);
 }
 
+// Named mutexes made and owned on order; ownership belongs to this (the main) thread.
+class CHeldNames {
+ public:
+  void Hold(const std::string& name) {
+    auto mutex = std::make_unique<CMutex>();
+    uint32_t status = MUTEX_FAILED;
+    if (!mutex->Create(name.c_str(), status) || !mutex->Wait(0xFFFFFFFF)) status = MUTEX_FAILED;
+    Say("held " + std::to_string(status));
+    if (status != MUTEX_FAILED) m_Held[name] = std::move(mutex);
+  }
+  void Release(const std::string& name) {
+    if (auto it = m_Held.find(name); it != m_Held.end()) {
+      it->second->Release();
+      m_Held.erase(it);
+    }
+    Say("released " + name);
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<CMutex>> m_Held;
+};
+
+void SendToPeer(const std::string& peer, uint32_t message, int32_t wParam, int32_t lParam) {
+  intptr_t answer = 0;
+  const int32_t ok = xSendMessageToApplication(peer.c_str(), message, wParam, lParam, &answer);
+  Say("sent " + std::to_string(ok) + " " + std::to_string(answer));
+}
+
+// The orders of stdin that arrived since the last frame, without waiting for more.
+class CStdinOrders {
+ public:
+  CStdinOrders(CHeldNames& held, std::string peer) : m_Held(held), m_Peer(std::move(peer)) {}
+  void Poll() {
+    pollfd in{0, POLLIN, 0};
+    while (m_Open && poll(&in, 1, 0) > 0) {
+      char chunk[256];
+      const ssize_t got = read(0, chunk, sizeof chunk);
+      if (got <= 0) {
+        m_Open = false;
+        return;
+      }
+      m_Pending.append(chunk, static_cast<size_t>(got));
+      for (size_t end; (end = m_Pending.find('\n')) != std::string::npos; m_Pending.erase(0, end + 1))
+        Run(m_Pending.substr(0, end));
+    }
+  }
+
+ private:
+  void Run(const std::string& line) {
+    std::istringstream words(line);
+    std::string order, name;
+    words >> order;
+    if (order == "hold" && words >> name) {
+      m_Held.Hold(name);
+    } else if (order == "release" && words >> name) {
+      m_Held.Release(name);
+    } else if (order == "send") {
+      long message = 0, wParam = 0, lParam = 0;
+      if (words >> message >> wParam >> lParam)
+        SendToPeer(m_Peer, static_cast<uint32_t>(message), static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
+    }
+  }
+
+  CHeldNames& m_Held;
+  std::string m_Peer;
+  std::string m_Pending;
+  bool m_Open = true;
+};
+
 int RunWindow(int argc, char** argv) {
+  CHeldNames held;
+  int next = 3;
+  for (; next + 1 < argc && std::strcmp(argv[next], "hold") == 0; next += 2) held.Hold(argv[next + 1]);
+  const std::string peer = next < argc ? argv[next] : "";
   OpenWindow(argv[2]);
-  const std::string peer = argc > 3 ? argv[3] : "";
   CInstallerSide receiver(peer);
   RegisterWinMsg(&receiver, XMSG_CASINO_INSTALLER);
   Say("ready");
-  if (argc > 7 && std::strcmp(argv[4], "send") == 0) {
-    intptr_t answer = 0;
-    const int32_t ok = xSendMessageToApplication(peer.c_str(), static_cast<uint32_t>(std::atol(argv[5])),
-                                                 std::atoi(argv[6]), std::atoi(argv[7]), &answer);
-    Say("sent " + std::to_string(ok) + " " + std::to_string(answer));
+  if (next + 4 < argc && std::strcmp(argv[next + 1], "send") == 0)
+    SendToPeer(peer, static_cast<uint32_t>(std::atol(argv[next + 2])), std::atoi(argv[next + 3]),
+               std::atoi(argv[next + 4]));
+  CStdinOrders orders(held, peer);
+  while (!xDoUserWantToQuit()) {
+    xHandler();
+    orders.Poll();
   }
-  while (!xDoUserWantToQuit()) xHandler();
   UnRegisterWinMsgAll(&receiver);
   xExit();
   xFreeGlobals();

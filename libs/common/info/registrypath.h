@@ -7,6 +7,8 @@
 inline constexpr char COMMON_SCRIPT_FILE[] = "xrs/common.xrs";
 inline constexpr int32_t COMMON_STRING_INSTALLER_TITLE = 10000;
 inline constexpr int32_t COMMON_STRING_APPLICATION_NAME = 10001;
+// The installer's help page on choosing games, a file name in the install folder.
+inline constexpr int32_t COMMON_STRING_INSTALLER_HELP = 10100;
 inline constexpr char CASINO_REGISTRY_BASE[] = "Software\\Casino\\";
 
 // The key path into buffer, always ended with a zero. 0 for a null buffer or a size of 0, when

@@ -40,6 +40,8 @@ int CMutex::Open(const char* name) {
   return 1;
 }
 
+int CMutex::Exists(const char* name) { return name && name[0] && PlatformNamedMutexExists(name) ? 1 : 0; }
+
 int CMutex::Destroy() {
   std::lock_guard<std::mutex> lock(m_Guard);
   int ok = 1;

@@ -35,6 +35,9 @@ class CMutex : public CMutexBase {
   int Create(const char* name, uint32_t& status) override;
   // Opens a named mutex that some handle (of any process) has open; 0 when there is none.
   int Open(const char* name) override;
+  // 1 when some handle (of any process) has the named mutex open; takes nothing, so a program
+  // making the mutex meanwhile is its creator all the same.
+  static int Exists(const char* name);
   int Destroy() override;
   // 1 when ownership was had within ms milliseconds (0xFFFFFFFF: no limit); 0 without a mutex
   // or on time-out.

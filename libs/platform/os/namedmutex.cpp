@@ -81,6 +81,14 @@ int PlatformNamedMutexOpen(const char* name) {
   return fd;
 }
 
+int32_t PlatformNamedMutexExists(const char* name) {
+  const int fd = OpenLockFile(name, false);
+  if (fd < 0) return 0;
+  const bool held = HeldElsewhere(fd, kPresenceByte);
+  close(fd);
+  return held ? 1 : 0;
+}
+
 int32_t PlatformNamedMutexTryAcquire(int handle) {
   return handle >= 0 && SetLock(handle, F_WRLCK, kOwnerByte, false) == 0 ? 1 : 0;
 }

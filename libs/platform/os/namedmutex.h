@@ -11,6 +11,10 @@
 int PlatformNamedMutexCreate(const char* name, int32_t* created);
 // A handle to a mutex that another handle has open; -1 when there is none.
 int PlatformNamedMutexOpen(const char* name);
+// 1 when some handle has the mutex open. The look takes no lock, so a process making the mutex
+// at that moment still finds itself its creator (an Open would, for as long as it looks, count
+// as a handle).
+int32_t PlatformNamedMutexExists(const char* name);
 // Takes ownership without waiting: 1 when taken, 0 when another handle owns it.
 int32_t PlatformNamedMutexTryAcquire(int handle);
 int32_t PlatformNamedMutexRelease(int handle);

@@ -2,10 +2,17 @@
 // it and waiting for its window (a window of the tests' helper under the client's title).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "install/client/clientstart.h"
 #include "ostrel/system/mutex.h"
@@ -80,5 +87,97 @@ TEST_F(ClientStart, WithoutTheClientsNameNothingStarts) {
   m_Folder.Write("xrs/common.xrs", "{ = Strings\n    IDS_X = 10000, \"x\"\n}\n");
   EXPECT_EQ(BStartClient(), 0);
   EXPECT_EQ(Starts(), 0u);
+}
+// Stubs that hold the client's name while the installer probes it in a loop: each finds the name
+// free ("held 1"), and ordered to let go and take it again, the probe follows.
+TEST_F(ClientStart, StubClientsStartingWhileProbesRunAreNeverTurnedAway) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> probes{0};
+  std::thread prober([&] {
+    while (!stop) {
+      BClientRunning();
+      ++probes;
+    }
+  });
+  for (int i = 0; i < 4; ++i) {
+    CSpawnedChild stub;
+    ASSERT_TRUE(stub.StartProgram("sysservices_child", {"window", "Stub", "hold", CLIENT_INSTANCE_NAME_FOR_INSTALLER}));
+    EXPECT_EQ(stub.ReadLine(), "held 1");
+    EXPECT_EQ(stub.ReadLine(), "ready");
+    stub.Kill(SIGTERM);
+  }
+  stop = true;
+  prober.join();
+  EXPECT_GT(probes.load(), 0);
+  CSpawnedChild stub;
+  ASSERT_TRUE(stub.StartProgram("sysservices_child", {"window", "Stub", "hold", CLIENT_INSTANCE_NAME_FOR_INSTALLER}));
+  ASSERT_EQ(stub.ReadLine(), "held 1");
+  ASSERT_EQ(stub.ReadLine(), "ready");
+  EXPECT_EQ(BClientRunning(), 1);
+  stub.WriteLine(std::string("release ") + CLIENT_INSTANCE_NAME_FOR_INSTALLER);
+  EXPECT_EQ(stub.ReadLine(), std::string("released ") + CLIENT_INSTANCE_NAME_FOR_INSTALLER);
+  EXPECT_EQ(BClientRunning(), 0);
+  stub.WriteLine(std::string("hold ") + CLIENT_INSTANCE_NAME_FOR_INSTALLER);
+  EXPECT_EQ(stub.ReadLine(), "held 1");
+  EXPECT_EQ(BClientRunning(), 1);
+  stub.Kill(SIGTERM);
+}
+
+// The stub's stdin order "send": a message to its peer window, answered by the peer's handler
+// (wParam * 100 + lParam), as a test tells a stand-in program to speak.
+TEST_F(ClientStart, TheStubSendsToItsPeerOnOrder) {
+  CSpawnedChild peer, stub;
+  ASSERT_TRUE(peer.StartProgram("sysservices_child", {"window", "Stand-in Peer"}));
+  ASSERT_EQ(peer.ReadLine(), "ready");
+  ASSERT_TRUE(stub.StartProgram("sysservices_child", {"window", "Stand-in", "Stand-in Peer"}));
+  ASSERT_EQ(stub.ReadLine(), "ready");
+  stub.WriteLine("send 32769 5 7");
+  EXPECT_EQ(stub.ReadLine(), "sent 1 507");
+  EXPECT_EQ(peer.ReadLine(), "got 32769 5 7");
+  stub.Kill(SIGTERM);
+  peer.Kill(SIGTERM);
+}
+
+// The real start: the launcher runs the install folder's "casino" script, which becomes the stub
+// client; the installer finds its window on the system clock and raises it.
+class ClientStartForReal : public ClientStart {
+ protected:
+  bool UsesRealClock() const override { return true; }
+  std::string Output() const {
+    std::ifstream in(m_Folder.File("stub.out"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Real time, generously bounded: the stub's lines come when a loaded machine gets to them.
+  bool WaitForOutput(const std::string& line) const {
+    for (int i = 0; i < 600; ++i) {
+      if (Output().find(line + "\n") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST_F(ClientStartForReal, TheStubClientIsStartedFoundAndRaised) {
+  m_pLaunches.reset();
+  // The helper where it was built, beside this program (its libraries are found from there).
+  const std::string helper = (fs::read_symlink("/proc/self/exe").parent_path() / "sysservices_child").string();
+  m_Folder.Write("casino", "#!/bin/sh\necho $$ > \"" + m_Folder.File("stub.pid") + "\"\nexec \"" + helper +
+                               "\" window \"" + kClientTitle + "\" hold " + CLIENT_INSTANCE_NAME_FOR_INSTALLER +
+                               " > \"" + m_Folder.File("stub.out") + "\" 2>&1 < /dev/null\n");
+  chmod(m_Folder.File("casino").c_str(), 0755);
+  EXPECT_EQ(BClientRunning(), 0);
+  EXPECT_EQ(BStartClient(), 1);
+  EXPECT_TRUE(WaitForOutput("raised")) << Output();
+  EXPECT_NE(Output().find("held 1\n"), std::string::npos) << Output();
+  EXPECT_EQ(BClientRunning(), 1);
+  pid_t pid = 0;
+  std::ifstream(m_Folder.File("stub.pid")) >> pid;
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(BClientRunning(), 0);
 }
 }  // namespace

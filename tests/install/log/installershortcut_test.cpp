@@ -130,12 +130,51 @@ TEST_F(InstallerShortcut, TheCasinosShortcutsArePointedAtTheCasinoProgram) {
   EXPECT_EQ(Thrown(BFixupOurShortCut), "Can't open install.log");
 }
 
+// Logs nobody should trust: entries outside the menus, odd casino names, entries that are none or
+// too large. Nothing outside the menus is written; what cannot be read is reported, not replaced.
+TEST_F(InstallerShortcut, HostileLogsChangeNothingOutsideTheMenus) {
+  m_Folder.Write("casino", "#!/bin/sh\nexit 0\n");
+  fs::permissions(m_Folder.File("casino"), fs::perms::owner_all);
+  const std::string elsewhere = m_Folder.File("elsewhere");
+  fs::create_directories(elsewhere);
+  const std::string outside = CasinoEntry(elsewhere);
+  const std::string before = ReadWholeFile(elsewhere + "/Vorrin Casino.desktop");
+  WriteLog("Shell Link: " + outside + "\r\n");
+  EXPECT_EQ(Thrown(BFixupOurShortCut), "");
+  EXPECT_EQ(ReadWholeFile(elsewhere + "/Vorrin Casino.desktop"), before);
+  EXPECT_EQ(Thrown(), "");
+  EXPECT_FALSE(fs::exists(elsewhere + "/Vorrin Casino Installer.desktop"));
+  // A casino name that climbs out of the menu to that entry; one of 200 characters, which names
+  // no entry of the menu.
+  const struct {
+    std::string m_Name;
+    const char* m_Thrown;
+  } names[] = {{"../../../elsewhere/Vorrin Casino", ""}, {std::string(200, 'n'), "Error modifying shortcut"}};
+  for (const auto& n : names) {
+    m_Folder.Write(INSTALL_LOG_FILE, "VorrinCasinoName: " + n.m_Name + "\r\nShell Link: " + m_UserMenu + "/" +
+                                         n.m_Name + ".lnk\r\n");
+    EXPECT_EQ(Thrown(BFixupOurShortCut), n.m_Thrown) << n.m_Name.size();
+    EXPECT_EQ(ReadWholeFile(elsewhere + "/Vorrin Casino.desktop"), before);
+  }
+  // A file of the menu that is no desktop entry, or one of 2 MB, is reported and left as it is.
+  for (const std::string& content : {std::string("no entry at all\n"),
+                                     "[Desktop Entry]\nType=Application\nName=" + std::string(2 << 20, 'x') + "\n"}) {
+    m_Folder.Write(".local/share/applications/Vorrin Casino.desktop", content);
+    WriteLog("Shell Link: " + m_UserMenu + "/Vorrin Casino.lnk\r\n");
+    EXPECT_EQ(Thrown(BFixupOurShortCut), "Error modifying shortcut");
+    EXPECT_EQ(ReadWholeFile(m_UserMenu + "/Vorrin Casino.desktop"), content);
+  }
+}
+
 TEST(InstallerShortcutNames, FoldersAndLinkNames) {
   EXPECT_TRUE(BPathInFolder("/a/b/c.desktop", "/a/b"));
   EXPECT_TRUE(BPathInFolder("\\a\\b\\c.lnk", "/a/b/"));
   EXPECT_FALSE(BPathInFolder("/a/bc/d.desktop", "/a/b"));
   EXPECT_FALSE(BPathInFolder("/a/b", "/a/b"));
   EXPECT_FALSE(BPathInFolder("/a/b/c", ""));
+  EXPECT_FALSE(BPathInFolder("/a/b/../c.desktop", "/a/b"));
+  EXPECT_FALSE(BPathInFolder("\\a\\b\\..\\..\\c.lnk", "/a/b"));
+  EXPECT_TRUE(BPathInFolder("/a/b/..c.desktop", "/a/b"));
   EXPECT_TRUE(BPathNamesLink("/m/Vorrin Casino Installer.lnk", INSTALLER_SHORTCUT_NAME));
   EXPECT_TRUE(BPathNamesLink("/m/Vorrin Casino Installer.desktop", INSTALLER_SHORTCUT_NAME));
   EXPECT_FALSE(BPathNamesLink("/m/Vorrin Casino.desktop", INSTALLER_SHORTCUT_NAME));

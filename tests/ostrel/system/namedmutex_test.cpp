@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ostrel/system/mutex.h"
@@ -83,6 +85,34 @@ TEST_F(NamedMutex, OpenFindsOnlyAMutexSomeoneHasOpen) {
   EXPECT_EQ(m.Destroy(), 1);
   EXPECT_EQ(other.Destroy(), 1);
   EXPECT_EQ(m.Open("Installer"), 0);
+}
+
+// A look that is no handle: it sees holders of any process, and a program making the name while
+// others look again and again is its creator every time.
+TEST_F(NamedMutex, ExistsLooksWithoutCountingAsAHandle) {
+  EXPECT_EQ(CMutex::Exists("Casino"), 0);
+  EXPECT_EQ(CMutex::Exists(nullptr), 0);
+  EXPECT_EQ(CMutex::Exists(""), 0);
+  CSpawnedChild holder;
+  ASSERT_TRUE(holder.Start({"mutex-hold", "Casino"}));
+  ASSERT_EQ(holder.ReadLine(), "held 1");
+  EXPECT_EQ(CMutex::Exists("Casino"), 1);
+  holder.Kill(SIGKILL);
+  EXPECT_EQ(CMutex::Exists("Casino"), 0);
+  std::atomic<bool> stop{false};
+  std::thread looker([&] {
+    while (!stop) CMutex::Exists("Casino");
+  });
+  int created = 0;
+  for (int i = 0; i < 300; ++i) {
+    CMutex m;
+    uint32_t status = 0;
+    if (m.Create("Casino", status) && status == MUTEX_CREATED) ++created;
+    EXPECT_EQ(CMutex::Exists("Casino"), 1);
+  }
+  stop = true;
+  looker.join();
+  EXPECT_EQ(created, 300);
 }
 
 TEST_F(NamedMutex, NamesStayInsideTheRuntimeFolder) {

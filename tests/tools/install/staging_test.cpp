@@ -23,10 +23,12 @@ namespace {
 const std::string kDist = VORRIN_DIST_DIR;
 // What the install builder stages beside the listed files, besides the packages.
 const std::set<std::string> kBuiltLists = {"filemap.lst", "srvmap.lst", "modstatus.lst"};
-// Staged for the developers but not shipped: the for-fun table host that `make run` starts, and
-// what it writes in its folder when run (the player database, the options, the start-up log).
-const std::set<std::string> kNotShipped = {"kavotable", "c2user.stova", "c2user.stova-journal", "options.cfg",
-                                           "startup.log"};
+// Staged but installed by no module: the installation medium's program `setup`, which lays out an
+// install folder from this one; and for the developers the for-fun table host that `make run`
+// starts, with what it writes in its folder when run (the player database, the options, the
+// start-up log).
+const std::set<std::string> kNotShipped = {"setup", "kavotable", "c2user.stova", "c2user.stova-journal",
+                                           "options.cfg", "startup.log"};
 
 // Calls f(module, name) for every normal file of every module.
 template <class F>
