@@ -3,12 +3,27 @@
 #include <cstring>
 #include <new>
 
+namespace {
+char* CopyText(char* to, const char* text, size_t length) {
+  if (length) std::memcpy(to, text, length);
+  to[length] = '\0';
+  return to;
+}
+}  // namespace
+
+THistoryRecord* THistoryRecord::New(const char* text, size_t length) {
+  void* block = ::operator new(sizeof(THistoryRecord) + length + 1, std::nothrow);
+  if (!block) return nullptr;
+  auto* record = ::new (block) THistoryRecord;
+  record->m_pData = CopyText(record->OwnText(), text, length);
+  return record;
+}
+
 int32_t THistoryRecord::SetRoundText(const char* text, size_t length) {
   char* copy = new (std::nothrow) char[length + 1];
   if (!copy) return 0;
-  if (length) std::memcpy(copy, text, length);
-  copy[length] = '\0';
-  delete[] m_pData;
+  CopyText(copy, text, length);
+  if (m_pData != OwnText()) delete[] m_pData;
   m_pData = copy;
   return 1;
 }

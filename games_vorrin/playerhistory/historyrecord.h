@@ -17,10 +17,17 @@ inline constexpr size_t HISTORY_NAME_SIZE = 24;
 
 struct THistoryRecord {
   THistoryRecord() = default;
-  ~THistoryRecord() { delete[] m_pData; }
+  ~THistoryRecord() {
+    if (m_pData != OwnText()) delete[] m_pData;
+  }
   THistoryRecord(const THistoryRecord&) = delete;
   THistoryRecord& operator=(const THistoryRecord&) = delete;
+  // A record may end in its own round text (New): the block is freed whole, whatever its size.
+  static void operator delete(void* block) noexcept { ::operator delete(block); }
 
+  // A record whose round text, a copy of length bytes of text, shares its allocation (a reply
+  // brings thousands of them); null when memory runs out. Deleted like any other.
+  static THistoryRecord* New(const char* text, size_t length);
   // A copy of length bytes of text becomes the round text; 0, the old text kept, when memory
   // runs out.
   int32_t SetRoundText(const char* text, size_t length);
@@ -37,4 +44,8 @@ struct THistoryRecord {
   int32_t m_Kind = 0;
   char m_Name[HISTORY_NAME_SIZE] = {};
   char* m_pData = nullptr;  // owned, NUL-ended
+
+ private:
+  // Where New puts the round text: right behind the record.
+  char* OwnText() { return reinterpret_cast<char*>(this + 1); }
 };

@@ -68,7 +68,7 @@ int32_t xReadHistoryRecords(const uint8_t* bytes, uint32_t size, int32_t playerI
     if (!textEnd) return 0;
     const size_t textLength = static_cast<size_t>(static_cast<const char*>(textEnd) - text);
 
-    std::unique_ptr<THistoryRecord> r(new (std::nothrow) THistoryRecord);
+    std::unique_ptr<THistoryRecord> r(THistoryRecord::New(text, textLength));
     if (!r) return 0;
     r->m_Word0 = LittleEndianWord(head);
     r->m_GameId = LittleEndianWord(head + 4);
@@ -77,7 +77,7 @@ int32_t xReadHistoryRecords(const uint8_t* bytes, uint32_t size, int32_t playerI
     r->m_Kind = LittleEndianWord(head + 16);
     r->m_Value = LittleEndianWord(head + 20);
     r->SetName(name);  // a longer name keeps its first 23 characters
-    if (!r->SetRoundText(text, textLength) || !records.InsertLast(r.get())) return 0;
+    if (!records.InsertLast(r.get())) return 0;
     THistoryRecord* kept = r.release();
     if (kept->m_Word0 != playerId) return 0;
     at = textAt + static_cast<uint32_t>(textLength) + 1;
@@ -92,21 +92,22 @@ int32_t xDecodeHistoryData(const char* text, uint32_t byteCount, int32_t playerI
   if (byteCount > length + 1) return 0;
   const uint32_t characters = static_cast<uint32_t>(length);
   std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[byteCount]);
-  if (!packed) return 1;
+  if (!packed) return 0;
   const int32_t packedSize =
       UUDecode(text, packed.get(), static_cast<int32_t>(characters), static_cast<int32_t>(byteCount));
   if (packedSize <= 0) return 0;
 
-  CLzss lzss;
-  uint32_t unpackedSize = 0;
-  if (!lzss.ExpandBuffer(packed.get(), static_cast<uint32_t>(packedSize), nullptr, &unpackedSize) ||
-      unpackedSize == 0 || unpackedSize > HISTORY_MAX_UNPACKED)
-    return 0;
-  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[unpackedSize]);
+  // A code of 9 bits yields at most one byte and one of 17 bits at most 17, so the records take
+  // no more bytes than the packed stream has bits: one pass into that much room (within the
+  // limit) unpacks them, and a stream that needs more is counted past the room and refused.
+  const uint64_t bound = uint64_t{static_cast<uint32_t>(packedSize)} * 8;
+  const uint32_t room = bound < HISTORY_MAX_UNPACKED ? static_cast<uint32_t>(bound) : HISTORY_MAX_UNPACKED;
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[room]);
   if (!bytes) return 0;
-  uint32_t expanded = unpackedSize;
-  if (!lzss.ExpandBuffer(packed.get(), static_cast<uint32_t>(packedSize), bytes.get(), &expanded) ||
-      expanded != unpackedSize)
+  CLzss lzss;
+  uint32_t unpackedSize = room;
+  if (!lzss.ExpandBuffer(packed.get(), static_cast<uint32_t>(packedSize), bytes.get(), &unpackedSize) ||
+      unpackedSize == 0)
     return 0;
   packed.reset();
   return xReadHistoryRecords(bytes.get(), unpackedSize, playerId, records);
@@ -122,7 +123,9 @@ int32_t xReadHistorySessionItems(CKCBL& record, uint32_t count, CLList& records)
         !record.GetLong(2, &v[2]) || !record.GetLong(3, &v[3]) || !record.GetString(4) ||
         !record.GetLong(5, &tableType))
       return 0;
-    std::unique_ptr<THistoryRecord> r(new (std::nothrow) THistoryRecord);
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "ROUNDCOUNT=%d;TABLETYPE=%d;", v[2], tableType);
+    std::unique_ptr<THistoryRecord> r(THistoryRecord::New(text, static_cast<size_t>(n)));
     if (!r) {
       xprintf("CPlayerHistory::HandleIncomingSessionList: Out of memory!");
       return 0;
@@ -132,9 +135,7 @@ int32_t xReadHistorySessionItems(CKCBL& record, uint32_t count, CLList& records)
     r->m_GameId = v[3];
     // The list's names are the tables' (21 characters); longer ones keep what fits.
     r->SetName(record.GetString(4));
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "ROUNDCOUNT=%d;TABLETYPE=%d;", v[2], tableType);
-    if (!r->SetRoundText(text, static_cast<size_t>(n)) || !records.InsertLast(r.get())) {
+    if (!records.InsertLast(r.get())) {
       xprintf("CPlayerHistory::HandleIncomingSessionList: Out of memory!");
       return 0;
     }

@@ -136,6 +136,27 @@ struct SFileSink {
     n = 0;
   }
 };
+
+// Appends the n bytes (at most LZSS_LOOKAHEAD) of a match at window position pos to the k bytes
+// in out, which has room for LZSS_LOOKAHEAD more; bytes before the output's start are the fresh
+// window's zeros. A distant match is one copy of a whole look-ahead: what lies past its n bytes
+// is written over by the codes that follow or lies past the expanded length.
+void RepeatMatch(uint8_t* out, uint64_t k, uint32_t pos, uint32_t n) {
+  uint32_t dist = static_cast<uint32_t>((1 + k - pos) & kMask);
+  if (dist == 0) dist = LZSS_WINDOW;
+  uint8_t* to = out + k;
+  if (k < dist) {
+    for (uint32_t i = 0; i < n; ++i) {
+      const int64_t s = static_cast<int64_t>(k) - dist + i;
+      to[i] = s < 0 ? 0 : out[s];
+    }
+  } else if (dist >= static_cast<uint32_t>(LZSS_LOOKAHEAD)) {
+    std::memcpy(to, to - dist, LZSS_LOOKAHEAD);
+  } else {
+    const uint8_t* from = to - dist;  // overlapping: each byte may repeat one just written
+    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
 }  // namespace
 
 CLzss::CLzss() {
@@ -392,7 +413,26 @@ int32_t CLzss::ExpandBuffer(const void* in, uint32_t inLen, void* out, uint32_t*
   uint64_t k = 0;  // bytes produced; byte k lies at window position (1 + k) mod 4096
 
   // Straight into the output while any token still fits: a match reads the bytes it repeats
-  // from the output itself (the window before the first pass is all zeros).
+  // from the output itself (the window before the first pass is all zeros). A refill holds at
+  // least 56 bits and a code takes at most 17, so while the input has a whole refill left and
+  // the room three look-aheads, three codes are taken per refill without checks.
+  while (bits.end - bits.p >= 8 && k + 3 * LZSS_LOOKAHEAD <= cap) {
+    bits.Refill();
+    for (int i = 0; i < 3; ++i) {
+      if (bits.Take(1)) {
+        dst[k++] = static_cast<uint8_t>(bits.Take(8));
+        continue;
+      }
+      const uint32_t pos = bits.Take(12);
+      if (pos == 0) {
+        *len = static_cast<uint32_t>(k);
+        return 1;
+      }
+      const uint32_t n = bits.Take(4) + kMinMatch;
+      RepeatMatch(dst, k, pos, n);
+      k += n;
+    }
+  }
   while (k + LZSS_LOOKAHEAD <= cap) {
     if (bits.n < 17) bits.Refill();
     if (bits.n < 1) return *len = static_cast<uint32_t>(k), 0;
@@ -409,20 +449,7 @@ int32_t CLzss::ExpandBuffer(const void* in, uint32_t inLen, void* out, uint32_t*
     }
     if (bits.n < 4) return *len = static_cast<uint32_t>(k), 0;
     uint32_t n = bits.Take(4) + kMinMatch;
-    uint32_t dist = ((1 + k) - pos) & kMask;
-    if (dist == 0) dist = LZSS_WINDOW;
-    if (k >= dist) {
-      const uint8_t* from = dst + (k - dist);
-      uint8_t* to = dst + k;
-      if (dist >= n) std::memcpy(to, from, n);
-      else
-        for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
-    } else {
-      for (uint32_t i = 0; i < n; ++i) {
-        int64_t s = static_cast<int64_t>(k) - dist + i;
-        dst[k + i] = s < 0 ? 0 : dst[s];
-      }
-    }
+    RepeatMatch(dst, k, pos, n);
     k += n;
   }
 
