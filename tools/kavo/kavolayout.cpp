@@ -298,7 +298,9 @@ std::vector<SLayoutKey> CKavoLayout::Keys(const SSceneTable& table) const {
   Add(k, "DISCARDXPOS", 'd', s.DiscardCentre[0]);
   Add(k, "DISCARDYPOS", 'd', s.TableY + s.DiscardSize[1] * 0.6);
   Add(k, "DISCARDZPOS", 'd', s.DiscardCentre[1]);
-  Add(k, "DISCARDROTX", 'd', 90.0);
+  // Face up, as the hands lie: a card turned over on its way would stand edge-on to the camera
+  // for a frame, a streak across the felt.
+  Add(k, "DISCARDROTX", 'd', -90.0);
   Add(k, "DISCARDROTY", 'd', 0.0);
   Add(k, "DISCARDROTZ", 'd', s.DiscardAngle + 90.0);
 

@@ -129,6 +129,7 @@ void CBlackJackClientTable::ShowValueAfterCard() {
 // ---- 2: the lost hands collected ----
 
 int32_t CBlackJackClientTable::AnimateCollection() {
+  if (HoldingResult()) return 1;
   int32_t done = 0;
   m_ChipFlightFailed = 0;
   ChipCollectionStep(done);

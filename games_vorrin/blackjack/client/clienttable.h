@@ -450,6 +450,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The animations of more than one step.
   int32_t AnimateCardMove();
   int32_t AnimateCollection();
+  // The round's end waits on the dealer's final hand and the result line: planned as the
+  // settlement comes, held while the collection would start.
+  void PlanResultHold();
+  bool HoldingResult();
   int32_t AnimateNatural();
   int32_t AnimateInsuranceWait();
   int32_t AnimateInsuranceSettlement();
@@ -921,6 +925,12 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_SpotLit = 0;
   int32_t m_BustHand = 0;
   int32_t m_InsuranceResultRead = 0;  // 1 read, 2 shown
+  // When the hole card turned over: the server's wait for the round's presentation starts then.
+  uint32_t m_RoundEndStart = 0;
+  int32_t m_RoundEndStarted = 0;
+  // The table stands still with the round's result until this time.
+  uint32_t m_ResultHoldEnd = 0;
+  int32_t m_ResultHoldArmed = 0;
   // ---- end of members of game states and player actions ----
 
 

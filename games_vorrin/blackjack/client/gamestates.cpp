@@ -12,6 +12,7 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/progress.h"
 #include "ostrel/sound/samplecontainer.h"
+#include "ostrel/system/clock.h"
 #include "ostrelcomm/commnode.h"
 #include "spothighlight.h"
 
@@ -103,6 +104,7 @@ int32_t CBlackJackClientTable::StateNewRound() {
   m_DealtToDealer = m_HoleCardDealt = m_HoleCardLanding = m_ShowHoleCard = 0;
   m_BustHand = 0;
   m_InsuranceResultRead = 0;
+  m_RoundEndStarted = m_ResultHoldArmed = 0;
   m_ClearMode = 0;
   for (int32_t& answered : m_InsuranceAnswered) answered = 0;
   m_InsuranceOffered = m_InsuranceRoundDone = 0;
@@ -174,6 +176,7 @@ int32_t CBlackJackClientTable::StateSettle() {
     TellRoundResult(own);
     if (PlayerNetWin(own)) PlaySample(kSampleNetWin);
   }
+  PlanResultHold();
   StartAnimation(2);
   return 1;
 }
@@ -326,6 +329,8 @@ int32_t CBlackJackClientTable::DealCard(int32_t card, int32_t seat) {
   if (secondPass && !m_HoleCardDealt) DealHoleCard();
   const bool turning = seat == dealer && record->GetNumCards() == 1;
   if (turning) {
+    m_RoundEndStart = xGetTime();
+    m_RoundEndStarted = 1;
     TurnHoleCardOver();
   } else if (seat != dealer) {
     m_DealtToDealer = 0;

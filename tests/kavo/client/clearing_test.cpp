@@ -2,6 +2,7 @@
 // in the table's order, each recorded as (pocket, card, where it went); the felt under them given
 // back; the redraws clipped to their rectangles; the clear areas and the dealer's placeholder
 // restored to the table picture.
+#include <algorithm>
 #include <cmath>
 
 #include "kavoviewtable.h"
@@ -135,6 +136,42 @@ TEST_F(Clearing, OutsideAReconnectACardFliesUnderTheCardStepAndLandsWhereItGoes)
   EXPECT_EQ(done, 1);
   EXPECT_EQ(m_Table->AnimationNumber(), 14);
   EXPECT_EQ(scene.IsAnyPolyAnim(), 0);
+}
+
+// The dealer's last card on its way to the discard tray, frame by frame as the view draws it: it
+// never turns edge-on to the camera, which drew it for a frame as a thin streak across the felt
+// between the tray and the chip rack.
+TEST_F(Clearing, TheLastCardFliesToTheTrayWithoutShowingEdgeOn) {
+  CCardTable& scene = m_Table->GetCardTable();
+  ASSERT_EQ(scene.GetPocket(5)->RemoveCard(), 1);  // one card left: the next step takes it to the tray
+  m_Table->SetAnimationNumber(14);
+  int32_t done = -1;
+  ASSERT_EQ(m_Table->ClearDealerCard(done), 1);
+  ASSERT_EQ(done, 0);
+  const CObject* card = m_Table->LastClearedCard();
+  ASSERT_NE(card, nullptr);
+  // The card's area on the screen, from its four corners.
+  auto shown = [&] {
+    double area = 0;
+    int32_t x[4] = {}, y[4] = {};
+    for (int32_t k = 0; k < 4; ++k) {
+      const TVec3 c = card->GetCorner(k);
+      EXPECT_TRUE(scene.ProjectPoint2Screen(c.x, c.y, c.z, x[k], y[k]));
+    }
+    for (int32_t k = 0; k < 4; ++k) area += double(x[k]) * y[(k + 1) % 4] - double(x[(k + 1) % 4]) * y[k];
+    return std::fabs(area) / 2;
+  };
+  const double flat = shown();
+  ASSERT_GT(flat, 0);
+  double least = flat;
+  int32_t frames = 0;
+  for (; frames < 200 && scene.IsAnyPolyAnim(); ++frames) {
+    scene.Handler();
+    least = std::min(least, shown());
+  }
+  EXPECT_GT(frames, 2) << "the card flies";
+  EXPECT_GE(least, flat / 2) << "at its thinnest the card covered " << least << " of its " << flat << " (squared doubled pixels)";
+  scene.RemoveAllPolygons();
 }
 
 TEST_F(Clearing, RedrawsStayInsideTheirRectangleGrownByTwoPixels) {

@@ -26,6 +26,9 @@ constexpr int32_t kSeat = 2;
 constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
 constexpr int32_t kAce = 0, kTwo = 1, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4;
 constexpr int32_t kCashControl = 175;
+constexpr int32_t kDealerValueControl = 164;
+// Long enough to read a total and a short line.
+constexpr int32_t kReadableMs = 1200;
 
 using CPlayer = CKavoScriptedPlayer<>;
 
@@ -289,7 +292,8 @@ TEST_F(KavoRoundsInARow, TheHoleCardTurnsOverWhereItLies) {
 }
 
 // The message line tells the player how his round ended, a win with its amount in the table's
-// money form or the dealer's win, within the time the server gives the round's end.
+// money form or the dealer's win, and it stands beside the dealer's final total long enough to be
+// read, within the time the server gives the round's end.
 struct SResultCase {
   const char* What;
   std::vector<int32_t> Shoe;
@@ -307,13 +311,21 @@ TEST_P(KavoRoundResult, IsToldOnTheMessageLine) {
   const int32_t presented = Player().m_Presented;
   ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
   ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  CControlBase* dealerValue = Player().GetMainDialog().GetCtrl(kDealerValueControl);
+  ASSERT_NE(dealerValue, nullptr);
   ASSERT_TRUE(RunUntil([&] { return Player().GetGameState() == KAVO_GS_SETTLE; }));
   bool told = false;
+  // The line beside the dealer's final total, before the sweep takes them.
+  int32_t together = 0;
   ASSERT_TRUE(RunUntil([&] {
     told |= LineShows(c.Line);
+    const char* value = dealerValue->GetTextBuffer(0);
+    if (value && std::strcmp(value, "18") == 0 && LineShows(c.Line)) together += KAVO_TIMER_MS;
     return Player().m_Presented > presented;
   }));
   EXPECT_TRUE(told) << c.Line;
+  EXPECT_GE(together, kReadableMs) << c.Line;
+  // The hold stays inside the server's wait: nobody at the table waits longer for this client.
   EXPECT_EQ(Server().m_PresentationTimeOuts, 0);
 }
 
