@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,8 @@ TEST_F(GameList, RowsShowSizesAndTimesAtTheLastRate) {
 struct SLongList {
   int32_t m_Games, m_Ticked;
 };
+// The test's name in the runners' lists.
+void PrintTo(const SLongList& c, std::ostream* os) { *os << c.m_Games << " games"; }
 class GameListLong : public GameList, public ::testing::WithParamInterface<SLongList> {};
 
 TEST_P(GameListLong, TicksBeyondTheHundredthGameCountAtTheNextTimer) {
