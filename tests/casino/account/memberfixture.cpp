@@ -80,9 +80,10 @@ void CMemberTest::RestartWith(const std::string& from, const std::string& to) {
   ASSERT_EQ(CCountryList::LoadFromRes(GetMainResources()), 1);
 }
 
-int32_t CMemberTest::RunMember(CMemberInfo& member, int32_t newMember, const char* name, CUserProcessNode* local) {
+int32_t CMemberTest::RunMember(CMemberInfo& member, int32_t newMember, const char* name, CUserProcessNode* local,
+                               const char* password) {
   const int32_t result = member.Run(m_Online ? m_pLink.get() : nullptr, m_pNode.get(), local, Click(), name,
-                                    "pw-careful", newMember, "<user_details/>");
+                                    password, newMember, "<user_details/>");
   m_pPilot.reset();
   return result;
 }

@@ -37,7 +37,7 @@ class CMemberTest : public CProtectionTest {
 
   // Run on the fixture's links (the link only when standing online).
   int32_t RunMember(CMemberInfo& member, int32_t newMember, const char* name = "careful",
-                    CUserProcessNode* local = nullptr);
+                    CUserProcessNode* local = nullptr, const char* password = "pw-careful");
   // The hosted fake's events read so far; true once one equals line.
   bool PeerSaid(const std::string& line);
   // The records the hosted fake received with that first keyword, as their texts.

@@ -34,6 +34,11 @@ class MemberForm : public CMemberTest {
   // run then cancelled), or none when the run ends first. Run's result in result.
   std::string OkNotice(const std::function<void(CAutopilot&)>& act, int32_t* result = nullptr) {
     CMemberInfo member;
+    return OkNotice(member, act, result);
+  }
+  // The same for a member prepared by the caller, run with that name and password.
+  std::string OkNotice(CMemberInfo& member, const std::function<void(CAutopilot&)>& act, int32_t* result,
+                       const char* name = "careful", const char* password = "pw-careful") {
     std::string text;
     CAutopilot& pilot = Pilot();
     pilot.When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT; }, [] {}, "the form");
@@ -41,7 +46,7 @@ class MemberForm : public CMemberTest {
     pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
         .When([] { return IsSectionShown(IDD_CLIENTMSG); }, [&] { text = TakeNotice().second; }, "a notice")
         .Press(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
-    const int32_t r = RunMember(member, 1);
+    const int32_t r = RunMember(member, 1, name, nullptr, password);
     if (result) *result = r;
     return text;
   }
@@ -128,6 +133,47 @@ TEST_F(MemberForm, ANewMembersRecord) {
             "SetUserInfo = careful, pw-careful, Ann, \"\", Berg, \"Storgata 1\", \"\", \"\", \"\", 0155, Oslo, \"\", "
             "NO, \"+47 1234\", ann@example.no, Ace, \"\", \"\"");
   EXPECT_EQ(tail, "0, TRUE, -1, \"\", \"\", \"\", EN, <user_details/>\n");
+}
+
+// The user name and password keep 99 characters and the campaign code 100, in the dialog and on
+// the wire; shorter texts go out whole.
+TEST_F(MemberForm, AccountTextsAreCutAtTheirLimits) {
+  struct SCase {
+    size_t m_Name, m_Password, m_Campaign;  // lengths given
+    size_t m_NameKept, m_PasswordKept, m_CampaignKept;
+  };
+  const SCase cases[] = {{98, 98, 99, 98, 98, 99},
+                         {99, 99, 100, 99, 99, 100},
+                         {100, 100, 101, 99, 99, 100},
+                         {4000, 4000, 4000, 99, 99, 100},
+                         {99, 100, 0, 99, 99, 0}};
+  for (const SCase& c : cases) {
+    const std::string name(c.m_Name, 'n'), password(c.m_Password, 'p'), campaign(c.m_Campaign, 'c');
+    const std::string what = std::to_string(c.m_Name) + "/" + std::to_string(c.m_Password) + "/" +
+                             std::to_string(c.m_Campaign);
+    CMemberInfo member;
+    member.SetCampaignCode(campaign.c_str());
+    int32_t result = -1;
+    const size_t before = m_Fake.Received().size();
+    EXPECT_EQ(OkNotice(member, [](CAutopilot& pilot) { FillForm(pilot, kWholeForm); }, &result, name.c_str(),
+                       password.c_str()),
+              "")
+        << what;
+    EXPECT_EQ(result, 1) << what;
+    EXPECT_EQ(member.GetUserName(), std::string(c.m_NameKept, 'n')) << what;
+    EXPECT_EQ(member.GetPassword(), std::string(c.m_PasswordKept, 'p')) << what;
+    std::vector<std::string> saves;
+    for (size_t i = before; i < m_Fake.Received().size(); ++i)
+      if (m_Fake.Received()[i].rfind("SetUserInfo", 0) == 0) saves.push_back(m_Fake.Received()[i].c_str());
+    ASSERT_EQ(saves.size(), 1u) << what;
+    const std::string kept = c.m_CampaignKept ? std::string(c.m_CampaignKept, 'c') : "\"\"";
+    EXPECT_EQ(saves[0].rfind("SetUserInfo = " + std::string(c.m_NameKept, 'n') + ", " +
+                                 std::string(c.m_PasswordKept, 'p') + ", Ann, ",
+                             0),
+              0u)
+        << what << ": " << saves[0];
+    EXPECT_NE(saves[0].find(", Ace, \"\", " + kept + ", 19800517, "), std::string::npos) << what << ": " << saves[0];
+  }
 }
 
 TEST_F(MemberForm, WhatTheScriptsMustHold) {

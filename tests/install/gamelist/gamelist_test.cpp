@@ -3,9 +3,11 @@
 // buttons, driven pass by pass through the autopilot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,15 @@ struct SGame {
   bool m_Default;
   std::string m_Show;  // "Game <name>" when empty
 };
+
+// Every file below root (folders included), sorted, as paths relative to it.
+std::vector<std::string> FilesUnder(const std::string& root) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    files.push_back(std::filesystem::relative(entry.path(), root).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 class GameList : public CClientTest {
  protected:
@@ -233,18 +244,36 @@ TEST_F(GameList, RowsShowSizesAndTimesAtTheLastRate) {
   EXPECT_EQ(Text(GAMELIST_SUMMARY), "Selected for download: 3,030 KB 50 min");
 }
 
-TEST_F(GameList, ATickBeyondTheHundredthGameCountsAtTheNextTimer) {
+// Long lists: a tick and an untick far past the hundredth game reach the two lists at the next
+// timer, and the window writes nothing while the player ticks.
+struct SLongList {
+  int32_t m_Games, m_Ticked;
+};
+// The test's name in the runners' lists.
+void PrintTo(const SLongList& c, std::ostream* os) { *os << c.m_Games << " games"; }
+class GameListLong : public GameList, public ::testing::WithParamInterface<SLongList> {};
+
+TEST_P(GameListLong, TicksBeyondTheHundredthGameCountAtTheNextTimer) {
+  const SLongList c = GetParam();
   std::vector<SGame> games;
-  for (int i = 0; i < 200; ++i) games.push_back({"G" + std::to_string(1000 + i), 1, 1000});
-  games[150].m_Status = 0;
-  games[150].m_Default = false;
+  for (int32_t i = 0; i < c.m_Games; ++i) games.push_back({"G" + std::to_string(1000 + i), 1, 1000});
+  games[c.m_Ticked].m_Status = 0;
+  games[c.m_Ticked].m_Default = false;
   Open(games);
-  ASSERT_EQ(m_pDialog->GetNumBoxes(), 200);
-  ASSERT_FALSE(Marks()[150]);
-  Tick(150, true);
-  RunUntil([&] { return !Names(m_Download).empty(); });
-  EXPECT_EQ(Names(m_Download), std::vector<std::string>{"G1150"});
+  ASSERT_EQ(m_pDialog->GetNumBoxes(), c.m_Games);
+  ASSERT_FALSE(Marks()[c.m_Ticked]);
+  ASSERT_TRUE(Marks()[c.m_Games - 1]);
+  const std::vector<std::string> filesBefore = FilesUnder(m_Folder.File(""));
+  Tick(c.m_Ticked, true);
+  Tick(c.m_Games - 1, false);
+  RunUntil([&] { return !Names(m_Download).empty() && !Names(m_Delete).empty(); });
+  EXPECT_EQ(Names(m_Download), std::vector<std::string>{"G" + std::to_string(1000 + c.m_Ticked)});
+  EXPECT_EQ(Names(m_Delete), std::vector<std::string>{"G" + std::to_string(1000 + c.m_Games - 1)});
+  EXPECT_EQ(FilesUnder(m_Folder.File("")), filesBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, GameListLong, ::testing::Values(SLongList{200, 150}, SLongList{500, 450}),
+                         [](const auto& info) { return std::to_string(info.param.m_Games); });
 
 TEST_F(GameList, TheButtonsTickAllAndReturnToTheDefaults) {
   Open({{"A", 0}, {"B", 0, 0, false, false}, {"C", 0, 0, false, false}});
