@@ -74,7 +74,10 @@ void CCashierWindow::PrepareSpecialWindow(CDialog* window) {
       SetControlText(window->GetCtrl(control), m_EWalletAccount.c_str());
   } else if (IsWindowNamed(id, "IDW_DLOCALBANK") && !m_CountryName.empty()) {
     RunScript("InitDepositLocalBank", nullptr);
-    ReduceCountryBox(window, "IDC_GLOBALCOLLECTCOUNTRY", "No valid country!", {"IDB_LOCALBANKTRANSFER_PROCEED"});
+    // The script may have closed the window; only the one still in the slot is prepared.
+    window = m_pWindows[CASHIER_FOREGROUND_SLOT];
+    if (window && window->GetID() == id)
+      ReduceCountryBox(window, "IDC_GLOBALCOLLECTCOUNTRY", "No valid country!", {"IDB_LOCALBANKTRANSFER_PROCEED"});
   } else if (IsWindowNamed(id, "IDW_ADDLOCALBANK") && !m_CountryName.empty()) {
     ReduceCountryBox(window, "IDC_ADDWIREBANKCOUNTRIES", "No valid country! ",
                      {"IDB_REGISTERNEWWIREBANK", "IDB_SEARCHBYBANKADDRESS"});
@@ -100,6 +103,8 @@ void CCashierWindow::ReduceCountryBox(CDialog* window, const char* combo, const 
   if (!m_AccountCountryOnly) return;
   box->RemoveAll();
   box->Add(match ? m_CountryName.c_str() : noCountry);
+  // A made entry carries the toolkit's static id, which may be one of the script's own.
+  if (CControlBase* entry = box->GetEntry(1)) entry->SetID(0);
   box->SetSelected(1);
   box->Validate();
   if (match) return;

@@ -7,6 +7,7 @@
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resdata.h"
 #include "support/tables.h"
+#include "support/tempdir.h"
 #include "support/testpaths.h"
 
 std::vector<SBox>& RecordedBoxes() {
@@ -70,6 +71,15 @@ int32_t CCashierScriptTest::RunServer(const std::string& commands) {
   record.FirstItem();
   if (!record.FindSubChunk("CashierScript") || !record.EnterChunk()) return -1;
   return m_pWindow->RunScript(nullptr, &record);
+}
+
+void CCashierScriptTest::EditScript(const std::string& from, const std::string& to) {
+  const std::string path = m_Folder.File("xrs/cashier.xrs");
+  std::string text = ReadWholeFile(path);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  WriteWholeFile(path, text);
 }
 
 int32_t CCashierScriptTest::Id(const char* name) const {

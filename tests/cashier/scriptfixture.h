@@ -43,6 +43,8 @@ class CCashierScriptTest : public CCashierTest {
   // The commands as a server's "CashierScript" chunk, run with the record as source.
   int32_t RunServer(const std::string& commands);
   int32_t RunOwn(const char* name) { return m_pWindow->RunScript(name, nullptr); }
+  // The staged xrs/cashier.xrs with its first "from" replaced by "to" (not read again).
+  void EditScript(const std::string& from, const std::string& to);
   // The id of a resource name of the fixture.
   int32_t Id(const char* name) const;
   // The windows in the slots, as section ids (0 for an empty slot).

@@ -15,18 +15,7 @@
 
 namespace {
 
-class CashierWindowObject : public CCashierScriptTest {
- protected:
-  // The fixture script with one text replaced, as xrs/cashier.xrs.
-  void EditScript(const std::string& from, const std::string& to) {
-    const std::string path = m_Folder.File("xrs/cashier.xrs");
-    std::string text = ReadWholeFile(path);
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    WriteWholeFile(path, text);
-  }
-};
+using CashierWindowObject = CCashierScriptTest;
 
 TEST_F(CashierWindowObject, SetupReadsTheDataChunk) {
   EXPECT_EQ(m_pWindow->GetState(), CASHIER_STATE_STARTUP);
