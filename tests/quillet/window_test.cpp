@@ -248,9 +248,11 @@ TEST_F(HistoryWindow, ClosingWaitsForThePendingReplyOrItsTimeOut) {
 
   m_pHistory->SetNeverAnswer(true);
   ASSERT_EQ(Open(), 1);
+  const uint32_t asked = m_Clock.Now();
   Press(IDC_HISTORY_CLOSE);
   EXPECT_EQ(Pass(), 0);
-  m_Clock.Advance(HISTORY_DEFAULT_RESPONSE_TIMEOUT);
+  // The press took passes of the clock: up to exactly the time-out since the request.
+  m_Clock.Advance(HISTORY_DEFAULT_RESPONSE_TIMEOUT - (m_Clock.Now() - asked));
   EXPECT_EQ(Pass(), 0) << "15000 ms are not more than the time-out";
   m_Clock.Advance(30);
   EXPECT_EQ(Pass(), 1);
