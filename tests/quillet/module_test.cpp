@@ -13,6 +13,7 @@
 #include "gamehistorydisplay.h"
 #include "historyrow.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/slider.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commtcp.h"
 #include "support/tlstrust.h"
@@ -81,8 +82,12 @@ TEST_F(HistoryModule, InProcessItListsOpensAndClosesASession) {
   const int32_t newest = list->GetNumRows() - 1;  // shown last
   ASSERT_EQ(list->GetRow(newest)->FirstRecord()->m_SessionId, 120);
   Press(IDC_HISTORY_NEXTROUND);
-  // Opening the long session through its row, as a click on it does.
-  window->RequestSession(120, 0, -1);
+  // The long session opened by a click on its row, scrolled to the grid's last.
+  auto* slider = dynamic_cast<CSlider*>(window->GetCtrl(IDC_HISTORY_SLIDER));
+  ASSERT_NE(slider, nullptr);
+  slider->SetValue(newest - 14);
+  ClickRow(14, window);
+  EXPECT_EQ(window->GetSessionId(), 120);
   ASSERT_TRUE(Frames([&] { return !window->IsRequestPending(); }));
   ASSERT_NE(window->GetView(), nullptr);
   EXPECT_EQ(window->GetView()->GetGameId(), 1020000);

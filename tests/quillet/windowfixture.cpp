@@ -106,16 +106,17 @@ void CHistoryWindowTest::Press(int32_t control) {
   Drive(pilot);
 }
 
-void CHistoryWindowTest::ClickRow(int32_t shownRow) {
+void CHistoryWindowTest::ClickRow(int32_t shownRow, CPlayerHistory* window) {
+  if (!window) window = m_pWindow.get();
   CAutopilot pilot;
   // The grid control is hidden and one pixel high: the row comes from where the mouse is.
   pilot.Do(
       IDW_HISTORY_MAIN,
-      [this, shownRow](CDialog&) {
+      [window, shownRow](CDialog&) {
         int32_t wx = 0, wy = 0;
-        m_pWindow->GetPos(wx, wy);
-        const int32_t row = m_pWindow->GetRowHeight();
-        glb->m_pMouse->SetPos(wx + m_pWindow->GetGridX() + 10, wy + m_pWindow->GetGridY() + shownRow * row + row / 2);
+        window->GetPos(wx, wy);
+        const int32_t row = window->GetRowHeight();
+        glb->m_pMouse->SetPos(wx + window->GetGridX() + 10, wy + window->GetGridY() + shownRow * row + row / 2);
       },
       "point at row " + std::to_string(shownRow));
   pilot.Press(IDW_HISTORY_MAIN, IDB_GRID);

@@ -47,8 +47,9 @@ class CHistoryWindowTest : public CQuilletTest {
   // The control pressed by the autopilot once the window is shown, through the callback the window
   // manager holds for it.
   void Press(int32_t control);
-  // The autopilot's click on the grid row shown at that place (1 = the first row below the header).
-  void ClickRow(int32_t shownRow);
+  // The autopilot's click on the grid row shown at that place (1 = the first row below the header),
+  // in the fixture's window or the given one.
+  void ClickRow(int32_t shownRow, CPlayerHistory* window = nullptr);
   std::string Status();
   std::string Text(int32_t control);
   int32_t State(int32_t control);
