@@ -13,6 +13,7 @@
 #include "gamehistorydisplay.h"
 #include "historyrow.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/slider.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commtcp.h"
 #include "support/tlstrust.h"
@@ -80,14 +81,18 @@ TEST_F(HistoryModule, InProcessItListsOpensAndClosesASession) {
   ASSERT_NE(list, nullptr);
   const int32_t newest = list->GetNumRows() - 1;  // shown last
   ASSERT_EQ(list->GetRow(newest)->FirstRecord()->m_SessionId, 120);
-  CPlayerHistory::DialogCallback(GUIMSG_COMMAND, IDW_HISTORY_MAIN, IDC_HISTORY_NEXTROUND, 0, window);
-  // Opening the long session through its row, as a click on it does.
-  window->RequestSession(120, 0, -1);
+  Press(IDC_HISTORY_NEXTROUND);
+  // The long session opened by a click on its row, scrolled to the grid's last.
+  auto* slider = dynamic_cast<CSlider*>(window->GetCtrl(IDC_HISTORY_SLIDER));
+  ASSERT_NE(slider, nullptr);
+  slider->SetValue(newest - 14);
+  ClickRow(14, window);
+  EXPECT_EQ(window->GetSessionId(), 120);
   ASSERT_TRUE(Frames([&] { return !window->IsRequestPending(); }));
   ASSERT_NE(window->GetView(), nullptr);
   EXPECT_EQ(window->GetView()->GetGameId(), 1020000);
   EXPECT_EQ(window->GetRecords().GetNumNodes(), 50);
-  CPlayerHistory::DialogCallback(GUIMSG_COMMAND, IDW_HISTORY_MAIN, IDC_HISTORY_CLOSE, 0, window);
+  Press(IDC_HISTORY_CLOSE);
   ASSERT_TRUE(Frames([&] { return m_Handler == 0; }));
   EXPECT_EQ(m_Dll.Exit(), 1);
   EXPECT_EQ(m_Dll.Loaded(), 0);
@@ -126,7 +131,7 @@ TEST_F(HistoryModule, OverTheLoopbackLinkTheRepliesComeOnTheNodeTheClientAskedFo
   EXPECT_EQ(window->GetTotalRows(), kSessions);
   EXPECT_EQ(window->GetView()->GetNumRows(), 51);
   for (int32_t page = 0; page < 2; ++page) {
-    CPlayerHistory::DialogCallback(GUIMSG_COMMAND, IDW_HISTORY_MAIN, IDC_HISTORY_NEXTPAGE, 0, window);
+    Press(IDC_HISTORY_NEXTPAGE);
     ASSERT_TRUE(Frames([&] { return !window->IsRequestPending(); }, pump));
   }
   EXPECT_EQ(window->GetStartRow(), 100);

@@ -40,7 +40,8 @@ TEST_F(HistoryWindow, RequestsCarryTheirValuesAndOnlyOneIsPendingAtATime) {
   ASSERT_EQ(m_Fake.Received().size(), 1u);
   EXPECT_EQ(m_Fake.Received()[0], "PlayerHistory = GetSessions, " + player + ", 0, 0, 0, 50\n");
   EXPECT_EQ(Status(), "No history data found.") << "an empty database answers 0 and 0";
-  // While one waits, neither request sends anything.
+  // While one waits, neither request sends anything: the requests' own contract, so called
+  // directly, beside the controls that reach them.
   m_pHistory->SetNeverAnswer(true);
   EXPECT_EQ(m_pWindow->RequestSession(17, 50, 7), 1);
   EXPECT_EQ(Status(), "Waiting for response...");
@@ -248,9 +249,11 @@ TEST_F(HistoryWindow, ClosingWaitsForThePendingReplyOrItsTimeOut) {
 
   m_pHistory->SetNeverAnswer(true);
   ASSERT_EQ(Open(), 1);
+  const uint32_t asked = m_Clock.Now();
   Press(IDC_HISTORY_CLOSE);
   EXPECT_EQ(Pass(), 0);
-  m_Clock.Advance(HISTORY_DEFAULT_RESPONSE_TIMEOUT);
+  // The press took passes of the clock: up to exactly the time-out since the request.
+  m_Clock.Advance(HISTORY_DEFAULT_RESPONSE_TIMEOUT - (m_Clock.Now() - asked));
   EXPECT_EQ(Pass(), 0) << "15000 ms are not more than the time-out";
   m_Clock.Advance(30);
   EXPECT_EQ(Pass(), 1);
@@ -340,6 +343,7 @@ TEST_F(HistoryWindow, EmptyAndShortRepliesShowNoData) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_Reply);
+    // Direct: each case asks afresh, a session's data for a session no list led to.
     if (!m_pWindow->IsRequestPending()) {
       if (c.m_List)
         m_pWindow->RequestSessionList(0, 0, 0, -1);
@@ -383,6 +387,7 @@ TEST_F(HistoryWindow, PagingByAHundredAsTheWindowOnceAsked) {
   } cases[] = {{200, 50, 250, "Page 3/3", 100}, {50, 100, 250, "Page 1/3", 0}, {0, 100, 250, "Page 1/3", -1}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_Start);
+    // Direct: start rows that pages of 100 over these made-up replies reach by no press.
     m_pWindow->RequestSessionList(0, 0, c.m_Start, -1);
     answer(c.m_Items, c.m_Total);
     EXPECT_EQ(Text(IDC_HISTORY_PAGE), c.m_Page);

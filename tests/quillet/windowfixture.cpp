@@ -11,6 +11,7 @@
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
+#include "support/autopilot.h"
 #include "support/controlreaders.h"
 #include "support/testpaths.h"
 
@@ -91,17 +92,35 @@ bool CHistoryWindowTest::Settle(int32_t passes) {
   return false;
 }
 
-void CHistoryWindowTest::Press(int32_t control) {
-  CPlayerHistory::DialogCallback(GUIMSG_COMMAND, IDW_HISTORY_MAIN, control, 0, m_pWindow.get());
+void CHistoryWindowTest::Drive(CAutopilot& pilot) {
+  for (int32_t i = 0; i < CAutopilot::kDefaultBudget && !pilot.ScriptDone(); ++i) {
+    m_Clock.Advance(20);
+    xHandler();
+  }
+  EXPECT_TRUE(pilot.ScriptDone()) << "steps taken: " << pilot.Taken().size();
 }
 
-void CHistoryWindowTest::ClickRow(int32_t shownRow) {
-  int32_t wx = 0, wy = 0;
-  m_pWindow->GetPos(wx, wy);
-  const int32_t x = wx + m_pWindow->GetGridX() + 10;
-  const int32_t y = wy + m_pWindow->GetGridY() + shownRow * m_pWindow->GetRowHeight() + m_pWindow->GetRowHeight() / 2;
-  glb->m_pMouse->SetPos(x, y);
-  Press(IDB_GRID);
+void CHistoryWindowTest::Press(int32_t control) {
+  CAutopilot pilot;
+  pilot.Press(IDW_HISTORY_MAIN, control);
+  Drive(pilot);
+}
+
+void CHistoryWindowTest::ClickRow(int32_t shownRow, CPlayerHistory* window) {
+  if (!window) window = m_pWindow.get();
+  CAutopilot pilot;
+  // The grid control is hidden and one pixel high: the row comes from where the mouse is.
+  pilot.Do(
+      IDW_HISTORY_MAIN,
+      [window, shownRow](CDialog&) {
+        int32_t wx = 0, wy = 0;
+        window->GetPos(wx, wy);
+        const int32_t row = window->GetRowHeight();
+        glb->m_pMouse->SetPos(wx + window->GetGridX() + 10, wy + window->GetGridY() + shownRow * row + row / 2);
+      },
+      "point at row " + std::to_string(shownRow));
+  pilot.Press(IDW_HISTORY_MAIN, IDB_GRID);
+  Drive(pilot);
 }
 
 std::string CHistoryWindowTest::Text(int32_t control) { return ControlText(IDW_HISTORY_MAIN, control); }

@@ -12,6 +12,7 @@
 #include "ostrelcomm/commnode.h"
 #include "playerhistory.h"
 #include "quillettest.h"
+#include "support/autopilot.h"
 #include "support/comm/fakeplayerhistory.h"
 #include "support/comm/fakeuserprocess.h"
 
@@ -40,10 +41,15 @@ class CHistoryWindowTest : public CQuilletTest {
   int32_t Pass();
   // Passes until no request is pending (false when passes run out).
   bool Settle(int32_t passes = 50);
-  // The dialog callback as the window manager calls it for a command of the control.
+  // Runtime passes of 20 ms of the test clock until the autopilot's script is done, within its frame budget; nothing else
+  // (the fake, the window's Handler) moves meanwhile.
+  void Drive(CAutopilot& pilot);
+  // The control pressed by the autopilot once the window is shown, through the callback the window
+  // manager holds for it.
   void Press(int32_t control);
-  // A click on the grid row shown at that place (1 = the first row below the header).
-  void ClickRow(int32_t shownRow);
+  // The autopilot's click on the grid row shown at that place (1 = the first row below the header),
+  // in the fixture's window or the given one.
+  void ClickRow(int32_t shownRow, CPlayerHistory* window = nullptr);
   std::string Status();
   std::string Text(int32_t control);
   int32_t State(int32_t control);
