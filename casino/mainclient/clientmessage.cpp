@@ -36,7 +36,7 @@ int32_t ClientMessageWindow::Show(CResData* res, const char* caption, const char
   if (CBitmap* cell = iconControl ? xMakeIconCell(res, icon) : nullptr) {
     // The control keeps pointing at the old cell until it has the new one.
     iconControl->SetBitmap(cell, cell, cell, cell);
-    iconControl->Invalidate();
+    iconControl->Validate();
     m_pIcon.reset(cell);
   }
   return 1;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "common/tables/iconcell.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
@@ -60,6 +62,34 @@ TEST_F(ClientMessage, AnotherSectionFallsBackToSixteenAndNoScriptShowsNothing) {
   m_Window.Close();
   EXPECT_EQ(m_Window.Show(nullptr, "Caption", "Text", 0), 0);
   EXPECT_EQ(m_Window.IsOpen(), 0);
+}
+
+// The block of the shown picture around a point, as RGB bytes.
+std::vector<uint8_t> ShownBlock(int32_t cx, int32_t cy) {
+  const TRgbImage shot = ShownPicture();
+  std::vector<uint8_t> block;
+  for (int32_t y = cy - 12; y < cy + 12; ++y)
+    for (int32_t x = cx - 12; x < cx + 12; ++x)
+      for (int32_t c = 0; c < 3; ++c) block.push_back(shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3 + c]);
+  return block;
+}
+
+// The window kept open for a second notice shows the second notice's icon on the screen.
+TEST_F(ClientMessage, AReusedWindowShowsItsNewIcon) {
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "First", "One", 3), 1);
+  for (int pass = 0; pass < 3; ++pass) xHandler();
+  CControlBase* icon = SectionControl(IDD_CLIENTMSG, IDC_CLIENTMSG_ICON);
+  ASSERT_NE(icon, nullptr);
+  const CRect r = icon->ScreenRect();  // in the picture's own coordinates
+  const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  const std::vector<uint8_t> first = ShownBlock(x, y);
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "Second", "Two", 5), 1);
+  for (int pass = 0; pass < 3; ++pass) xHandler();
+  EXPECT_NE(ShownBlock(x, y), first);
+  // And back: the picture is the first icon's again.
+  ASSERT_EQ(m_Window.Show(GetMainResources(), "Third", "Three", 3), 1);
+  for (int pass = 0; pass < 3; ++pass) xHandler();
+  EXPECT_EQ(ShownBlock(x, y), first);
 }
 
 TEST_F(ClientMessage, TheIconIsTheStripsCellAndOutsideTheStripTheFirst) {
