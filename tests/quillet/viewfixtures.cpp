@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "historyrow.h"
+#include "ostrel/base/types.h"
 #include "ostrel/compression/lzss.h"
 #include "ostrel/compression/uuencode.h"
 #include "ostrel/controls/controlbase.h"
@@ -15,7 +16,7 @@ std::string PackBytes(const std::vector<uint8_t>& block) {
   uint8_t* packed = lzss.CompressBuffer(block.data(), &length);
   std::string uu(static_cast<size_t>(UUEncodeSize(static_cast<int32_t>(length))), '\0');
   const int32_t n = UUEncode(packed, uu.data(), static_cast<int32_t>(length));
-  std::free(packed);
+  xFree(packed);
   uu.resize(n > 0 ? static_cast<size_t>(n) : 0);
   std::string text;
   for (char c : uu) text += c == '\n' ? std::string("\\0x0A") : std::string(1, c);
