@@ -1,15 +1,19 @@
 #include "platform/sound/sound.h"
 
-#include "platform/sound/sdl.h"
+#include "platform/modules/sdlmodule.h"
 #include "platform/sound/silent.h"
 
 namespace {
 CSoundDevice* g_Installed = nullptr;
 }  // namespace
 
+// Without the SDL module the silent device stands in, as it does for SDL without an output.
 CSoundDevice* PlatformSdlSound() {
-  static CSdlSoundDevice device;
-  return &device;
+  static CSoundDevice* const device = [] {
+    auto get = reinterpret_cast<CSoundDevice* (*)()>(PlatformSdlSymbol("VorrinSdlSound"));
+    return get ? get() : PlatformSilentSound();
+  }();
+  return device;
 }
 
 CSoundDevice* PlatformSilentSound() {

@@ -1,4 +1,4 @@
-#include "platform/display/sdl/sdlkeys.h"
+#include "sdlbackend/sdlkeys.h"
 
 #include "platform/display/keys.h"
 

@@ -1,4 +1,6 @@
-#include "platform/sound/sdl.h"
+#include "sdlbackend/sdlsound.h"
+
+#include "sdlbackend/sdlentry.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -367,4 +369,9 @@ void CSdlSoundDevice::SetMusicMsPosition(TSoundHandle music, int32_t ms) {
 void CSdlSoundDevice::DeliverEndNotices() {
   NoteNaturalEnd();
   CSilentSoundDevice::DeliverEndNotices();
+}
+
+CSoundDevice* VorrinSdlSound() {
+  static CSdlSoundDevice device;
+  return &device;
 }
