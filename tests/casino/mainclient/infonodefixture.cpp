@@ -1,5 +1,6 @@
 #include "infonodefixture.h"
 
+#include "casino/connection/clientinfonode.h"
 #include "casino/mainclient/clientmessage.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
@@ -35,10 +36,8 @@ void CInfoNodeClientTest::StandBeside() {
   m_pClient = CreateMainClient();
   ASSERT_NE(m_pClient, nullptr);
   ASSERT_TRUE(m_Fake.StartNode(kNodeId));
-  auto* node = new CCommNode;
-  m_pClient->m_pInfoNode = node;
-  ASSERT_TRUE(node->SetId(kNodeId) && node->SetName("InfoNode") && node->SetObjName("ClientInfoNode") &&
-              node->InitCommNode(CNODE_CLIENT));
+  m_pClient->m_pInfoNode = MakeClientInfoNode(kNodeId, 0);
+  ASSERT_NE(m_pClient->m_pInfoNode, nullptr);
 }
 
 void CInfoNodeClientTest::TearDown() {
