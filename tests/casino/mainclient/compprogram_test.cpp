@@ -115,7 +115,8 @@ class CompProgram : public CInfoNodeClientTest {
 };
 std::vector<int32_t> CompProgram::s_Pressed;
 
-// The points window with six rows in clean columns (docs/lobby/comp.png).
+// The points window with six rows in clean columns (docs/lobby/comp.png; the info window and the
+// histories are comp_info.png, comp_history.png and comp_cashback.png).
 TEST_F(CompProgram, PointBasedWithoutTheFlagShowsThePoints) {
   AnswerPoints();
   m_pClient->OpenCompProgram();
@@ -169,6 +170,7 @@ TEST_F(CompProgram, TheProgramTypesOfTheOptions) {
     EXPECT_TRUE(Autopilot().ScriptDone());
     if (c.m_Window) {
       EXPECT_TRUE(IsSectionShown(c.m_Window));
+      if (c.m_Window == IDD_COMP_POINTS_INFO) EXPECT_TRUE(SaveShot("comp_info.png"));
       EXPECT_EQ(ControlText(c.m_Window, IDC_COMP_INFO_TEXT), "A very long program ") << "cut to its 20 characters";
       EXPECT_EQ(m_pClient->GetCompWaitDialog(), nullptr);
     } else {
@@ -233,14 +235,20 @@ TEST_F(CompProgram, TheHistoriesAreFilled) {
         const auto rows = RowTexts(IDD_COMP_HISTORY);
         for (size_t i = 0; i < rows.size(); ++i) ExpectColumns(rows[i], {{kHistory[i][1], 175}, {kHistory[i][2], 355}});
         EXPECT_TRUE(IsSectionShown(IDD_COMP_POINTS)) << "the points window stays";
+      }, "read it")
+      .When([] { return true; }, [] {}, "a pass to draw")
+      .Do(IDD_COMP_HISTORY, [this](CDialog&) {
+        EXPECT_TRUE(SaveShot("comp_history.png"));
         m_pClient->CloseCompHistoryWindow();
         EXPECT_EQ(m_pClient->OpenCompHistoryWindow(IDD_COMP_CASHBACK_HISTORY), 1);
-      }, "read it, open the cash back")
+      }, "take its picture, open the cash back")
       .When([] { return RowTexts(IDD_COMP_CASHBACK_HISTORY).size() == kCashBack.size(); }, [] {}, "its rows")
       .Do(IDD_COMP_CASHBACK_HISTORY, [](CDialog&) {
         const auto rows = RowTexts(IDD_COMP_CASHBACK_HISTORY);
         for (size_t i = 0; i < rows.size(); ++i) ExpectColumns(rows[i], {{kCashBack[i][1], 300}});
-      }, "read them");
+      }, "read them")
+      .When([] { return true; }, [] {}, "a pass to draw")
+      .Do(IDD_COMP_CASHBACK_HISTORY, [](CDialog&) { EXPECT_TRUE(SaveShot("comp_cashback.png")); }, "its picture");
   Run();
   EXPECT_TRUE(Autopilot().ScriptDone());
   EXPECT_FALSE(IsSectionShown(IDD_COMP_HISTORY));
