@@ -28,6 +28,9 @@ inline constexpr int32_t STR_PLACE_INFODESK = 10092;
 
 // The customer number's registry appendix (with USECINAPPENDIX).
 inline constexpr int32_t STR_CIN_APPENDIX = 10800;
+// The refer-a-friend page (an address template of usertemplate.h) and the code it may carry.
+inline constexpr int32_t STR_REFER_PAGE = 13210;
+inline constexpr int32_t STR_REFER_CODE = 13211;
 // The casino code.
 inline constexpr const char* STR_MEMBERTYPE = "STR_MEMBERTYPE";
 

@@ -38,6 +38,15 @@ int32_t CMainClient::SendNavigator(int32_t place) {
   return m_pInfoNode->SendKCBLPacket();
 }
 
+int32_t CMainClient::SendInfoRequest(const char* keyword) {
+  if (!m_pInfoNode || !m_pInfoNode->SendInit()) return 0;
+  if (!m_pInfoNode->NewItem(keyword, KEND)) {
+    m_pInfoNode->SendKCBLPacket();
+    return 0;
+  }
+  return m_pInfoNode->SendKCBLPacket();
+}
+
 void CMainClient::SetLobbyActive(int32_t active) {
   if (active) {
     RedrawLobbyBackground(2);

@@ -61,11 +61,7 @@ void CMainClient::TimerHandler(uint32_t) {
   m_pSamples->PlayCircularBuffer();
 }
 
-void CMainClient::RequestBalance() {
-  if (!m_pInfoNode || !m_pInfoNode->SendInit()) return;
-  m_pInfoNode->NewItem("BalanceInfo", KEND);
-  m_pInfoNode->SendKCBLPacket();
-}
+void CMainClient::RequestBalance() { SendInfoRequest("BalanceInfo"); }
 
 int32_t CMainClient::FormatGameLimits(int32_t, int32_t, int32_t, char* text) {
   if (text) *text = '\0';

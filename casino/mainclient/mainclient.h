@@ -15,8 +15,11 @@
 
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientstates.h"
+#include "casino/mainclient/comprows.h"
+#include "casino/mainclient/userinformation.h"
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
+#include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
 class CBitmap;
@@ -26,6 +29,7 @@ class CCommRemoteClient;
 class CDialog;
 class CFVModuleHandler;
 class CGames;
+class CKCBL;
 class CMilesMusic;
 class COptions;
 class CResData;
@@ -169,6 +173,46 @@ class CMainClient : public CTimer {
   // ---- the client's notice (dialog 16), which the program's shortcuts show ----
   ClientMessageWindow& GetClientMessage() { return m_ClientMessage; }
 
+  // ---- the player's details, for the refer-a-friend page ----
+  // "GetUserInfo" without values on the info node: the details are asked for, none received.
+  void GetUserInfo();
+  // The "UserInfo" reply while the details are asked for: read into m_UserInfo, marked received,
+  // no longer asked for. 1 when read; 0, changing nothing, when not asked for or not there.
+  int32_t ReadUserInfoReply(CKCBL& record);
+  // The source with the "%KEY%" words of usertemplate.h filled in from m_UserInfo.
+  void ExpandUserTemplate(const char* source, std::string& result);
+  SUserInformation m_UserInfo;
+  int32_t m_bUserInfoReceived = 0;
+  int32_t m_bUserInfoRequested = 0;
+
+  // ---- the comp program ----
+  // The lobby put aside, the please-wait window and "GetCompOptions".
+  void OpenCompProgram();
+  // The windows cleared and the lobby back.
+  void CloseCompProgram();
+  // An item of that keyword without values on the info node; 1 when sent.
+  int32_t SendInfoRequest(const char* keyword);
+  // Every comp reply the record holds, each to its handler; replies for a window that is not
+  // open are ignored.
+  void HandleCompReplies(CKCBL& record);
+  // The window of each list reply, filled with its rows.
+  void DisplayCompWindow(CKCBL& record);
+  void DisplayCompHistoryWindow(CKCBL& record);
+  void DisplayCompCashBackHistoryWindow(CKCBL& record);
+  // A history window (IDD_COMP_HISTORY or IDD_COMP_CASHBACK_HISTORY) and its request; 0, with a
+  // message and the lobby back, when it cannot be made.
+  int32_t OpenCompHistoryWindow(int32_t section);
+  void CloseCompHistoryWindow();
+  // The rows freed and the comp windows destroyed.
+  void ClearCompWindows();
+  CDialog* GetCompWaitDialog() const { return m_pCompWait.get(); }
+  CDialog* GetCompDialog() const { return m_pCompDialog.get(); }
+  CDialog* GetCompHistoryDialog() const { return m_pCompHistory.get(); }
+  const std::vector<SCompRow>& GetCompRows() const { return m_CompRows; }
+  int32_t IsCompProgramOpen() const { return m_bCompOpen; }
+  // The lobby's callback, which the comp windows report through (their user value is the client).
+  TWinCallback m_pLobbyCallback = nullptr;
+
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
   COptions* GetOptions() const { return m_pOptions.get(); }
@@ -311,6 +355,24 @@ class CMainClient : public CTimer {
   void OpenResourcePage(int32_t stringId);
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
+
+  // The comp program's parts.
+  void ShowCompWait();
+  void HandleCompOptions(CKCBL& record);
+  void ShowCompInfoWindow(int32_t section);
+  void HandleCompMessage(CKCBL& record, const char* keyword, int32_t textValue, const char* caption, int32_t icon);
+  // The comp dialog or the history dialog made from a section; on failure the message with that
+  // caption, and the lobby back.
+  int32_t MakeCompWindow(std::unique_ptr<CDialog>& slot, int32_t section, const char* failureCaption);
+  void FillCompRows(CDialog& dialog, CKCBL& record, const char* keyword, const SCompRowLayout& layout,
+                    const char* caller);
+
+  std::unique_ptr<CDialog> m_pCompWait;
+  std::unique_ptr<CDialog> m_pCompDialog;
+  std::unique_ptr<CDialog> m_pCompHistory;
+  std::string m_CompInfoText;
+  std::vector<SCompRow> m_CompRows;
+  int32_t m_bCompOpen = 0;
 
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.

@@ -1,0 +1,96 @@
+#include "infonodefixture.h"
+
+#include "casino/connection/clientinfonode.h"
+#include "casino/mainclient/clientmessage.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/sysservices.h"
+#include "support/controlreaders.h"
+#include "support/tempdir.h"
+#include "support/testpaths.h"
+
+namespace {
+std::string MainScript() {
+  std::string script = ReadWholeFile(std::string(VorrinDistDir()) + "/xrs/mc_main.xrs");
+  const std::string defines = "{ = Defines\n";
+  const size_t at = script.find(defines);
+  if (at != std::string::npos)
+    script.insert(at + defines.size(), "    IDD_COMP_WAIT = 3000\n    IDC_COMP_WAIT_TEXT = 3001\n");
+  return script +
+         "{ = Window, IDD_COMP_WAIT\n"
+         "    Create = \"Comp program\", 0, 0, 300, 90, XWIN_TITLEBAR|XWIN_FRAME|XWIN_CENTER|XWIN_BORDER\n"
+         "    { = Static, IDC_COMP_WAIT_TEXT\n"
+         "        Create = \"Please wait\", 16, 30, 268, 40, CNTRL_TRANSPARENT|CNTRL_CENTERH|CNTRL_CENTERV\n"
+         "    }\n"
+         "}\n";
+}
+}  // namespace
+
+void CInfoNodeClientTest::SetUp() {
+  CCasinoTest::SetUp();
+  m_Folder.Write("xrs/mc_main.xrs", MainScript());
+  ASSERT_EQ(StartClient(), 1);
+  StandBeside();
+}
+
+void CInfoNodeClientTest::StandBeside() {
+  m_pClient = CreateMainClient();
+  ASSERT_NE(m_pClient, nullptr);
+  ASSERT_TRUE(m_Fake.StartNode(kNodeId));
+  m_pClient->m_pInfoNode = MakeClientInfoNode(kNodeId, 0);
+  ASSERT_NE(m_pClient->m_pInfoNode, nullptr);
+}
+
+void CInfoNodeClientTest::TearDown() {
+  m_pPilot.reset();
+  delete m_pClient;
+  m_pClient = nullptr;
+  m_Fake.StopNode();
+  CCasinoTest::TearDown();
+}
+
+void CInfoNodeClientTest::RestartEditing(const std::string& from, const std::string& to) {
+  m_pPilot.reset();
+  delete m_pClient;
+  m_pClient = nullptr;
+  m_Fake.StopNode();
+  EditMainScript(from, to);
+  ASSERT_EQ(RestartClient(), 1);
+  StandBeside();
+}
+
+void CInfoNodeClientTest::Serve() {
+  m_Fake.Ticker();
+  CCommNode* node = m_pClient ? m_pClient->m_pInfoNode : nullptr;
+  while (node && node->IsDataAvailable() && node->RecvKCBLPacket()) {
+    ++m_Records;
+    m_pClient->ReadUserInfoReply(node->m_RecvKCBL);
+    m_pClient->HandleCompReplies(node->m_RecvKCBL);
+    node->RecvKCBLFree();
+  }
+}
+
+CAutopilot& CInfoNodeClientTest::Pilot(int32_t budget) {
+  return Autopilot(budget).EachPass([this](int32_t) { Serve(); });
+}
+
+void CInfoNodeClientTest::Run() {
+  while (!Autopilot().ScriptDone())
+    if (xHandler() != 0 || xDoUserWantToQuit()) break;
+}
+
+std::vector<std::string> CInfoNodeClientTest::Requests() const {
+  std::vector<std::string> keywords;
+  for (const std::string& record : m_Fake.Received()) {
+    const std::string text = record.c_str();
+    keywords.push_back(text.substr(0, text.find_first_of(" =\n")));
+  }
+  return keywords;
+}
+
+std::pair<std::string, std::string> CInfoNodeClientTest::TakeNotice() {
+  if (!m_pClient || !m_pClient->GetClientMessage().IsOpen()) return {};
+  std::pair<std::string, std::string> notice{ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION),
+                                             ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT)};
+  m_pClient->GetClientMessage().Close();
+  return notice;
+}
