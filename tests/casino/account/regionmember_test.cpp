@@ -76,7 +76,7 @@ TEST_F(RegionMember, TheButtonsOpenOnlyCheckedEncodedAddresses) {
   const std::string id = "<externaluserid>ab c&amp;d</externaluserid>";
   std::string longId;
   std::string longEncoded;
-  for (int i = 0; i < 1024; ++i) {
+  for (int i = 0; i < 1463; ++i) {  // 10 KB
     longId += "%n/../x";
     longEncoded += "%25n%2F..%2Fx";
   }
