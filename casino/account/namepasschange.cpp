@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "casino/account/passwordlength.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/mainclient/checkedformat.h"
 #include "casino/mainclient/controltext.h"
@@ -21,16 +22,6 @@ namespace {
 constexpr int32_t kMessageIcon = 0;
 constexpr size_t kMessageLength = 2047;
 
-uint32_t ReadMinPasswordLength() {
-  uint32_t length = DEFAULT_MINPASSWORDLENGTH;
-  CResData* res = GetMainResources();
-  if (res && res->EnterDataChunk()) {
-    uint32_t read = 0;
-    if (res->GetItem("MINPASSWORDLENGTH", KULONG, &read, KEND)) length = read;
-    res->ExitDataChunk();
-  }
-  return length;
-}
 }  // namespace
 
 NamePassChangeDialog::NamePassChangeDialog() = default;
@@ -43,7 +34,7 @@ int32_t NamePassChangeDialog::Run(CCommRemoteClient* link, CCommNode* infoNode, 
   m_pClick = click;
   m_SessionName = currentName ? currentName : "";
   m_SessionPassword = currentPassword ? currentPassword : "";
-  m_MinPasswordLength = ReadMinPasswordLength();
+  m_MinPasswordLength = xReadMinPasswordLength();
   CResData* res = GetMainResources();
   m_pDialog = std::make_unique<CDialog>();
   if (!res || !m_pDialog->Create(res, IDD_NAMEPASS, Callback, 0, this)) {

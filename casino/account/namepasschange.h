@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "casino/account/passwordlength.h"
+
 class CCommNode;
 class CCommRemoteClient;
 class CDialog;
@@ -29,7 +31,6 @@ inline constexpr int32_t STR_NAMEPASS_WRONG = 10604;
 inline constexpr int32_t STR_NAMEPASS_LENGTH = 10605;
 inline constexpr int32_t STR_ACCOUNT_TITLE = 10300;
 inline constexpr int32_t STR_PASSWORDS_DIFFER = 10304;
-inline constexpr uint32_t DEFAULT_MINPASSWORDLENGTH = 6;
 
 class NamePassChangeDialog {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "casino/account/accountids.h"
 #include "casino/mainclient/clientmessage.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/dialogs/dialog.h"
@@ -37,6 +38,17 @@ void CMemberTest::FillForm(CAutopilot& pilot, size_t count) {
     else if (control == IDC_MEMBER_COUNTRY) pilot.Do(IDD_MEMBERINFO, [](CDialog& d) { PickCountryNamed(d, "Norway"); });
     else pilot.Do(IDD_MEMBERINFO, [control](CDialog& d) { PickEntry(d, control, control == IDC_MEMBER_BIRTHMONTH ? 5 : 17); });
   }
+}
+
+void CMemberTest::FillIdDocument(CAutopilot& pilot) {
+  pilot.SetText(IDD_IDVERIFICATION, IDC_IDVER_NUMBER, "X1")
+      .SetText(IDD_IDVERIFICATION, IDC_IDVER_PLACE, "Tromso")
+      .Do(IDD_IDVERIFICATION, [](CDialog& d) {
+        PickEntry(d, IDC_IDVER_MONTH, 7);
+        PickEntry(d, IDC_IDVER_DAY, 2);
+        PickEntry(d, IDC_IDVER_YEAR, 3);
+      })
+      .Press(IDD_IDVERIFICATION, IDC_IDVER_OK);
 }
 
 void CMemberTest::SetUp() {

@@ -60,6 +60,10 @@ class CMemberTest : public CProtectionTest {
   static constexpr size_t kWholeForm = 12;
   static void FillForm(CAutopilot& pilot, size_t count);
 
+  // A new member's identity document (number X1 from Tromso, the third year's 2 July), then its
+  // OK.
+  static void FillIdDocument(CAutopilot& pilot);
+
   // The notice's caption and text, then the notice closed; empty when none shows.
   std::pair<std::string, std::string> TakeNotice();
 

@@ -294,15 +294,9 @@ TEST_F(MemberOnline, ANewMemberIsSavedWithTheDocumentAndTheLocalPlayerMade) {
   FillForm(pilot, kWholeForm);
   for (int32_t i = 0; i < 6; ++i) pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_ICONPREV);
   pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_ICONNEXT)
-      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
-      .SetText(IDD_IDVERIFICATION, IDC_IDVER_NUMBER, "X1")
-      .SetText(IDD_IDVERIFICATION, IDC_IDVER_PLACE, "Tromso")
-      .Do(IDD_IDVERIFICATION, [](CDialog& d) {
-        PickEntry(d, IDC_IDVER_MONTH, 7);
-        PickEntry(d, IDC_IDVER_DAY, 2);
-        PickEntry(d, IDC_IDVER_YEAR, 3);
-      })
-      .Press(IDD_IDVERIFICATION, IDC_IDVER_OK)
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  FillIdDocument(pilot);
+  pilot
       .When([] { return IsSectionShown(IDD_MEMBERCONFIRM); },
             [&] { summary = ControlText(IDD_MEMBERCONFIRM, IDC_MEMBERCONFIRM_TEXT); }, "the confirmation")
       .Press(IDD_MEMBERCONFIRM, IDC_MEMBERCONFIRM_OK);

@@ -1,5 +1,6 @@
 // The account dialogs of the shipped main script: the name and password change (180), the two
-// practice-money dialogs (4600, 4601), the member details (160) and their address check (3300) are
+// practice-money dialogs (4600, 4601), the member details (160) and their address check (3300),
+// and the new account's name and password (152) are
 // made with every control the client reads, their chip stacks load, and the data items, strings
 // and addresses are there in the form the client takes.
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <string>
 
 #include "casino/account/forfuncashier.h"
+#include "casino/account/logindialog.h"
 #include "casino/account/memberids.h"
+#include "casino/account/memberpage.h"
+#include "casino/account/regionmemberdialog.h"
 #include "casino/account/namepasschange.h"
 #include "casino/mainclient/checkedformat.h"
 #include "ostrel/controls/combobox.h"
@@ -67,6 +71,9 @@ TEST_F(ShippedAccountDialogs, EachDialogHasTheControlsTheClientReads) {
         IDC_MEMBER_CANCEL, IDC_MEMBER_CLOSE}},
       {IDD_MEMBERCONFIRM,
        {IDC_MEMBERCONFIRM_TEXT, IDC_MEMBERCONFIRM_COPY, IDC_MEMBERCONFIRM_OK, IDC_MEMBERCONFIRM_BACK}},
+      {IDD_NEWACCOUNT,
+       {IDC_NEWACCOUNT_NAME, IDC_NEWACCOUNT_PASSWORD, IDC_NEWACCOUNT_REPEAT, IDC_NEWACCOUNT_OK, IDC_NEWACCOUNT_CANCEL,
+        IDC_NEWACCOUNT_CLOSE}},
   };
   for (const SCase& c : cases) {
     CDialog dialog;
@@ -94,6 +101,24 @@ TEST_F(ShippedAccountDialogs, TheDataItemsAndAddressesAreThere) {
   for (int32_t id : {STR_NAMEPASS_ERROR, STR_NAMEPASS_CURRENT, STR_NAMEPASS_REPEAT, STR_NAMEPASS_WRONG,
                      STR_ACCOUNT_TITLE, STR_PASSWORDS_DIFFER})
     EXPECT_STRNE(m_Res.GetResString(id, ""), "") << id;
+}
+
+// A new account: the plain dialogs serve this casino, its texts are there, and the member page's
+// address takes the id in its one text conversion.
+TEST_F(ShippedAccountDialogs, TheNewAccountHasItsTextsAndThePlainDialogs) {
+  EXPECT_STREQ(m_Res.GetResString("STR_MEMBERTYPE", "<none>"), "");
+  EXPECT_STREQ(m_Res.GetResString("STR_LANGUAGE_ISO", ""), "EN");
+  for (int32_t id : {STR_NEWACCOUNT_NO_NAME, STR_NEWACCOUNT_NO_PASSWORD, STR_NEWACCOUNT_NO_REPEAT, STR_MEMBER_REGION_ERROR})
+    EXPECT_STRNE(m_Res.GetResString(id, ""), "") << id;
+  std::string address;
+  EXPECT_EQ(xMemberPageAddress(m_Res.GetResString(STR_MEMBER_PAGE_URL, ""), "a b", address), 1);
+  EXPECT_EQ(address, "https://www.vorrin.example/member/?id=a%20b");
+  CDialog dialog;
+  ASSERT_EQ(dialog.Create(&m_Res, IDD_NEWACCOUNT, nullptr, 0, nullptr), 1);
+  for (int32_t id : {IDC_NEWACCOUNT_PASSWORD, IDC_NEWACCOUNT_REPEAT})
+    EXPECT_NE(dialog.GetCtrl(id)->GetFlags() & CNTRL_PASSWORD, 0u) << id;
+  EXPECT_EQ(dialog.GetCtrl(IDC_NEWACCOUNT_NAME)->GetFlags() & CNTRL_PASSWORD, 0u);
+  dialog.HideWindow();
 }
 
 // The member details' options as a for-fun first start needs them, and every string of their

@@ -39,6 +39,15 @@ std::string CFakeMember::SaveRecord() const {
   });
 }
 
+std::string CFakeMember::NameCheckRecord() const {
+  return xFakeRecordText([this](CKCBL& r) {
+    r.NewItem("UsernameCheck", KEND);
+    if (m_NameCheckWithoutVerdict) return;
+    if (m_NameRefusal.empty()) r.NewItem("Success", KEND);
+    else r.NewItem("Message", KSTRING, m_NameRefusal.c_str(), KEND);
+  });
+}
+
 std::string CFakeMember::AgeRecord() const {
   return xFakeRecordText([this](CKCBL& r) {
     r.NewItem("AgeVerification", KBOOL, 1, KBOOL, m_AgeAccepted ? 1 : 0, KSTRING, m_AgeMessage.c_str(), KEND);
@@ -52,6 +61,7 @@ void CFakeMember::Install(CFakeUserProcess& fake) const {
   fake.Answer("GetUserInfo", records(m_AnswerDetails, UserInfoRecord()));
   fake.Answer("SetUserInfo", records(m_AnswerSave, SaveRecord()));
   fake.Answer("AgeVerification", records(m_AnswerAge, AgeRecord()));
+  fake.Answer("UsernameCheck", records(m_AnswerNameCheck, NameCheckRecord()));
 }
 
 std::vector<std::string> CFakeMember::Orders() const {
@@ -59,5 +69,6 @@ std::vector<std::string> CFakeMember::Orders() const {
     return std::string("answer ") + keyword + (on ? " " + Hex(record) : std::string());
   };
   return {order("GetUserInfo", m_AnswerDetails, UserInfoRecord()), order("SetUserInfo", m_AnswerSave, SaveRecord()),
-          order("AgeVerification", m_AnswerAge, AgeRecord())};
+          order("AgeVerification", m_AnswerAge, AgeRecord()),
+          order("UsernameCheck", m_AnswerNameCheck, NameCheckRecord())};
 }

@@ -1,5 +1,5 @@
 // The member service of the fake user process: the answers to the member details' requests.
-// "GetUserInfo" gets the member's 22 "UserInfo" values, "SetUserInfo" a "Success" with a customer
+// "UsernameCheck" gets a "Success" (or a "Message" refusal, or neither), "GetUserInfo" gets the member's 22 "UserInfo" values, "SetUserInfo" a "Success" with a customer
 // number (or a "Message" refusal), "AgeVerification" the age check's verdict. Each answer can be
 // withheld, for the client's time-outs. The records serve the in-process fake (Install) and the
 // hosted one (its "answer" orders).
@@ -36,11 +36,16 @@ class CFakeMember {
   bool m_AgeAccepted = true;
   std::string m_AgeMessage = "You must be 18 to play.";
   bool m_AnswerDetails = true, m_AnswerSave = true, m_AnswerAge = true;
+  std::string m_NameRefusal;  // when set, "UsernameCheck" is refused with it
+  bool m_NameCheckWithoutVerdict = false;  // neither "Success" nor "Message"
+  bool m_AnswerNameCheck = true;
+
+  std::string NameCheckRecord() const;
 
   std::string UserInfoRecord() const;
   std::string SaveRecord() const;
   std::string AgeRecord() const;
-  // The three answers on the in-process fake, as the flags stand now.
+  // The four answers on the in-process fake, as the flags stand now.
   void Install(CFakeUserProcess& fake) const;
   // The hosted fake's orders for the same answers.
   std::vector<std::string> Orders() const;
