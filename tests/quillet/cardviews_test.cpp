@@ -224,6 +224,22 @@ TEST_F(CardViews, TqLaysEachRowOutWithinTheSpanNeverWiderThanTheStep) {
   EXPECT_EQ(State(*view, IDC_TQHIST_RED), XGUI_HIDDEN);
 }
 
+TEST(TqCardOffset, SpreadOverTheSpanNeverWiderThanTheStep) {
+  const struct {
+    int32_t m_I, m_N, m_Span, m_Width, m_Step, m_Offset;
+  } cases[] = {
+      {3, 4, 200, 71, 30, 90},   // 43 apart in the span, capped at the step
+      {7, 8, 200, 71, 30, 126},  // 18 apart
+      {0, 1, 200, 71, 30, 0},    // a single card at the start
+      {5, 0, 200, 71, 30, 0},
+      {2, 3, 60, 71, 30, 0},     // a span narrower than a card: stacked, not laid out leftwards
+      {29, 30, 2000000000, 1, 30, 870},
+      {29, 30, -2000000000, 71, 30, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(xTqCardOffset(c.m_I, c.m_N, c.m_Span, c.m_Width, c.m_Step), c.m_Offset) << c.m_I << " of " << c.m_N;
+}
+
 TEST_F(CardViews, TqBetsMarkersAndSums) {
   auto view = Make<CTqHistory>("views/tq.xrs", 2290000);
   ASSERT_TRUE(view);
