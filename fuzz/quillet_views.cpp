@@ -1,14 +1,18 @@
 // Round texts come from the server: whatever a session holds (cards past 20, codes outside the
-// deck, reel stops off their strips, bet arrays that are no UU text or unpack too far, missing
-// keys, splits without a first hand), every game view built so far makes its rows and shows each
+// deck, reel stops off their strips, counts past their lists, bonus amounts of any length, bet
+// arrays that are no UU text or unpack too far, missing keys, splits without a first hand), every
+// game view built so far makes its rows and shows each
 // picked row in its controls without a byte read or written outside them. The input is round
 // texts, one a line; a line that starts with a digit and ":" takes that digit as the record's kind
 // (else a blackjack hand, kind 6, for the blackjack view and a round, kind 5, for the others).
 // Each input goes through every view: blackjack on its shipped scripts (the side-bet table's when
-// the input's length is odd), the others on the generated fixture scripts.
+// the input's length is odd, and then also the video poker game with the double-up and the
+// red-and-black game's narrow cards), the others on the generated fixture scripts.
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,12 +26,20 @@
 #include "fuzzfolder.h"
 #include "historyrecord.h"
 #include "historyrow.h"
+#include "jbshistory.h"
 #include "kenohistory.h"
+#include "minibaccarathistory.h"
 #include "moneywheelhistory.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
+#include "paigowhistory.h"
 #include "roulettehistory.h"
+#include "slotcorehistory.h"
+#include "slothistory.h"
+#include "tqhistory.h"
+#include "videopokerhistory.h"
+#include "warhistory.h"
 #include "widgetfuzz.h"
 
 namespace {
@@ -55,6 +67,17 @@ SView Of(int32_t gameId, const char* script, int32_t kind = HISTORY_KIND_ROUND) 
   return {gameId, script, kind, [](CResData* res, GamestxtCFVModule* game) { return new TView(res, game); }};
 }
 
+// The red-and-black script on cards wider than its step (the fixture's cards are narrower).
+bool WideCards() {
+  std::ifstream in("views/tq.xrs");
+  std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = script.find("cardfaces.bmp");
+  if (at == std::string::npos) return false;
+  script.replace(at, 13, "cardswide.bmp");
+  std::ofstream("views/tqwide.xrs") << script;
+  return true;
+}
+
 bool Stage() {
   if (!widgetfuzz::Ready()) return false;
   FuzzEnterTempFolder("/tmp/vorrin-fuzz-quillet-views-XXXXXX");
@@ -64,7 +87,7 @@ bool Stage() {
     std::filesystem::copy_file(std::string(VORRIN_DATA_DIR) + "/xrs/history/" + f, std::string("xrs/history/") + f);
   const std::string generate =
       std::string(VORRIN_SYSTEM_PYTHON) + " " + VORRIN_TOOLS_DIR + "/quillet/makeviewfixtures.py --out views";
-  return std::system(generate.c_str()) == 0 &&
+  return std::system(generate.c_str()) == 0 && WideCards() &&
          widgetfuzz::WriteFile("pictures/history/cards.bmp", widgetfuzz::Bmp24(13 * 6, 4 * 8));
 }
 
@@ -135,6 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Of<CRouletteHistory>(1010000, "views/roulette.xrs"),
       Of<CMoneyWheelHistory>(2200000, "views/moneywheel.xrs"),
       Of<CKenoHistory>(1090000, "views/keno.xrs"),
+      Of<CMiniBaccaratHistory>(2050000, "views/minibaccarat.xrs"),
+      Of<CPaigowPokerHistory>(2030000, "views/paigow.xrs"),
+      Of<CTqHistory>(2290000, sideBet ? "views/tq.xrs" : "views/tqwide.xrs"),
+      Of<CVideoPokerHistory>(sideBet ? VIDEOPOKER_DOUBLE_UP_GAME : 1060000, "views/videopoker.xrs"),
+      Of<CWarHistory>(1110000, "views/war.xrs"),
+      Of<CSlotHistory>(1080000, "views/slot.xrs"),
+      Of<CGp2History>(1040000, "views/gp2.xrs"),
+      Of<CJbsHistory>(2230000, "views/jbs.xrs"),
+      Of<CSlotCoreHistory>(2250000, "views/slotcore.xrs"),
   };
   const std::string texts(reinterpret_cast<const char*>(data), size);
   for (const SView& v : views) Run(host, v, texts);

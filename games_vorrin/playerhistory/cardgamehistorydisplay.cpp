@@ -18,6 +18,12 @@ SHistoryCards xHistoryCards(const char* text, const char* key) {
   return cards;
 }
 
+std::vector<int32_t> xCardCodes(const char* text, const char* key, int32_t max, const char* delimiters) {
+  std::vector<int32_t> codes(static_cast<size_t>(std::max(max, 0)), -1);
+  if (max > 0) GetKeyLongs(text, key, codes.data(), max, delimiters);
+  return codes;
+}
+
 CCardGameHistoryDisplay::CCardGameHistoryDisplay(CResData* res, GamestxtCFVModule* game)
     : CGameHistoryDisplay(res, game) {}
 
@@ -111,4 +117,18 @@ void CCardGameHistoryDisplay::ShowCardsInControl(int32_t id, const SHistoryCards
   DrawCards(cards.m_List, HISTORY_MAX_CARDS + 1, face);
   ClearPixel(face);
   c->Invalidate();
+}
+
+bool CCardGameHistoryDisplay::ShowCardPicture(int32_t id, CBitmap* picture) {
+  CControlBase* c = FindControl(id);
+  if (!c || !picture) return false;
+  c->SetFlag(CNTRL_HASBITMAP);
+  ShowControlBitmap(id, picture);
+  return true;
+}
+
+bool CCardGameHistoryDisplay::ShowCard(int32_t id, int32_t code) {
+  if (ShowCardPicture(id, GetCardBitmap(code))) return true;
+  SetControlState(id, XGUI_HIDDEN);
+  return false;
 }

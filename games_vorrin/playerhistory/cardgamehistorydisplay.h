@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "gamehistorydisplay.h"
 
@@ -21,6 +22,8 @@ struct SHistoryCards {
 };
 // The cards of key in text.
 SHistoryCards xHistoryCards(const char* text, const char* key);
+// max codes of key in text split at the delimiters; the places past those read hold -1.
+std::vector<int32_t> xCardCodes(const char* text, const char* key, int32_t max, const char* delimiters);
 
 class CCardGameHistoryDisplay : public CGameHistoryDisplay {
  public:
@@ -35,6 +38,12 @@ class CCardGameHistoryDisplay : public CGameHistoryDisplay {
   // is never read past it). Card i of the list is drawn at (spacing x i, 0), cut to the spacing
   // in width except the last, which is drawn whole; indices outside 0 .. 52 are skipped.
   void DrawCards(const int32_t* list, int32_t size, CBitmap* target) const;
+
+  // The control shows the picture (every state, its size, drawn from its bitmap); false without
+  // the control or the picture.
+  bool ShowCardPicture(int32_t id, CBitmap* picture);
+  // The same with the card of the code; a code that is no card hides the control.
+  bool ShowCard(int32_t id, int32_t code);
 
   // Each control gets a bitmap of the view with room for HISTORY_MAX_CARDS fanned cards; 0 when
   // a control is missing or a bitmap cannot be made.

@@ -47,7 +47,7 @@ class C5dHistory : public CGameHistoryDisplay {
   // The three symbols about each stop, placed from the origin control's position.
   void ShowReels(const int32_t* stops, int32_t origin, int32_t firstControl);
 
-  CReelRounds m_Rounds{"C5dHistory"};
+  CReelRounds m_Rounds{"C5dHistory", REEL_WIN_TEXTS};
   int32_t m_SymbolWidth = 0;
   int32_t m_SymbolHeight = 0;
   CBitmap* m_pSymbols[FIVEREEL_SYMBOLS] = {};

@@ -39,7 +39,7 @@ class C4rdHistory : public CGameHistoryDisplay {
   // The reel picture's size and symbols; 0 when a key is missing or a picture fails.
   int32_t LoadSymbols();
 
-  CReelRounds m_Rounds{"C4rdHistory"};
+  CReelRounds m_Rounds{"C4rdHistory", REEL_WIN_TEXTS};
   int32_t m_CellWidth = 0;
   int32_t m_CellHeight = 0;
   int32_t m_CellsPerRow = 0;

@@ -252,8 +252,7 @@ void CGameHistoryDisplay::ShowControlBitmap(int32_t id, CBitmap* bitmap) {
 CControlBase* CGameHistoryDisplay::AddViewStatic(int32_t id, int32_t x, int32_t y, CBitmap* bitmap) {
   if (!bitmap || !m_pHost) return nullptr;
   std::unique_ptr<CStatic> chip(new (std::nothrow) CStatic);
-  std::unique_ptr<TGuiCtrl> record(new (std::nothrow) TGuiCtrl{0, id, nullptr});
-  if (!chip || !record) return nullptr;
+  if (!chip) return nullptr;
   const int32_t w = bitmap->m_Width, h = bitmap->m_Height;
   // The window moves what it takes by its client offset (title bar, frame); (x, y) is already
   // where the window's own controls stand.
@@ -262,14 +261,42 @@ CControlBase* CGameHistoryDisplay::AddViewStatic(int32_t id, int32_t x, int32_t 
   if (!chip->Create("", x - w / 2 - dx, y - h / 2 - dy, w, h, HISTORY_STATIC_FLAGS) ||
       !chip->AllocBuffer(HISTORY_STATIC_TEXT_SIZE))
     return nullptr;
-  chip->SetID(id);
   chip->SetBitmap(bitmap, bitmap, bitmap, bitmap);
   chip->SetState(XGUI_HIDDEN);
   chip->Validate();
-  CStatic* made = chip.release();
-  record->m_pCntrl = made;
+  return Keep(std::move(chip), id);
+}
+
+CControlBase* CGameHistoryDisplay::AddCopyStatic(CControlBase* pattern, int32_t id, int32_t x, int32_t y) {
+  if (!pattern || !m_pHost) return nullptr;
+  std::unique_ptr<CStatic> copy(new (std::nothrow) CStatic);
+  int32_t w = 0, h = 0, dx = 0, dy = 0;
+  pattern->GetSize(w, h);
+  m_pHost->ClientOffset(dx, dy);
+  if (!copy || !copy->Create("", x - dx, y - dy, w, h, pattern->GetFlags()) || !copy->Copy(pattern)) return nullptr;
+  return Keep(std::move(copy), id);
+}
+
+CControlBase* CGameHistoryDisplay::AddPlacedStatic(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h,
+                                                   uint32_t flags) {
+  if (!m_pHost) return nullptr;
+  std::unique_ptr<CStatic> made(new (std::nothrow) CStatic);
+  if (!made || !made->Create("", x, y, w, h, flags)) return nullptr;
+  return Keep(std::move(made), id);
+}
+
+CControlBase* CGameHistoryDisplay::Keep(std::unique_ptr<CStatic> made, int32_t id) {
+  std::unique_ptr<TGuiCtrl> record(new (std::nothrow) TGuiCtrl{0, id, nullptr});
+  if (!made || !record || !m_pHost) return nullptr;
+  made->SetID(id);
+  CStatic* kept = made.release();
+  record->m_pCntrl = kept;
   AddOwnControl(record.release());
-  return made;
+  return kept;
+}
+
+void CGameHistoryDisplay::SetControlFace(CControlBase* control, CBitmap* bitmap) {
+  if (control && bitmap) control->SetBitmap(bitmap, bitmap, bitmap, bitmap);
 }
 
 const char* CGameHistoryDisplay::FirstRoundText(CLList& records) {

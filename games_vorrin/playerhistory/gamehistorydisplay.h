@@ -22,6 +22,7 @@ class CControlBase;
 class CHistoryRow;
 class CLList;
 class CResData;
+class CStatic;
 class GamestxtCFVModule;
 struct TGuiCtrl;
 struct THistoryRecord;
@@ -114,6 +115,15 @@ class CGameHistoryDisplay : public CHistoryRowList, public CDialog, public CGame
   // (x, y) of the window (where GetPos places its controls), of the bitmap's size and showing it in every state, hidden, added to the window like a
   // loaded control; null when it cannot be made.
   CControlBase* AddViewStatic(int32_t id, int32_t x, int32_t y, CBitmap* bitmap);
+  // A static copying pattern (look, flags, size, text, state) with its top left corner at (x, y)
+  // of the window, added like a loaded control; null when it cannot be made.
+  CControlBase* AddCopyStatic(CControlBase* pattern, int32_t id, int32_t x, int32_t y);
+  // A static with an empty text at (x, y) of the script's coordinates (where the window places
+  // the controls of its script), w x h, with the flags, added like a loaded control; null when it
+  // cannot be made.
+  CControlBase* AddPlacedStatic(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t flags);
+  // The bitmap as the control's face in every state (the size kept); nothing for a null one.
+  static void SetControlFace(CControlBase* control, CBitmap* bitmap);
   // The round text of the first of a picked row's records; null when there is none.
   static const char* FirstRoundText(CLList& records);
   static void ClearBitmap(CBitmap* bitmap);
@@ -128,6 +138,8 @@ class CGameHistoryDisplay : public CHistoryRowList, public CDialog, public CGame
   CBitmapList& GetBitmaps() { return m_Bitmaps; }
 
  private:
+  // The static added to the window and kept; null, the static deleted, before LoadControls.
+  CControlBase* Keep(std::unique_ptr<CStatic> made, int32_t id);
   // "COLUMNDATA" of the local data chunk into the column widths; false when it is missing or
   // out of bounds.
   bool ReadColumnData();

@@ -24,6 +24,18 @@ class CHistoryDataChunk {
       if (m_pRes->ItemType() == 2) return m_InSub = m_pRes->EnterChunk() != 0;
     return false;
   }
+  // Enters the chunk of that name inside the data chunk, where the finds then search; false when
+  // there is none or a chunk is entered already.
+  bool EnterChunk(const char* name) {
+    if (!m_In || m_InSub) return false;
+    m_pRes->FirstItem();
+    return m_InSub = m_pRes->FindItem("{", name) && m_pRes->EnterChunk();
+  }
+  // Back in the data chunk.
+  void LeaveChunk() {
+    if (m_InSub) m_pRes->ExitChunk();
+    m_InSub = false;
+  }
   // Value 0 of the item as a string; null when the item or the string is missing.
   const char* FindString(const char* keyword) {
     return Find(keyword) && m_pRes->GetNumStrings() > 0 ? m_pRes->GetString(0) : nullptr;
@@ -40,6 +52,13 @@ class CHistoryDataChunk {
     if (!m_In) return false;
     m_pRes->FirstItem();
     return m_pRes->FindItem(keyword) != 0;
+  }
+  // count unsigned longs of the item; false when the item or one of them is missing.
+  bool FindULongs(const char* keyword, uint32_t* values, int32_t count) {
+    if (!Find(keyword)) return false;
+    for (int32_t i = 0; i < count; ++i)
+      if (!m_pRes->GetULong(i, &values[i])) return false;
+    return true;
   }
   // Value 0 of the item as a long; false when the item or the number is missing.
   bool FindLong(const char* keyword, int32_t& value) { return Find(keyword) && m_pRes->GetLong(0, &value); }

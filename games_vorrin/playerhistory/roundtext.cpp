@@ -7,8 +7,6 @@
 #include "ostrel/base/money.h"
 
 namespace {
-using TMoney = CHugeFixedPoint<10, 10>;
-
 // The end of the value that begins at value: its ";" or the text's end.
 const char* ValueEnd(const char* value) {
   const char* end = std::strchr(value, ';');
@@ -80,15 +78,23 @@ int32_t GetKeyLongs(const char* text, const char* key, int32_t* out, int32_t max
 int32_t GetKeyMoney(const CTranslate& translate, const char* text, const char* key, char* out, size_t size) {
   if (!out || !size) return 0;
   out[0] = '\0';
-  const char* found = FindKeyValue(text, key);
-  if (!found) return 0;
-  char value[HISTORY_VALUE_SIZE];
-  GetKeyString(text, key, value);
   TMoney amount;
-  if (!TMoney::Translate(value, amount)) return 0;
-  if (!translate.CreateCurrStr(out, size, IsWhole(amount) ? "%.0f" : "%.2f", amount)) {
+  if (!GetKeyAmount(text, key, amount)) return 0;
+  if (!translate.CreateCurrStr(out, size, xAmountFormat(amount), amount)) {
     out[0] = '\0';
     return 0;
   }
   return 1;
 }
+
+bool GetKeyAmount(const char* text, const char* key, TMoney& amount) {
+  amount = TMoney();
+  if (!FindKeyValue(text, key)) return false;
+  char value[HISTORY_VALUE_SIZE];
+  GetKeyString(text, key, value);
+  if (TMoney::Translate(value, amount)) return true;
+  amount = TMoney();
+  return false;
+}
+
+const char* xAmountFormat(const TMoney& amount) { return IsWhole(amount) ? "%.0f" : "%.2f"; }

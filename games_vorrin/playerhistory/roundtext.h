@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ostrel/base/money.h"
+
+using TMoney = CHugeFixedPoint<10, 10>;
+
 class CTranslate;
 
 // The buffer a value is read into: 1023 characters and the NUL.
@@ -36,3 +40,9 @@ int32_t GetKeyLongs(const char* text, const char* key, int32_t* out, int32_t max
 // amount and "%.2f" else, into out (emptied first). 1 when written; 0 with out empty when key is
 // absent, the value does not read as an amount or the text does not fit.
 int32_t GetKeyMoney(const CTranslate& translate, const char* text, const char* key, char* out, size_t size);
+
+// The value read as a money amount into amount; false (amount 0) when key is absent or the value
+// does not read as one.
+bool GetKeyAmount(const char* text, const char* key, TMoney& amount);
+// The number format of an amount as the round texts write it: "%.0f" when whole, else "%.2f".
+const char* xAmountFormat(const TMoney& amount);

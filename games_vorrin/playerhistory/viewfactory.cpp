@@ -7,9 +7,17 @@
 #include "crapshistory.h"
 #include "fivereelhistory.h"
 #include "fourreelhistory.h"
+#include "jbshistory.h"
 #include "kenohistory.h"
+#include "minibaccarathistory.h"
+#include "paigowhistory.h"
 #include "moneywheelhistory.h"
 #include "roulettehistory.h"
+#include "slotcorehistory.h"
+#include "slothistory.h"
+#include "tqhistory.h"
+#include "videopokerhistory.h"
+#include "warhistory.h"
 #include "gamehistorydisplay.h"
 #include "ostrel/base/xstring.h"
 
@@ -23,21 +31,21 @@ struct SViewKind {
 SViewKind g_Views[] = {
     {"CRouletteHistory", {1010, 1100, 2010}, xMakeHistoryView<CRouletteHistory>},
     {"CBlackJackHistory", {1020, 1021, 1022}, xMakeHistoryView<CBlackJackHistory>},
-    {"CGp2History", {1040}, nullptr},
-    {"CVideoPokerHistory", {1060, 1061, 2060}, nullptr},
+    {"CGp2History", {1040}, xMakeHistoryView<CGp2History>},
+    {"CVideoPokerHistory", {1060, 1061, 2060}, xMakeHistoryView<CVideoPokerHistory>},
     {"CCarribbeanHistory", {1070}, xMakeHistoryView<CCarribbeanHistory>},
-    {"CSlotHistory", {1080}, nullptr},
+    {"CSlotHistory", {1080}, xMakeHistoryView<CSlotHistory>},
     {"CKenoHistory", {1090}, xMakeHistoryView<CKenoHistory>},
-    {"CWarHistory", {1110}, nullptr},
-    {"CPaigowPokerHistory", {2030}, nullptr},
+    {"CWarHistory", {1110}, xMakeHistoryView<CWarHistory>},
+    {"CPaigowPokerHistory", {2030}, xMakeHistoryView<CPaigowPokerHistory>},
     {"CCrapsHistory", {2040}, xMakeHistoryView<CCrapsHistory>},
-    {"CMiniBaccaratHistory", {2050, 2080}, nullptr},
+    {"CMiniBaccaratHistory", {2050, 2080}, xMakeHistoryView<CMiniBaccaratHistory>},
     {"C4rdHistory", {2130}, xMakeHistoryView<C4rdHistory>},
     {"C5dHistory", {2150}, xMakeHistoryView<C5dHistory>},
     {"CMoneyWheelHistory", {2200}, xMakeHistoryView<CMoneyWheelHistory>},
-    {"CJbsHistory", {2230, 2260, 2270}, nullptr},
-    {"CSlotCoreHistory", {2250}, nullptr},
-    {"CTqHistory", {2290}, nullptr},
+    {"CJbsHistory", {2230, 2260, 2270}, xMakeHistoryView<CJbsHistory>},
+    {"CSlotCoreHistory", {2250}, xMakeHistoryView<CSlotCoreHistory>},
+    {"CTqHistory", {2290}, xMakeHistoryView<CTqHistory>},
 };
 
 const SViewKind* KindOf(int32_t type) {

@@ -44,10 +44,11 @@ TEST_F(HistoryGrid, TypesAndTableIdsChooseTheSameView) {
   EXPECT_EQ(xHistoryGameType(2130), 2130);
   EXPECT_EQ(xHistoryGameType(2130123), 2130);
   EXPECT_EQ(xHistoryGameType(1023004), 1023);
-  for (int32_t type : {2130, 2150, 1020, 1021, 1022, 1070, 2040, 1010, 1100, 2010, 2200, 1090})
+  for (int32_t type : {2130, 2150, 1020, 1021, 1022, 1070, 2040, 1010, 1100, 2010, 2200, 1090, 1040, 1060, 1061,
+                       2060, 1080, 1110, 2030, 2050, 2080, 2230, 2260, 2270, 2250, 2290})
     EXPECT_EQ(xHasHistoryViewMaker(type), 1) << type;
-  for (int32_t none : {1023, 0, -1, 1040, 2290, 9999})
-    EXPECT_EQ(xHasHistoryViewMaker(none), 0) << none << ": no view (or none built yet)";
+  for (int32_t none : {1023, 0, -1, 9999})
+    EXPECT_EQ(xHasHistoryViewMaker(none), 0) << none << ": no view";
   std::unique_ptr<CGameHistoryDisplay> view(xCreateHistoryView(2130, &m_Window, m_Info.FindGame(2130)));
   ASSERT_TRUE(dynamic_cast<CTestHistoryView*>(view.get()));
   EXPECT_EQ(view->GetGameId(), 2130000);

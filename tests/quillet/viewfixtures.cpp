@@ -74,3 +74,13 @@ std::string CViewFixtureTest::Text(CControlBase* control) {
   const char* text = control ? control->GetTextBuffer(0) : nullptr;
   return text ? text : "";
 }
+
+void CViewFixtureTest::Show(CGameHistoryDisplay& view, const std::string& text) {
+  CRecords round;
+  round.Add(1, HISTORY_KIND_ROUND, 7, "ann", text);
+  view.ShowRound(nullptr, 0, 0, round.List());
+}
+
+CBitmap* CViewFixtureTest::FaceOf(CControlBase* control) {
+  return control ? control->GetLook().m_pBitmaps[LOOK_NORMAL] : nullptr;
+}

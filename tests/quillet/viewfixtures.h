@@ -27,6 +27,21 @@ inline TRGBA HoldColour(bool held, int32_t reel) {
 inline TRGBA OutcomeColour(int32_t n) {
   return TRGBA(static_cast<uint8_t>(20 + 30 * n), 140, static_cast<uint8_t>(200 - 20 * n));
 }
+// The slot fixtures' colours (tools/quillet/viewfixtures_slots.py): the frame of each image.
+inline TRGBA SheetColour(int32_t i) {
+  return TRGBA(static_cast<uint8_t>(40 + 4 * i), static_cast<uint8_t>(30 + 3 * i), static_cast<uint8_t>(150 - 2 * i));
+}
+inline TRGBA Gp2Colour(int32_t i) { return TRGBA(static_cast<uint8_t>(150 - 5 * i), static_cast<uint8_t>(40 + 6 * i), 60); }
+inline TRGBA JbsColour(int32_t s) { return TRGBA(static_cast<uint8_t>(50 + 30 * s), 120, static_cast<uint8_t>(200 - 25 * s)); }
+inline TRGBA CoreColour(int32_t s) {
+  return TRGBA(static_cast<uint8_t>(30 + 25 * s), static_cast<uint8_t>(60 + 10 * s), static_cast<uint8_t>(170 - 15 * s));
+}
+inline TRGBA WideCardColour(int32_t row, int32_t column) {
+  return TRGBA(static_cast<uint8_t>(10 + 18 * column), static_cast<uint8_t>(30 + 50 * row), 160);
+}
+inline int32_t JbsStrip(int32_t reel, int32_t position) { return (5 * position + 2 * reel) % 6; }
+inline int32_t CoreStrip(int32_t reel, int32_t position) { return (5 * position + 3 * reel) % 8; }
+inline constexpr int32_t kCoreTransparent[8] = {0, 1, 0, 0, 1, 0, 0, 0};
 inline const TRGBA kKenoDisplay(25, 25, 70), kKenoOn(40, 150, 220), kKenoHit(240, 170, 20);
 // The generator's five-reel strip and keno areas.
 inline int32_t FiveReelStrip(int32_t position) { return (7 * position) % 52; }
@@ -68,6 +83,10 @@ class CViewFixtureTest : public CQuilletTest {
     view->AddRows(header);
     return view;
   }
+  // The round of one record (kind 5) with the text, shown by the view.
+  static void Show(CGameHistoryDisplay& view, const std::string& text);
+  // The bitmap the control shows (its normal state); null without the control.
+  static CBitmap* FaceOf(CControlBase* control);
   // views/<script> with from replaced by to, written as views/<to script>.
   void EditScript(const char* script, const std::string& from, const std::string& to, const char* out);
 };

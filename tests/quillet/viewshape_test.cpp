@@ -10,11 +10,19 @@
 #include "fivereelhistory.h"
 #include "fourreelhistory.h"
 #include "historyrow.h"
+#include "jbshistory.h"
 #include "kenohistory.h"
+#include "minibaccarathistory.h"
 #include "moneywheelhistory.h"
+#include "paigowhistory.h"
 #include "roulettehistory.h"
+#include "slotcorehistory.h"
+#include "slothistory.h"
+#include "tqhistory.h"
 #include "viewfactory.h"
+#include "videopokerhistory.h"
 #include "viewfixtures.h"
+#include "warhistory.h"
 
 namespace {
 struct SView {
@@ -37,6 +45,11 @@ class ViewShape : public CViewFixtureTest {
         Of<CCarribbeanHistory>("views/caribbean.xrs", 1070), Of<CCrapsHistory>("views/craps.xrs", 2040),
         Of<CRouletteHistory>("views/roulette.xrs", 1010),    Of<CMoneyWheelHistory>("views/moneywheel.xrs", 2200),
         Of<CKenoHistory>("views/keno.xrs", 1090),
+        Of<CMiniBaccaratHistory>("views/minibaccarat.xrs", 2050), Of<CPaigowPokerHistory>("views/paigow.xrs", 2030),
+        Of<CTqHistory>("views/tq.xrs", 2290),                Of<CVideoPokerHistory>("views/videopoker.xrs", 1060),
+        Of<CWarHistory>("views/war.xrs", 1110),              Of<CSlotHistory>("views/slot.xrs", 1080),
+        Of<CGp2History>("views/gp2.xrs", 1040),              Of<CJbsHistory>("views/jbs.xrs", 2230),
+        Of<CSlotCoreHistory>("views/slotcore.xrs", 2250),
     };
     return views;
   }
@@ -70,7 +83,12 @@ TEST_F(ViewShape, TheFactoryMakesEachViewForItsTypes) {
     const char* m_Class;
   } cases[] = {{2130, "C4rdHistory"},       {2150, "C5dHistory"},   {1070, "CCarribbeanHistory"},
                {2040, "CCrapsHistory"},     {1010, "CRouletteHistory"}, {1100, "CRouletteHistory"},
-               {2010, "CRouletteHistory"},  {2200, "CMoneyWheelHistory"}, {1090, "CKenoHistory"}};
+               {2010, "CRouletteHistory"},  {2200, "CMoneyWheelHistory"}, {1090, "CKenoHistory"},
+               {1040, "CGp2History"},       {1060, "CVideoPokerHistory"}, {1061, "CVideoPokerHistory"},
+               {2060, "CVideoPokerHistory"}, {1080, "CSlotHistory"},   {1110, "CWarHistory"},
+               {2030, "CPaigowPokerHistory"}, {2050, "CMiniBaccaratHistory"}, {2080, "CMiniBaccaratHistory"},
+               {2230, "CJbsHistory"},       {2260, "CJbsHistory"},  {2270, "CJbsHistory"},
+               {2250, "CSlotCoreHistory"},  {2290, "CTqHistory"}};
   // The suite puts its test view in the four-reel view's place; the real one is restored here.
   THistoryViewMaker testMaker = xSetHistoryViewMaker("C4rdHistory", xMakeHistoryView<C4rdHistory>);
   for (const auto& c : cases) {

@@ -21,12 +21,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "kavo"))
 
 import numpy as np  # noqa: E402
-from PIL import Image, ImageDraw  # noqa: E402
 
 from paint import common  # noqa: E402
+import viewfixtures_cards  # noqa: E402
+import viewfixtures_slots  # noqa: E402
+from viewfixturekit import PICTURES, labelled, plain, script, static, text_static  # noqa: E402
 
-WHITE = (255, 255, 255)
-PICTURES = "views/pictures/"
 
 # Four reels: the reel picture's cells, 8 a row, 6 rows.
 REEL_W, REEL_H, REEL_PER_ROW, REEL_CELLS = 24, 20, 8, 48
@@ -74,25 +74,6 @@ def keno_area(n):
     """The board area (x, y, w, h) of number n (1 .. 80)."""
     column, row = (n - 1) % 10, (n - 1) // 10
     return column * (KENO_AREA_W + KENO_GAP), row * (KENO_AREA_H + KENO_GAP), KENO_AREA_W, KENO_AREA_H
-
-
-def font_for(height):
-    return common.font(common.SANS_BOLD, max(7, min(height, 40) * 11 // 20))
-
-
-def labelled(w, h, cells):
-    """A w x h picture: each cell (x, y, cw, ch, colour, label) filled and its label centred."""
-    img = Image.new("RGB", (w, h), (0, 0, 0))
-    draw = ImageDraw.Draw(img)
-    for x, y, cw, ch, colour, label in cells:
-        draw.rectangle([x, y, x + cw - 1, y + ch - 1], fill=colour)
-        if label != "":
-            common.centred_text(draw, x + cw / 2, y + ch / 2, str(label), font_for(ch), WHITE)
-    return np.asarray(img)
-
-
-def plain(w, h, colour, label=""):
-    return labelled(w, h, [(0, 0, w, h, colour, label)])
 
 
 def write_bmp8(path, pixels):
@@ -157,28 +138,6 @@ def pictures():
     for n in range(7):
         out["outcome%d.bmp" % n] = plain(OUTCOME_W, OUTCOME_H, outcome_colour(n), n)
     return out
-
-
-def static(name, x, y, w, h, flags="CNTRL_TRANSPARENT|CNTRL_HASBITMAP|CNTRL_BMTRANS", extra=""):
-    return ("    { = Static, %s\n        Create = \"\", %d, %d, %d, %d, %s\n%s    }\n"
-            % (name, x, y, w, h, flags, extra))
-
-
-def text_static(name, x, y, w, h):
-    return static(name, x, y, w, h, "CNTRL_TRANSPARENT|CNTRL_CENTERV", "        TextBufferSize = 32\n")
-
-
-def script(comment, defines, strings, bitmaps, dialog, data):
-    parts = ["; %s\n" % comment]
-    parts.append("{ = Defines\n" + "".join("    %s = %d\n" % d for d in defines) + "}\n")
-    if strings:
-        parts.append("{ = Strings\n" + "".join("    %s = %d, \"%s\"\n" % s for s in strings) + "}\n")
-    if bitmaps:
-        parts.append("{ = Bitmaps\n" + "".join("    %s = %s%s, 0, 0, -1, -1\n" % (n, PICTURES, f)
-                                              for n, f in bitmaps) + "}\n")
-    parts.append("{ = GameDialog\n" + "".join(dialog) + "}\n")
-    parts.append("{ = Data\n" + data + "}\n")
-    return "".join(parts)
 
 
 WINSTR = ", ".join('"%s"' % t for t in ["No win"] + ["Win %d" % i for i in range(1, 13)])
@@ -325,10 +284,10 @@ def main():
     ap.add_argument("--out", required=True, help="folder that receives the scripts and pictures/")
     args = ap.parse_args()
     os.makedirs(os.path.join(args.out, "pictures"), exist_ok=True)
-    for name, make in SCRIPTS.items():
+    for name, make in {**SCRIPTS, **viewfixtures_cards.SCRIPTS, **viewfixtures_slots.SCRIPTS}.items():
         with open(os.path.join(args.out, name), "w") as f:
             f.write(make())
-    for name, rgb in pictures().items():
+    for name, rgb in {**pictures(), **viewfixtures_cards.pictures(), **viewfixtures_slots.pictures()}.items():
         common.write_bmp(os.path.join(args.out, "pictures", name), rgb)
     write_bmp8(os.path.join(args.out, "pictures", "kenomap.bmp"), keno_map())
     write_bmp8(os.path.join(args.out, "pictures", "kenomap_tiny.bmp"), np.full((1, 1), 7, dtype=np.uint8))

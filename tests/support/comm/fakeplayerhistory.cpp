@@ -57,15 +57,15 @@ bool CFakePlayerHistory::AddTable(uint32_t tableId, int32_t tableType) {
 }
 
 bool CFakePlayerHistory::SeedSession(uint32_t tableId, uint32_t playerId, int32_t rounds, int32_t kind,
-                                     const std::function<std::string(int32_t)>& roundText) {
+                                     const std::function<std::string(int32_t)>& roundText, int32_t seat) {
   if (!m_pDb->BeginTransaction()) return false;
   CPlayerHistoryLogger logger;
   const auto player = static_cast<int32_t>(playerId);
-  bool ok = logger.Init(m_pDb.get(), static_cast<int32_t>(tableId), 1) && logger.LogEnterGame(player, 0);
+  bool ok = logger.Init(m_pDb.get(), static_cast<int32_t>(tableId), 1) && logger.LogEnterGame(player, seat);
   for (int32_t round = 1; ok && round <= rounds; ++round) {
     logger.IncRound();
-    ok = logger.LogNewRound(player, 0) && logger.LogData(player, 0, kind, CString(roundText(round).c_str()));
+    ok = logger.LogNewRound(player, seat) && logger.LogData(player, seat, kind, CString(roundText(round).c_str()));
   }
-  ok = ok && logger.LogExitGame(player, 0) && logger.Exit();
+  ok = ok && logger.LogExitGame(player, seat) && logger.Exit();
   return m_pDb->EndTransaction(ok ? 1 : 0) && ok;
 }

@@ -30,9 +30,10 @@ class CFakePlayerHistory {
   bool AddTable(uint32_t tableId, int32_t tableType);
   // One session of the player at the table through the logger: entering, then for each round a
   // round start and the game's row of kind with roundText(round), then leaving. All in one
-  // transaction.
+  // transaction. The player sits at seat of a table of one seat; any other seat is outside it,
+  // and the logger then writes the rows without their "SEAT=" prefix.
   bool SeedSession(uint32_t tableId, uint32_t playerId, int32_t rounds, int32_t kind,
-                   const std::function<std::string(int32_t round)>& roundText);
+                   const std::function<std::string(int32_t round)>& roundText, int32_t seat = 0);
 
   void SetNeverAnswer(bool never) { m_NeverAnswer = never; }
   // Requests answered (a reply sent) and requests taken.
