@@ -11,6 +11,7 @@
 #include "ostrel/resources/resflags.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
+#include "windowboxes.h"
 
 namespace {
 // Windows that begin empty: their values are never restored.
@@ -101,7 +102,8 @@ void CCashierWindow::ReduceCountryBox(CDialog* window, const char* combo, const 
   }
   if (match) box->SetSelected(match);
   if (!m_AccountCountryOnly) return;
-  box->RemoveAll();
+  // The section's entries go with their records, so no record is left without its entry.
+  EmptyBox(window, box);
   box->Add(match ? m_CountryName.c_str() : noCountry);
   // A made entry carries the toolkit's static id, which may be one of the script's own.
   if (CControlBase* entry = box->GetEntry(1)) entry->SetID(0);

@@ -135,7 +135,7 @@ class CashierWindowRoad : public CCashierRoadTest {
       return foreground != 0;
     });
     ASSERT_TRUE(RunToTheEnd());
-    EXPECT_EQ(foreground, 1200);
+    EXPECT_EQ(foreground, 1210);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Init", "Start", "RequestDataStart", "RequestDataEnd"}));
   }
   // Waits until the process has received count records (its events come in real time).
@@ -175,12 +175,12 @@ TEST_F(CashierWindowRoad, HelpTextsPresentOpenTheWindowWithoutARequest) {
     // Through the help-text state: the information window's texts are asked for (the reply has
     // the deposit window's only), the deposit window's are there.
     if (step == 0) m_pWindow->SetForegroundWindowId(1300);
-    if (step == 1) m_pWindow->SetForegroundWindowId(1200);
+    if (step == 1) m_pWindow->SetForegroundWindowId(1210);
     if (step < 2) m_pWindow->SetState(CASHIER_STATE_HELPTEXTS);
     return ++step > 2;
   });
   ASSERT_TRUE(RunToTheEnd());
-  EXPECT_EQ(shown, (std::vector<int32_t>{1200, 1300, 1200}));
+  EXPECT_EQ(shown, (std::vector<int32_t>{1210, 1300, 1210}));
   AwaitRecords(4);
   size_t textRequests = 0;
   for (const auto& packet : CashierPackets()) textRequests += packet == std::vector<std::string>{"ReqTextData"};
