@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "ostrel/resources/resflags.h"
 #include "support/pyoracle.h"
 #include "support/tables.h"
+#include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -334,7 +337,9 @@ class CashierTransferRoad : public CashierWindowRoad {
     static const std::map<std::string, int32_t> ids = {
         {"IDE_AMOUNT", 1200},   {"IDB_SEND", 1203},     {"IDE_PIN", 1204},   {"IDE_NAME", 1205},
         {"IDC_CURRENCY", 1206}, {"IDM_NOTE", 1211},     {"IDG_SPEED", 1212}, {"IDB_SLOW", 1214},
-        {"IDK_TERMS", 1215},    {"IDS_DEPOSIT_HELP", 1216}, {"IDC_METHODS", 1217}};
+        {"IDK_TERMS", 1215},    {"IDS_DEPOSIT_HELP", 1216}, {"IDC_METHODS", 1217},
+        {"IDW_DLOCALBANK", 1700}, {"IDE_GC_CITY", 1707},    {"IDE_GC_ACCOUNTNO", 1709},
+        {"IDW_DLOCALBANK_CONFIRM", 1750}, {"IDE_GC_DEPOSITREFNO", 1751}, {"IDB_LOCALBANKTRANSFER_GETREFNO", 1752}};
     return ids.at(name);
   }
   // The "ReqTransfer" chunks the fake received, each as its items "keyword = value".
@@ -420,6 +425,56 @@ TEST_F(CashierTransferRoad, TheValuesSurviveAMoveToAnotherWindowAndBack) {
   ASSERT_TRUE(RunToTheEnd(4000)) << Describe();
   // Hashed: the digest of the empty text. The amount is not persistent; a check box is not put back.
   EXPECT_EQ(back, (std::vector<std::string>{"", "d41d8cd98f00b204e9800998ecf8427e", "Bob", "3", "1", "0"}));
+}
+
+TEST_F(CashierTransferRoad, TheReferenceNumberFillsTheConfirmWindowSendsAndWritesThePage) {
+  namespace fs = std::filesystem;
+  fs::create_directories(m_Folder.File("help"));
+  fs::copy_file(std::string(VorrinDistDir()) + "/help/gcdeposittemplate.html", m_Folder.File("help/gcdeposittemplate.html"));
+  Answer(HelpTextReply(true), DepositStartupReply());
+  StartCashier(Credentials());
+  const std::string reference = Reply([](CKCBL& r) {
+    r.NewChunk(KSTRING, "GlobalCollectRefNo", KEND);
+    r.NewItem("RefNo", KSTRING, "GC-4711-0815", KEND);
+    r.ExitChunk();
+  });
+  m_pPilot->SetText(kDeposit, Id("IDE_AMOUNT"), "250");
+  m_pPilot->When([this] { return m_pWindow->GetState() == CASHIER_STATE_IDLE; },
+                 [this] { Push("Windows = IDW_DLOCALBANK, IDW_DLOCALBANK_CONFIRM"); }, "the local bank windows");
+  m_pPilot->SetText(Id("IDW_DLOCALBANK"), Id("IDE_GC_CITY"), "Graz");
+  m_pPilot->SetText(Id("IDW_DLOCALBANK"), Id("IDE_GC_ACCOUNTNO"), "AT61 1904 3002 3457 3201");
+  m_pPilot->When([] { return true; },
+                 [this] { Push("StoreLocalBankValues\nNewTransfer = IDW_DLOCALBANK_CONFIRM"); }, "the stored values");
+  m_pPilot->When([] { return true; },
+                 [&] {
+                   ASSERT_TRUE(m_Process.Order("push " + Hex(reference)));
+                   WaitForARecord();
+                 },
+                 "the reference number");
+  std::string shown;
+  int32_t buttonState = 0;
+  EndWhen([&] {
+    CDialog* confirm = m_pWindow->FindWindow(Id("IDW_DLOCALBANK_CONFIRM"));
+    const char* text = confirm ? confirm->GetTextBuffer(Id("IDE_GC_DEPOSITREFNO"), 0) : nullptr;
+    if (!text || !*text) return false;
+    shown = text;
+    buttonState = confirm->GetCtrl(Id("IDB_LOCALBANKTRANSFER_GETREFNO"))->GetState();
+    return true;
+  });
+  ASSERT_TRUE(RunToTheEnd(4000)) << Describe();
+  EXPECT_EQ(shown, "GC-4711-0815");
+  EXPECT_EQ(buttonState, XGUI_DISABLED);
+  const auto boxes = BoxTexts();
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "SendTransfer"), 1);
+  EXPECT_TRUE(RunUntil([this] { return !Transfers().empty(); }, [] {}));
+  EXPECT_EQ(Transfers(), (std::vector<std::vector<std::string>>{
+                             {"window = IDW_DLOCALBANK_CONFIRM", "IDE_GC_DEPOSITREFNO = GC-4711-0815"}}));
+  const std::string page = ReadWholeFile(m_Folder.File("help/gcdepositinfo.html"));
+  for (const char* shownOnThePage : {"<td>GC-4711-0815</td>", "<td>Graz</td>", "<td>AT61 1904 3002 3457 3201</td>",
+                                     "<td>250.00</td>", "</html>"})
+    EXPECT_NE(page.find(shownOnThePage), std::string::npos) << shownOnThePage;
+  EXPECT_EQ(page.find('%'), std::string::npos) << "every placeholder replaced";
+  EXPECT_FALSE(fs::exists(std::string(VorrinDistDir()) + "/help/gcdepositinfo.html"));
 }
 
 }  // namespace
