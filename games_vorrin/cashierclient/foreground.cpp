@@ -54,6 +54,11 @@ int32_t CCashierWindow::OpenForegroundWindow() {
   bool adding = false;
   for (const char* name : kAddWindows) adding = adding || IsWindowNamed(m_ForegroundWindowId, name);
   if (!adding) RestoreWindowValues(window);
+  // A radio button's script run by the restore may have closed the window.
+  if (m_pWindows[CASHIER_FOREGROUND_SLOT] != window) {
+    m_ForegroundWindowId = 0;
+    return 1;
+  }
   FillBoxes(window);
   ExpandTexts(window);
   PrepareSpecialWindow(window);

@@ -203,6 +203,18 @@ TEST_F(CashierWindowValues, RestoreEdgeCases) {
   EXPECT_EQ(m_pWindow->RestoreWindowValues(window), 0) << "no current transfer";
 }
 
+TEST_F(CashierWindowValues, ARadioScriptThatClosesTheForegroundWindowEndsItsOpening) {
+  ASSERT_EQ(RunServer("NewTransfer = IDW_DEPOSIT"), 1);
+  CKCBL& request = *m_pWindow->GetCurrentTransfer()->m_pRequest;
+  request.NewItem("IDG_SPEED", KSTRING, "IDB_CLOSE", KEND);
+  request.NewItem("IDE_NAME", KSTRING, "after the close", KEND);
+  m_pWindow->SetForegroundWindowId(Id("IDW_DEPOSIT"));
+  m_pWindow->SetState(CASHIER_STATE_FOREGROUND);
+  EXPECT_EQ(m_pWindow->MainHandler(), 1);
+  EXPECT_EQ(m_pWindow->GetWindow(CASHIER_FOREGROUND_SLOT), nullptr) << "closed, and nothing more done to it";
+  EXPECT_EQ(m_pWindow->GetForegroundWindowId(), 0);
+}
+
 TEST_F(CashierWindowValues, StoredAndClearedEntries) {
   ASSERT_NE(Open("IDW_DNETELLER"), nullptr);
   Control("IDW_DNETELLER", "IDE_SECUREID")->SetText("S-1");
