@@ -477,4 +477,21 @@ TEST_F(CashierTransferRoad, TheReferenceNumberFillsTheConfirmWindowSendsAndWrite
   EXPECT_FALSE(fs::exists(std::string(VorrinDistDir()) + "/help/gcdepositinfo.html"));
 }
 
+TEST_F(CashierTransferRoad, ALinkLostAfterTheSendSendsNothingAgain) {
+  Answer(HelpTextReply(true), DepositStartupReply());
+  StartCashier(Credentials());
+  FillTheDeposit();
+  m_pPilot->Press(kDeposit, Id("IDB_SEND"));
+  m_pPilot->When([this] { return !Transfers().empty(); },
+                 [this] {
+                   ASSERT_TRUE(m_Process.Order("close"));
+                   RunUntil([this] { return !m_pApp->GetLink()->NonBlockedHandler(); }, [] {});
+                 },
+                 "the lost link");
+  m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_LEAVE_BUTTON);
+  ASSERT_TRUE(RunToTheEnd(6000)) << Describe();
+  EXPECT_EQ(m_pApp->GetRunState(), CASHIER_RUN_QUIT);
+  EXPECT_EQ(Transfers().size(), 1u) << "neither the lost link nor a time-out after it sends again";
+}
+
 }  // namespace
