@@ -3,6 +3,7 @@
 // between windows), and the help texts the server sends for a window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "ostrel/kcbl/kcbl.h"
 
 inline constexpr int32_t CASHIER_HELP_TEXT_COUNT = 5;
+inline constexpr size_t CASHIER_HELP_LINE_MAX = 255;
 
 struct TTransferRecord {
   int32_t m_WindowId = 0;

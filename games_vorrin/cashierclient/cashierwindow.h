@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/base/money.h"
+
 class CCommNode;
 class CControlBase;
 class CDialog;
@@ -58,6 +60,24 @@ struct TBankCodeName {
   int32_t m_CodeType;
   std::string m_Name;  // at most 30 characters
 };
+
+// A text the server sent ("TextCodes", "TextCode"): the window texts and templates look them up.
+struct TTextCode {
+  std::string m_Code;
+  std::string m_Text;
+};
+
+using TCashierMoney = CHugeFixedPoint<10, 10>;
+
+// Player data fields of the "TextCodes" reply, in characters.
+inline constexpr size_t CASHIER_COUNTRY_FIELD = 50;
+inline constexpr size_t CASHIER_EMAIL_FIELD = 60;
+inline constexpr size_t CASHIER_CARD_FIELD = 16;
+inline constexpr size_t CASHIER_PINCODE_MAX = 30;
+// Control texts longer than this are not expanded.
+inline constexpr size_t CASHIER_EXPAND_SOURCE_MAX = 4096;
+// The local-bank deposit page: written from its template when the reference number comes.
+inline constexpr const char* CASHIER_DEPOSIT_TEMPLATE = ".\\help\\gcdeposittemplate.html";
 
 struct TSavedPosition {
   int32_t m_Id;
@@ -106,6 +126,13 @@ class CCashierWindow {
   int32_t ScriptExists(const char* name);
   int32_t StoreWindowValues(CKCBL* data, CDialog* window);
   int32_t RestoreWindowValues(CDialog* window);
+  // The control of that name in the first open window of that name; null when none.
+  CControlBase* FindWindowControl(const char* windowName, const char* controlName);
+  // Without output the length the expanded source needs plus 2, or 0 when nothing was replaced;
+  // with output at most size - 1 characters and the zero are written (same result).
+  int32_t ExpandPlaceholders(char* output, const char* source, int32_t size);
+  // 1 when the template under help/ was expanded into the output page under help/.
+  int32_t CreateFileFromTemplate(const char* templateFile, const char* outputFile);
   // Every cashier window's control events; user is the window object.
   static void ControlEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
 
@@ -136,6 +163,22 @@ class CCashierWindow {
   const std::vector<std::string>& GetHiddenDeposit() const { return m_HiddenDeposit; }
   const std::vector<std::string>& GetHiddenWithdrawal() const { return m_HiddenWithdrawal; }
   const std::vector<std::unique_ptr<THelpText>>& GetHelpTexts() const { return m_HelpTexts; }
+  const std::vector<TTextCode>& GetTextCodes() const { return m_TextCodes; }
+  const std::vector<std::unique_ptr<TTransferRecord>>& GetTransfers() const { return m_Transfers; }
+  TTransferRecord* GetCurrentTransfer() const { return m_pCurrentTransfer; }
+  TTransferRecord* GetPreviousTransfer() const { return m_pPreviousTransfer; }
+  const std::string& GetCountryName() const { return m_CountryName; }
+  const std::string& GetEmail() const { return m_Email; }
+  const std::string& GetFirePayCard() const { return m_FirePayCard; }
+  const std::string& GetReversalOrder() const { return m_ReversalOrder; }
+  const TCashierMoney& GetSecurityCodeAmount() const { return m_SecurityCodeAmount; }
+  const TCashierMoney& GetBonusBalance() const { return m_BonusBalance; }
+  const std::string& GetLastReferenceNumber() const { return m_LastReferenceNumber; }
+  CControlBase* GetLogListBox() const { return m_pLogListBox; }
+  CControlBase* GetLogTimeFrameBox() const { return m_pLogTimeFrameBox; }
+  CControlBase* GetReggedCardsBox() const { return m_pReggedCardsBox; }
+  CControlBase* GetCardTypeBox() const { return m_pCardTypeBox; }
+  CControlBase* GetWireBankBox() const { return m_pWireBankBox; }
   void SetCountryName(const char* name) { m_CountryName = name ? name : ""; }
   void SetEWalletAccount(const char* number) { m_EWalletAccount = number ? number : ""; }
   void SetLogTimeFrameBox(CControlBase* box) { m_pLogTimeFrameBox = box; }
@@ -242,7 +285,6 @@ class CCashierWindow {
   int32_t CmdStoreLocalBankValues(const TArguments& a, bool own);
   int32_t CmdStoreDNetellerValues(const TArguments& a, bool own);
   int32_t CmdLocalBankDepositFailed(const TArguments& a, bool own);
-  int32_t CreateFileFromTemplate(const char* templateFile, const char* outputFile);
   // Commands of the cards and banks, and of the reversals.
   int32_t CmdChangeCreditcard(const TArguments& a, bool own);
   int32_t CmdRemoveCreditcard(const TArguments& a, bool own);
@@ -269,6 +311,39 @@ class CCashierWindow {
   int32_t ReadGlobalCollectAccounts(CKCBL& record);
   int32_t ReadCashierLog(CKCBL& record);
   int32_t HasHelpTexts(const char* windowName) const;
+  void KeepPlayerData(const char* keyword, const char* value);
+  int32_t AddTextCode(const char* code, const char* text);
+  // The value of a placeholder name; false when it names nothing.
+  bool PlaceholderValue(const std::string& name, std::string* value) const;
+  std::string HelpTextOf(const char* windowName) const;
+  std::string AmountText() const;
+  // The text of the first text code the name begins with (ignoring case), or null.
+  const std::string* TextCodeFor(const std::string& name) const;
+  // The text of the text code of that name (ignoring case), or null.
+  const std::string* TextCodeNamed(const char* code) const;
+  // A text code's number, or fallback when there is none.
+  int32_t TextCodeNumber(const char* code, int32_t fallback) const;
+  int32_t SendTransferOf(CDialog* window);
+
+  // ---- the boxes ----
+  int32_t FillBox(CDialog* window, CControlBase* box, const char* boxName);
+  int32_t FillBoxItem(CDialog* window, CControlBase* box, const char* keyword, const char* boxName);
+  int32_t AddLogTimeFrames(CControlBase* box);
+  int32_t AddYears(CControlBase* box, int32_t first, int32_t count, int32_t preselect);
+  void SelectMonth(CControlBase* box, const char* keyword);
+  int32_t AddWindowChoice(CControlBase* box, const char* windowName);
+  // 1 after the message when the box of that kind is held already, else holds box.
+  int32_t TakeOnlyBox(CControlBase*& held, CControlBase* box, const char* message);
+  int32_t ServerYear() const;
+  bool OfferedInSection(const char* windowName, const char* letter) const;
+
+  // ---- the control events ----
+  void OnCommand(int32_t controlId);
+  void OnAmountChanged(int32_t windowId, int32_t controlId);
+  void OnSelection(int32_t windowId, int32_t controlId);
+  // 1 when the window is listed in "UseSecurityCodeEnabling" (a message when the list is missing).
+  bool AsksForSecurityCode(const char* windowName);
+  void ChooseLogTimeFrame(CControlBase* entry);
 
   struct SCommand;
   static const SCommand kCommands[];
@@ -291,6 +366,19 @@ class CCashierWindow {
   std::vector<std::string> m_HiddenDeposit;
   std::vector<std::string> m_HiddenWithdrawal;
   std::vector<int32_t> m_ShownFoundBanks;
+  std::vector<TTextCode> m_TextCodes;
+  std::string m_Email;
+  std::string m_FirePayCard;
+  std::string m_ReversalOrder;
+  TCashierMoney m_BonusBalance;
+  TCashierMoney m_SecurityCodeAmount;
+  // The local-bank deposit entries and the e-wallet entries, the last and the pending reference.
+  std::string m_LocalBank, m_LocalCity, m_LocalHolder, m_LocalAccount;
+  std::string m_EWalletSecureId, m_EWalletAccountId;
+  std::string m_LastReferenceNumber;
+  std::string m_PendingReferenceNumber;
+  // The window whose texts are being expanded (its help texts and amount), or null.
+  CDialog* m_pExpanding = nullptr;
   CCommNode* m_pNode = nullptr;
   int32_t m_LoginValue = 0;
   int32_t m_CashierMode = 0;
@@ -305,6 +393,7 @@ class CCashierWindow {
   CControlBase* m_pCardTypeBox = nullptr;
   CControlBase* m_pWireBankBox = nullptr;
   int32_t m_RemoveFirstEntry = 0;
+  int32_t m_TimeFrameChosen = 0;
   int32_t m_ComboRefill = 0;
   int32_t m_AccountCountryOnly = 1;
   std::string m_CountryName;

@@ -11,6 +11,7 @@
 #include "ostrel/resources/resflags.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
+#include "windowboxes.h"
 
 namespace {
 // Windows that begin empty: their values are never restored.
@@ -53,6 +54,11 @@ int32_t CCashierWindow::OpenForegroundWindow() {
   bool adding = false;
   for (const char* name : kAddWindows) adding = adding || IsWindowNamed(m_ForegroundWindowId, name);
   if (!adding) RestoreWindowValues(window);
+  // A radio button's script run by the restore may have closed the window.
+  if (m_pWindows[CASHIER_FOREGROUND_SLOT] != window) {
+    m_ForegroundWindowId = 0;
+    return 1;
+  }
   FillBoxes(window);
   ExpandTexts(window);
   PrepareSpecialWindow(window);
@@ -101,7 +107,8 @@ void CCashierWindow::ReduceCountryBox(CDialog* window, const char* combo, const 
   }
   if (match) box->SetSelected(match);
   if (!m_AccountCountryOnly) return;
-  box->RemoveAll();
+  // The section's entries go with their records, so no record is left without its entry.
+  EmptyBox(window, box);
   box->Add(match ? m_CountryName.c_str() : noCountry);
   // A made entry carries the toolkit's static id, which may be one of the script's own.
   if (CControlBase* entry = box->GetEntry(1)) entry->SetID(0);

@@ -14,20 +14,13 @@
 #include "ostrel/resources/resdata.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/system/globals.h"
+#include "windowboxes.h"
 
 namespace {
 // Where controls go out of view.
 constexpr int32_t kOutOfViewX = -1000;
 // The message a click that checks a radio button or a check box sends.
 constexpr int32_t kCheckedMessage = 6;
-
-// An entry made from a resource section carries its define in the window's record; one added
-// later carries its own id.
-int32_t EntryId(CDialog* window, CControlBase* entry) {
-  for (window->First(); window->Exists(); window->Next())
-    if (TGuiCtrl* record = window->CurrentGuiCtrl(); record && record->m_pCntrl == entry) return record->m_Id;
-  return entry->GetID();
-}
 
 void RedrawScreen() {
   if (glb && glb->m_pWinCtrl) glb->m_pWinCtrl->Validate();
@@ -143,7 +136,7 @@ int32_t CCashierWindow::CmdSelectComboCtrl(const TArguments& a, bool) {
   if (wanted.find('*') != std::string::npos) --length;
   for (int32_t n = 1; n <= box->GetNumEntries(); ++n) {
     CControlBase* entry = box->GetEntry(n);
-    const char* name = entry ? m_pResData->GetResName(EntryId(window, entry)) : nullptr;
+    const char* name = entry ? m_pResData->GetResName(BoxEntryId(window, entry)) : nullptr;
     if (!name || xStrnicmp(name, wanted.c_str(), length) != 0) continue;
     box->SetSelected(n);
     break;

@@ -8,16 +8,16 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
   const size_t n = std::char_traits<char>::length(prefix);
   return text.size() >= n && xStrnicmp(text.c_str(), prefix, n) == 0;
 }
+}  // namespace
 
-// "help/page", ".\help\page" and the like: a relative name inside the help folder.
-bool IsHelpPage(const std::string& address) {
+int32_t IsHelpPage(const std::string& address) {
+  if (address.find('\0') != std::string::npos) return 0;
   std::string name = address;
   for (char& c : name)
     if (c == '\\') c = '/';
   if (name.rfind("./", 0) == 0) name.erase(0, 2);
-  return StartsWithNoCase(name, "help/") && name.size() > 5 && xIsSafeRelativePath(name.c_str());
+  return StartsWithNoCase(name, "help/") && name.size() > 5 && xIsSafeRelativePath(name.c_str()) ? 1 : 0;
 }
-}  // namespace
 
 int32_t IsOpenableAddress(const std::string& address, bool own) {
   if (address.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) return 0;

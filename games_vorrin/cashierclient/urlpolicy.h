@@ -8,6 +8,8 @@
 // The local page of the local-bank deposit.
 inline constexpr const char* CASHIER_LOCAL_BANK_PAGE = ".\\help\\gcdepositinfo.html";
 
+// 1 for "help/page", ".\\help\\page" and the like: a relative name inside the help folder.
+int32_t IsHelpPage(const std::string& address);
 // 1 for "http:" and "https:" addresses (any case); scripts of the cashier's own resource script
 // (own 1) may also open pages under "help/" of the install folder.
 int32_t IsOpenableAddress(const std::string& address, bool own);

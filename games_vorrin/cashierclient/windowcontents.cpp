@@ -1,19 +1,82 @@
-// What the cashier window object does to a window's controls: its boxes, its texts, its values,
-// and the control events of every cashier window. The section lookups stand; the boxes, texts,
-// values and events come with the window contents, and until then leave a window as its
-// resource section made it.
+// What the cashier window object does to a window's controls: its texts expanded, its boxes
+// emptied, its edits cleared, and the lookups of windows, controls and scripts by name.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "cashiermessagebox.h"
 #include "cashierwindow.h"
+#include "controltext.h"
+#include "ostrel/controls/combobox.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/edit.h"
+#include "ostrel/controls/listbox.h"
+#include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
+#include "placeholders.h"
+#include "windowboxes.h"
 
-int32_t CCashierWindow::FillBoxes(CDialog*) { return 1; }
-int32_t CCashierWindow::RefillBoxes(CDialog*) { return 1; }
-int32_t CCashierWindow::ReleaseBoxes(CDialog*) { return 1; }
-int32_t CCashierWindow::ExpandTexts(CDialog*) { return 1; }
-int32_t CCashierWindow::ClearEdits(CDialog*) { return 1; }
-int32_t CCashierWindow::StoreWindowValues(CKCBL*, CDialog*) { return 1; }
-int32_t CCashierWindow::RestoreWindowValues(CDialog*) { return 1; }
-void CCashierWindow::ControlEvent(int32_t, int32_t, int32_t, int32_t, void*) {}
+namespace {
+std::vector<TGuiCtrl*> Records(CDialog* window) {
+  std::vector<TGuiCtrl*> records;
+  for (window->First(); window->Exists(); window->Next())
+    if (TGuiCtrl* record = window->CurrentGuiCtrl()) records.push_back(record);
+  return records;
+}
+}  // namespace
+
+int32_t CCashierWindow::ExpandTexts(CDialog* window) {
+  if (!window) return 0;
+  int32_t expandedAll = 1;
+  m_pExpanding = window;
+  const TPlaceholderLookup lookup = [this](const std::string& n, std::string* v) { return PlaceholderValue(n, v); };
+  for (TGuiCtrl* record : Records(window)) {
+    CControlBase* control = record->m_pCntrl;
+    const char* text = control ? control->GetUnHashedBuffer(0) : nullptr;
+    if (!text || !std::strchr(text, '%')) continue;
+    if (strnlen(text, CASHIER_EXPAND_SOURCE_MAX + 1) > CASHIER_EXPAND_SOURCE_MAX) {
+      expandedAll = 0;
+      continue;
+    }
+    // The source is copied aside: the control's buffer is replaced by the expanded text.
+    const std::string source = text;
+    std::string expanded;
+    const SPlaceholderResult result = ExpandPlaceholderText(source.c_str(), lookup, &expanded);
+    if (!result.m_Replaced) continue;
+    if (result.m_TooLong || !WriteControlText(control, expanded.c_str())) expandedAll = 0;
+  }
+  m_pExpanding = nullptr;
+  return expandedAll;
+}
+
+int32_t CCashierWindow::ReleaseBoxes(CDialog* window) {
+  if (!window) return 0;
+  for (TGuiCtrl* record : Records(window))
+    if (record->m_Type == GUICTRL_COMBOBOX || record->m_Type == GUICTRL_LISTBOX) EmptyBox(window, record->m_pCntrl);
+  return 1;
+}
+
+int32_t CCashierWindow::RefillBoxes(CDialog* window) {
+  if (!window) return 0;
+  ReleaseBoxes(window);
+  return FillBoxes(window);
+}
+
+int32_t CCashierWindow::ClearEdits(CDialog* window) {
+  if (!window) return 0;
+  for (TGuiCtrl* record : Records(window))
+    if (auto* edit = dynamic_cast<CEdit*>(record->m_pCntrl)) edit->ClearBuf();
+  return 1;
+}
+
+CControlBase* CCashierWindow::FindWindowControl(const char* windowName, const char* controlName) {
+  int32_t windowId = 0, controlId = 0;
+  if (!windowName || !controlName || !ResolveId(windowName, &windowId) || !ResolveId(controlName, &controlId))
+    return nullptr;
+  CDialog* window = FindWindow(windowId);
+  return window ? window->GetCtrl(controlId) : nullptr;
+}
 
 int32_t CCashierWindow::WindowSectionExists(int32_t id) {
   const char* name = m_pResData ? m_pResData->GetResName(id) : nullptr;

@@ -110,7 +110,7 @@ TEST_F(CashierScript, TheStateWordFollowsTheForegroundCommands) {
     int32_t m_Foreground;
   };
   const std::vector<SCase> cases = {
-      {"SetFGWindow = IDW_DEPOSIT", CASHIER_STATE_HELPTEXTS, 1200},
+      {"SetFGWindow = IDW_DEPOSIT", CASHIER_STATE_HELPTEXTS, 1210},
       {"SetFGWindow = IDW_NOSECTION", CASHIER_STATE_IDLE, 0},
       {"RecreateWindow", CASHIER_STATE_IDLE, 0},
       {"Quit", CASHIER_STATE_CLOSE, 0},

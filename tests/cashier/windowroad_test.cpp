@@ -4,12 +4,16 @@
 // and a server message shown at the application's next timer tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cashierpacket.h"
 #include "cashierwindow.h"
 #include "messagewindows.h"
+#include "ostrel/controls/combobox.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
@@ -19,7 +23,12 @@
 #include "scriptfixture.h"
 #include "shared/application.h"
 #include "support/comm/fakecashier.h"
+#include "ostrel/controls/multiedit.h"
+#include "ostrel/resources/resflags.h"
+#include "support/pyoracle.h"
 #include "support/tables.h"
+#include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -89,8 +98,8 @@ class CashierWindowRoad : public CCashierRoadTest {
         << "state " << m_pWindow->GetState() << ", boxes " << ::testing::PrintToString(BoxTexts());
   }
   // The fake answers the start-up requests and the help-text request with these records.
-  void Answer(const std::string& helpTexts) {
-    ASSERT_TRUE(m_Process.Order("cashier ReqTextCodes " + Hex(StartupReply())));
+  void Answer(const std::string& helpTexts, const std::string& startup = StartupReply()) {
+    ASSERT_TRUE(m_Process.Order("cashier ReqTextCodes " + Hex(startup)));
     ASSERT_TRUE(m_Process.Order("cashier ReqTextData " + Hex(helpTexts)));
     HoldForAnswers();
   }
@@ -135,7 +144,7 @@ class CashierWindowRoad : public CCashierRoadTest {
       return foreground != 0;
     });
     ASSERT_TRUE(RunToTheEnd());
-    EXPECT_EQ(foreground, 1200);
+    EXPECT_EQ(foreground, 1210);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Init", "Start", "RequestDataStart", "RequestDataEnd"}));
   }
   // Waits until the process has received count records (its events come in real time).
@@ -175,12 +184,12 @@ TEST_F(CashierWindowRoad, HelpTextsPresentOpenTheWindowWithoutARequest) {
     // Through the help-text state: the information window's texts are asked for (the reply has
     // the deposit window's only), the deposit window's are there.
     if (step == 0) m_pWindow->SetForegroundWindowId(1300);
-    if (step == 1) m_pWindow->SetForegroundWindowId(1200);
+    if (step == 1) m_pWindow->SetForegroundWindowId(1210);
     if (step < 2) m_pWindow->SetState(CASHIER_STATE_HELPTEXTS);
     return ++step > 2;
   });
   ASSERT_TRUE(RunToTheEnd());
-  EXPECT_EQ(shown, (std::vector<int32_t>{1200, 1300, 1200}));
+  EXPECT_EQ(shown, (std::vector<int32_t>{1210, 1300, 1210}));
   AwaitRecords(4);
   size_t textRequests = 0;
   for (const auto& packet : CashierPackets()) textRequests += packet == std::vector<std::string>{"ReqTextData"};
@@ -289,6 +298,200 @@ TEST_F(CashierWindowRoad, AServerMessageShowsAtTheNextTimerTick) {
   ASSERT_NE(window, nullptr);
   EXPECT_STREQ(window->GetTextBuffer(MESSAGE_WINDOW_TITLE, 0), "Server news");
   EXPECT_STREQ(window->GetTextBuffer(MESSAGE_WINDOW_TEXT, 0), "Hello player");
+}
+
+class CashierTransferRoad : public CashierWindowRoad {
+ protected:
+  // Text codes with a security-code amount and the deposit window as a transfer window.
+  static std::string DepositStartupReply() {
+    return Record([](CKCBL& r) {
+      r.NewChunk(KSTRING, CASHIER_CHUNK_NAME, KSTRING, CASHIER_CHUNK_KIND, KLONG, kLogin, KLONG, 0, KEND);
+      r.NewChunk(KSTRING, "TextCodes", KEND);
+      r.NewItem("SecCodeAmount", KSTRING, "100", KEND);
+      r.NewItem("UserEmail", KSTRING, "bob@example.org", KEND);
+      r.ExitChunk();
+      r.NewChunk(KSTRING, "TransferInfo", KEND);
+      r.NewChunk(KSTRING, "IDW_DEPOSIT", KEND);
+      r.ExitChunk();
+      r.ExitChunk();
+      r.ExitChunk();
+    });
+  }
+  static constexpr int32_t kDeposit = 1210;
+  // The deposit window in the deposit section: the player fills each control.
+  void FillTheDeposit() {
+    m_pPilot->When([this] { return m_pWindow && m_pWindow->GetState() == CASHIER_STATE_TEXTCODES; },
+                   [this] { m_pWindow->SetNavigationSection(CASHIER_SECTION_DEPOSIT); }, "the deposit section");
+    m_pPilot->SetText(kDeposit, Id("IDE_AMOUNT"), "12.50")
+        .SetText(kDeposit, Id("IDE_PIN"), kPin)
+        .SetText(kDeposit, Id("IDE_NAME"), "Bob")
+        .Do(kDeposit, [this](CDialog& d) {
+          d.GetCtrl(Id("IDC_CURRENCY"))->SetSelected(3);
+          dynamic_cast<CMultiEdit*>(d.GetCtrl(Id("IDM_NOTE")))->SetTextBuffer("a note", 0);
+          d.GetCtrl(Id("IDG_SPEED"))->SetSelected(Id("IDB_SLOW"));
+          d.GetCtrl(Id("IDK_TERMS"))->SetState(XGUI_CHECKED);
+        });
+  }
+  // The fixture script's defines of the deposit window.
+  static int32_t Id(const std::string& name) {
+    static const std::map<std::string, int32_t> ids = {
+        {"IDE_AMOUNT", 1200},   {"IDB_SEND", 1203},     {"IDE_PIN", 1204},   {"IDE_NAME", 1205},
+        {"IDC_CURRENCY", 1206}, {"IDM_NOTE", 1211},     {"IDG_SPEED", 1212}, {"IDB_SLOW", 1214},
+        {"IDK_TERMS", 1215},    {"IDS_DEPOSIT_HELP", 1216}, {"IDC_METHODS", 1217},
+        {"IDW_DLOCALBANK", 1700}, {"IDE_GC_CITY", 1707},    {"IDE_GC_ACCOUNTNO", 1709},
+        {"IDW_DLOCALBANK_CONFIRM", 1750}, {"IDE_GC_DEPOSITREFNO", 1751}, {"IDB_LOCALBANKTRANSFER_GETREFNO", 1752}};
+    return ids.at(name);
+  }
+  // The "ReqTransfer" chunks the fake received, each as its items "keyword = value".
+  std::vector<std::vector<std::string>> Transfers() {
+    std::vector<std::vector<std::string>> transfers;
+    for (const std::string& text : ProcessRecords()) {
+      CKCBL record;
+      if (!record.Import(text.c_str(), static_cast<int32_t>(text.size()))) continue;
+      record.MainChunk();
+      record.FirstItem();
+      if (!record.FindSubChunk(CASHIER_CHUNK_NAME, CASHIER_CHUNK_KIND) || !record.EnterChunk()) continue;
+      record.FirstItem();
+      if (!record.FindSubChunk("ReqTransfer") || !record.EnterChunk()) continue;
+      std::vector<std::string> items;
+      for (bool more = record.FirstItem(); more; more = record.NextItem(0))
+        items.push_back(std::string(record.GetKeyword()) + " = " + (record.GetString(0) ? record.GetString(0) : ""));
+      record.ExitChunk();
+      items.insert(items.begin(), std::string("window = ") + (record.GetString(1) ? record.GetString(1) : ""));
+      transfers.push_back(items);
+    }
+    return transfers;
+  }
+  static constexpr const char* kPin = "4711";
+};
+
+TEST_F(CashierTransferRoad, TheSendButtonSendsTheWindowsValuesOnceAndNothingSendsThemAgain) {
+  Answer(HelpTextReply(true), DepositStartupReply());
+  StartCashier(Credentials());
+  std::string helpShown, methods;
+  FillTheDeposit();
+  m_pPilot->Do(kDeposit, [&](CDialog& d) {
+    helpShown = d.GetTextBuffer(Id("IDS_DEPOSIT_HELP"), 0);
+    auto* box = dynamic_cast<CCombobox*>(d.GetCtrl(Id("IDC_METHODS")));
+    methods = box && box->GetNumEntries() == 1 ? box->GetEntry(1)->GetTextBuffer(0) : "";
+  });
+  m_pPilot->Press(kDeposit, Id("IDB_SEND"));
+  // The request waits for an answer that never comes: the time-out, and then a while more.
+  EndWhen([&] {
+    const auto texts = BoxTexts();
+    return std::find(texts.begin(), texts.end(), "RequestTimedOut") != texts.end();
+  });
+  ASSERT_TRUE(RunToTheEnd(6000)) << Describe();
+  EXPECT_EQ(helpShown, "Enter the amount to deposit.\n\n");
+  EXPECT_EQ(methods, "Deposit") << "offered: a transfer exists and the section is deposits";
+  EXPECT_TRUE(RunUntil([this] { return !Transfers().empty(); }, [] {}));
+  const std::vector<std::string> digest = RunPythonTool("md5hex.py", Hex(kPin) + "\n");
+  ASSERT_EQ(digest.size(), 1u);
+  const std::vector<std::vector<std::string>> transfers = Transfers();
+  ASSERT_EQ(transfers.size(), 1u) << "one press, one request; the time-out sends nothing";
+  EXPECT_EQ(transfers[0], (std::vector<std::string>{"window = IDW_DEPOSIT", "IDE_AMOUNT = 12.50",
+                                                    "IDE_PIN = " + digest[0], "IDE_NAME = Bob",
+                                                    "IDC_CURRENCY = GBP", "IDM_NOTE = a note",
+                                                    "IDG_SPEED = IDB_SLOW", "IDK_TERMS = 6", "IDC_METHODS = Deposit"}));
+}
+
+TEST_F(CashierTransferRoad, TheValuesSurviveAMoveToAnotherWindowAndBack) {
+  Answer(HelpTextReply(true), DepositStartupReply());
+  StartCashier(Credentials());
+  FillTheDeposit();
+  int32_t step = 0;
+  std::vector<std::string> back;
+  m_pPilot->Do(kDeposit, [&](CDialog&) { step = 1; });
+  EndWhen([&] {
+    CDialog* window = m_pWindow ? m_pWindow->GetWindow(CASHIER_FOREGROUND_SLOT) : nullptr;
+    if (!step || !window || m_pWindow->GetState() != CASHIER_STATE_IDLE) return false;
+    if (step == 1 && window->GetID() == kDeposit) {
+      m_pWindow->SetForegroundWindowId(1300);
+      m_pWindow->SetState(CASHIER_STATE_HELPTEXTS);
+      step = 2;
+    } else if (step == 2 && window->GetID() == 1300) {
+      m_pWindow->SetForegroundWindowId(kDeposit);
+      m_pWindow->SetState(CASHIER_STATE_HELPTEXTS);
+      step = 3;
+    } else if (step == 3 && window->GetID() == kDeposit) {
+      for (const char* name : {"IDE_AMOUNT", "IDE_PIN", "IDE_NAME"}) back.push_back(window->GetTextBuffer(Id(name), 0));
+      back.push_back(std::to_string(window->GetCtrl(Id("IDC_CURRENCY"))->GetSelected()));
+      back.push_back(std::to_string(window->GetCtrl(Id("IDG_SPEED"))->GetSelected() == Id("IDB_SLOW")));
+      back.push_back(std::to_string(window->GetCtrl(Id("IDK_TERMS"))->GetState() == XGUI_CHECKED));
+      return true;
+    }
+    return false;
+  });
+  ASSERT_TRUE(RunToTheEnd(4000)) << Describe();
+  // Hashed: the digest of the empty text. The amount is not persistent; a check box is not put back.
+  EXPECT_EQ(back, (std::vector<std::string>{"", "d41d8cd98f00b204e9800998ecf8427e", "Bob", "3", "1", "0"}));
+}
+
+TEST_F(CashierTransferRoad, TheReferenceNumberFillsTheConfirmWindowSendsAndWritesThePage) {
+  namespace fs = std::filesystem;
+  fs::create_directories(m_Folder.File("help"));
+  fs::copy_file(std::string(VorrinDistDir()) + "/help/gcdeposittemplate.html", m_Folder.File("help/gcdeposittemplate.html"));
+  Answer(HelpTextReply(true), DepositStartupReply());
+  StartCashier(Credentials());
+  const std::string reference = Reply([](CKCBL& r) {
+    r.NewChunk(KSTRING, "GlobalCollectRefNo", KEND);
+    r.NewItem("RefNo", KSTRING, "GC-4711-0815", KEND);
+    r.ExitChunk();
+  });
+  m_pPilot->SetText(kDeposit, Id("IDE_AMOUNT"), "250");
+  m_pPilot->When([this] { return m_pWindow->GetState() == CASHIER_STATE_IDLE; },
+                 [this] { Push("Windows = IDW_DLOCALBANK, IDW_DLOCALBANK_CONFIRM"); }, "the local bank windows");
+  m_pPilot->SetText(Id("IDW_DLOCALBANK"), Id("IDE_GC_CITY"), "Graz");
+  m_pPilot->SetText(Id("IDW_DLOCALBANK"), Id("IDE_GC_ACCOUNTNO"), "AT61 1904 3002 3457 3201");
+  m_pPilot->When([] { return true; },
+                 [this] { Push("StoreLocalBankValues\nNewTransfer = IDW_DLOCALBANK_CONFIRM"); }, "the stored values");
+  m_pPilot->When([] { return true; },
+                 [&] {
+                   ASSERT_TRUE(m_Process.Order("push " + Hex(reference)));
+                   WaitForARecord();
+                 },
+                 "the reference number");
+  std::string shown;
+  int32_t buttonState = 0;
+  EndWhen([&] {
+    CDialog* confirm = m_pWindow->FindWindow(Id("IDW_DLOCALBANK_CONFIRM"));
+    const char* text = confirm ? confirm->GetTextBuffer(Id("IDE_GC_DEPOSITREFNO"), 0) : nullptr;
+    if (!text || !*text) return false;
+    shown = text;
+    buttonState = confirm->GetCtrl(Id("IDB_LOCALBANKTRANSFER_GETREFNO"))->GetState();
+    return true;
+  });
+  ASSERT_TRUE(RunToTheEnd(4000)) << Describe();
+  EXPECT_EQ(shown, "GC-4711-0815");
+  EXPECT_EQ(buttonState, XGUI_DISABLED);
+  const auto boxes = BoxTexts();
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "SendTransfer"), 1);
+  EXPECT_TRUE(RunUntil([this] { return !Transfers().empty(); }, [] {}));
+  EXPECT_EQ(Transfers(), (std::vector<std::vector<std::string>>{
+                             {"window = IDW_DLOCALBANK_CONFIRM", "IDE_GC_DEPOSITREFNO = GC-4711-0815"}}));
+  const std::string page = ReadWholeFile(m_Folder.File("help/gcdepositinfo.html"));
+  for (const char* shownOnThePage : {"<td>GC-4711-0815</td>", "<td>Graz</td>", "<td>AT61 1904 3002 3457 3201</td>",
+                                     "<td>250.00</td>", "</html>"})
+    EXPECT_NE(page.find(shownOnThePage), std::string::npos) << shownOnThePage;
+  EXPECT_EQ(page.find('%'), std::string::npos) << "every placeholder replaced";
+  EXPECT_FALSE(fs::exists(std::string(VorrinDistDir()) + "/help/gcdepositinfo.html"));
+}
+
+TEST_F(CashierTransferRoad, ALinkLostAfterTheSendSendsNothingAgain) {
+  Answer(HelpTextReply(true), DepositStartupReply());
+  StartCashier(Credentials());
+  FillTheDeposit();
+  m_pPilot->Press(kDeposit, Id("IDB_SEND"));
+  m_pPilot->When([this] { return !Transfers().empty(); },
+                 [this] {
+                   ASSERT_TRUE(m_Process.Order("close"));
+                   RunUntil([this] { return !m_pApp->GetLink()->NonBlockedHandler(); }, [] {});
+                 },
+                 "the lost link");
+  m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_LEAVE_BUTTON);
+  ASSERT_TRUE(RunToTheEnd(6000)) << Describe();
+  EXPECT_EQ(m_pApp->GetRunState(), CASHIER_RUN_QUIT);
+  EXPECT_EQ(Transfers().size(), 1u) << "neither the lost link nor a time-out after it sends again";
 }
 
 }  // namespace
