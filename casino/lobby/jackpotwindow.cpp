@@ -290,14 +290,14 @@ void JackpotWindow::SaveItems(std::vector<SJackpotSaved>& list) const {
   for (const auto& [id, item] : m_Items) list.push_back({id, item->GetTarget(), item->GetShown(), item->GetStep()});
 }
 
+// Static controls take no input and keep their look: the amounts go on counting in plain sight
+// while another window has the player's attention.
 void JackpotWindow::EnableWindows(int32_t on) {
   for (CDialog* dialog : {m_pHeader.get(), m_pList.get()}) {
     if (!dialog) continue;
     dialog->StaticWindowCntrls(on ? 0 : 1);
-    dialog->Enable(on);
     dialog->Validate();
   }
-  if (on) EnableArrows();
 }
 
 void JackpotWindow::ShowWindows(int32_t show) {

@@ -60,6 +60,7 @@ class JackpotWindow {
   // The record received on infoNode; anything but "Jackpots" is ignored.
   void HandleReply(CCommNode* infoNode);
   void SaveItems(std::vector<SJackpotSaved>& list) const;
+  // Both dialogs take input again (1) or none (0).
   void EnableWindows(int32_t on);
   void ShowWindows(int32_t show);
   // The info box, until its OK.

@@ -312,6 +312,52 @@ TEST_F(JackpotWindowTest, APickHandsOutItsRecordOnceAndOneBeyondTheListNothing) 
   EXPECT_EQ(picked->m_BetSetting, 0);
 }
 
+TEST_F(JackpotWindowTest, ADisabledWindowTakesNoClickUntilEnabledAgain) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Create(), 1);
+  m_pWindow->EnableWindows(0);
+  Autopilot().Click(JACKPOT_LIST, JACKPOT_FIRST_PICK);
+  const SJackpotPick* picked = nullptr;
+  for (int i = 0; i < 30 && !picked; ++i) picked = Frame();
+  EXPECT_EQ(picked, nullptr);
+  ASSERT_TRUE(Autopilot().ScriptDone());
+  m_pWindow->EnableWindows(1);
+  Autopilot().Click(JACKPOT_LIST, JACKPOT_FIRST_PICK);
+  for (int i = 0; i < 30 && !picked; ++i) picked = Frame();
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->m_Value, 1020000);
+  EXPECT_EQ(picked->m_BetSetting, 2);
+
+  m_pWindow->ShowWindows(0);
+  EXPECT_TRUE(m_pWindow->GetHeader()->IsHidden());
+  EXPECT_TRUE(m_pWindow->GetList()->IsHidden());
+  m_pWindow->ShowWindows(1);
+  EXPECT_FALSE(m_pWindow->GetHeader()->IsHidden());
+  EXPECT_FALSE(m_pWindow->GetList()->IsHidden()) << "the list opened by the option shows with it";
+}
+
+// The blackjack room view's jackpots (string 12011 of the game's lobby script): one per bet
+// limit of the regular table, all three rows in sight.
+TEST_F(JackpotWindowTest, TheRoomViewsScriptPicksEachBetLimit) {
+  ASSERT_TRUE(Start());
+  CResData lobby;
+  ASSERT_EQ(lobby.Load("xrs/lobby_kavo.xrs"), 1);
+  const std::string script = lobby.GetResString(12011, "");
+  lobby.Free();
+  ASSERT_EQ(script, "xrs/kavo_jackpots.xrs");
+  m_pWindow = std::make_unique<JackpotWindow>();
+  ASSERT_EQ(m_pWindow->Create(script.c_str(), {}), 1);
+  EXPECT_EQ(m_pWindow->NumItems(), 3);
+  EXPECT_EQ(m_pWindow->GetScrollLimit(), 0);
+  for (int32_t row = 0; row < 3; ++row) {
+    m_pWindow->OnControl(GUIMSG_COMMAND, JACKPOT_LIST, JACKPOT_FIRST_PICK + row);
+    const SJackpotPick* picked = Frame();
+    ASSERT_NE(picked, nullptr) << row;
+    EXPECT_EQ(picked->m_Value, 1020000);
+    EXPECT_EQ(picked->m_BetSetting, row);
+  }
+}
+
 TEST_F(JackpotWindowTest, SavedItemsRestoreInANewWindowAtOnce) {
   ASSERT_TRUE(Start());
   ASSERT_EQ(Create(), 1);
