@@ -304,6 +304,15 @@ TEST_F(TableSettingsWindowTest, ASettingOfMoreThanAHundredValuesShowsTheFirstHun
   EXPECT_EQ(Text(m_Host.GetCtrl(70100)), "Public");
 }
 
+// A second setting of a kind would own the first one's control ids: only the first is shown.
+TEST_F(TableSettingsWindowTest, ASecondSettingOfAKindGetsNoGroup) {
+  WriteLimits(kBet + "    BETLIMITS = \"Again\", \"\", TRUE, \"x\", 7, FALSE, \"y\", 8, FALSE, \"z\", 9\n");
+  ASSERT_EQ(Build(), 1);
+  EXPECT_EQ(GroupIds(), std::vector<int32_t>{70000});
+  EXPECT_EQ(m_pWindow->GetOptionsGroup(70000)->NumOptionItems(), 2);
+  EXPECT_EQ(m_Host.GetCtrl(70002), nullptr);
+}
+
 TEST_F(TableSettingsWindowTest, WhatCannotBeHadLeavesAnEmptyArea) {
   EXPECT_EQ(Build(4242), 1) << "a game without an entry";
   EXPECT_EQ(m_pWindow->NumOptionsGroups(), 0);

@@ -101,6 +101,18 @@ TEST(JackpotCountUp, AFrameTimeOfZeroCountsAsOneMillisecond) {
   EXPECT_NEAR(frames, 15000 / 1.0, 15000 * 0.06);
 }
 
+// A step below the money's last place would add nothing for ever: the target shows instead.
+TEST(JackpotCountUp, AStepTooSmallForMoneyShowsTheTargetAtTheNextFrame) {
+  JackpotItem item(1, nullptr, "%.10f");
+  item.SetTarget(TJackpotMoney(5), kFrameMs, 0);
+  const TJackpotMoney target = TJackpotMoney(5) + TJackpotMoney("0.0000000001");
+  item.SetTarget(target, kFrameMs, 0);
+  EXPECT_EQ(item.GetStep(), TJackpotMoney());
+  item.Count();
+  EXPECT_EQ(item.GetShown(), target);
+  EXPECT_EQ(item.GetText(), std::string("5.0000000001"));
+}
+
 TEST(JackpotCountUp, TheTextIsTheCheckedFormatCutToTwentyCharacters) {
   struct SCase {
     const char* m_Format;
@@ -281,7 +293,8 @@ TEST_F(JackpotWindowTest, RepliesTheWindowCannotTrustChangeNothingThatIsNotThere
       {"more ids than amounts", "Jackpots = 3, { 1, 2, 3 }, { 5 }\n", "5.00", "20.00"},
       {"ids no item has", "Jackpots = 2, { 77, 4294967295 }, { 8, 9 }\n", "5.00", "20.00"},
       {"amounts that are not money", "Jackpots = 2, { 1, 2 }, { lots, 12abc }\n", "5.00", "20.00"},
-      {"another reply", "Balance = 12\n", "5.00", "20.00"},
+      {"a negative amount", "Jackpots = 2, { 1, 2 }, { -5, 19 }\n", "5.00", "19.00"},
+      {"another reply", "Balance = 12\n", "5.00", "19.00"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_What);
