@@ -1,5 +1,6 @@
-// The staged installer run as a process from a copy in the test's program folder (headless). Its
-// main dialog is not part of the program yet: it sets up its window, finds no dialog and ends.
+// The staged installer run as a process from a copy in the test's program folder (headless), with
+// validation off in its debug options: no info server, no update of its own files and no
+// parameter file, so it works from the staged lists alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,9 @@ class InstallProgram : public CClientTest {
 
 // Every name the installer uses is its folder's, wherever it was started from.
 TEST_F(InstallProgram, StartedFromAnotherFolderItWorksInItsOwn) {
+  // Games no list knows: the requests are handled (nothing to fetch) and, as the player did
+  // nothing, the installer ends by itself.
+  m_Folder.Write("Install_debugoptions.cfg", "validate = off\n");
   CTempDir elsewhere;
   CProgramRun installer;
   ASSERT_TRUE(installer.Start(m_Installer, {"12", "34"}, elsewhere.Path()));
