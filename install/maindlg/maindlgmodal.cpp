@@ -132,7 +132,8 @@ void BInstallerMainDlg::QuitQuestion() {
   }
   if (idle) {
     const int32_t answer =
-        WaitModal(String(10085, "Quit").c_str(), String(10086, "Quit the setup?").c_str(), 230, QUIT_IDLE_FALLBACK);
+        WaitModal(String(10085, "Quit").c_str(), String(10086, "Quit the setup?").c_str(), QUIT_IDLE_DIALOG,
+                   QUIT_IDLE_FALLBACK);
     if (answer == MAIN_OK) {
       m_State = MAIN_STATE_END;
     } else {
