@@ -123,7 +123,11 @@ void BInstallerMainDlg::CreateMyGUI() {
   }
   GameListWindow(0);
   if (!m_pScroll) m_pScroll = MakeWindow(SCROLL_WINDOW, Callback, this, "Could not create scroll window");
-  if (!m_pProgress) m_pProgress = MakeWindow(PROGRESS_WINDOW, Callback, this, "Could not create PROGRESS  window");
+  if (!m_pProgress) {
+    m_pProgress = MakeWindow(PROGRESS_WINDOW, Callback, this, "Could not create PROGRESS  window");
+    // Shown only while work runs.
+    BShowControl(*m_pProgress, PROGRESS_BAR, false);
+  }
 }
 
 void BInstallerMainDlg::GameListWindow(int32_t flag) {

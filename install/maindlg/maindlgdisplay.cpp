@@ -66,4 +66,5 @@ void BInstallerMainDlg::OnDisplayTimer() {
   progress->SetRange(0, static_cast<int32_t>(total >> shift));
   progress->SetValue(static_cast<int32_t>(std::min(done, total) >> shift));
   BShowControl(*m_pProgress, PROGRESS_BAR, working);
+  bar->Validate();
 }
