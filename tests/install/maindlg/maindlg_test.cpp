@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "common/updater/fversiondefaults.h"
 #include "common/updater/gamestxtmodule.h"
 #include "common/updater/modstatus.h"
 #include "install/engine/bexception.h"
@@ -20,18 +19,15 @@
 #include "install/gamelist/gamelistdlg.h"
 #include "install/maindlg/maindlg.h"
 #include "install/maindlg/statusread.h"
-#include "install/setup/setupinstall.h"
 #include "install/startup/installersetup.h"
-#include "install/startup/updaterhooks.h"
 #include "ostrel/controls/checkbox.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
 #include "platform/display/messages.h"
-#include "support/clientfixture.h"
+#include "installfolder.h"
 #include "support/spawnedchild.h"
-#include "support/testpaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -40,25 +36,9 @@ constexpr char kClientName[] = "Vorrin Casino";
 constexpr int32_t kSuperSeven = 1021000;
 constexpr int32_t kOneDeck = 1022000;
 
-class MainDialog : public CClientTest {
+class MainDialog : public CInstallFolderTest {
  protected:
-  void SetUp() override {
-    CClientTest::SetUp();
-    m_Home = m_Folder.File("home");
-    SSetupResult result;
-    // The setup program reads the lists through the updater's callbacks and makes the install
-    // folder the working folder.
-    FVersion_SetDefaultCallbacks();
-    ASSERT_EQ(BSetupInstall(VorrinDistDir(), m_Home, {"Blackjack"}, result), 1) << result.m_Error;
-    try {
-      ASSERT_EQ(BSetupWindowAndDisplay(1), 1);
-      BInstallUpdaterHooks();
-    } catch (BException* e) {
-      ADD_FAILURE() << e->GetMessage();
-      delete e;
-    }
-    glb->m_NoValidation = 1;
-  }
+  void SetUp() override { SetUpFolder(true); }
   void TearDown() override {
     m_pDialog.reset();
     if (m_StubRunning) m_Stub.Kill(9);
@@ -125,7 +105,6 @@ class MainDialog : public CClientTest {
     ADD_FAILURE() << module << " has no box";
   }
 
-  std::string m_Home;
   std::unique_ptr<BInstallerMainDlg> m_pDialog;
   CSpawnedChild m_Stub;
   bool m_StubRunning = false;

@@ -9,17 +9,12 @@
 #include <string>
 
 #include "common/info/infoconnection.h"
-#include "common/updater/fversiondefaults.h"
-#include "install/engine/bexception.h"
 #include "install/maindlg/maindlg.h"
-#include "install/setup/setupinstall.h"
 #include "install/startup/installersetup.h"
-#include "install/startup/updaterhooks.h"
 #include "ostrel/system/frameloop.h"
-#include "support/clientfixture.h"
+#include "installfolder.h"
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
-#include "support/testpaths.h"
 #include "common/info/infofixture.h"
 
 namespace {
@@ -37,22 +32,10 @@ SFileState StateOf(const std::string& path) {
   return s;
 }
 
-class SelfValidation : public CClientTest {
+class SelfValidation : public CInstallFolderTest {
  protected:
   void SetUp() override {
-    CClientTest::SetUp();
-    m_Home = m_Folder.File("home");
-    FVersion_SetDefaultCallbacks();
-    SSetupResult result;
-    ASSERT_EQ(BSetupInstall(VorrinDistDir(), m_Home, {"Blackjack"}, result), 1) << result.m_Error;
-    try {
-      ASSERT_EQ(BSetupWindowAndDisplay(1), 1);
-      BInstallUpdaterHooks();
-    } catch (BException* e) {
-      ADD_FAILURE() << e->GetMessage();
-      delete e;
-    }
-    glb->m_NoValidation = 0;
+    SetUpFolder(false);
     ASSERT_TRUE(m_Server.Start());
     CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Write(m_Home + "/xrs/filemap.xrs");
   }
@@ -62,7 +45,6 @@ class SelfValidation : public CClientTest {
     CClientTest::TearDown();
   }
 
-  std::string m_Home;
   CFakeInfoServer m_Server;
   std::unique_ptr<BInstallerMainDlg> m_pDialog;
 };
