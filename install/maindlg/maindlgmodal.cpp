@@ -155,6 +155,12 @@ void BInstallerMainDlg::QuitQuestion() {
                                                    : MAIN_STATE_BACK;
     ShowAll();
   } else if (answer == QUIT_WEB_LINK) {
+    // The player leaves for the full installation: the work half done is not processed as if it
+    // were through, and the quit request (which stops the updater's reads) gives way to the end
+    // the states lead to.
+    xSetUserWantToQuit(0);
+    m_pInstaller->Cancel();
+    m_RequestQueue.clear();
     xShowURL(String(10089, "").c_str());
     m_State = m_State == MAIN_STATE_PLAYER_WORK    ? MAIN_STATE_PLAYER_WORK_THEN_END
               : m_State == MAIN_STATE_REQUEST_WORK ? MAIN_STATE_REQUEST_WORK_THEN_END

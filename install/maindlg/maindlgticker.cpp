@@ -61,10 +61,12 @@ void BInstallerMainDlg::Step() {
       ListGames();
       return;
     case MAIN_STATE_REQUEST_WORK:
-      WorkStep(MAIN_STATE_REQUEST_DONE);
-      return;
     case MAIN_STATE_PLAYER_WORK:
-      WorkStep(MAIN_STATE_PLAYER_DONE);
+      // The player may stop the work while it runs.
+      if (xDoUserWantToQuit())
+        QuitQuestion();
+      else
+        WorkStep(m_State == MAIN_STATE_REQUEST_WORK ? MAIN_STATE_REQUEST_DONE : MAIN_STATE_PLAYER_DONE);
       return;
     case MAIN_STATE_PLAYER_WORK_THEN_END:
     case MAIN_STATE_PLAYER_DONE:

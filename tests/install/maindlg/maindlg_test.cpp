@@ -279,4 +279,36 @@ TEST_F(MainDialog, AStartUpErrorIsShownThenTheSetupEnds) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap",
                                              "The setup cannot go on and ends now. Please try again later."}));
 }
+// OK cancels the work and goes back to the list, with nothing installed.
+TEST_F(MainDialog, CancellingADownloadReturnsToTheList) {
+  Make();
+  RunToWaiting();
+  Tick("BlackjackSuperSeven");
+  Run([&] { return m_pDialog->GetDownloadList().GetNumNodes() == 1; });
+  std::vector<int32_t> states;
+  Autopilot().Press(MAIN_WINDOW, MAIN_APPLY).Press(MAIN_WINDOW, MAIN_CANCEL).Press(QUIT_WORK_DIALOG, MAIN_OK);
+  Run([&] {
+    if (states.empty() || states.back() != m_pDialog->GetState()) states.push_back(m_pDialog->GetState());
+    return Autopilot().ScriptDone() && m_pDialog->GetState() == MAIN_STATE_WAIT;
+  });
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  EXPECT_FALSE(m_Ended);
+  EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
+  EXPECT_EQ(states, (std::vector<int32_t>{MAIN_STATE_WAIT, MAIN_STATE_PLAYER_WORK, MAIN_STATE_PLAYER_DONE,
+                                          MAIN_STATE_BACK, MAIN_STATE_WAIT}));
+  EXPECT_FALSE(xDoUserWantToQuit()) << "the quit request is withdrawn";
+}
+
+// The web link opens the operator's page and ends the installer once the step is through.
+TEST_F(MainDialog, TheWebLinkDuringADownloadOpensThePageAndEnds) {
+  Make();
+  RunToWaiting();
+  Tick("BlackjackSuperSeven");
+  Run([&] { return m_pDialog->GetDownloadList().GetNumNodes() == 1; });
+  Autopilot().Press(MAIN_WINDOW, MAIN_APPLY).Press(MAIN_WINDOW, MAIN_CANCEL).Press(QUIT_WORK_DIALOG, QUIT_WEB_LINK);
+  RunToEnd();
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  ASSERT_FALSE(m_pLaunches->m_Started.empty());
+  EXPECT_EQ(m_pLaunches->m_Started.back().back(), "https://www.vorrin.example/download");
+}
 }  // namespace
