@@ -1,9 +1,10 @@
 // A test process with the installer's window and hooks over an install folder that the medium's
-// setup program lays out (one game installed) in the test's program folder, which becomes the
-// working folder; the debug options' validation as given.
+// setup program lays out (the games given, by default one) in the test's program folder, which
+// becomes the working folder; the debug options' validation as given.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/updater/fversiondefaults.h"
 #include "install/engine/bexception.h"
@@ -15,13 +16,13 @@
 
 class CInstallFolderTest : public CClientTest {
  protected:
-  void SetUpFolder(bool validationOff) {
+  void SetUpFolder(bool validationOff, const std::vector<std::string>& games = {"Blackjack"}) {
     CClientTest::SetUp();
     m_Home = m_Folder.File("home");
     // The setup program reads the lists through the updater's callbacks.
     FVersion_SetDefaultCallbacks();
     SSetupResult result;
-    ASSERT_EQ(BSetupInstall(VorrinDistDir(), m_Home, {"Blackjack"}, result), 1) << result.m_Error;
+    ASSERT_EQ(BSetupInstall(VorrinDistDir(), m_Home, games, result), 1) << result.m_Error;
     try {
       ASSERT_EQ(BSetupWindowAndDisplay(1), 1);
       BInstallUpdaterHooks();

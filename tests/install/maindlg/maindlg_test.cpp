@@ -311,4 +311,20 @@ TEST_F(MainDialog, TheWebLinkDuringADownloadOpensThePageAndEnds) {
   ASSERT_FALSE(m_pLaunches->m_Started.empty());
   EXPECT_EQ(m_pLaunches->m_Started.back().back(), "https://www.vorrin.example/download");
 }
+// With no game installed yet the player is welcomed first; the missing games' packages are meant
+// to come down meanwhile (no site here: the set ends at once).
+class MainDialogFirstRun : public MainDialog {
+ protected:
+  void SetUp() override { SetUpFolder(true, {}); }
+};
+
+TEST_F(MainDialogFirstRun, TheWelcomeIsAnsweredBeforeTheList) {
+  Make();
+  std::string text;
+  Autopilot().Do(210, [&](CDialog& d) { text = d.GetTextBuffer(MODAL_TEXT, 0); }).Press(210, MAIN_OK);
+  RunToWaiting();
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  EXPECT_EQ(text, "Choose the games you want to play and press Install. The recommended games are already ticked.");
+  EXPECT_EQ(m_pDialog->GetRequestPending(), 0);
+}
 }  // namespace
