@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "install/maindlg/maindlg.h"
 #include "install/startup/processentry.h"
 #include "install/startup/systemmessage.h"
 #include "platform/display/display.h"
@@ -19,8 +20,7 @@ int main(int argc, char** argv) {
   // The command line the program would have been handed as one text.
   std::string line;
   for (int n = 1; n < argc; ++n) line += (n > 1 ? " " : "") + std::string(argv[n]);
-  // The main dialog joins here once it exists; without one the installer sets up and shuts down.
-  const int32_t result = BProcessEntry(line.c_str(), nullptr);
+  const int32_t result = BProcessEntry(line.c_str(), BMakeInstallerMainDlg);
   PlatformReleaseDisplay();
   return result;
 }

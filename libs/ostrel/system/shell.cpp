@@ -181,8 +181,9 @@ eShortReturnFlags xCreteOrUpdate_ShortCut(const char* shortcut, const char* fold
                                           eShortCutFlags flags) {
   if (!shortcut || !folder || !file) return SHORTCUT_FAILED;
   std::string path = PlatformNormalizePath(shortcut);
+  // The entry itself may be named: a ".desktop" name is not the link's stem.
   if (EndsWithNoCase(path, ".lnk")) path.resize(path.size() - 4);
-  path += ".desktop";
+  if (!EndsWithNoCase(path, ".desktop")) path += ".desktop";
   const std::string name = ProgramName(file);
   std::string dir = PlatformResolvePath(folder);
   if (!dir.empty() && dir.back() != '/') dir += '/';

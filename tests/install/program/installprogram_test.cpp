@@ -1,15 +1,19 @@
-// The staged installer run as a process from a copy in the test's program folder (headless). Its
-// main dialog is not part of the program yet: it sets up its window, finds no dialog and ends.
+// The staged installer run as a process from a copy in the test's program folder (headless), with
+// validation off in its debug options: no info server, no update of its own files and no
+// parameter file, so it works from the staged lists alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "common/updater/fversiondefaults.h"
+#include "install/setup/setupinstall.h"
 #include "install/startup/installermain.h"
 #include "support/clientfixture.h"
 #include "support/programrun.h"
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
+#include "support/testpaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,14 +27,21 @@ class InstallProgram : public CClientTest {
   std::string m_Installer;
 };
 
-// Every name the installer uses is its folder's, wherever it was started from.
+// Every name the installer uses is its folder's, wherever it was started from. The folder is laid
+// out by the medium's setup program; ids no list knows are handled (nothing to fetch) and, as the
+// player did nothing, the installer ends by itself.
 TEST_F(InstallProgram, StartedFromAnotherFolderItWorksInItsOwn) {
+  const std::string home = m_Folder.File("home");
+  FVersion_SetDefaultCallbacks();
+  SSetupResult result;
+  ASSERT_EQ(BSetupInstall(VorrinDistDir(), home, {"Blackjack"}, result), 1) << result.m_Error;
+  m_Folder.Write("home/Install_debugoptions.cfg", "validate = off\n");
   CTempDir elsewhere;
   CProgramRun installer;
-  ASSERT_TRUE(installer.Start(m_Installer, {"12", "34"}, elsewhere.Path()));
+  ASSERT_TRUE(installer.Start(home + "/install", {"12", "34"}, elsewhere.Path()));
   EXPECT_EQ(installer.Wait(), 1) << installer.Stderr();
   EXPECT_EQ(installer.Stderr(), "");
-  EXPECT_TRUE(fs::exists(m_Folder.File("startup.log")));
+  EXPECT_TRUE(fs::exists(home + "/startup.log"));
   EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
 }
 

@@ -206,6 +206,11 @@ TEST_F(Shortcuts, UpdatesKeepWhatTheyDoNotTouch) {
   EXPECT_EQ(e.ExecArgs(), (TArgs{m_Folder + "/casino"}));
   EXPECT_NE(ReadWholeFile(m_File).find("# made by hand\n"), std::string::npos);
   EXPECT_NE(ReadWholeFile(m_File).find("[Desktop Action Lobby]\nExec=/old/lobby --now\n"), std::string::npos);
+  // The entry's own name (as the setup program logs it) names the same entry.
+  const std::string entryName = m_Link.substr(0, m_Link.size() - 4) + ".desktop";
+  ASSERT_EQ(xCreteOrUpdate_ShortCut(entryName.c_str(), "/opt/other", "install.exe", SHORTCUT_UPDATE), SHORTCUT_DONE);
+  EXPECT_EQ(Target(), "/opt/other/install");
+  EXPECT_FALSE(std::filesystem::exists(m_File + ".desktop"));
 }
 
 TEST_F(Shortcuts, NewShortcutsAreCompleteEntries) {

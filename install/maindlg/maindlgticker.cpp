@@ -1,0 +1,332 @@
+// The state machine: one step a frame, each step's error shown and the machine carried on or
+// ended.
+#include <string>
+
+#include "common/updater/fversiondownloaditem.h"
+#include "common/updater/fversionvalidate.h"
+#include "common/updater/gamestxtmodule.h"
+#include "install/engine/bexception.h"
+#include "install/engine/downloadpackedmodule.h"
+#include "install/engine/installer.h"
+#include "install/engine/installerstate.h"
+#include "install/gamelist/gamelistdlg.h"
+#include "install/client/clientstart.h"
+#include "install/gamelist/gamelisttext.h"
+#include "install/log/installershortcut.h"
+#include "install/maindlg/controltext.h"
+#include "install/maindlg/maindlg.h"
+#include "install/maindlg/statusread.h"
+#include "install/tracker/tracker.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/resources/resflags.h"
+#include "install/startup/installersetup.h"
+#include "ostrel/files/filehelpers.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/sysservices.h"
+
+namespace {
+constexpr char kServerList[] = "srvmap.lst";
+constexpr char kInstalledList[] = "filemap.lst";
+constexpr uint32_t kSlowTimerMs = 15000;
+constexpr uint32_t kButtonTimerMs = 600;
+constexpr uint32_t kDisplayTimerMs = 400;
+constexpr int32_t kValidateFrameMs = 1;
+constexpr int32_t kRequestFrameMs = 5;
+}  // namespace
+
+int32_t BInstallerMainDlg::Ticker() {
+  try {
+    if (m_State == MAIN_STATE_END) return End();
+    Step();
+  } catch (BException* e) {
+    const std::string text = e->GetMessage();
+    delete e;
+    TakeStepError(text.c_str());
+  }
+  return 1;
+}
+
+void BInstallerMainDlg::Step() {
+  switch (m_State) {
+    case MAIN_STATE_FIRST:
+      m_State = MAIN_STATE_STARTUP;
+      return;
+    case MAIN_STATE_STARTUP:
+      StartUp();
+      return;
+    case MAIN_STATE_PARAMETERS:
+      ParameterFileStep();
+      return;
+    case MAIN_STATE_LIST:
+      ListGames();
+      return;
+    case MAIN_STATE_REQUEST_WORK:
+    case MAIN_STATE_PLAYER_WORK:
+      // The player may stop the work while it runs.
+      if (xDoUserWantToQuit())
+        QuitQuestion();
+      else
+        WorkStep(m_State == MAIN_STATE_REQUEST_WORK ? MAIN_STATE_REQUEST_DONE : MAIN_STATE_PLAYER_DONE);
+      return;
+    case MAIN_STATE_PLAYER_WORK_THEN_END:
+    case MAIN_STATE_PLAYER_DONE:
+      AfterPlayerWork();
+      return;
+    case MAIN_STATE_REQUEST_WORK_THEN_END:
+    case MAIN_STATE_REQUEST_DONE:
+      AfterRequestWork(m_State);
+      return;
+    case MAIN_STATE_BACK:
+      m_State = MAIN_STATE_WAIT;
+      GameListWindow(1);
+      return;
+    case MAIN_STATE_WAIT:
+      Waiting();
+      return;
+    default:
+      BThrow("Wrong state");
+  }
+}
+
+// The error shown; work in progress goes on, start-up ends the installer, a later step returns
+// to the player.
+void BInstallerMainDlg::TakeStepError(const char* message) {
+  if (m_pModal) {
+    m_pModal.reset();
+    m_ModalId = 0;
+  }
+  const std::string title = String(10079, "Error");
+  WaitModal(title.c_str(), message, 210, ERROR_FALLBACK);
+  if (m_State == MAIN_STATE_REQUEST_WORK || m_State == MAIN_STATE_PLAYER_WORK) return;
+  if (m_State < MAIN_STATE_PLAYER_DONE) {
+    WaitModal(title.c_str(), String(10080, "The setup ends now.").c_str(), 210, ENDING_FALLBACK);
+    m_State = MAIN_STATE_END;
+  } else {
+    m_State = MAIN_STATE_BACK;
+  }
+}
+
+void BInstallerMainDlg::StartUp() {
+  CreateMyGUI();
+  if (!m_pValidating) {
+    m_pValidating = std::make_unique<CDialog>();
+    if (!m_pValidating->Create(BGetInstallerResources(), VALIDATING_WINDOW, Callback, 0, this)) {
+      m_pValidating.reset();
+      BThrow("Could not create IDW_VALIDATING window");
+    }
+  }
+  FillDescription();
+  RefreshButtons(0);
+  if (!(m_Options & MAIN_OPTION_NO_INFO_SERVER)) ConnectInfoServer();
+  ShowStep(10097, "Please wait...  Step 5(7).");
+  if (!(m_Options & MAIN_OPTION_NO_SELF_VALIDATION)) ValidateSelf();
+  if (m_State == MAIN_STATE_END) return;
+  ReadServerMap();
+  if (!(m_Options & MAIN_OPTION_NO_PARAMETER_FILE)) {
+    ShowStep(10098, "Please wait...  Step 6(7).");
+    StartParameterFile();
+  }
+  m_State = MAIN_STATE_PARAMETERS;
+  m_Timer.AddTimer(kDisplayTimerMs);
+}
+
+void BInstallerMainDlg::ReadServerMap() {
+  if (!xFileExists(kServerList)) BThrow("Could not find servermap");
+  if (!m_ModuleHandler.ReadModuleList(kServerList, 1, 1)) BThrow("Could not read servermap");
+}
+
+void BInstallerMainDlg::StartParameterFile() {
+  if (m_pDownload) BThrow("BDownLoad was already created");
+  auto sites = std::make_unique<CFVModuleHandler>();
+  if (!sites->ReadModuleList(MAIN_PARAMETER_SITES, 1, 1)) BThrow("Unable to load INSTALLER_PARAM_FTP");
+  m_pParameterSites = std::move(sites);
+  m_pDownload = std::make_unique<BDownLoadPackedModule>(m_pParameterSites.get());
+  SFVersionDownloadItem item;
+  const std::string name = String(10064, "install.par");
+  item.SetPackedName(name.c_str());
+  item.m_PackedCRC = BDOWNLOAD_UNCHECKED;
+  item.m_PackedSize = BDOWNLOAD_UNCHECKED;
+  m_pDownload->AddItem(&item);
+}
+
+void BInstallerMainDlg::ParameterFileStep() {
+  if (m_pDownload && m_pDownload->IsRunning()) {
+    m_pDownload->Step();
+    return;
+  }
+  if (m_pDownload) {
+    if (m_pDownload->GetError() == BDOWNLOAD_OK) FillDescription();
+    m_pDownload.reset();
+  }
+  m_Games.ReadGames(&m_ModuleHandler, 1);
+  GameListWindow(1);
+  if (m_pGameList) {
+    if (!m_pGameList->FillWithDefaultMarks()) BThrow("BInstallerMainDlg::Ticker() Wasn't possibly to init wizzardialog");
+    m_pGameList->RefreshTexts();
+  }
+  RefreshButtons(0);
+  m_State = MAIN_STATE_LIST;
+}
+
+void BInstallerMainDlg::ListGames() {
+  m_State = MAIN_STATE_BACK;
+  BMakeInstallerShortcut();
+  if (m_RequestQueue.empty()) {
+    m_Status.LoadFile();
+    m_OneGameInstalled = m_Status.bOneGameIsInstalled(&m_Games);
+    ShowStep(10099, "Please wait...  Step 7(7).");
+    if (m_pDownload) BThrow("BDownLoad should be NULL\n");
+    // The packages of every missing game come down while the player chooses.
+    m_pDownload = std::make_unique<BDownLoadPackedModule>(&m_ModuleHandler);
+    for (CNode* n = m_Games.HeadNode(); n; n = n->m_pNext) {
+      const auto* game = static_cast<GamestxtCFVModule*>(n->m_pData);
+      if (game && game->GetModName() && BListedStatus(m_Status, game->GetModName()) == MODSTATUS_NOT_INSTALLED)
+        m_pDownload->AddModule(game->GetModName());
+    }
+    if (!m_OneGameInstalled && OpenModal(String(10094, "Welcome").c_str(), String(10095, "").c_str(), 210,
+                                         WELCOME_FALLBACK)) {
+      HideAll();
+      while (PollModal()) {
+        xHandler();
+        if (m_pDownload && m_pDownload->IsRunning()) m_pDownload->Step();
+      }
+      ShowAll();
+    }
+  }
+  m_Timer.AddTimer(kSlowTimerMs);
+  m_Timer.AddTimer(kButtonTimerMs);
+  RefreshButtons(0);
+}
+
+void BInstallerMainDlg::WorkStep(int32_t next) {
+  DropParameterDownload();
+  DestroyValidating();
+  if (m_pInstaller->IsBusy()) m_pInstaller->Handler();
+  if (!m_pInstaller->IsBusy()) m_State = next;
+}
+
+void BInstallerMainDlg::ValidateList(CGames* list, int32_t frameTime, const char* failure) {
+  SetMinimumFrameTime(frameTime);
+  const int32_t ok = FVersion_ValidateFiles(kServerList, kInstalledList, 0, 1, 0, list, 1);
+  SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
+  if (!ok) BThrow(failure);
+}
+
+int32_t BInstallerMainDlg::CountStatus(CGames& list, int32_t status) {
+  m_Status.LoadFile();
+  int32_t count = 0;
+  for (CNode* n = list.HeadNode(); n; n = n->m_pNext) {
+    const auto* game = static_cast<GamestxtCFVModule*>(n->m_pData);
+    if (game && game->GetModName() && BListedStatus(m_Status, game->GetModName()) == status) ++count;
+  }
+  return count;
+}
+
+void BInstallerMainDlg::AfterPlayerWork() {
+  const int32_t began = m_State;
+  OnDisplayTimer();
+  const int32_t installedBefore = CountStatus(m_DownloadList, MODSTATUS_INSTALLED);
+  const int32_t removedBefore = CountStatus(m_DeleteList, MODSTATUS_NOT_INSTALLED);
+  ValidateList(&m_DownloadList, kValidateFrameMs, "Process Filemap for downloaded game failed!");
+  ValidateList(&m_DeleteList, kValidateFrameMs, "Process Filemap for deleted game failed!");
+  const int32_t installed = CountStatus(m_DownloadList, MODSTATUS_INSTALLED) - installedBefore;
+  const int32_t removed = CountStatus(m_DeleteList, MODSTATUS_NOT_INSTALLED) - removedBefore;
+  if (m_Status.bAllForcedModuleIsInstalled(&m_Games)) BFixupOurShortCut();
+  if (installed > 0) ShowInstalledDialog(installed);
+  if (removed > 0) ShowRemovedDialog();
+  SendToClient(MAINMSG_CHANGED, 0);
+  AfterRequestWork(began);
+}
+
+void BInstallerMainDlg::ShowInstalledDialog(int32_t installed) {
+  const std::string text = installed == 1 ? String(10092, "The game is installed.")
+                                          : BFillPattern(String(10090, "%d games are installed.").c_str(),
+                                                         {std::to_string(installed)});
+  BTrackerCall(TRACKER_INSTALLED, m_Options, BGetInstallerResources(), nullptr,
+               [this](int32_t command, intptr_t value) { SendToClient(command, value); });
+  const int32_t dialog = m_OneGameInstalled ? INSTALLED_AGAIN_DIALOG : INSTALLED_FIRST_DIALOG;
+  if (!OpenModal(String(10075, "").c_str(), text.c_str(), dialog, 210)) return;
+  if (CControlBase* check = m_pModal->GetCtrl(START_CLIENT_CHECK)) {
+    if (BClientRunning()) {
+      check->SetFlag(CNTRL_READONLY);
+      check->SetState(XGUI_HIDDEN);
+      BShowControlText(*m_pModal, START_CLIENT_CHECK, "");
+    } else {
+      check->SetState(XGUI_CHECKED);
+    }
+  }
+  HideAll();
+  while (PollModal()) xHandler();
+  ShowAll();
+}
+
+void BInstallerMainDlg::ShowRemovedDialog() {
+  BTrackerCall(TRACKER_REMOVED, m_Options, BGetInstallerResources(), nullptr, nullptr);
+  const int32_t count = m_DeleteList.GetNumNodes();
+  const std::string text = count == 1 ? String(10093, "The game is removed.")
+                                      : BFillPattern(String(10091, "%d games are removed.").c_str(),
+                                                     {std::to_string(count)});
+  WaitModal(String(10075, "").c_str(), text.c_str(), 210, REMOVED_FALLBACK);
+}
+
+void BInstallerMainDlg::AfterRequestWork(int32_t began) {
+  if (m_RequestList.GetNumNodes() > 0) {
+    ValidateList(&m_RequestList, kRequestFrameMs, "Process Filemap failed!");
+    SendToClient(MAINMSG_CHANGED, 0);
+  }
+  GameListWindow(1);
+  if (m_pGameList) m_pGameList->FillWithDefaultMarks();
+  if (m_RequestQueue.empty()) TurnBackRequests();
+  m_State = began == MAIN_STATE_PLAYER_WORK_THEN_END || began == MAIN_STATE_REQUEST_WORK_THEN_END ? MAIN_STATE_END
+                                                                                                  : MAIN_STATE_BACK;
+  RefreshButtons(0);
+}
+
+// Every game's 4 back to 2 and 3 back to 0, each decided under the status lock.
+void BInstallerMainDlg::TurnBackRequests() {
+  for (CNode* n = m_Games.HeadNode(); n; n = n->m_pNext) {
+    const auto* game = static_cast<GamestxtCFVModule*>(n->m_pData);
+    if (!game || !game->GetModName()) continue;
+    m_Status.ChangeFlagIf(game->GetModName(), MODSTATUS_UPDATE_ASKED, MODSTATUS_UPDATE_NEEDED);
+    m_Status.ChangeFlagIf(game->GetModName(), MODSTATUS_INSTALL_ASKED, MODSTATUS_NOT_INSTALLED);
+  }
+}
+
+void BInstallerMainDlg::Waiting() {
+  if (m_pInstaller->IsBusy()) m_pInstaller->Handler();
+  StepLeftoverDownload();
+  if (xDoUserWantToQuit()) {
+    QuitQuestion();
+    return;
+  }
+  if (!m_RequestQueue.empty()) {
+    for (const int32_t id : m_RequestQueue) {
+      for (CNode* n = m_Games.HeadNode(); n; n = n->m_pNext) {
+        const auto* game = static_cast<GamestxtCFVModule*>(n->m_pData);
+        if (!game || game->GetGameid() != id || !game->GetModName() || m_RequestList.Find(game->GetModName())) continue;
+        m_RequestList.Add(new GamestxtCFVModule(*game));
+      }
+    }
+    m_RequestQueue.clear();
+    BHandOverGames(*m_pInstaller, m_Games, m_RequestList, *this);
+    m_State = MAIN_STATE_REQUEST_WORK;
+    if (m_pGameList) m_pGameList->Enable(0);
+  } else if (m_RequestPending) {
+    m_State = MAIN_STATE_END;
+  }
+}
+
+int32_t BInstallerMainDlg::End() {
+  if (m_pGameList) m_pGameList->CollectMarks();
+  m_Status.LoadFile();
+  for (m_ModuleHandler.FirstNormalModule(); m_ModuleHandler.ExistsNormalModule(); m_ModuleHandler.NextNormalModule()) {
+    if (!m_ModuleHandler.FetchNormalModule()) continue;
+    const char* name = m_ModuleHandler.CurrModule_GetName();
+    const char* packed = m_ModuleHandler.CurrModule_GetPackedFileName();
+    if (!name || !packed || !xStaysInFolder(nullptr, packed) || !xFileExists(packed)) continue;
+    if (BListedStatus(m_Status, name) == MODSTATUS_INSTALLED) xFileDelete(packed);
+  }
+  TurnBackRequests();
+  SendToClient(MAINMSG_CHANGED, 0);
+  return 0;
+}
