@@ -9,7 +9,8 @@
 pictures: the mouse pointers, the finger pointer and the window icon (lobbypaint/pointers.py); the
 start screen's backdrop, bulbs, buttons and close box (lobbypaint/startscreen.py); the lobby's
 background (lobbypaint/lobby.py); the player-icon sheet (lobbypaint/playericons.py); the practice
-money's chip stacks (lobbypaint/practice.py); the table window's table (lobbypaint/tabletop.py). --bulbs prints
+money's chip stacks (lobbypaint/practice.py); the table window's table (lobbypaint/tabletop.py)
+and its settings' signs and levels (lobbypaint/tablesettings.py). --bulbs prints
 where dialog 4000 of data/xrs/mc_main.xrs must place the marquee's bulbs. Every picture is
 deterministic: the same script writes the same bytes.
 """
@@ -23,7 +24,7 @@ TOOLS = os.path.dirname(HERE)
 sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo")]
 
 from paint import common  # noqa: E402
-from lobbypaint import lobby, playericons, pointers, practice, shield, startscreen, tabletop  # noqa: E402
+from lobbypaint import lobby, playericons, pointers, practice, shield, startscreen, tablesettings, tabletop  # noqa: E402
 
 
 def pictures():
@@ -34,6 +35,7 @@ def pictures():
         ("shield.bmp", shield.shield),
         ("chipstack.bmp", practice.chip_stacks),
         ("tabletop.bmp", tabletop.table),
+        ("tablesettings.bmp", tablesettings.strip),
     ]
 
 
