@@ -199,6 +199,7 @@ class CTableViewBase {
   void DestroyWindow();
   void RefreshSeats(TableListEntry* table);
   void ShowSeatIcon(int32_t seat, int32_t state);
+  void ShowDescriptionPicture(const TableListEntry& table);
   void SetControlState(int32_t id, int32_t state);
 
   int32_t m_PendingAction = TABLEVIEW_NO_ACTION;
@@ -232,6 +233,8 @@ class CTableViewBase {
   std::string m_Password;
   // The icon sheet in the screen's format, and its cells.
   std::unique_ptr<CBitmap> m_pIconSheet;
+  // The picture control 170 shows beside the description's text.
+  std::unique_ptr<CBitmap> m_pDescriptionPicture;
   SPlayerIconSheet m_Sheet;
   std::vector<int32_t> m_SeatCoords;
   int32_t m_NameTagOffset[2] = {};

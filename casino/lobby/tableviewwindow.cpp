@@ -34,6 +34,7 @@ void CTableViewBase::DestroyWindow() {
   m_pWindow.reset();
   m_SeatPictures.clear();
   m_pIconSheet.reset();
+  m_pDescriptionPicture.reset();
 }
 
 int32_t CTableViewBase::CreateWindow() {
@@ -139,6 +140,7 @@ void CTableViewBase::Refresh() {
     const std::string text = TableDescriptionText(*m_pGameTableSettings, table->m_Settings,
                                                   GetMainString(TABLEVIEW_TEXT_NO_VALUES, ""));
     xSetControlText(m_pWindow.get(), TABLEVIEW_DESCRIPTION, text.c_str());
+    ShowDescriptionPicture(*table);
   }
   const int32_t position = table ? list.PositionOf(table->m_TableId) : -1;
   SetControlState(TABLEVIEW_PREVIOUS, position > 0 ? XGUI_RELEASED : XGUI_DISABLED);
@@ -187,6 +189,20 @@ void CTableViewBase::ShowSeatIcon(int32_t seat, int32_t state) {
   picture.m_pIcon = std::move(icon);
   picture.m_pStatic->SetState(XGUI_RELEASED);
   picture.m_pStatic->Invalidate();
+}
+
+void CTableViewBase::ShowDescriptionPicture(const TableListEntry& table) {
+  CControlBase* control = m_pWindow->GetCtrl(TABLEVIEW_DESCRIPTION);
+  if (!control) return;
+  int32_t width = 0, height = 0;
+  control->GetSize(width, height);
+  std::unique_ptr<CBitmap> picture = TableDescriptionPicture(*m_pGameTableSettings, table.m_Settings, width, height);
+  if (picture) xGuiMakeScreenFormat(picture.get(), 1);
+  CBitmap* shown = picture.get();
+  control->SetBitmap(shown, shown, shown, shown);
+  // Replaced only now: the control held the old picture until here.
+  m_pDescriptionPicture = std::move(picture);
+  control->Invalidate();
 }
 
 // ---- the player's clicks ----

@@ -119,7 +119,8 @@ ECoded Code(uint8_t* block, uint32_t n, uint32_t check, int32_t filters, uint32_
 
 // Expands the coded block in place (room bytes, at least n). Besides the block it takes the rows
 // the inverse sort walks, four bytes per byte, and little more.
-int32_t ExpandCoded(uint8_t* block, uint32_t len, uint32_t room, uint32_t n, uint16_t flags) {
+int32_t ExpandCoded(uint8_t* block, uint32_t len, uint32_t room, uint32_t n, uint16_t flags,
+                    TZZipKeptArray<uint32_t>* kept) {
   const uint16_t mode = ModeOf(flags);
   if (len < kCodedHead || (flags & ~ZZIP_KNOWN_FLAGS) ||
       (mode != 0 && mode != ZZIP_MODE_REVERSED && mode != ZZIP_MODE_CALLS))
@@ -134,20 +135,21 @@ int32_t ExpandCoded(uint8_t* block, uint32_t len, uint32_t room, uint32_t n, uin
   if (m == 0 || m > n || ((flags & ZZIP_FLAG_RUNS) == 0 && m != n) || k > m || primary < 1 || primary > m)
     return Fail(ZZIP_ERR_ARG);
 
-  TZZipArray<uint32_t> rows(size_t{m} + 1);
+  TZZipArray<uint32_t> own;
+  uint32_t* const rows = kept ? kept->Get(size_t{m} + 1) : own.Reset(size_t{m} + 1) ? own.Get() : nullptr;
   if (!rows) return Fail(ZZIP_ERR_MEMORY);
   uint32_t counts[256];
   // The literals wait behind the packed streams where the block has room for them.
   uint8_t* const literalArea = uint64_t{len} + k + 1 <= room ? block + len : nullptr;
   const int32_t decoded =
-      ZZipDecodeStreams(block + 27, a, block + 31 + a, b, m, k, param, literalArea, primary, rows.Get(), counts);
+      ZZipDecodeStreams(block + 27, a, block + 31 + a, b, m, k, param, literalArea, primary, rows, counts);
   if (decoded <= 0) return Fail(decoded < 0 ? ZZIP_ERR_MEMORY : ZZIP_ERR_CHECK);
 
   // The packed streams are used up: the block is the walk's work area, and the text comes back
   // in the rows' memory. A primary index that no sort can have written leaves rows unwalked.
-  const int32_t unsorted = ZZipBlockUnsortRows(rows.Get(), m, primary, counts, block, room);
+  const int32_t unsorted = ZZipBlockUnsortRows(rows, m, primary, counts, block, room);
   if (unsorted <= 0) return Fail(unsorted < 0 ? ZZIP_ERR_MEMORY : ZZIP_ERR_CHECK);
-  uint8_t* const text = reinterpret_cast<uint8_t*>(rows.Get());
+  uint8_t* const text = reinterpret_cast<uint8_t*>(rows);
   const bool reversed = mode == ZZIP_MODE_CALLS || mode == ZZIP_MODE_REVERSED;
   if (flags & ZZIP_FLAG_RUNS) {
     if (reversed) ZZipReverse(text, m);
@@ -210,7 +212,8 @@ int32_t ZZipBlockCodec::Compress(uint8_t* block, uint32_t n, uint32_t* packedLen
 
 uint32_t ZZipBlockCodec::UnpackedLength(const uint8_t* block) { return Get32(block); }
 
-int32_t ZZipBlockCodec::Expand(uint8_t* block, uint32_t len, uint32_t room, uint32_t* unpackedLen) {
+int32_t ZZipBlockCodec::Expand(uint8_t* block, uint32_t len, uint32_t room, uint32_t* unpackedLen,
+                              TZZipKeptArray<uint32_t>* rows) {
   if (!block || len < kStoredHead) return Fail(ZZIP_ERR_ARG);
   const uint32_t n = Get32(block), check = Get32(block + 4);
   const uint16_t flags = static_cast<uint16_t>(block[8] | block[9] << 8);
@@ -218,7 +221,7 @@ int32_t ZZipBlockCodec::Expand(uint8_t* block, uint32_t len, uint32_t room, uint
   if (flags & ZZIP_FLAG_STORED) {
     if (Get32(block + 10) != n || uint64_t{n} + kStoredHead != len) return Fail(ZZIP_ERR_ARG);
     std::memmove(block, block + kStoredHead, n);
-  } else if (!ExpandCoded(block, len, room, n, flags)) {
+  } else if (!ExpandCoded(block, len, room, n, flags, rows)) {
     return 0;
   }
   if (CheckValue(block, n) != check) return Fail(ZZIP_ERR_CHECK);

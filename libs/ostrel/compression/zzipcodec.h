@@ -50,6 +50,8 @@ class ZZipBlockCodec {
 
   // Expands the packed block[0..len) in place; block has room for room bytes, which the unpacked
   // length must not exceed. Besides the block it takes a little over four bytes per unpacked
-  // byte. 1 with the unpacked length, or 0.
-  static int32_t Expand(uint8_t* block, uint32_t len, uint32_t room, uint32_t* unpackedLen);
+  // byte: from rows when given (a caller expanding block after block keeps them), else fresh.
+  // 1 with the unpacked length, or 0.
+  static int32_t Expand(uint8_t* block, uint32_t len, uint32_t room, uint32_t* unpackedLen,
+                        TZZipKeptArray<uint32_t>* rows = nullptr);
 };

@@ -40,3 +40,23 @@ class TZZipArray {
  private:
   T* m_p = nullptr;
 };
+
+// An array kept from one use to the next: it grows when asked for more and otherwise keeps its
+// memory, so the kernel clears its pages once instead of on every use. Its contents are not
+// kept across a growth.
+template <class T>
+class TZZipKeptArray {
+ public:
+  // Room for count elements; null when none could be had.
+  T* Get(size_t count) {
+    if (!m_Array || count > m_Count) {
+      m_Count = m_Array.Reset(count) ? count : 0;
+      if (!m_Count) return nullptr;
+    }
+    return m_Array.Get();
+  }
+
+ private:
+  TZZipArray<T> m_Array;
+  size_t m_Count = 0;
+};

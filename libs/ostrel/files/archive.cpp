@@ -1,5 +1,6 @@
 #include "ostrel/files/archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ostrel/base/paths.h"
@@ -164,19 +165,27 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
   if (!ScanArchive(in, size, targetFolder, entries)) return 0;
   CArchiveCodecBase* codec = nullptr;
   const int32_t codecSwitch = xArchiveCodecOf(archivePath);
-  std::vector<uint8_t> data;
   bool everyEntry = true;
+  uint32_t largestData = 0, largestPacked = 0;
+  for (const SArchiveEntry& entry : entries) {
+    largestData = std::max(largestData, entry.m_DataLen);
+    if (!entry.m_Stored) largestPacked = std::max(largestPacked, entry.m_Unpacked);
+  }
+  m_Read.Reserve(largestData);
 
   for (const SArchiveEntry& entry : entries) {
-    data.resize(entry.m_DataLen);
-    if (!in.SeekRaw(entry.m_DataPos) || !in.Read(data.data(), entry.m_DataLen)) return 0;
+    uint8_t* data = m_Read.Reserve(entry.m_DataLen);
+    if (!data || !in.SeekRaw(entry.m_DataPos) || !in.Read(data, entry.m_DataLen)) return 0;
+    const uint8_t* unpacked = data;
     if (!entry.m_Stored) {
-      if (!codec && !(codec = Codec(codecSwitch))) return 0;
-      if (!codec->Unpack(data.data(), entry.m_DataLen, entry.m_Unpacked, m_Out)) {
+      if (!codec) {
+        if (!(codec = Codec(codecSwitch))) return 0;
+        codec->Expect(largestPacked);
+      }
+      if (!codec->Unpack(data, entry.m_DataLen, entry.m_Unpacked, &unpacked)) {
         xprintf("CArchive::ExtractArchive: entry %s is damaged", entry.m_Name.c_str());
         return 0;
       }
-      data.swap(m_Out);
     }
 
     char* merged = targetFolder ? String_MergeDirectoryAndFile(targetFolder, entry.m_Name.c_str()) : nullptr;
@@ -193,7 +202,7 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
       everyEntry = false;  // read-only: skip it, go on with the rest
       continue;
     }
-    if (!PlatformWriteFileReplacing(target.c_str(), data.data(), static_cast<uint32_t>(data.size()))) {
+    if (!PlatformWriteFileReplacing(target.c_str(), unpacked, entry.m_Unpacked)) {
       if (!existed) return 0;
       everyEntry = false;
     }

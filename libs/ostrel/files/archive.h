@@ -60,6 +60,8 @@ class CArchive {
   int32_t m_User = 0;
   std::vector<uint8_t> m_In;
   std::vector<uint8_t> m_Out;
+  // The packed data of the entry being extracted.
+  CArchiveBuffer m_Read;
   int32_t m_CodecSwitch = ARCHIVE_CODEC_LZSS;
   std::unique_ptr<CArchiveCodecBase> m_pCodecs[2];
   std::string m_Path;

@@ -1,5 +1,7 @@
 #include "ostrel/files/archivecodec.h"
 
+#include <new>
+
 #include "ostrel/base/paths.h"
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
@@ -34,18 +36,32 @@ class CLzssArchiveCodec : public CArchiveCodecBase {
     return 1;
   }
 
-  int32_t Unpack(const uint8_t* packed, uint32_t packedLen, uint32_t unpackedSize,
-                 std::vector<uint8_t>& out) override {
+  int32_t Unpack(const uint8_t* packed, uint32_t packedLen, uint32_t unpackedSize, const uint8_t** out) override {
     if (uint64_t{unpackedSize} > uint64_t{packedLen} * kLzssMaxRatio) return 0;
-    out.resize(unpackedSize);
+    uint8_t* room = m_Out.Reserve(unpackedSize);
     uint32_t n = unpackedSize;
-    return m_Lzss.ExpandBuffer(packed, packedLen, out.data(), &n) && n == unpackedSize ? 1 : 0;
+    if (!room || !m_Lzss.ExpandBuffer(packed, packedLen, room, &n) || n != unpackedSize) return 0;
+    *out = room;
+    return 1;
   }
 
  private:
   CLzss m_Lzss;
+  CArchiveBuffer m_Out;
 };
 }  // namespace
+
+uint8_t* CArchiveBuffer::Reserve(size_t n) {
+  if (n == 0) n = 1;
+  if (m_Size < n) {
+    m_p.reset();
+    m_Size = 0;
+    // Uninitialised: every byte is written before it is read.
+    m_p.reset(new (std::nothrow) uint8_t[n]);
+    if (m_p) m_Size = n;
+  }
+  return m_p.get();
+}
 
 CArchiveCodecBase* xNewArchiveCodec(int32_t codec) {
   if (codec == ARCHIVE_CODEC_LZSS) return new CLzssArchiveCodec;

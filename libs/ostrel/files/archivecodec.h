@@ -2,13 +2,28 @@
 // any other the block compressor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ostrel/files/file.h"
 
 inline constexpr int32_t ARCHIVE_CODEC_LZSS = 0;
 inline constexpr int32_t ARCHIVE_CODEC_BLOCK = 1;
+
+// A work area kept from one entry to the next: a package holds hundreds of files, and a fresh
+// buffer for each costs the kernel's zeroing of its pages every time. Growing drops the old
+// bytes; shrinking keeps the memory.
+class CArchiveBuffer {
+ public:
+  // Room for n bytes (at least one); null when it cannot be had.
+  uint8_t* Reserve(size_t n);
+
+ private:
+  std::unique_ptr<uint8_t[]> m_p;
+  size_t m_Size = 0;
+};
 
 class CArchiveCodecBase {
  public:
@@ -18,9 +33,13 @@ class CArchiveCodecBase {
   // stored as it is; 0: failure, which fails the add.
   virtual int32_t Pack(const char* sourcePath, const uint8_t* data, uint32_t len,
                        std::vector<uint8_t>& out) = 0;
-  // Expands to exactly unpackedSize bytes; 0 for damaged data or any other length.
+  // The largest entry the archive will have expanded: the coder takes its work areas once, not
+  // again for every larger entry.
+  virtual void Expect(uint32_t) {}
+  // Expands to exactly unpackedSize bytes in the coder's own buffer, which *out then points to
+  // until the next call; 0 for damaged data or any other length.
   virtual int32_t Unpack(const uint8_t* packed, uint32_t packedLen, uint32_t unpackedSize,
-                         std::vector<uint8_t>& out) = 0;
+                         const uint8_t** out) = 0;
 };
 
 // A new coder (ARCHIVE_CODEC_*), or null when that coder is not available.

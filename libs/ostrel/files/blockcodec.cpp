@@ -27,21 +27,32 @@ class CBlockArchiveCodec : public CArchiveCodecBase {
     return ok;
   }
 
-  int32_t Unpack(const uint8_t* packed, uint32_t packedLen, uint32_t unpackedSize,
-                 std::vector<uint8_t>& out) override {
-    out.clear();
-    if (packedLen == 0) return unpackedSize == 0 ? 1 : 0;
+  void Expect(uint32_t largest) override {
+    if (largest == 0 || largest > ZZIP_MAX_BLOCK) return;
+    m_Block.Reserve(size_t{largest} + ZZIP_EXTRA_BYTES);
+    m_Rows.Get(size_t{largest} + 1);
+  }
+
+  int32_t Unpack(const uint8_t* packed, uint32_t packedLen, uint32_t unpackedSize, const uint8_t** out) override {
+    if (packedLen == 0) {
+      *out = m_Block.Reserve(0);
+      return unpackedSize == 0 && *out ? 1 : 0;
+    }
     // A block announcing some other length is damaged; this also keeps limit 0 from taking the
     // length out of the block.
-    if (packedLen < 4 || ZZipBlockCodec::UnpackedLength(packed) != unpackedSize || unpackedSize == 0) return 0;
-    auto* buf = static_cast<unsigned char*>(xSysAllocMemFunc(packedLen));
-    if (!buf) return 0;
-    std::memcpy(buf, packed, packedLen);
-    uint32_t n = packedLen;
-    const int32_t ok = m_ZZip.ExpandBuffer(&buf, n, unpackedSize) && n == unpackedSize;
-    if (ok) out.assign(buf, buf + n);
-    xSysFreeMemFunc(buf);
-    return ok ? 1 : 0;
+    if (packedLen < 4 || ZZipBlockCodec::UnpackedLength(packed) != unpackedSize || unpackedSize == 0 ||
+        unpackedSize > ZZIP_MAX_BLOCK || uint64_t{packedLen} > uint64_t{unpackedSize} + ZZIP_EXTRA_BYTES)
+      return 0;
+    // Expanded in place, in the area the entries before it used.
+    const uint32_t room = unpackedSize + ZZIP_EXTRA_BYTES;
+    uint8_t* block = m_Block.Reserve(room);
+    if (!block) return 0;
+    ZZipAdviseLarge(block, room);
+    std::memcpy(block, packed, packedLen);
+    uint32_t n = 0;
+    if (!ZZipBlockCodec::Expand(block, packedLen, room, &n, &m_Rows) || n != unpackedSize) return 0;
+    *out = block;
+    return 1;
   }
 
  private:
@@ -49,7 +60,9 @@ class CBlockArchiveCodec : public CArchiveCodecBase {
     if (m_pCallback) m_pCallback(static_cast<int32_t>(done), static_cast<int32_t>(total), first);
   }
 
-  CZZip m_ZZip;
+  CZZip m_ZZip;  // first made, last gone: it installs the allocator the rows come from
+  CArchiveBuffer m_Block;
+  TZZipKeptArray<uint32_t> m_Rows;
   TFileProgressFunc m_pCallback = nullptr;
 };
 }  // namespace

@@ -51,6 +51,72 @@ TEST_F(TableWindow, TheDescriptionShowsTheTablesValuesWithoutTypePositionOrChips
   EXPECT_EQ(ControlText(TABLEVIEW_WINDOW, TABLEVIEW_DESCRIPTION), "Chips 25 - 2500 / 20 seconds");
 }
 
+// The strip of the settings' pictures as the client ships it (28 x 24 cells: the limits' sign, the
+// time's sign, levels 1 to 3), and what control 170 shows.
+constexpr int32_t kCellW = 28, kCellH = 24;
+std::unique_ptr<CBitmap> LoadSettingsStrip();
+uint32_t PixelOf(const CBitmap& bitmap, int32_t x, int32_t y);
+
+// Pixels of the cell that are not the strip's key and differ at (x, y) of the picture.
+int32_t CellDifferences(const CBitmap& picture, int32_t x, int32_t y, const CBitmap& strip, int32_t cell) {
+  const uint32_t key = PixelOf(strip, 0, 0);
+  int32_t differing = 0;
+  for (int32_t j = 0; j < kCellH; ++j)
+    for (int32_t i = 0; i < kCellW; ++i) {
+      const uint32_t want = PixelOf(strip, cell * kCellW + i, j);
+      differing += want != key && PixelOf(picture, x + i, y + j) != want;
+    }
+  return differing;
+}
+
+TEST_F(TableWindow, TheDescriptionPictureShowsEachSettingsSignBesideTheTablesLevel) {
+  ASSERT_TRUE(StartAll());
+  SFakeTable second = ViewTable(2, TABLE_KIND_PUBLIC, {});
+  second.m_Settings = {0, 3, 2, 0, 0, 0, 0};
+  m_Tables.SetTable(ViewTable(1, TABLE_KIND_PUBLIC, {}));
+  m_Tables.SetTable(second);
+  ASSERT_EQ(InitView(), 1);
+  ASSERT_TRUE(RunUntil([&] {
+    return m_pView->GetTableList()->GetCurrentTableId() == kViewBase + 1 &&
+           m_pView->GetTableList()->GetTablesToCome() == 0;
+  }));
+  std::unique_ptr<CBitmap> strip = LoadSettingsStrip();
+  ASSERT_NE(strip, nullptr);
+  CControlBase* description = m_pView->GetWindow()->GetCtrl(TABLEVIEW_DESCRIPTION);
+  ASSERT_NE(description, nullptr);
+  int32_t w = 0, h = 0;
+  description->GetSize(w, h);
+  // Four cells in a row, 2 pixels within a setting and 12 between, centred at the bottom.
+  const int32_t left = (w - (4 * kCellW + 2 + 12 + 2)) / 2, top = h - kCellH;
+  const int32_t places[4] = {left, left + kCellW + 2, left + 2 * kCellW + 14, left + 3 * kCellW + 16};
+  struct Case {
+    int32_t m_Table;
+    int32_t m_Cells[4];  // limits' sign, its level, time's sign, its level
+  };
+  for (const Case& c : {Case{1, {0, 3, 1, 2}}, Case{2, {0, 4, 1, 3}}}) {
+    SCOPED_TRACE(c.m_Table);
+    if (c.m_Table == 2) m_pView->OnControl(TABLEVIEW_NEXT);
+    ASSERT_EQ(m_pView->GetTableList()->GetCurrentTableId(), kViewBase + c.m_Table);
+    const CBitmap* picture = description->GetLook().m_pBitmaps[0];
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->m_Width, w);
+    ASSERT_EQ(picture->m_Height, h);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(CellDifferences(*picture, places[i], top, *strip, c.m_Cells[i]), 0) << i;
+    // Above the row and before it the colour key, which the control leaves out.
+    EXPECT_EQ(PixelOf(*picture, 0, 0), PixelOf(*picture, w - 1, top - 1));
+    EXPECT_EQ(PixelOf(*picture, 0, 0), PixelOf(*picture, left - 1, h - 1));
+  }
+}
+
+TEST_F(TableWindow, LimitsWithoutPicturesLeaveTheDescriptionText) {
+  std::string limits = ReadWholeFile(m_Folder.File("xrs/lobby_limits.xrs"));
+  limits.resize(limits.find("{ = GameTableSettingsBitmaps"));
+  m_Folder.Write("xrs/lobby_limits.xrs", limits);
+  ASSERT_TRUE(OpenWithTables());
+  EXPECT_EQ(ControlText(TABLEVIEW_WINDOW, TABLEVIEW_DESCRIPTION), "Chips 25 - 2500 / 20 seconds");
+  EXPECT_EQ(m_pView->GetWindow()->GetCtrl(TABLEVIEW_DESCRIPTION)->GetLook().m_pBitmaps[0], nullptr);
+}
+
 TEST_F(TableWindow, RefreshEnablesTheStepsAndTheJoinAnyButtonsByPlaceAndKind) {
   ASSERT_TRUE(OpenWithTables());
   struct Case {
@@ -254,6 +320,12 @@ std::unique_ptr<CBitmap> LoadSheet() {
   return sheet;
 }
 
+std::unique_ptr<CBitmap> LoadSettingsStrip() {
+  auto strip = std::make_unique<CBitmap>();
+  if (!strip->Load("pictures/lobby/tablesettings.bmp", 0)) return nullptr;
+  return strip;
+}
+
 uint32_t PixelOf(const CBitmap& bitmap, int32_t x, int32_t y) {
   TRGBA c{};
   bitmap.GetPixel(x, y, &c);
@@ -311,6 +383,39 @@ TEST_F(TableWindow, SeatIconsAreTheSheetsCellsAndNeverLeaveIt) {
         differing += PixelOf(*shown, x, y) != PixelOf(*sheet, c.m_Number * 49 + 1 + x, c.m_Row * 49 + 1 + y);
     EXPECT_EQ(differing, 0);
   }
+}
+
+// The kind buttons as the player sees them: the look's round pictures, the checked one with its
+// dot, the other two alike.
+TEST_F(TableWindow, TheCheckedKindButtonShowsItsDot) {
+  ASSERT_TRUE(OpenWithTables());
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(ControlState(TABLEVIEW_WINDOW, TABLEVIEW_KIND_PUBLIC), XGUI_CHECKED);
+  const TRgbImage shown = ShownPicture();
+  int32_t wx = 0, wy = 0;
+  m_pView->GetWindow()->GetPos(wx, wy);
+  // Each button's box: its caption offset square at the button's place.
+  auto box = [&](int32_t id) {
+    int32_t x = 0, y = 0;
+    SectionControl(TABLEVIEW_WINDOW, id)->GetPos(x, y);
+    std::vector<uint8_t> pixels;
+    for (int32_t j = 0; j < 16; ++j)
+      for (int32_t i = 0; i < 16; ++i) {
+        const size_t at = 3 * (static_cast<size_t>(wy + y + j) * static_cast<size_t>(shown.width) + (wx + x + i));
+        pixels.insert(pixels.end(), shown.rgb.begin() + at, shown.rgb.begin() + at + 3);
+      }
+    return pixels;
+  };
+  const std::vector<uint8_t> checked = box(TABLEVIEW_KIND_PUBLIC), reserved = box(TABLEVIEW_KIND_RESERVED),
+                             practice = box(TABLEVIEW_KIND_PRACTICE);
+  EXPECT_EQ(reserved, practice) << "two unchecked buttons look alike";
+  int32_t differing = 0;
+  for (size_t i = 0; i < checked.size(); i += 3)
+    differing += checked[i] != reserved[i] || checked[i + 1] != reserved[i + 1] || checked[i + 2] != reserved[i + 2];
+  EXPECT_GE(differing, 9) << "the dot of the checked one";
+  size_t lit = 0;
+  for (size_t i = 0; i < reserved.size(); i += 3) lit += reserved[i] != reserved[0] || reserved[i + 1] != reserved[1];
+  EXPECT_GE(lit, 20u) << "a round is drawn, not a plain box";
 }
 
 // docs/lobby/tablewindow.png: the plain window with three of five seats taken.

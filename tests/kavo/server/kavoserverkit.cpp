@@ -78,8 +78,7 @@ int32_t CKavoTableTest::CreateMember(const char* name, const char* cash) {
   return static_cast<int32_t>(id);
 }
 
-namespace {
-std::unique_ptr<CCommNode> ClientNode(const char* game, const char* suffix, uint32_t tableId, uint32_t id) {
+std::unique_ptr<CCommNode> KavoClientNode(const char* game, const char* suffix, uint32_t tableId, uint32_t id) {
   auto node = std::make_unique<CCommNode>();
   node->SetLog(0);
   node->m_RecvKCBL.RestartMode(0);
@@ -89,7 +88,6 @@ std::unique_ptr<CCommNode> ClientNode(const char* game, const char* suffix, uint
   EXPECT_EQ(node->InitCommNode(CNODE_CLIENT), 1);
   return node;
 }
-}  // namespace
 
 CBlackJackServerTable* CKavoTableTest::BuildTable(uint32_t tableId, CBlackJackServerTable* table, CStovaConn* db,
                                                   const std::function<void(CBlackJackServerTable&)>& configure) {
@@ -112,8 +110,8 @@ void CKavoTableTest::StartTable(int32_t gameId, const std::function<void(CBlackJ
   m_pStova = new CKavoStova;
   m_pTable.reset(BuildTable(tableId, m_MakeTable(), m_pStova, configure));
   const char* game = m_pTable->GetGameName();
-  m_pClientTable = ClientNode(game, TABLE_NODE_TABLE, tableId, 0);
-  m_pClientPlayer = ClientNode(game, TABLE_NODE_PLAYER, tableId, 0);
+  m_pClientTable = KavoClientNode(game, TABLE_NODE_TABLE, tableId, 0);
+  m_pClientPlayer = KavoClientNode(game, TABLE_NODE_PLAYER, tableId, 0);
   // The client's table node learns the round's session from the table's first packet; its own
   // packets carry it from then on.
   ASSERT_EQ(m_pTable->SendChangeGameState(KAVO_GS_DEALSTART), 1);

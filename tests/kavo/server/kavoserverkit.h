@@ -95,6 +95,10 @@ class CKavoTableTest : public ::testing::Test {
   int32_t m_Ann = 0;  // a member with 1000.00
 };
 
+// A client node of the table's game (TABLE_NODE_TABLE or TABLE_NODE_PLAYER) that receives what
+// the table sends on it.
+std::unique_ptr<CCommNode> KavoClientNode(const char* game, const char* suffix, uint32_t tableId, uint32_t id = 0);
+
 // The flattened records that hold a chunk of that name.
 std::vector<std::string> WithName(const std::vector<std::string>& records, const char* name);
 // A record's text as one line per item, indentation removed (for exact comparisons).

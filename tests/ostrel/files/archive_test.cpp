@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -287,4 +288,32 @@ TEST_F(ArchiveTest, EntriesThroughLinksOutOfTheFolderWriteNothing) {
   EXPECT_EQ(a.ExtractArchive(P("l.zpk").c_str(), P("t/in").c_str(), 1), 1);
   EXPECT_EQ(ReadWholeFile(P("t/in/games/a.txt")), "through");
   EXPECT_EQ(ReadWholeFile(P("t/in/ok.txt")), "fine");
+}
+
+// The coders keep their work areas from one entry, and one archive, to the next: entries that
+// grow, shrink and grow again, stored ones between them, come out whole and exact each time,
+// with nothing of a larger entry before them left behind.
+TEST_F(ArchiveTest, EntriesOfChangingSizesComeOutExactFromOneArchiveToTheNext) {
+  const size_t sizes[] = {70000, 3000, 150000, 2100, 0, 150000, 9000, 400};
+  for (const char* archive : {"sizes.bos", "sizes.zpk"}) {
+    SCOPED_TRACE(archive);
+    CArchive a;
+    ASSERT_EQ(a.OpenNew(P(archive).c_str()), 1);
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+      const std::string name = "f" + std::to_string(i);
+      Put("src/" + name, Text(sizes[i], static_cast<unsigned>(i + 7)));
+      ASSERT_EQ(a.AddFile(P("src/" + name).c_str(), name.c_str(), i % 4 != 3), 1);  // every fourth stored
+    }
+    a.Close();
+    CArchive x;
+    for (const char* target : {"one", "two"}) {
+      ASSERT_EQ(x.ExtractArchive(P(archive).c_str(), P(target).c_str(), 0), 1) << target;
+      for (size_t i = 0; i < std::size(sizes); ++i)
+        EXPECT_EQ(ReadWholeFile(P(std::string(target) + "/f" + std::to_string(i))),
+                  Text(sizes[i], static_cast<unsigned>(i + 7)))
+            << target << " f" << i;
+    }
+    fs::remove_all(P("one"));
+    fs::remove_all(P("two"));
+  }
 }
