@@ -87,7 +87,7 @@ TEST_F(AcceptTerms, TheStateFieldSelectsEntryNPlusOne) {
            {"52", 53}, {"1", 2}, {"0", 1}, {"53", 1}, {"abc", 1}, {"-1", 1}, {"52x", 1}}) {
     m_Member.m_Details.m_Texts[9] = text;
     if (!m_Online) StandOnline();
-    for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(OrderPeer(order));
+    for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(m_Hosted.Order(order));
     CAcceptTermsDialog member;
     int32_t seen = -1, field = -1;
     CAutopilot& pilot = Pilot();
@@ -153,7 +153,7 @@ TEST_F(AcceptTerms, AStateIsRequiredAndSavedAsItsNumber) {
   EXPECT_EQ(RunMember(member, 0), 1);
   EXPECT_EQ(notice, std::make_pair(std::string("Your details"), std::string("Please choose your state.")));
   EXPECT_EQ(member.GetWindowSet().m_Address.m_State, "12");
-  const std::vector<std::string> saves = PeerRecords("SetUserInfo");
+  const std::vector<std::string> saves = m_Hosted.Records("SetUserInfo");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_NE(saves[0].find(", Oslo, 12, US, "), std::string::npos) << saves[0];
 }

@@ -72,7 +72,7 @@ void CMemberTest::TearDown() {
 
 void CMemberTest::StandOnline() {
   StandOverLoopback();
-  for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(OrderPeer(order)) << order;
+  for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(m_Hosted.Order(order)) << order;
   m_Online = true;
 }
 
@@ -94,28 +94,10 @@ void CMemberTest::RestartWith(const std::string& from, const std::string& to) {
 
 int32_t CMemberTest::RunMember(CMemberInfo& member, int32_t newMember, const char* name, CUserProcessNode* local,
                                const char* password) {
-  const int32_t result = member.Run(m_Online ? m_pLink.get() : nullptr, m_pNode.get(), local, Click(), name,
+  const int32_t result = member.Run(m_Online ? m_Hosted.Link() : nullptr, m_pNode.get(), local, Click(), name,
                                     password, newMember, "<user_details/>");
   m_pPilot.reset();
   return result;
-}
-
-bool CMemberTest::PeerSaid(const std::string& line) {
-  for (std::string got; m_Peer.TryReadLine(got, 0);) m_PeerLines.push_back(got);
-  for (const std::string& got : m_PeerLines)
-    if (got == line) return true;
-  return false;
-}
-
-std::vector<std::string> CMemberTest::PeerRecords(const std::string& keyword) {
-  PeerSaid("");
-  std::vector<std::string> records;
-  for (const std::string& line : m_PeerLines)
-    if (line.rfind("record ", 0) == 0) {
-      const std::string record = FromHex(line.substr(7));
-      if (record.rfind(keyword, 0) == 0) records.push_back(record);
-    }
-  return records;
 }
 
 CAutopilot& CMemberTest::Pilot(int32_t budget) {
@@ -139,11 +121,11 @@ CAutopilot& CMemberTest::HoldForAnswer(CAutopilot& pilot, const std::string& key
   const size_t wanted = ++m_Awaited[keyword];
   return pilot.HoldUntil(
       [this, line, wanted, taken] {
-        PeerSaid("");
-        if (static_cast<size_t>(std::count(m_PeerLines.begin(), m_PeerLines.end(), line)) < wanted) return false;
+        const std::vector<std::string>& said = m_Hosted.Events();
+        if (static_cast<size_t>(std::count(said.begin(), said.end(), line)) < wanted) return false;
         if (taken()) return true;
-        m_pLink->NonBlockedHandler();
-        return m_pLink->NumSocketInPackets() > 0 || m_pNode->IsDataAvailable() != 0;
+        m_Hosted.Link()->NonBlockedHandler();
+        return m_Hosted.Link()->NumSocketInPackets() > 0 || m_pNode->IsDataAvailable() != 0;
       },
       "the fake's " + keyword);
 }

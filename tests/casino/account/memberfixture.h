@@ -38,10 +38,6 @@ class CMemberTest : public CProtectionTest {
   // Run on the fixture's links (the link only when standing online).
   int32_t RunMember(CMemberInfo& member, int32_t newMember, const char* name = "careful",
                     CUserProcessNode* local = nullptr, const char* password = "pw-careful");
-  // The hosted fake's events read so far; true once one equals line.
-  bool PeerSaid(const std::string& line);
-  // The records the hosted fake received with that first keyword, as their texts.
-  std::vector<std::string> PeerRecords(const std::string& keyword);
   // The autopilot, serving the in-process fake each pass; after the client asks (online), a
   // step that holds until the hosted fake answered that keyword.
   CAutopilot& Pilot(int32_t budget = 3000);
@@ -70,7 +66,6 @@ class CMemberTest : public CProtectionTest {
   CFakeMember m_Member;
   CMainClient* m_pClient = nullptr;
   std::unique_ptr<CTestDate> m_pToday;
-  std::vector<std::string> m_PeerLines;
   bool m_Online = false;
   std::map<std::string, size_t> m_Awaited;
 };

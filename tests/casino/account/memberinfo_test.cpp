@@ -119,12 +119,12 @@ TEST_F(MemberOnline, AnUnchangedAddressSavesWithoutConfirmation) {
     EXPECT_EQ(member.NicknameChanged(), std::string(nickname) != "Ace");
     EXPECT_EQ(member.CountryChanged(), 0);
   }
-  const std::vector<std::string> saves = PeerRecords("SetUserInfo");
+  const std::vector<std::string> saves = m_Hosted.Records("SetUserInfo");
   ASSERT_EQ(saves.size(), 2u);
   EXPECT_EQ(saves[1],
             "SetUserInfo = careful, pw-careful, Ann, \"\", Berg, \"Storgata 1\", \"\", \"\", \"\", 0155, Oslo, \"\", "
             "NO, \"+47 1234\", ann@example.no, Queen, Hello, 19800517, 1, 46, 2, TRUE, <user_details/>\n");
-  EXPECT_EQ(PeerRecords("AgeVerification"), std::vector<std::string>(2, "AgeVerification = 46\n"));
+  EXPECT_EQ(m_Hosted.Records("AgeVerification"), std::vector<std::string>(2, "AgeVerification = 46\n"));
   EXPECT_EQ(RegistryText("Software\\Cin\\", "Cin"), "777001");
 }
 
@@ -160,7 +160,7 @@ TEST_F(MemberOnline, AChangeInAnyComparedFieldAsksFirst) {
       EXPECT_EQ(summary, "Ann Berg\nStorgata 1\nDoor B\n0155 Oslo\nNorway");
     }
   }
-  EXPECT_TRUE(PeerRecords("SetUserInfo").empty());
+  EXPECT_TRUE(m_Hosted.Records("SetUserInfo").empty());
 }
 
 TEST_F(MemberOnline, AConfirmedChangeIsSent) {
@@ -177,7 +177,7 @@ TEST_F(MemberOnline, AConfirmedChangeIsSent) {
                      }),
             1);
   EXPECT_TRUE(m_ConfirmSeen);
-  const std::vector<std::string> saves = PeerRecords("SetUserInfo");
+  const std::vector<std::string> saves = m_Hosted.Records("SetUserInfo");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_NE(saves[0].find(", Bergen, VL, NO, "), std::string::npos) << saves[0];
 }
@@ -209,7 +209,7 @@ TEST_F(MemberOnline, SilenceEndsTheRunAfterTheWait) {
     m_Member.m_AnswerDetails = ageSilent;
     m_Member.m_AnswerAge = !ageSilent;
     if (!m_Online) StandOnline();
-    for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(OrderPeer(order));
+    for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(m_Hosted.Order(order));
     CMemberInfo member;
     std::pair<std::string, std::string> notice;
     CAutopilot& pilot = Pilot();
@@ -304,7 +304,7 @@ TEST_F(MemberOnline, ANewMemberIsSavedWithTheDocumentAndTheLocalPlayerMade) {
   AfterAnswer(pilot, member, "AgeVerification", CMemberInfo::STEP_AGE_WAIT);
   EXPECT_EQ(RunMember(member, 1), 1);
   EXPECT_EQ(summary, "Ann Berg\nStorgata 1\n0155 Oslo\nNorway");
-  EXPECT_EQ(PeerRecords("SetUserInfo"),
+  EXPECT_EQ(m_Hosted.Records("SetUserInfo"),
             std::vector<std::string>{
                 "SetUserInfo = careful, pw-careful, Ann, \"\", Berg, \"Storgata 1\", \"\", \"\", \"\", 0155, Oslo, "
                 "\"\", NO, \"+47 1234\", ann@example.no, Ace, \"\", \"\", 19800517, 0, 0, 1, 0, TRUE, 0, 20270601, X1, "
@@ -345,7 +345,7 @@ TEST_F(MemberOnline, ANewMembersFormFilledFromTheDatabaseShowsNoNumberOnline) {
 // Button 186 runs the name and password change; what it made goes out with the details.
 TEST_F(MemberOnline, TheNameAndPasswordChangeFeedsTheSave) {
   StandOnline();
-  ASSERT_TRUE(OrderPeer("answer NamePassChange " + Hex("NamePassChange\nSuccess\n")));
+  ASSERT_TRUE(m_Hosted.Order("answer NamePassChange " + Hex("NamePassChange\nSuccess\n")));
   CMemberInfo member;
   EXPECT_EQ(Existing(member,
                      [&](CAutopilot& pilot) {
@@ -368,7 +368,7 @@ TEST_F(MemberOnline, TheNameAndPasswordChangeFeedsTheSave) {
             1);
   EXPECT_EQ(member.GetUserName(), "careful2");
   EXPECT_EQ(member.GetPassword(), "newpass1");
-  const std::vector<std::string> saves = PeerRecords("SetUserInfo");
+  const std::vector<std::string> saves = m_Hosted.Records("SetUserInfo");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0].rfind("SetUserInfo = careful2, newpass1, Ann, ", 0), 0u) << saves[0];
 }

@@ -221,8 +221,8 @@ TEST_F(NewAccount, AnAcceptedNameGoesOnToTheMemberDetailsWhichMakeTheAccount) {
   EXPECT_EQ(RunLogin(), 1);
   EXPECT_TRUE(hidden);
   EXPECT_EQ(m_pLogin->MemberInfo(), nullptr);
-  EXPECT_EQ(PeerRecords("UsernameCheck"), std::vector<std::string>{"UsernameCheck = newbie, secret1, EN\n"});
-  const std::vector<std::string> saves = PeerRecords("SetUserInfo");
+  EXPECT_EQ(m_Hosted.Records("UsernameCheck"), std::vector<std::string>{"UsernameCheck = newbie, secret1, EN\n"});
+  const std::vector<std::string> saves = m_Hosted.Records("SetUserInfo");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0].rfind("SetUserInfo = newbie, secret1, Ann, ", 0), 0u) << saves[0];
 }
@@ -233,7 +233,7 @@ TEST_F(NewAccount, ARefusedNameGivesTheDialogBack) {
     m_Member.m_NameRefusal = withText ? "The name newbie is taken." : "";
     m_Member.m_NameCheckWithoutVerdict = !withText;
     if (!m_Online) StandOnline();
-    for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(OrderPeer(order));
+    for (const std::string& order : m_Member.Orders()) ASSERT_TRUE(m_Hosted.Order(order));
     ASSERT_NE(Open(0), nullptr);
     std::pair<std::string, std::string> notice;
     int32_t state = -1, nameState = -1;
@@ -280,7 +280,7 @@ TEST_F(NewAccount, SilenceGivesTheDialogBackAfterTheWait) {
             "the dialog back")
       .Press(IDD_NEWACCOUNT, IDC_NEWACCOUNT_OK)
       .When([this] { return m_pLogin->GetState() == CLoginDialog::STATE_NAMECHECK; }, [] {}, "the second check")
-      .HoldUntil([this] { return PeerRecords("UsernameCheck").size() == 2; }, "the second request at the fake")
+      .HoldUntil([this] { return m_Hosted.Records("UsernameCheck").size() == 2; }, "the second request at the fake")
       .When([] { return true; }, [this] { m_pLogin->SetState(CLoginDialog::STATE_ENDED); }, "the owner giving up");
   EXPECT_EQ(RunLogin(), 0);
   EXPECT_GE(passesBack - passesAtSend, static_cast<int32_t>(NEWACCOUNT_NAMECHECK_PASSES) - 2);

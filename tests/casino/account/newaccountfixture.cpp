@@ -79,7 +79,7 @@ CLoginDialog* CNewAccountTest::Open(int32_t forFun) {
 }
 
 int32_t CNewAccountTest::RunLogin() {
-  const int32_t result = m_pLogin->Run(m_Online ? m_pLink.get() : nullptr, m_pNode.get(), m_pLocal.get(), Click());
+  const int32_t result = m_pLogin->Run(m_Online ? m_Hosted.Link() : nullptr, m_pNode.get(), m_pLocal.get(), Click());
   m_pPilot.reset();
   return result;
 }

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "casino/account/playerprotection.h"
-#include "casino/connection/clientcommlink.h"
 #include "ostrelcomm/commnode.h"
 #include "stova/stovaconn.h"
+#include "support/casino/hosteduserprocess.h"
 #include "support/casinotest.h"
 #include "support/comm/fakeprotection.h"
 #include "support/comm/fakeuserprocess.h"
-#include "support/spawnedchild.h"
-#include "support/tlstrust.h"
 
 // The main script as the build stages it.
 std::string ShippedMainScript();
@@ -30,13 +28,9 @@ class CProtectionTest : public CCasinoTest {
 
   // The fake and the client's node in this process.
   void StandInProcess();
-  // The fake as a process of its own (tests/helpers/fakeuserprocess) on 127.0.0.1 under TLS with
-  // its protection service on the folder's database, the client's user-process link to it and
-  // the node the link carries, as the client reaches a user process. Its settings are
-  // m_pService's.
+  // The hosted fake (m_Hosted) with its protection service on the folder's database, and the
+  // client's node on its link. Its settings are m_pService's.
   void StandOverLoopback();
-  // An order to the fake's process, once acknowledged.
-  bool OrderPeer(const std::string& line);
   // Dialog 800 made on the client's main resources; false when Create failed.
   bool OpenDialog();
   // The client started again on the main script with from replaced by to; the dialog, the node
@@ -56,9 +50,7 @@ class CProtectionTest : public CCasinoTest {
   CFakeUserProcess m_Fake;
   std::unique_ptr<CFakeProtection> m_pService;
   std::unique_ptr<CCommNode> m_pNode;
-  std::unique_ptr<CTrustTestAuthority> m_pTrust;
-  std::unique_ptr<CClientCommLink> m_pLink;
-  CSpawnedChild m_Peer;
+  CHostedUserProcess m_Hosted;
   std::unique_ptr<CPlayerProtectionDialog> m_pDialog;
   int32_t m_Replies = 0;
 };

@@ -134,7 +134,7 @@ TEST_F(RegionMember, ARealMoneyPlayerGivesARegionAndSavesWithoutConfirmation) {
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[0], std::make_pair(std::string("Your account"), std::string("Please enter your region.")));
   EXPECT_EQ(notices[1].second, "Your nickname needs at least two characters.");
-  const std::vector<std::string> saves = PeerRecords("SetUserInfo");
+  const std::vector<std::string> saves = m_Hosted.Records("SetUserInfo");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0].rfind("SetUserInfo = careful, pw-careful, \"\", \"\", Berg, \"Storgata 1\", \"\", \"\", Vestland, 0155, "
                            "\"\", \"\", NO, ",

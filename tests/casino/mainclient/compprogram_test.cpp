@@ -1,6 +1,7 @@
 // The comp program against the fake user process: the replies lead the client from the
 // please-wait window to the points window or a program's info window, to the histories, and back
-// to the lobby; the rows stand in columns of the shipped row font.
+// to the lobby; the rows stand in columns of the shipped row font. The routing runs twice: with
+// the fake beside the client and with the fake hosted behind the client's link over loopback TLS.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -102,8 +103,8 @@ class CompProgram : public CInfoNodeClientTest {
     (void)windowId;
   }
   void AnswerPoints(const Rows& rows = kPoints) {
-    m_Fake.Answer(COMP_GET_OPTIONS, {Options(COMP_TYPE_POINTS, 0, "Gold club")});
-    m_Fake.Answer(COMP_GET_POINTS, {List(COMP_GET_POINTS, rows)});
+    Answer(COMP_GET_OPTIONS, {Options(COMP_TYPE_POINTS, 0, "Gold club")});
+    Answer(COMP_GET_POINTS, {List(COMP_GET_POINTS, rows)});
   }
   // A few passes more, for what should not come.
   CAutopilot& Settle(CAutopilot& pilot) {
@@ -115,9 +116,22 @@ class CompProgram : public CInfoNodeClientTest {
 };
 std::vector<int32_t> CompProgram::s_Pressed;
 
+enum class EStand { Beside, OverLoopback };
+
+// The replies' routing, wherever the fake stands.
+class CompRouting : public CompProgram, public testing::WithParamInterface<EStand> {
+ protected:
+  void SetUp() override {
+    CompProgram::SetUp();
+    if (GetParam() == EStand::OverLoopback) {
+      ASSERT_NO_FATAL_FAILURE(StandOverLoopback());
+    }
+  }
+};
+
 // The points window with six rows in clean columns (docs/lobby/comp.png; the info window and the
 // histories are comp_info.png, comp_history.png and comp_cashback.png).
-TEST_F(CompProgram, PointBasedWithoutTheFlagShowsThePoints) {
+TEST_P(CompRouting, PointBasedWithoutTheFlagShowsThePoints) {
   AnswerPoints();
   m_pClient->OpenCompProgram();
   EXPECT_NE(m_pClient->GetCompWaitDialog(), nullptr);
@@ -148,7 +162,7 @@ TEST_F(CompProgram, PointBasedWithoutTheFlagShowsThePoints) {
   EXPECT_EQ(m_pClient->m_nState, MC_LOBBY);
 }
 
-TEST_F(CompProgram, TheProgramTypesOfTheOptions) {
+TEST_P(CompRouting, TheProgramTypesOfTheOptions) {
   const struct {
     const char* m_Type;
     int32_t m_Flag;
@@ -162,7 +176,7 @@ TEST_F(CompProgram, TheProgramTypesOfTheOptions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.m_Type) + " " + std::to_string(c.m_Flag));
-    m_Fake.Answer(COMP_GET_OPTIONS, {Options(c.m_Type, c.m_Flag, "A very long program name")});
+    Answer(COMP_GET_OPTIONS, {Options(c.m_Type, c.m_Flag, "A very long program name")});
     m_pClient->OpenCompProgram();
     const int32_t records = m_Records;
     Settle(Pilot().When([&] { return m_Records > records; }, [] {}, "the options"));
@@ -183,9 +197,9 @@ TEST_F(CompProgram, TheProgramTypesOfTheOptions) {
   }
 }
 
-TEST_F(CompProgram, ConvertingOpensTheProgramAgain) {
+TEST_P(CompRouting, ConvertingOpensTheProgramAgain) {
   AnswerPoints();
-  m_Fake.Answer(COMP_CONVERT_POINTS, {Converted("You converted 1,250 points into $12.50.")});
+  Answer(COMP_CONVERT_POINTS, {Converted("You converted 1,250 points into $12.50.")});
   m_pClient->OpenCompProgram();
   std::pair<std::string, std::string> notice;
   Pilot()
@@ -202,10 +216,10 @@ TEST_F(CompProgram, ConvertingOpensTheProgramAgain) {
                                                   COMP_GET_OPTIONS, COMP_GET_POINTS}));
 }
 
-TEST_F(CompProgram, AnErrorReturnsToTheLobby) {
+TEST_P(CompRouting, AnErrorReturnsToTheLobby) {
   for (const char* text : {"The comp program is closed today.", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(text ? text : "no text");
-    m_Fake.Answer(COMP_GET_OPTIONS, {Failed(text)});
+    Answer(COMP_GET_OPTIONS, {Failed(text)});
     m_pClient->m_nState = MC_COMPPROGRAMOPEN;
     m_pClient->OpenCompProgram();
     std::pair<std::string, std::string> notice;
@@ -222,10 +236,10 @@ TEST_F(CompProgram, AnErrorReturnsToTheLobby) {
   }
 }
 
-TEST_F(CompProgram, TheHistoriesAreFilled) {
+TEST_P(CompRouting, TheHistoriesAreFilled) {
   AnswerPoints();
-  m_Fake.Answer(COMP_GET_HISTORY, {List(COMP_GET_HISTORY, kHistory)});
-  m_Fake.Answer(COMP_GET_CASHBACK_HISTORY, {List(COMP_GET_CASHBACK_HISTORY, kCashBack)});
+  Answer(COMP_GET_HISTORY, {List(COMP_GET_HISTORY, kHistory)});
+  Answer(COMP_GET_CASHBACK_HISTORY, {List(COMP_GET_CASHBACK_HISTORY, kCashBack)});
   m_pClient->OpenCompProgram();
   Pilot()
       .Do(IDD_COMP_POINTS, [this](CDialog&) { EXPECT_EQ(m_pClient->OpenCompHistoryWindow(IDD_COMP_HISTORY), 1); },
@@ -257,11 +271,11 @@ TEST_F(CompProgram, TheHistoriesAreFilled) {
 }
 
 // Replies for windows that are not open change nothing.
-TEST_F(CompProgram, RepliesForClosedWindowsAreIgnored) {
+TEST_P(CompRouting, RepliesForClosedWindowsAreIgnored) {
   for (const std::string& record :
        {List(COMP_GET_POINTS, kPoints), Options(COMP_TYPE_CASHBACK, 0, "x"), List(COMP_GET_HISTORY, kHistory),
         List(COMP_GET_CASHBACK_HISTORY, kCashBack), Converted("done"), Failed("no")})
-    ASSERT_TRUE(m_Fake.Push(record));
+    ASSERT_TRUE(Push(record));
   m_pClient->m_nState = MC_INFODESK;
   Settle(Pilot().When([this] { return m_Records >= 6; }, [] {}, "the six replies"));
   Run();
@@ -274,6 +288,11 @@ TEST_F(CompProgram, RepliesForClosedWindowsAreIgnored) {
   EXPECT_EQ(m_pClient->m_nState, MC_INFODESK);
   EXPECT_TRUE(Requests().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Fake, CompRouting, testing::Values(EStand::Beside, EStand::OverLoopback),
+                         [](const testing::TestParamInfo<EStand>& info) {
+                           return info.param == EStand::Beside ? "Beside" : "OverLoopback";
+                         });
 
 // A hostile list: many rows, long and missing fields. The window takes what it keeps and stays
 // usable.

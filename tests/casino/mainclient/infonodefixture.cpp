@@ -1,14 +1,33 @@
 #include "infonodefixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "casino/connection/clientinfonode.h"
 #include "casino/mainclient/clientmessage.h"
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
+#include "support/comm/fakemember.h"
 #include "support/controlreaders.h"
+#include "support/tables.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
 
 namespace {
+// A request the hosted fake answers with its own keyword: once its answer is back, so are the
+// answers to everything the client sent before it, the link keeping the order.
+constexpr char kProbe[] = "TestProbe";
+
+bool IsProbe(CKCBL& record) {
+  const int32_t restart = record.RestartMode(1);
+  record.MainChunk();
+  const bool probe = record.FindItem(kProbe) != 0;
+  record.RestartMode(restart);
+  record.MainChunk();
+  return probe;
+}
+
 std::string MainScript() {
   std::string script = ReadWholeFile(std::string(VorrinDistDir()) + "/xrs/mc_main.xrs");
   const std::string defines = "{ = Defines\n";
@@ -44,6 +63,7 @@ void CInfoNodeClientTest::TearDown() {
   m_pPilot.reset();
   delete m_pClient;
   m_pClient = nullptr;
+  m_Hosted.Stop();
   m_Fake.StopNode();
   CCasinoTest::TearDown();
 }
@@ -58,15 +78,62 @@ void CInfoNodeClientTest::RestartEditing(const std::string& from, const std::str
   StandBeside();
 }
 
+void CInfoNodeClientTest::StandOverLoopback() {
+  delete m_pClient->m_pInfoNode;
+  m_pClient->m_pInfoNode = nullptr;
+  m_Fake.StopNode();
+  ASSERT_NO_FATAL_FAILURE(m_Hosted.Start());
+  ASSERT_TRUE(m_Hosted.Order("answer " + std::string(kProbe) + " " +
+                             Hex(xFakeRecordText([](CKCBL& r) { r.NewItem(kProbe, KEND); }))));
+  ASSERT_NO_FATAL_FAILURE(m_Hosted.Connect());
+  m_pClient->m_pInfoNode = m_Hosted.MakeClientNode().release();
+  ASSERT_NE(m_pClient->m_pInfoNode, nullptr);
+}
+
+void CInfoNodeClientTest::Answer(const std::string& keyword, const std::vector<std::string>& records) {
+  if (!m_Hosted.Running()) return m_Fake.Answer(keyword, records);
+  std::string order = "answer " + keyword;
+  for (const std::string& record : records) order += " " + Hex(record);
+  EXPECT_TRUE(m_Hosted.Order(order)) << keyword;
+}
+
+bool CInfoNodeClientTest::Push(const std::string& record) {
+  return m_Hosted.Running() ? m_Hosted.Order("push " + Hex(record)) : m_Fake.Push(record);
+}
+
 void CInfoNodeClientTest::Serve() {
+  if (m_Hosted.Running()) return Sync();
   m_Fake.Ticker();
+  HandRecords();
+}
+
+bool CInfoNodeClientTest::HandRecords() {
   CCommNode* node = m_pClient ? m_pClient->m_pInfoNode : nullptr;
+  bool probe = false;
   while (node && node->IsDataAvailable() && node->RecvKCBLPacket()) {
-    ++m_Records;
-    m_pClient->ReadUserInfoReply(node->m_RecvKCBL);
-    m_pClient->HandleCompReplies(node->m_RecvKCBL);
+    if (IsProbe(node->m_RecvKCBL)) {
+      probe = true;
+    } else {
+      ++m_Records;
+      m_pClient->ReadUserInfoReply(node->m_RecvKCBL);
+      m_pClient->HandleCompReplies(node->m_RecvKCBL);
+    }
     node->RecvKCBLFree();
   }
+  return probe;
+}
+
+void CInfoNodeClientTest::Sync() {
+  ASSERT_EQ(m_pClient->SendInfoRequest(kProbe), 1);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool back = false;
+  while (!back && std::chrono::steady_clock::now() < end) {
+    m_Hosted.Link()->NonBlockedHandler();
+    back = HandRecords();
+    // Room for the fake's process on a busy machine.
+    if (!back) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(back) << "the hosted fake's answer to the probe";
 }
 
 CAutopilot& CInfoNodeClientTest::Pilot(int32_t budget) {
@@ -78,11 +145,13 @@ void CInfoNodeClientTest::Run() {
     if (xHandler() != 0 || xDoUserWantToQuit()) break;
 }
 
-std::vector<std::string> CInfoNodeClientTest::Requests() const {
+std::vector<std::string> CInfoNodeClientTest::Requests() {
+  if (m_Hosted.Running()) Sync();
   std::vector<std::string> keywords;
-  for (const std::string& record : m_Fake.Received()) {
+  for (const std::string& record : m_Hosted.Running() ? m_Hosted.Records() : m_Fake.Received()) {
     const std::string text = record.c_str();
-    keywords.push_back(text.substr(0, text.find_first_of(" =\n")));
+    const std::string keyword = text.substr(0, text.find_first_of(" =\n"));
+    if (keyword != kProbe) keywords.push_back(keyword);
   }
   return keywords;
 }

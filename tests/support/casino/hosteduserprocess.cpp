@@ -1,0 +1,104 @@
+#include "support/casino/hosteduserprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/tables.h"
+#include "support/testca.h"
+
+namespace {
+constexpr auto kPatience = std::chrono::seconds(30);
+}  // namespace
+
+void CHostedUserProcess::Start() {
+  m_pTrust = std::make_unique<CTrustTestAuthority>();
+  const STestCertificateFiles& certificate = TestServerCertificate();
+  ASSERT_TRUE(certificate.Made());
+  ASSERT_TRUE(m_Child.StartProgram("fakeuserprocess", {certificate.m_Certificate, certificate.m_Key}));
+  const std::string listening = m_Child.ReadLine();
+  ASSERT_EQ(listening.rfind("port ", 0), 0u) << listening;
+  m_Port = static_cast<uint16_t>(std::stoi(listening.substr(5)));
+}
+
+void CHostedUserProcess::Connect() {
+  m_pLink = std::make_unique<CClientCommLink>();
+  ASSERT_TRUE(m_pLink->SetRemoteLocation("127.0.0.1", m_Port));
+  ASSERT_TRUE(m_pLink->SetObjName("ClientCommToUserProcess"));
+  m_pLink->SetPacketTypes(1, 1);
+  ASSERT_TRUE(m_pLink->SetEncryption(1) && m_pLink->Startup() && m_pLink->Connect());
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!m_pLink->IsConnected() && std::chrono::steady_clock::now() < end) {
+    m_pLink->NonBlockedConnectHandler();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(m_pLink->IsConnected()) << "no link to the fake";
+  static const char kRequestNode[] = "RequestNode";
+  ASSERT_TRUE(m_pLink->SendRawData(kRequestNode, sizeof kRequestNode) && m_pLink->NonBlockedHandler());
+  const std::string node = "node " + std::to_string(m_Port);
+  const auto patience = std::chrono::steady_clock::now() + kPatience;
+  while (!Said(node) && std::chrono::steady_clock::now() < patience) {
+    // The link is served while the fake answers: its handshake and the packet need the passes.
+    m_pLink->NonBlockedHandler();
+    ReadWaiting(1);
+  }
+  ASSERT_TRUE(Said(node)) << "the fake made no node";
+}
+
+std::unique_ptr<CCommNode> CHostedUserProcess::MakeClientNode() const {
+  auto node = std::make_unique<CCommNode>();
+  if (!node->SetId(m_Port) || !node->SetName("InfoNode") || !node->SetObjName("ClientInfoNode") ||
+      !node->InitCommNode(CNODE_CLIENT))
+    return nullptr;
+  return node;
+}
+
+void CHostedUserProcess::Stop() {
+  if (m_pLink) m_pLink->Disconnect();
+  m_pLink.reset();
+  if (m_Child.Pid() > 0) {
+    m_Child.WriteLine("quit");
+    m_Child.Wait();
+  }
+  m_pTrust.reset();
+}
+
+bool CHostedUserProcess::Order(const std::string& line) {
+  const std::string want = "ok " + line.substr(0, line.find(' '));
+  const size_t before = m_Events.size();
+  m_Child.WriteLine(line);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  for (size_t seen = before; std::chrono::steady_clock::now() < end;) {
+    ReadWaiting(20);
+    for (; seen < m_Events.size(); ++seen)
+      if (m_Events[seen] == want) return true;
+  }
+  return false;
+}
+
+void CHostedUserProcess::ReadWaiting(int ms) {
+  if (m_Child.Pid() <= 0) return;
+  for (std::string line; m_Child.TryReadLine(line, ms); ms = 0) m_Events.push_back(line);
+}
+
+const std::vector<std::string>& CHostedUserProcess::Events() {
+  ReadWaiting(0);
+  return m_Events;
+}
+
+bool CHostedUserProcess::Said(const std::string& line) {
+  for (const std::string& got : Events())
+    if (got == line) return true;
+  return false;
+}
+
+std::vector<std::string> CHostedUserProcess::Records(const std::string& keyword) {
+  std::vector<std::string> records;
+  for (const std::string& line : Events())
+    if (line.rfind("record ", 0) == 0) {
+      const std::string record = FromHex(line.substr(7));
+      if (record.rfind(keyword, 0) == 0) records.push_back(record);
+    }
+  return records;
+}
