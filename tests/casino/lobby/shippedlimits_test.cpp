@@ -3,7 +3,9 @@
 // from those settings is one the blackjack server table accepts with the limits chosen.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "casino/lobby/forfuntable.h"
 #include "casino/lobby/tablesettingswalk.h"
@@ -12,6 +14,7 @@
 #include "common/updater/gamestxtmodule.h"
 #include "limitsscript.h"
 #include "server/servertable.h"
+#include "settingsstrip.h"
 #include "stova/stovaconn.h"
 #include "support/casinotest.h"
 #include "support/testpaths.h"
@@ -26,6 +29,17 @@ struct SShippedGame {
 };
 const SShippedGame kGames[] = {
     {"Blackjack", 1020000, 0}, {"BlackjackSuperSeven", 1021000, 0}, {"BlackjackOneDeck", 1022000, 2}};
+
+// The cell of the strip whose every pixel the picture repeats; -1 for none.
+int32_t CellOf(const CBitmap& strip, const CBitmap& picture) {
+  for (int32_t cell = 0; cell * kCellW < strip.m_Width; ++cell) {
+    bool same = picture.m_Width >= kCellW && picture.m_Height >= kCellH;
+    for (int32_t j = 0; same && j < kCellH; ++j)
+      for (int32_t i = 0; same && i < kCellW; ++i) same = PixelOf(picture, i, j) == PixelOf(strip, cell * kCellW + i, j);
+    if (same) return cell;
+  }
+  return -1;
+}
 
 // The server table of a game, given the shipped limits as the table visit gives them.
 class CShippedServerTable : public CBlackJackServerTable {
@@ -82,6 +96,34 @@ TEST_F(ShippedLimits, TheSettingsAreBetAndTimeLevelsThenTypeAndSeat) {
     }
     EXPECT_EQ(keywords, "BETLIMITS TIMELIMITS TABLETYPE TABLEPOSITION ");
     EXPECT_EQ(choices, 3 + 2 + 2 + 5);
+  }
+}
+
+// The table window's pictures of each setting: the description's picture, then one per choice,
+// each a cell of the client's settings strip (28 x 24: limits' sign, time's sign, levels 1-3).
+TEST_F(ShippedLimits, BetAndTimeLevelsArePicturedByTheStripsCells) {
+  std::unique_ptr<CBitmap> strip = LoadSettingsStrip();
+  ASSERT_NE(strip, nullptr);
+  const std::map<std::string, std::vector<int32_t>> cells = {{"BETLIMITS", {0, 2, 3, 4}}, {"TIMELIMITS", {1, 2, 3}}};
+  for (const SShippedGame& game : kGames) {
+    SCOPED_TRACE(game.m_Name);
+    CGameTableSettings settings(Game(game));
+    ASSERT_EQ(settings.FirstItem(), 1);
+    for (; settings.ItemExists(); settings.NextItem(0)) {
+      const std::string keyword = settings.GetKeyword();
+      SCOPED_TRACE(keyword);
+      std::vector<int32_t> shown;
+      for (int32_t k = -1; k < settings.GetCurrentNumberOfValue(); ++k) {
+        int32_t w = 0, h = 0;
+        CBitmap* picture = k < 0 ? settings.GetCurrentDescriptionBitmap(&w, &h) : settings.GetCurrentValueBitmap(k, &w, &h);
+        if (!picture) continue;
+        EXPECT_EQ(w, kCellW);
+        EXPECT_EQ(h, kCellH);
+        shown.push_back(CellOf(*strip, *picture));
+      }
+      const auto wanted = cells.find(keyword);
+      EXPECT_EQ(shown, wanted == cells.end() ? std::vector<int32_t>{} : wanted->second);
+    }
   }
 }
 

@@ -3,13 +3,16 @@
 // requests to the main client.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <memory>
 
 #include "casino/lobby/playericoncut.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/graphics/bitmap.h"
+#include "settingsstrip.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
 #include "tableviewfixture.h"
@@ -51,12 +54,6 @@ TEST_F(TableWindow, TheDescriptionShowsTheTablesValuesWithoutTypePositionOrChips
   EXPECT_EQ(ControlText(TABLEVIEW_WINDOW, TABLEVIEW_DESCRIPTION), "Chips 25 - 2500 / 20 seconds");
 }
 
-// The strip of the settings' pictures as the client ships it (28 x 24 cells: the limits' sign, the
-// time's sign, levels 1 to 3), and what control 170 shows.
-constexpr int32_t kCellW = 28, kCellH = 24;
-std::unique_ptr<CBitmap> LoadSettingsStrip();
-uint32_t PixelOf(const CBitmap& bitmap, int32_t x, int32_t y);
-
 // Pixels of the cell that are not the strip's key and differ at (x, y) of the picture.
 int32_t CellDifferences(const CBitmap& picture, int32_t x, int32_t y, const CBitmap& strip, int32_t cell) {
   const uint32_t key = PixelOf(strip, 0, 0);
@@ -67,6 +64,27 @@ int32_t CellDifferences(const CBitmap& picture, int32_t x, int32_t y, const CBit
       differing += want != key && PixelOf(picture, x + i, y + j) != want;
     }
   return differing;
+}
+
+// Control 170 of the shown table holds the four cells (limits' sign, its level, time's sign, its
+// level) in a row, 2 pixels within a setting and 12 between, centred at the bottom, on the key.
+void ExpectDescriptionCells(CTableViewBase& view, const std::array<int32_t, 4>& cells) {
+  std::unique_ptr<CBitmap> strip = LoadSettingsStrip();
+  ASSERT_NE(strip, nullptr);
+  CControlBase* description = view.GetWindow()->GetCtrl(TABLEVIEW_DESCRIPTION);
+  ASSERT_NE(description, nullptr);
+  int32_t w = 0, h = 0;
+  description->GetSize(w, h);
+  const int32_t left = (w - (4 * kCellW + 2 + 12 + 2)) / 2, top = h - kCellH;
+  const int32_t places[4] = {left, left + kCellW + 2, left + 2 * kCellW + 14, left + 3 * kCellW + 16};
+  const CBitmap* picture = description->GetLook().m_pBitmaps[0];
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->m_Width, w);
+  ASSERT_EQ(picture->m_Height, h);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(CellDifferences(*picture, places[i], top, *strip, cells[i]), 0) << i;
+  // Above the row and before it the colour key, which the control leaves out.
+  EXPECT_EQ(PixelOf(*picture, 0, 0), PixelOf(*picture, w - 1, top - 1));
+  EXPECT_EQ(PixelOf(*picture, 0, 0), PixelOf(*picture, left - 1, h - 1));
 }
 
 TEST_F(TableWindow, TheDescriptionPictureShowsEachSettingsSignBesideTheTablesLevel) {
@@ -80,31 +98,34 @@ TEST_F(TableWindow, TheDescriptionPictureShowsEachSettingsSignBesideTheTablesLev
     return m_pView->GetTableList()->GetCurrentTableId() == kViewBase + 1 &&
            m_pView->GetTableList()->GetTablesToCome() == 0;
   }));
-  std::unique_ptr<CBitmap> strip = LoadSettingsStrip();
-  ASSERT_NE(strip, nullptr);
-  CControlBase* description = m_pView->GetWindow()->GetCtrl(TABLEVIEW_DESCRIPTION);
-  ASSERT_NE(description, nullptr);
-  int32_t w = 0, h = 0;
-  description->GetSize(w, h);
-  // Four cells in a row, 2 pixels within a setting and 12 between, centred at the bottom.
-  const int32_t left = (w - (4 * kCellW + 2 + 12 + 2)) / 2, top = h - kCellH;
-  const int32_t places[4] = {left, left + kCellW + 2, left + 2 * kCellW + 14, left + 3 * kCellW + 16};
   struct Case {
     int32_t m_Table;
-    int32_t m_Cells[4];  // limits' sign, its level, time's sign, its level
+    std::array<int32_t, 4> m_Cells;  // limits' sign, its level, time's sign, its level
   };
   for (const Case& c : {Case{1, {0, 3, 1, 2}}, Case{2, {0, 4, 1, 3}}}) {
     SCOPED_TRACE(c.m_Table);
     if (c.m_Table == 2) m_pView->OnControl(TABLEVIEW_NEXT);
     ASSERT_EQ(m_pView->GetTableList()->GetCurrentTableId(), kViewBase + c.m_Table);
-    const CBitmap* picture = description->GetLook().m_pBitmaps[0];
-    ASSERT_NE(picture, nullptr);
-    ASSERT_EQ(picture->m_Width, w);
-    ASSERT_EQ(picture->m_Height, h);
-    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(CellDifferences(*picture, places[i], top, *strip, c.m_Cells[i]), 0) << i;
-    // Above the row and before it the colour key, which the control leaves out.
-    EXPECT_EQ(PixelOf(*picture, 0, 0), PixelOf(*picture, w - 1, top - 1));
-    EXPECT_EQ(PixelOf(*picture, 0, 0), PixelOf(*picture, left - 1, h - 1));
+    ExpectDescriptionCells(*m_pView, c.m_Cells);
+  }
+}
+
+// The blackjack games' lobby script and limits scripts as the install folder ships them: the
+// table's bet and time levels in words and in the strip's pictures.
+TEST_F(TableWindow, TheShippedLimitsShowTheTablesLevelsInPictures) {
+  m_Game.SetRespath("xrs/lobby_kavo.xrs");
+  ASSERT_TRUE(StartAll());
+  SFakeTable table = ViewTable(1, TABLE_KIND_PUBLIC, {});
+  table.m_Settings = {0, 3, 2, 0, 0, 0, 0};
+  m_Tables.SetTable(table);
+  for (const char* limits : {"xrs/kavo_limits.xrs", "xrs/kavo_ss_limits.xrs", "xrs/kavo_onedeck_limits.xrs"}) {
+    SCOPED_TRACE(limits);
+    m_Game.SetLimitpath(limits);
+    ASSERT_EQ(InitView(), 1);
+    ASSERT_TRUE(RunUntil([&] { return m_pView->GetTableList()->GetCurrentTableId() == kViewBase + 1; }));
+    EXPECT_EQ(ControlText(TABLEVIEW_WINDOW, TABLEVIEW_DESCRIPTION), "Bet limits 100 - 5,000 / 30 seconds");
+    ExpectDescriptionCells(*m_pView, {0, 4, 1, 3});
+    m_pView.reset();
   }
 }
 
@@ -320,18 +341,6 @@ std::unique_ptr<CBitmap> LoadSheet() {
   return sheet;
 }
 
-std::unique_ptr<CBitmap> LoadSettingsStrip() {
-  auto strip = std::make_unique<CBitmap>();
-  if (!strip->Load("pictures/lobby/tablesettings.bmp", 0)) return nullptr;
-  return strip;
-}
-
-uint32_t PixelOf(const CBitmap& bitmap, int32_t x, int32_t y) {
-  TRGBA c{};
-  bitmap.GetPixel(x, y, &c);
-  return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-}
-
 TEST_F(TableWindow, SeatIconsAreTheSheetsCellsAndNeverLeaveIt) {
   ASSERT_TRUE(StartAll());
   std::unique_ptr<CBitmap> sheet = LoadSheet();
@@ -419,7 +428,10 @@ TEST_F(TableWindow, TheCheckedKindButtonShowsItsDot) {
 }
 
 // docs/lobby/tablewindow.png: the plain window with three of five seats taken.
+// The window as the blackjack games ship it.
 TEST_F(TableWindow, Screenshot) {
+  m_Game.SetRespath("xrs/lobby_kavo.xrs");
+  m_Game.SetLimitpath("xrs/kavo_limits.xrs");
   ASSERT_TRUE(StartAll());
   m_Tables.SetTable(ViewTable(1, TABLE_KIND_PUBLIC,
                               {{1, 101, "Ann"}, {}, {1 + 1 + (2 << 8), 102, "Marguerite"}, {}, {1 + 2 + (1 << 8), 103, "Kim Lee"}}));
