@@ -12,7 +12,6 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/progress.h"
 #include "ostrel/sound/samplecontainer.h"
-#include "ostrel/system/clock.h"
 #include "ostrelcomm/commnode.h"
 #include "spothighlight.h"
 
@@ -104,7 +103,7 @@ int32_t CBlackJackClientTable::StateNewRound() {
   m_DealtToDealer = m_HoleCardDealt = m_HoleCardLanding = m_ShowHoleCard = 0;
   m_BustHand = 0;
   m_InsuranceResultRead = 0;
-  m_RoundEndStarted = m_ResultHoldArmed = 0;
+  m_ResultHoldArmed = 0;
   m_ClearMode = 0;
   for (int32_t& answered : m_InsuranceAnswered) answered = 0;
   m_InsuranceOffered = m_InsuranceRoundDone = 0;
@@ -172,6 +171,7 @@ int32_t CBlackJackClientTable::StateSettle() {
   for (int32_t s = 0; s <= GetNumSlots(); ++s)
     if (CBlackJackPlayerData* record = GetPlayerRecord(s)) record->SetCurrentHand(KAVO_HAND_1);
   const int32_t own = GetIndex();
+  m_ResultLine.clear();
   if (own >= 0) {
     TellRoundResult(own);
     if (PlayerNetWin(own)) PlaySample(kSampleNetWin);
@@ -195,6 +195,7 @@ void CBlackJackClientTable::TellRoundResult(int32_t own) {
     return;
   }
   m_Scroll.AddMessage(line);
+  m_ResultLine = line;
 }
 
 int32_t CBlackJackClientTable::StateNatural() {
@@ -329,8 +330,6 @@ int32_t CBlackJackClientTable::DealCard(int32_t card, int32_t seat) {
   if (secondPass && !m_HoleCardDealt) DealHoleCard();
   const bool turning = seat == dealer && record->GetNumCards() == 1;
   if (turning) {
-    m_RoundEndStart = xGetTime();
-    m_RoundEndStarted = 1;
     TurnHoleCardOver();
   } else if (seat != dealer) {
     m_DealtToDealer = 0;
