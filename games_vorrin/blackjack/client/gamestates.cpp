@@ -415,26 +415,15 @@ void CBlackJackClientTable::ShowSeatHandValue(int32_t seat) {
   m_LastValueTotal = soft;
 }
 
-void CBlackJackClientTable::FollowDealerCards(int32_t cards) {
+void CBlackJackClientTable::FollowDealerCards(int32_t) {
   CControlBase* text = m_MainDialog.GetCtrl(kValueDealer);
   if (!text) return;
-  // The dealer's cards lie one offset further apart each on the felt; the text keeps its distance
-  // from the last of them as it had from the first.
-  const double* at = &m_Layout.DeckPos[2 * KAVO_DEALER];
-  const double* step = &m_Layout.DeckOffset[2 * KAVO_DEALER];
-  const int32_t further = cards > 1 ? cards - 1 : 0;
-  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int32_t dx = 0, dy = 0;
-  if (further && m_CardTable.ProjectPoint2Screen(at[0], m_Layout.TableY, at[1], x0, y0) &&
-      m_CardTable.ProjectPoint2Screen(at[0] + further * step[0], m_Layout.TableY, at[1] + further * step[1], x1, y1)) {
-    dx = x1 / 2 - x0 / 2;
-    dy = y1 / 2 - y0 / 2;
-  }
+  // The text stands beside the dealer's first card and his further cards lie away from it: it
+  // keeps the place the view gave it however many he draws.
   int32_t x = 0, y = 0;
   text->GetPos(x, y);
-  const int32_t wantX = m_DealerValuePos[0] + dx, wantY = m_DealerValuePos[1] + dy;
-  if (x == wantX && y == wantY) return;
+  if (x == m_DealerValuePos[0] && y == m_DealerValuePos[1]) return;
   text->Validate();  // the old place is drawn again without it
-  text->SetPos(wantX, wantY);
+  text->SetPos(m_DealerValuePos[0], m_DealerValuePos[1]);
   text->Validate();
 }
