@@ -244,7 +244,8 @@ SBox CKavoLayout::ValueBox(int view, int index) const {
     // the other side, and the printing's arc lies below.
     const SWorldPoint p = HandPosition(hand);
     Project(view, {p.x - m_Scene.CardWidth / 2 - m_Scene.ValueGap, p.z}, &x, &y);
-    return {x - w, y - h / 2, w, h};
+    // Two pixels more: the card's near corner lies a little further out than its middle.
+    return {x - 2 - w, y - h / 2, w, h};
   }
   const int seat = index / 3, kind = index % 3;
   if (kind == 0 || SplitValuesSideBySide(view, seat)) return SeatValueBox(view, seat, kind, true);
