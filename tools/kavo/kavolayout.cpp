@@ -236,20 +236,31 @@ int CKavoLayout::ValueHand(int index) {
 }
 
 SBox CKavoLayout::ValueBox(int view, int index) const {
-  const int hand = ValueHand(index);
-  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
-  int x = 0, y = 0;
-  if (hand == KAVO_DEALER) {
-    // Beside the dealer's first card, on his right (the players' left): his further cards lie to
-    // the other side, and the printing's arc lies below.
-    const SWorldPoint p = HandPosition(hand);
-    Project(view, {p.x - m_Scene.CardWidth / 2 - m_Scene.ValueGap, p.z}, &x, &y);
-    // Two pixels more: the card's near corner lies a little further out than its middle.
-    return {x - 2 - w, y - h / 2, w, h};
-  }
+  if (ValueHand(index) == KAVO_DEALER) return DealerValueBox(view);
   const int seat = index / 3, kind = index % 3;
   if (kind == 0 || SplitValuesSideBySide(view, seat)) return SeatValueBox(view, seat, kind, true);
   return SeatValueBox(view, seat, kind, false);
+}
+
+// Beside the dealer's first card, on his right (the players' left): his further cards lie to the
+// other side, and the printing's arc lies below. Seen from the side the card's near corner reaches
+// further out on the screen than its edge's middle, so the text ends where the whole card, moved
+// the gap away, begins. Where a player's value stands there (a far seat seen from the side) the
+// text rises along the card's edge, never above the card's top.
+SBox CKavoLayout::DealerValueBox(int view) const {
+  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
+  const SWorldPoint p = HandPosition(KAVO_DEALER);
+  const SBox card =
+      ProjectedBox(view, BoxCorners({p.x - m_Scene.ValueGap, p.z}, {m_Scene.CardWidth, 0.0, m_Scene.CardHeight}, 0.0), 0);
+  int x = 0, y = 0;
+  Project(view, {p.x - m_Scene.CardWidth / 2 - m_Scene.ValueGap, p.z}, &x, &y);
+  const SBox beside{card.x - w, y - h / 2, w, h};
+  for (SBox box = beside; box.y >= card.y; --box.y) {
+    bool clear = true;
+    for (int index = 0; index < 15 && clear; ++index) clear = !box.Overlaps(ValueBox(view, index));
+    if (clear) return box;
+  }
+  return beside;
 }
 
 // Above a player's hand, towards the dealer, on the felt between the insurance band and the

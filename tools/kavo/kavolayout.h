@@ -80,6 +80,7 @@ class CKavoLayout {
   // Hand-value texts in the order of "CARDVALUE_COORDS": per seat its hand, first and second split
   // hand, then the dealer.
   SBox ValueBox(int view, int index) const;
+  SBox DealerValueBox(int view) const;
   SBox SeatValueBox(int view, int seat, int kind, bool sideBySide) const;
   bool SplitValuesSideBySide(int view, int seat) const;
   SBox InsuranceWindowBox(int view, int seat) const;

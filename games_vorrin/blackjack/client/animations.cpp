@@ -246,7 +246,11 @@ void CBlackJackClientTable::TakeAwayShoeCard() {
 
 void CBlackJackClientTable::TuckHoleCardUnder() {
   CRect area;
-  if (m_pShoeCard && m_CardTable.DrawObject(*m_pShoeCard, QUAD_MEASURE, &area)) RedrawAllHands(&area);
+  if (!m_pShoeCard || !m_CardTable.DrawObject(*m_pShoeCard, QUAD_MEASURE, &area)) return;
+  // The card's last poses reach as far as the margin it is taken away with: the up card beside
+  // it is drawn again that far, or its edge would stay covered.
+  area.Inflate(kShoeCardMargin, kShoeCardMargin);
+  RedrawAllHands(&area);
 }
 
 void CBlackJackClientTable::TurnDealerCard(int32_t code) {
