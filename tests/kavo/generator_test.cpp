@@ -71,12 +71,12 @@ struct SBadScene {
 };
 const SBadScene kBadScenes[] = {
     {"overlapping bet spots", "\"circleRadius\": 0.085", "\"circleRadius\": 0.2", "overlap"},
-    {"a side-bet spot on the bet spot", "\"sideBetRadius\": 0.635", "\"sideBetRadius\": 0.7", "the side-bet spot of seat 1 overlap"},
+    {"a side-bet spot on the bet spot", "\"sideBetU\": -0.12", "\"sideBetU\": -0.03", "the side-bet spot of seat 1 overlap"},
     {"spots off the picture", "\"hfov\": 60.0", "\"hfov\": 25.0", "falls off the picture"},
     {"a spot under a control", "\"infoButton\": [8, 8, 26, 26]", "\"infoButton\": [300, 380, 200, 120]",
      "hides under the table-information button"},
     {"a spot under the panel", "\"panelAreas\": [", "\"panelAreas\": [[0, 300, 800, 300], ", "hides under the control panel"},
-    {"a hand on a bet spot", "\"handRadius\": 0.525", "\"handRadius\": 0.76", "lies on the bet spot"},
+    {"a hand on a bet spot", "\"handRadius\": 0.59", "\"handRadius\": 0.76", "lies on the bet spot"},
     {"no seats", "\"angles\": [46, 23, 0, -23, -46]", "\"angles\": [46, 23, 0]", "\"seats.angles\" needs 5 numbers"},
 };
 

@@ -1,17 +1,24 @@
 // The layout keys against fennic's projection, view by view: the bet spots fall on their seat's
 // spot-map pixels, the seat spots hold them, the hands land on the picture off other seats'
-// spots, and the seat controls, sized as the table's dialogs make them, lie on the screen without
-// two that show together overlapping.
+// spots, the seat controls, sized as the table's dialogs make them, lie on the screen without
+// two that show together overlapping, the cards and their values lie on clear felt beside the
+// printing (where the painter says it printed), and the chips keep off the cards, the turn arrows
+// and the insurance windows, a split seat's two stacks apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fennic/fennic.h"
 #include "kavotest.h"
 #include "ostrel/graphics/bitmap.h"
+#include "support/tempdir.h"
 
 namespace {
 struct SBox {
@@ -20,6 +27,52 @@ struct SBox {
   bool Overlaps(const SBox& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
   bool OnScreen() const { return x >= 0 && y >= 0 && x + w <= 800 && y + h <= 600; }
   bool Holds(int32_t px, int32_t py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// A ring sector of the felt's printing, in table metres and degrees from +z towards +x.
+struct SPrint {
+  double Inner, Outer, From, To;
+  std::string What;
+};
+
+// Every table's printing as the painter lays it out, read once.
+const std::map<std::string, std::vector<SPrint>>& Prints() {
+  static const std::map<std::string, std::vector<SPrint>> prints = [] {
+    std::map<std::string, std::vector<SPrint>> out;
+    CTempDir dir;
+    const std::string command = std::string(VORRIN_PYTHON) + " " + VORRIN_KAVO_TOOLS + "/makekavo.py --views " +
+                                VORRIN_KAVO_VIEWS + " --prints > " + dir.File("prints");
+    if (std::system(command.c_str()) != 0) return out;
+    std::istringstream in(ReadWholeFile(dir.File("prints")));
+    std::string table;
+    SPrint p;
+    while (in >> table >> p.Inner >> p.Outer >> p.From >> p.To && std::getline(in, p.What)) out[table].push_back(p);
+    return out;
+  }();
+  return prints;
+}
+
+// A convex quadrilateral on the screen, corners in order.
+struct SQuad {
+  std::array<double, 8> P;
+  bool Holds(double x, double y) const {
+    int sign = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double ax = P[2 * i], ay = P[2 * i + 1], bx = P[(2 * i + 2) % 8], by = P[(2 * i + 3) % 8];
+      const double cross = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+      const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+      if (s && sign && s != sign) return false;
+      if (s) sign = s;
+    }
+    return true;
+  }
+  // Whether a pixel of the rectangle lies inside.
+  bool Overlaps(const SBox& b) const {
+    for (int32_t y = b.y; y < b.y + b.h; ++y)
+      for (int32_t x = b.x; x < b.x + b.w; ++x)
+        if (Holds(x + 0.5, y + 0.5)) return true;
+    return false;
+  }
 };
 
 class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable> {
@@ -63,6 +116,94 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     return m_Map.m_pData[static_cast<int64_t>(y / 2) * m_Map.m_Pitch + x / 2];
   }
 
+  // A point at a height over the table, in screen pixels.
+  void ProjectUp(double x, double y, double z, double* px, double* py) {
+    int32_t sx = 0, sy = 0;
+    ASSERT_EQ(m_Scene.ProjectPoint2Screen(x, m_TableY + y, z, sx, sy), 1);
+    *px = sx / 2.0;
+    *py = sy / 2.0;
+  }
+  // The printing's points on the screen of the current view: each print's sector sampled finely.
+  struct SInk {
+    double first, second;
+    const SPrint* Print;
+  };
+  std::vector<SInk> PrintPoints() {
+    std::vector<SInk> out;
+    const auto found = Prints().find(GetParam().Name);
+    if (found == Prints().end()) return out;
+    for (const SPrint& p : found->second)
+      for (double a = p.From; a <= p.To; a += 0.25)
+        for (int32_t k = 0; k <= 6; ++k) {
+          const double r = p.Inner + (p.Outer - p.Inner) * k / 6, rad = a * 3.14159265358979323846 / 180;
+          double x = 0, y = 0;
+          ProjectUp(r * std::sin(rad), 0, r * std::cos(rad), &x, &y);
+          out.push_back({x, y, &p});
+        }
+    return out;
+  }
+  // Card i of a hand position as it lies on the screen: a player's card along its seat's radius,
+  // the dealer's square to the table.
+  SQuad Card(int32_t hand, int32_t i) {
+    const double cx = m_Deck[2 * hand] + i * m_DeckStep[2 * hand], cz = m_Deck[2 * hand + 1] + i * m_DeckStep[2 * hand + 1];
+    const double len = std::hypot(m_Deck[2 * hand], m_Deck[2 * hand + 1]);
+    const double rx = hand == 5 ? 0 : m_Deck[2 * hand] / len, rz = hand == 5 ? 1 : m_Deck[2 * hand + 1] / len;
+    SQuad q{};
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int32_t c = 0; c < 4; ++c) {
+      const double u = corners[c][0] * m_CardW / 2, w = corners[c][1] * m_CardH / 2;
+      ProjectUp(cx + u * rz + w * rx, 0, cz - u * rx + w * rz, &q.P[2 * c], &q.P[2 * c + 1]);
+    }
+    return q;
+  }
+  // A stack of chips stamped at a table point, as the table's chip statics stand.
+  SBox Stack(double x, double z, int32_t chips, const char* name) {
+    int32_t px = 0, py = 0;
+    Project(x, z, &px, &py);
+    const int32_t height = 3 * (chips - 1) + m_ChipH;
+    return {px - m_ChipW / 2, py + m_ChipH / 2 - height, m_ChipW, height, name};
+  }
+  // The arrow of a seat's hand as it stands on the felt at both ends of its slide.
+  SBox Arrow(int32_t arrow) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    const double* a = &m_Arrows[static_cast<size_t>(4 * arrow)];
+    const double len = std::hypot(a[0], a[1]), rx = a[0] / len, rz = a[1] / len;
+    for (int32_t end = 0; end < 2; ++end)
+      for (double side : {-0.5, 0.5})
+        for (double up : {0.0, m_ArrowH}) {
+          double x = 0, y = 0;
+          ProjectUp(a[2 * end] + side * m_ArrowW * rz, up, a[2 * end + 1] - side * m_ArrowW * rx, &x, &y);
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    return {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0) + 1,
+            static_cast<int32_t>(y1 - y0) + 1, "arrow " + std::to_string(arrow)};
+  }
+  // The keys of what lies on the table.
+  void ReadTableKeys() {
+    int32_t n = 0;
+    m_Deck = Values(m_Script, "DECKPOS", &n);
+    m_DeckStep = Values(m_Script, "DECKOFFSET", &n);
+    m_Chips = Values(m_Script, "CHIP3DCOORDS", &n);
+    m_Arrows = Values(m_Script, "ARROWCOORDS", &n);
+    m_CardW = Double(m_Script, "CARDX");
+    m_CardH = Double(m_Script, "CARDY");
+    m_ArrowW = Double(m_Script, "ARROWXSIZE");
+    m_ArrowH = Double(m_Script, "ARROWYSIZE");
+    m_ChipW = static_cast<int32_t>(Double(m_Script, "CHIPXSIZE"));
+    m_ChipH = static_cast<int32_t>(Double(m_Script, "CHIPYSIZE"));
+    ASSERT_EQ(m_Deck.size(), 32u);
+    ASSERT_EQ(m_DeckStep.size(), 32u);
+    ASSERT_EQ(m_Arrows.size(), 60u);
+  }
+  // Chip place k of a seat (three rows of three, then the side bet's).
+  std::pair<double, double> ChipPlace(int32_t seat, int32_t k) const {
+    const size_t perSeat = m_Chips.size() / 10, at = 2 * (seat * perSeat + k);
+    return {m_Chips[at], m_Chips[at + 1]};
+  }
+
+  std::vector<double> m_Deck, m_DeckStep, m_Chips, m_Arrows;
+  double m_CardW = 0, m_CardH = 0, m_ArrowW = 0, m_ArrowH = 0;
+  int32_t m_ChipW = 0, m_ChipH = 0;
   CResData m_Script;
   CSceneHandler m_Scene;
   CBitmap m_Map;
@@ -218,6 +359,104 @@ TEST_P(Layout, SeatControlsLieOnTheScreenAndThoseShownTogetherDoNotOverlap) {
       const SBox spot{r[0], r[1], r[2], r[3], "spot"};
       for (const auto* list : {&groups, &texts, &others})
         for (const SBox& b : *list) EXPECT_FALSE(spot.Overlaps(b)) << "view " << v << " seat " << seat << " under " << b.Name;
+    }
+  }
+}
+
+// How many cards a hand shows at most where the test looks: the dealer's four, a player's five.
+int32_t CardsOf(int32_t hand) { return hand == 5 ? 4 : 5; }
+
+// Every card of every hand, and the value of the player's own hand in his own view (the seat the
+// view is taken from), lie off the printing.
+TEST_P(Layout, CardsAndTheOwnHandsValueLieOnClearFeltOffThePrinting) {
+  ASSERT_FALSE(Prints().empty()) << "the painter told no printing";
+  ReadTableKeys();
+  const std::vector<int32_t> values = Longs(m_Script, "CARDVALUE_COORDS");
+  ASSERT_EQ(values.size(), 160u);
+  const int32_t valueW = 64, valueH = 16;
+  for (int32_t v = 0; v < 5; ++v) {
+    View(v);
+    const auto ink = PrintPoints();
+    ASSERT_FALSE(ink.empty());
+    const int32_t own = v * 3;
+    const SBox box{values[(v * 16 + own) * 2], values[(v * 16 + own) * 2 + 1], valueW, valueH, "value"};
+    const auto on = std::find_if(ink.begin(), ink.end(), [&](const auto& p) {
+      return box.Holds(static_cast<int32_t>(p.first), static_cast<int32_t>(p.second));
+    });
+    EXPECT_TRUE(on == ink.end()) << "view " << v << ": the own hand's value at " << box.x << "," << box.y << " on "
+                                 << on->Print->What << " at " << on->first << "," << on->second;
+    for (int32_t hand = 0; hand < 16; ++hand)
+      for (int32_t c = 0; c < CardsOf(hand); ++c) {
+        const SQuad card = Card(hand, c);
+        const auto on = std::find_if(ink.begin(), ink.end(), [&](const auto& p) { return card.Holds(p.first, p.second); });
+        EXPECT_TRUE(on == ink.end()) << "view " << v << ": card " << c + 1 << " of hand " << hand << " on " << on->Print->What
+                                     << " at " << on->first << "," << on->second;
+      }
+  }
+}
+
+TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
+  ReadTableKeys();
+  CDialog* insurance = Dialog(&m_Script, 203);
+  ASSERT_NE(insurance, nullptr);
+  int32_t insW = 0, insH = 0;
+  insurance->GetSize(insW, insH);
+  ASSERT_EQ(m_Script.EnterDataChunk(), 1);
+  const std::vector<int32_t> windows = Longs(m_Script, "INSURANCEWINDOWS_COORDS");
+  ASSERT_EQ(windows.size(), 50u);
+  for (int32_t v = 0; v < 5; ++v) {
+    View(v);
+    std::vector<SQuad> cards;
+    for (int32_t hand = 0; hand < 16; ++hand)
+      for (int32_t c = 0; c < 3; ++c) cards.push_back(Card(hand, c));
+    std::vector<SBox> arrows, boxes;
+    for (int32_t a = 0; a < 15; ++a) arrows.push_back(Arrow(a));
+    for (int32_t seat = 0; seat < 5; ++seat)
+      boxes.push_back({windows[(v * 5 + seat) * 2], windows[(v * 5 + seat) * 2 + 1], insW, insH,
+                       "insurance window " + std::to_string(seat + 1)});
+    for (int32_t seat = 0; seat < 5; ++seat) {
+      // The bet (three chips high: 130 is 100, 25 and 5), each split hand's and the side bet's
+      // unit.
+      std::vector<SBox> stacks;
+      for (int32_t k : {1, 4, 7}) {
+        const auto [x, z] = ChipPlace(seat, k);
+        stacks.push_back(Stack(x, z, 3, k == 4 ? "bet" : k == 1 ? "first split bet" : "second split bet"));
+      }
+      if (GetParam().SideBet) {
+        const auto [x, z] = ChipPlace(seat, 9);
+        stacks.push_back(Stack(x, z, 1, "side bet"));
+      }
+      for (const SBox& stack : stacks) {
+        const std::string where = "view " + std::to_string(v) + " seat " + std::to_string(seat + 1) + " " + stack.Name;
+        for (size_t c = 0; c < cards.size(); ++c)
+          EXPECT_FALSE(cards[c].Overlaps(stack)) << where << " on card " << c % 3 + 1 << " of hand " << c / 3;
+        for (const SBox& a : arrows) EXPECT_FALSE(a.Overlaps(stack)) << where << " on " << a.Name;
+        for (const SBox& w : boxes) EXPECT_FALSE(w.Overlaps(stack)) << where << " under " << w.Name;
+      }
+    }
+  }
+}
+
+// A split seat shows each hand's stack and value on its own hand's side, apart from the other's.
+TEST_P(Layout, ASplitSeatsStacksAndValuesStandApartEachByItsHand) {
+  ReadTableKeys();
+  const std::vector<int32_t> values = Longs(m_Script, "CARDVALUE_COORDS");
+  for (int32_t v = 0; v < 5; ++v) {
+    View(v);
+    for (int32_t seat = 0; seat < 5; ++seat) {
+      const std::string where = "view " + std::to_string(v) + " seat " + std::to_string(seat + 1);
+      const auto [x1, z1] = ChipPlace(seat, 1);
+      const auto [x2, z2] = ChipPlace(seat, 7);
+      const SBox first = Stack(x1, z1, 3, "first"), second = Stack(x2, z2, 3, "second");
+      EXPECT_FALSE(first.Overlaps(second)) << where << " stacks";
+      int32_t h1x = 0, h1y = 0, h2x = 0, h2y = 0;
+      Project(m_Deck[2 * (6 + seat)], m_Deck[2 * (6 + seat) + 1], &h1x, &h1y);
+      Project(m_Deck[2 * (11 + seat)], m_Deck[2 * (11 + seat) + 1], &h2x, &h2y);
+      // Each stack and each value on the side of its own hand.
+      EXPECT_EQ(first.x < second.x, h1x < h2x) << where << " stacks";
+      const int32_t v1 = values[(v * 16 + seat * 3 + 1) * 2], v2 = values[(v * 16 + seat * 3 + 2) * 2];
+      EXPECT_NE(v1, v2) << where << " values at one place";
+      EXPECT_EQ(v1 < v2, h1x < h2x) << where << " values";
     }
   }
 }

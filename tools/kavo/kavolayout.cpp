@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "fennic/geometry.h"
 
@@ -27,6 +28,9 @@ void AddXY(std::vector<double>& out, const SBox& b) { out.insert(out.end(), {dou
 void AddXZ(std::vector<double>& out, SWorldPoint p) { out.insert(out.end(), {p.x, p.z}); }
 std::string Name(const char* what, int seat) { return std::string(what) + " of seat " + std::to_string(seat + 1); }
 std::string In(int view) { return " in view " + std::to_string(view); }
+std::string Text(const SBox& b) {
+  return std::to_string(b.w) + "x" + std::to_string(b.h) + " at " + std::to_string(b.x) + "," + std::to_string(b.y);
+}
 }  // namespace
 
 CKavoLayout::CKavoLayout(const SScene& scene) : m_Scene(scene) {
@@ -151,7 +155,15 @@ SBox CKavoLayout::SpotBox(const SSceneTable& table, int view, int seat) const {
 // leaves the screen or reaches under the panel (a far seat seen from the side), the direction turns
 // by steps towards either side until the seat's controls fit.
 SBox CKavoLayout::IconBox(int view, int seat) const {
-  const SBox spot = ProjectedBox(view, CirclePoints(SpotCentre(seat), m_Scene.CircleRadius), 2);
+  std::optional<SBox>& known = m_Icons[view][seat];
+  if (!known) known = PlaceIcon(view, seat);
+  return *known;
+}
+
+SBox CKavoLayout::PlaceIcon(int view, int seat) const {
+  // The seat's light covers its side-bet spot too, and the place serves every table.
+  const SBox spot = Union(ProjectedBox(view, CirclePoints(SpotCentre(seat), m_Scene.CircleRadius), 2),
+                          ProjectedBox(view, CirclePoints(SideBetCentre(seat), m_Scene.SideBetCircle), 2));
   const int gap = m_Scene.GroupGap;
   const SBox clear{spot.x - gap, spot.y - gap, spot.w + 2 * gap, spot.h + 2 * gap};
   double cx = 0, cy = 0, rx = 0, ry = 0;
@@ -185,6 +197,9 @@ SBox CKavoLayout::IconBox(int view, int seat) const {
     }
     for (int i = 0; i < KAVO_HANDS; ++i)
       if (group.Overlaps(ValueBox(view, i))) return false;
+    // Clear of the seats placed before it.
+    for (int other = 0; other < seat; ++other)
+      if (group.Overlaps(SeatGroup(view, other))) return false;
     return true;
   };
   for (int step = 0; step <= 12; ++step)
@@ -221,28 +236,125 @@ int CKavoLayout::ValueHand(int index) {
 }
 
 SBox CKavoLayout::ValueBox(int view, int index) const {
-  const int hand = ValueHand(index);
-  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
-  int x = 0, y = 0;
-  if (hand == KAVO_DEALER) {
-    // Below the dealer's cards, towards the players.
-    const SWorldPoint p = HandPosition(hand);
-    Project(view, {p.x, p.z + m_Scene.CardHeight / 2 + m_Scene.ValueGap}, &x, &y);
-    return {x - w / 2, y, w, h};
-  }
-  // Above a player's hand, towards the dealer: its further cards grow towards the player. A split
-  // seat's two texts stand over the middle of the seat, the second hand's above the first's, so
-  // they keep clear of the neighbours' when both split.
-  const int seat = SeatOfHand(hand), kind = index % 3;
-  Project(view, SeatPoint(seat, m_Scene.HandRadius - m_Scene.CardHeight / 2 - m_Scene.ValueGap, 0, 0), &x, &y);
-  return {x - w / 2, y - h - (kind == 2 ? h + 1 : 0), w, h};
+  if (ValueHand(index) == KAVO_DEALER) return DealerValueBox(view);
+  const int seat = index / 3, kind = index % 3;
+  if (kind == 0 || SplitValuesSideBySide(view, seat)) return SeatValueBox(view, seat, kind, true);
+  return SeatValueBox(view, seat, kind, false);
 }
 
-// Over the seat's bet: the windows show once betting is over.
+// Beside the dealer's first card, on his right (the players' left): his further cards lie to the
+// other side, and the printing's arc lies below. Seen from the side the card's near corner reaches
+// further out on the screen than its edge's middle, so the text ends where the whole card, moved
+// the gap away, begins. Where a player's value stands there (a far seat seen from the side) the
+// text rises along the card's edge, never above the card's top.
+SBox CKavoLayout::DealerValueBox(int view) const {
+  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
+  const SWorldPoint p = HandPosition(KAVO_DEALER);
+  const SBox card =
+      ProjectedBox(view, BoxCorners({p.x - m_Scene.ValueGap, p.z}, {m_Scene.CardWidth, 0.0, m_Scene.CardHeight}, 0.0), 0);
+  int x = 0, y = 0;
+  Project(view, {p.x - m_Scene.CardWidth / 2 - m_Scene.ValueGap, p.z}, &x, &y);
+  const SBox beside{card.x - w, y - h / 2, w, h};
+  for (SBox box = beside; box.y >= card.y; --box.y) {
+    bool clear = true;
+    for (int index = 0; index < 15 && clear; ++index) clear = !box.Overlaps(ValueBox(view, index));
+    if (clear) return box;
+  }
+  return beside;
+}
+
+// Above a player's hand, towards the dealer, on the felt between the insurance band and the
+// cards; the further cards fan out to the player's right and a little towards him. A split
+// seat's two texts stand side by side over the middle of the seat, each on its own hand's side;
+// where a neighbour's texts stand too close for that (a far seat seen from the side) the second
+// hand's stands above the first's, each still leaning to its own hand's side.
+SBox CKavoLayout::SeatValueBox(int view, int seat, int kind, bool sideBySide) const {
+  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
+  const double radius = m_Scene.HandRadius - m_Scene.CardHeight / 2 - m_Scene.ValueGap;
+  int x = 0, y = 0, rx = 0, ry = 0;
+  Project(view, SeatPoint(seat, radius, 0, 0), &x, &y);
+  if (kind == 0) return {x - w / 2, y - h, w, h};
+  // The side of the seat's own right hand on the screen.
+  Project(view, SeatPoint(seat, radius, m_Scene.SplitU, 0), &rx, &ry);
+  const int side = (kind == 2) == (rx >= x) ? 1 : -1;
+  if (!sideBySide) return {x - w / 2 + side * (w / 8), y - h - (kind == 2 ? h + 1 : 0), w, h};
+  return {side > 0 ? x + 1 : x - 1 - w, y - h, w, h};
+}
+
+bool CKavoLayout::SplitValuesSideBySide(int view, int seat) const {
+  // Every seat starts side by side; a seat whose pair meets another seat's texts as they stand
+  // is stacked, until nothing changes.
+  std::array<bool, KAVO_SEATS> side{};
+  side.fill(true);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int s = 0; s < KAVO_SEATS; ++s) {
+      if (!side[s]) continue;
+      bool meets = false;
+      for (int kind : {1, 2})
+        for (int other = 0; other < KAVO_SEATS && !meets; ++other)
+          for (int k = 0; k < 3 && other != s && !meets; ++k)
+            meets = SeatValueBox(view, s, kind, true).Overlaps(SeatValueBox(view, other, k, side[other]));
+      if (meets) side[s] = false, changed = true;
+    }
+  }
+  return side[seat];
+}
+
+// A stack of ten chips stamped at a table point, as the table's chip statics stand (3 pixels a
+// chip above the first).
+SBox CKavoLayout::StackBox(int view, SWorldPoint p) const {
+  int x = 0, y = 0;
+  Project(view, p, &x, &y);
+  const int w = m_Scene.Chip[0], h = m_Scene.Chip[1] + 3 * 9;
+  return {x - w / 2, y + m_Scene.Chip[1] / 2 - h, w, h};
+}
+
+// The bet's stacks of a seat (its row and each split hand's) and its side bet's.
+std::vector<SBox> CKavoLayout::SeatStacks(int view, int seat) const {
+  std::vector<SBox> out;
+  for (const auto* row : {&m_Scene.Split1, &m_Scene.Unsplit, &m_Scene.Split2})
+    for (const TPair& p : *row) out.push_back(StackBox(view, SeatPoint(seat, m_Scene.SpotRadius, p[0], p[1])));
+  out.push_back(StackBox(view, SideBetCentre(seat)));
+  return out;
+}
+
+// Beside the seat's bet and clear of its chips: the windows show once betting is over, while the
+// bet stands on the spot. To the player's right where that is clear, else to his left, else under
+// the chips, else over the spot's middle.
 SBox CKavoLayout::InsuranceWindowBox(int view, int seat) const {
+  std::optional<SBox>& known = m_Windows[view][seat];
+  if (!known) known = PlaceInsuranceWindow(view, seat);
+  return *known;
+}
+
+SBox CKavoLayout::PlaceInsuranceWindow(int view, int seat) const {
   const SBox spot = ProjectedBox(view, CirclePoints(SpotCentre(seat), m_Scene.CircleRadius), 0);
   const int w = m_Scene.InsuranceWindow[0], h = m_Scene.InsuranceWindow[1];
-  return {spot.x + spot.w / 2 - w / 2, spot.y + spot.h / 2 - h / 2, w, h};
+  SBox chips = StackBox(view, SpotCentre(seat));
+  for (const SBox& b : SeatStacks(view, seat)) chips = Union(chips, b);
+  const int middle = spot.y + spot.h / 2 - h / 2;
+  std::vector<SBox> candidates;
+  for (int dy : {0, h / 2, -h / 2, h})
+    for (int x : {chips.x + chips.w + 2, chips.x - 2 - w}) candidates.push_back({x, middle + dy, w, h});
+  candidates.push_back({spot.x + spot.w / 2 - w / 2, chips.y + chips.h + 2, w, h});
+  auto fits = [&](const SBox& box) {
+    if (!box.OnScreen()) return false;
+    for (const auto& a : m_Scene.PanelAreas)
+      if (box.Overlaps({a[0], a[1], a[2], a[3]})) return false;
+    for (int other = 0; other < KAVO_SEATS; ++other) {
+      if (box.Overlaps(SeatGroup(view, other))) return false;
+      for (const SBox& b : SeatStacks(view, other))
+        if (box.Overlaps(b)) return false;
+      if (other < seat && box.Overlaps(InsuranceWindowBox(view, other))) return false;
+    }
+    for (int i = 0; i < KAVO_HANDS; ++i)
+      if (box.Overlaps(ValueBox(view, i))) return false;
+    return !box.Overlaps(TimeoutBox(view));
+  };
+  for (const SBox& box : candidates)
+    if (fits(box)) return box;
+  return {spot.x + spot.w / 2 - w / 2, middle, w, h};
 }
 
 // Under the viewer's own bet spot, in the gap before his icon.
@@ -345,7 +457,8 @@ std::vector<SLayoutKey> CKavoLayout::Keys(const SSceneTable& table) const {
       for (const TPair& p : *row) AddXZ(chips, SeatPoint(seat, s.SpotRadius, p[0], p[1]));
     if (table.SideBet) AddXZ(chips, SideBetCentre(seat));
     for (const TPair& p : s.HandOut) AddXZ(handOut, SeatPoint(seat, s.SpotRadius, p[0], p[1]));
-    if (table.SideBet) AddXZ(handOut, SeatPoint(seat, s.SideBetRadius, s.SideBetHandOut[0], s.SideBetHandOut[1]));
+    if (table.SideBet)
+      AddXZ(handOut, SeatPoint(seat, s.SideBetRadius, s.SideBetU + s.SideBetHandOut[0], s.SideBetHandOut[1]));
     for (const TPair& p : s.InsuranceSpots)
       AddXZ(insurance, SeatPoint(seat, (s.InsuranceInner + s.InsuranceOuter) / 2, p[0], p[1]));
   }
@@ -497,7 +610,7 @@ std::vector<std::string> CKavoLayout::Check(const SSceneTable& table) const {
         const SPlaced &a = placed[i], &b = placed[j];
         // A split seat empties its own hand's value: that text never shows beside its split ones.
         if (a.Kind == 1 && b.Kind == 1 && a.Seat == b.Seat && a.Seat >= 0 && (a.Hand == 0) != (b.Hand == 0)) continue;
-        if (a.Box.Overlaps(b.Box)) fail(a.Name + " and " + b.Name + " overlap" + In(v));
+        if (a.Box.Overlaps(b.Box)) fail(a.Name + " and " + b.Name + " overlap" + In(v) + " (" + Text(a.Box) + ", " + Text(b.Box) + ")");
       }
     for (const auto& area : s.PanelAreas) {
       const SBox panel{area[0], area[1], area[2], area[3]};
@@ -506,6 +619,7 @@ std::vector<std::string> CKavoLayout::Check(const SSceneTable& table) const {
     }
 
     for (int seat = 0; seat < KAVO_SEATS; ++seat) {
+      // The rectangle the seat's light and bet click use: at the side-bet table it holds both spots.
       const SBox spot = SpotBox(table, v, seat);
       if (!spot.OnScreen()) fail(Name("the bet spot", seat) + " falls off the picture" + In(v));
       // The insurance windows show only once betting is over, when no spot takes a click.

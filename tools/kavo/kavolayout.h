@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ class CKavoLayout {
   // The seat a player's hand position belongs to (not the dealer's).
   static int SeatOfHand(int hand);
   SWorldPoint SpotCentre(int seat) const { return SeatPoint(seat, m_Scene.SpotRadius, 0, 0); }
-  SWorldPoint SideBetCentre(int seat) const { return SeatPoint(seat, m_Scene.SideBetRadius, 0, 0); }
+  // Beside the bet spot, to its player's left (his cards fan out to his right).
+  SWorldPoint SideBetCentre(int seat) const { return SeatPoint(seat, m_Scene.SideBetRadius, m_Scene.SideBetU, 0); }
   // The scene of a view: its camera set as the client sets it.
   const CSceneHandler& View(int view) const { return m_Views[view]; }
   const CCamera& Camera(int view) const { return *m_Views[view].GetActiveCamera(); }
@@ -78,7 +80,12 @@ class CKavoLayout {
   // Hand-value texts in the order of "CARDVALUE_COORDS": per seat its hand, first and second split
   // hand, then the dealer.
   SBox ValueBox(int view, int index) const;
+  SBox DealerValueBox(int view) const;
+  SBox SeatValueBox(int view, int seat, int kind, bool sideBySide) const;
+  bool SplitValuesSideBySide(int view, int seat) const;
   SBox InsuranceWindowBox(int view, int seat) const;
+  SBox StackBox(int view, SWorldPoint p) const;
+  std::vector<SBox> SeatStacks(int view, int seat) const;
   SBox TimeoutBox(int view) const;
   SBox DiscardBox(int view) const;
 
@@ -91,7 +98,12 @@ class CKavoLayout {
   // The point of the table plane under a screen point (pixels); false when the ray misses it.
   bool Unproject(int view, double px, double py, SWorldPoint* p) const;
 
+  SBox PlaceIcon(int view, int seat) const;
+  SBox PlaceInsuranceWindow(int view, int seat) const;
+
   SScene m_Scene;
   // Projecting reads the cameras only; the scenes are ours to set.
   mutable std::array<CSceneHandler, KAVO_VIEWS> m_Views;
+  // Places found by search, each seat's depending on those before it: found once.
+  mutable std::array<std::array<std::optional<SBox>, KAVO_SEATS>, KAVO_VIEWS> m_Icons, m_Windows;
 };

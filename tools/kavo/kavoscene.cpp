@@ -78,6 +78,7 @@ void Read(const json& j, SScene& s) {
   s.SpotRadius = Num(j, "seats.spotRadius");
   s.CircleRadius = Num(j, "seats.circleRadius");
   s.SideBetRadius = Num(j, "seats.sideBetRadius");
+  s.SideBetU = Num(j, "seats.sideBetU");
   s.SideBetCircle = Num(j, "seats.sideBetCircle");
   s.HandRadius = Num(j, "seats.handRadius");
   s.SplitU = Num(j, "seats.splitU");

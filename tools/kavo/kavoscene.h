@@ -27,7 +27,7 @@ struct SScene {
   int CardPixelsWide = 0, CardPixelsHigh = 0;
   double FeltRadius = 0, RailInner = 0, RailOuter = 0, RailHeight = 0;
   std::array<double, KAVO_SEATS> SeatAngles{};
-  double SpotRadius = 0, CircleRadius = 0, SideBetRadius = 0, SideBetCircle = 0, HandRadius = 0, SplitU = 0;
+  double SpotRadius = 0, CircleRadius = 0, SideBetRadius = 0, SideBetU = 0, SideBetCircle = 0, HandRadius = 0, SplitU = 0;
   TPair CardStep{}, DealerStep{};
   std::array<TPair, 3> Unsplit{}, Split1{}, Split2{};
   std::array<TPair, 3> HandOut{};

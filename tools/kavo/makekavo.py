@@ -3,6 +3,10 @@
 
     makekavo.py --list
     makekavo.py --scene SCENE --views VIEWS --out DIR [--only NAME...]
+    makekavo.py --scene SCENE --views VIEWS --prints
+
+--prints writes where each table's felt printing lies, one print a line after the table's name, so
+the layout's tests can keep what the client draws off it.
 
 --list prints the names of the pictures it makes (the build takes its outputs from it). VIEWS is
 the file kavolayout writes: the five cameras as fennic has them (the painter checks its own
@@ -104,16 +108,22 @@ def main():
     ap.add_argument("--out")
     ap.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     ap.add_argument("--only", nargs="*", help="paint only these pictures")
+    ap.add_argument("--prints", action="store_true", help="write where the felt's printing lies")
     args = ap.parse_args()
     with open(args.scene) as f:
         scene = json.load(f)
     if args.list:
         print(" ".join(names(scene)))
         return
-    if not args.views or not args.out:
+    if not args.views or not (args.out or args.prints):
         ap.error("--views and --out are needed")
     with open(args.views) as f:
         views = json.load(f)
+    if args.prints:
+        for t in scene["tables"]:
+            for line in felt.print_table(scene, views, t)[1].splitlines():
+                print(t["name"], line)
+        return
     os.makedirs(args.out, exist_ok=True)
     wanted = set(args.only if args.only else names(scene))
     unknown = wanted - set(names(scene))
@@ -125,7 +135,7 @@ def main():
         path = ""
         if any("%s_table%d.bmp" % (t["name"], v) in wanted for v in range(VIEWS)):
             path = os.path.join(args.out, ".%s_print.npz" % t["name"])
-            np.savez(path, **felt.print_table(scene, views, t))
+            np.savez(path, **felt.print_table(scene, views, t)[0])
         prints.append(path)
     jobs = [(scene, views, v, args.out, prints) for v in range(VIEWS)
             if any("%s_table%d.bmp" % (t["name"], v) in wanted for t in scene["tables"])]

@@ -246,7 +246,18 @@ void CBlackJackClientTable::TakeAwayShoeCard() {
 
 void CBlackJackClientTable::TuckHoleCardUnder() {
   CRect area;
-  if (m_pShoeCard && m_CardTable.DrawObject(*m_pShoeCard, QUAD_MEASURE, &area)) RedrawAllHands(&area);
+  if (!m_pShoeCard || !m_CardTable.DrawObject(*m_pShoeCard, QUAD_MEASURE, &area)) return;
+  // The card's last poses reach as far as the margin it is taken away with: the up card beside
+  // it is drawn again that far, or its edge would stay covered. The dealer's cards are drawn again
+  // whole: a card cut by the clip's edge comes out a shade apart along that edge.
+  area.Inflate(kShoeCardMargin, kShoeCardMargin);
+  CPocket* dealer = m_CardTable.GetPocket(KAVO_DEALER);
+  CRect cards, both;
+  if (dealer && dealer->GetTotalClip(&cards)) {
+    both.Union(&area, &cards);
+    area = both;
+  }
+  RedrawAllHands(&area);
 }
 
 void CBlackJackClientTable::TurnDealerCard(int32_t code) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "betlimitcheck.h"
@@ -454,6 +455,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // settlement comes, held while the collection would start.
   void PlanResultHold();
   bool HoldingResult();
+  int32_t CardsInPocket(int32_t pocket);
   int32_t AnimateNatural();
   int32_t AnimateInsuranceWait();
   int32_t AnimateInsuranceSettlement();
@@ -925,12 +927,11 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_SpotLit = 0;
   int32_t m_BustHand = 0;
   int32_t m_InsuranceResultRead = 0;  // 1 read, 2 shown
-  // When the hole card turned over: the server's wait for the round's presentation starts then.
-  uint32_t m_RoundEndStart = 0;
-  int32_t m_RoundEndStarted = 0;
-  // The table stands still with the round's result until this time.
-  uint32_t m_ResultHoldEnd = 0;
-  int32_t m_ResultHoldArmed = 0;
+  // The table stands still with the round's result for the presentation time from when the
+  // result line shows, until m_ResultHoldEnd.
+  uint32_t m_ResultHoldMs = 0, m_ResultPlanned = 0, m_ResultHoldEnd = 0;
+  int32_t m_ResultHoldArmed = 0, m_ResultHoldStarted = 0;
+  std::string m_ResultLine;  // the own result on the message line; empty for a watcher
   // ---- end of members of game states and player actions ----
 
 

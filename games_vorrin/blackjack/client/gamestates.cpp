@@ -12,7 +12,6 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/progress.h"
 #include "ostrel/sound/samplecontainer.h"
-#include "ostrel/system/clock.h"
 #include "ostrelcomm/commnode.h"
 #include "spothighlight.h"
 
@@ -104,7 +103,7 @@ int32_t CBlackJackClientTable::StateNewRound() {
   m_DealtToDealer = m_HoleCardDealt = m_HoleCardLanding = m_ShowHoleCard = 0;
   m_BustHand = 0;
   m_InsuranceResultRead = 0;
-  m_RoundEndStarted = m_ResultHoldArmed = 0;
+  m_ResultHoldArmed = 0;
   m_ClearMode = 0;
   for (int32_t& answered : m_InsuranceAnswered) answered = 0;
   m_InsuranceOffered = m_InsuranceRoundDone = 0;
@@ -172,6 +171,7 @@ int32_t CBlackJackClientTable::StateSettle() {
   for (int32_t s = 0; s <= GetNumSlots(); ++s)
     if (CBlackJackPlayerData* record = GetPlayerRecord(s)) record->SetCurrentHand(KAVO_HAND_1);
   const int32_t own = GetIndex();
+  m_ResultLine.clear();
   if (own >= 0) {
     TellRoundResult(own);
     if (PlayerNetWin(own)) PlaySample(kSampleNetWin);
@@ -195,6 +195,7 @@ void CBlackJackClientTable::TellRoundResult(int32_t own) {
     return;
   }
   m_Scroll.AddMessage(line);
+  m_ResultLine = line;
 }
 
 int32_t CBlackJackClientTable::StateNatural() {
@@ -329,8 +330,6 @@ int32_t CBlackJackClientTable::DealCard(int32_t card, int32_t seat) {
   if (secondPass && !m_HoleCardDealt) DealHoleCard();
   const bool turning = seat == dealer && record->GetNumCards() == 1;
   if (turning) {
-    m_RoundEndStart = xGetTime();
-    m_RoundEndStarted = 1;
     TurnHoleCardOver();
   } else if (seat != dealer) {
     m_DealtToDealer = 0;
@@ -416,26 +415,15 @@ void CBlackJackClientTable::ShowSeatHandValue(int32_t seat) {
   m_LastValueTotal = soft;
 }
 
-void CBlackJackClientTable::FollowDealerCards(int32_t cards) {
+void CBlackJackClientTable::FollowDealerCards(int32_t) {
   CControlBase* text = m_MainDialog.GetCtrl(kValueDealer);
   if (!text) return;
-  // The dealer's cards lie one offset further apart each on the felt; the text keeps its distance
-  // from the last of them as it had from the first.
-  const double* at = &m_Layout.DeckPos[2 * KAVO_DEALER];
-  const double* step = &m_Layout.DeckOffset[2 * KAVO_DEALER];
-  const int32_t further = cards > 1 ? cards - 1 : 0;
-  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int32_t dx = 0, dy = 0;
-  if (further && m_CardTable.ProjectPoint2Screen(at[0], m_Layout.TableY, at[1], x0, y0) &&
-      m_CardTable.ProjectPoint2Screen(at[0] + further * step[0], m_Layout.TableY, at[1] + further * step[1], x1, y1)) {
-    dx = x1 / 2 - x0 / 2;
-    dy = y1 / 2 - y0 / 2;
-  }
+  // The text stands beside the dealer's first card and his further cards lie away from it: it
+  // keeps the place the view gave it however many he draws.
   int32_t x = 0, y = 0;
   text->GetPos(x, y);
-  const int32_t wantX = m_DealerValuePos[0] + dx, wantY = m_DealerValuePos[1] + dy;
-  if (x == wantX && y == wantY) return;
+  if (x == m_DealerValuePos[0] && y == m_DealerValuePos[1]) return;
   text->Validate();  // the old place is drawn again without it
-  text->SetPos(wantX, wantY);
+  text->SetPos(m_DealerValuePos[0], m_DealerValuePos[1]);
   text->Validate();
 }

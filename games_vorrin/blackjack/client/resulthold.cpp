@@ -1,49 +1,60 @@
 // The round's end held still: the dealer's final hand, the hands' values and the result line stay
-// on the table long enough to be read before the chips and cards are swept away. The hold fills
-// the time the server half waits for this client's presentation, less what the sweep itself
-// takes, so the report still comes before the server gives up on it and the table's other
-// players wait no longer than they did.
-#include <algorithm>
+// on the table for the table's presentation time before the chips and cards are swept away, as
+// long as the dealer took few cards or many. The time counts from when the result stands on the
+// message line (a line before it keeps its reading time). The server's wait for the report leaves
+// room for the sweep after it.
+#include <cstring>
 
 #include "client/clienttable.h"
 #include "client/playerdata.h"
+#include "fennic/pocket.h"
 #include "ostrel/system/clock.h"
+#include "presentationtime.h"
 
 namespace {
-// The server's wait is at least a second for each dealer's card and each seat that played.
-constexpr int32_t kWaitPerCardOrSeatMs = 1000;
-// What the sweep (lost chips, the hands, the dealer's cards, the wins home) may take: a part for
-// the table and a part for each stack it passes over (a hand, a split hand, a side bet or an
-// insurance), with a margin for a frame rate that drops.
-constexpr int32_t kSweepTableMs = 1400;
-constexpr int32_t kSweepStackMs = 600;
+// The longest the result waits for the message line to take it.
+constexpr uint32_t kLineWaitMs = 3500;
 }  // namespace
+
+int32_t CBlackJackClientTable::CardsInPocket(int32_t pocket) {
+  const CPocket* p = m_CardTable.GetPocket(pocket);
+  return p ? p->GetNumCards() : 0;
+}
 
 void CBlackJackClientTable::PlanResultHold() {
   m_ResultHoldArmed = 0;
-  // The server started waiting about when the hole card turned; a round that ended without that
-  // turn (a paid insurance shows the card otherwise) gives no time to count from.
-  if (IsReconnecting() || !m_RoundEndStarted) return;
-  const CBlackJackPlayerData* dealer = GetPlayerRecord(GetNumSlots());
-  int32_t seats = 0, stacks = 0;
+  if (IsReconnecting()) return;
+  int32_t seats = 0, cards = 0;
   for (int32_t s = 0; s < GetNumSlots(); ++s) {
     CBlackJackPlayerData* record = GetPlayerRecord(s);
-    const TMoney stake = record ? record->GetTotalStake(1) : TMoney();
-    if (!(stake > TMoney())) continue;
+    if (!record || !(record->GetTotalStake(1) > TMoney())) continue;
     ++seats;
-    stacks += record->IsSplit() ? 2 : 1;
-    if (stake > record->GetBet(KAVO_HAND_1) + record->GetBet(KAVO_HAND_2)) ++stacks;
+    cards += record->IsSplit() ? CardsInPocket(record->GetPocketHand1()) + CardsInPocket(record->GetPocketHand2())
+                               : CardsInPocket(s);
   }
+  const CBlackJackPlayerData* dealer = GetPlayerRecord(GetNumSlots());
   if (!dealer || seats == 0) return;
-  const int32_t wait = (dealer->GetNumCards() + seats) * kWaitPerCardOrSeatMs;
-  const int32_t hold = std::max(0, wait - kSweepTableMs - kSweepStackMs * stacks);
-  m_ResultHoldEnd = m_RoundEndStart + static_cast<uint32_t>(hold);
+  m_ResultHoldMs = static_cast<uint32_t>(KavoPresentationMs(dealer->GetNumCards(), seats, cards));
+  m_ResultPlanned = xGetTime();
+  m_ResultHoldStarted = 0;
   m_ResultHoldArmed = 1;
 }
 
 bool CBlackJackClientTable::HoldingResult() {
   if (!m_ResultHoldArmed) return false;
-  if (static_cast<int32_t>(m_ResultHoldEnd - xGetTime()) > 0) return true;
+  const uint32_t now = xGetTime();
+  if (!m_ResultHoldStarted) {
+    const char* shown = m_Scroll.GetShown();
+    const bool onLine = m_ResultLine.empty() || (shown && std::strncmp(shown, m_ResultLine.c_str(), m_ResultLine.size()) == 0);
+    if (!onLine && xTimeDiff(m_ResultPlanned, now) < kLineWaitMs) return true;
+    m_ResultHoldEnd = now + m_ResultHoldMs;
+    m_ResultHoldStarted = 1;
+  }
+  if (static_cast<int32_t>(m_ResultHoldEnd - now) > 0) {
+    // The line's own reading time may end first: the result stays on it as long as the table holds.
+    if (!m_ResultLine.empty() && !m_Scroll.GetShown()) m_Scroll.AddMessage(m_ResultLine.c_str());
+    return true;
+  }
   m_ResultHoldArmed = 0;
   return false;
 }

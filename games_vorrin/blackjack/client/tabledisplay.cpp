@@ -199,8 +199,8 @@ void CBlackJackClientTable::ShowHandValue(int32_t soft, int32_t hard, int32_t co
 
 void CBlackJackClientTable::ClearValueTexts() {
   for (int32_t control = kValueFirst; control < kValueFirst + kValueCount; ++control) WriteValueText(control, "");
-  // The dealer's text follows his cards during the round; it starts at the place the view gave it
-  // (the last of a view's 16 places, not the dealer's hand position).
+  // The dealer's text stands at the place the view gave it (the last of a view's 16 places, not
+  // the dealer's hand position).
   if (CControlBase* dealer = m_MainDialog.GetCtrl(kDealerValue)) dealer->SetPos(m_DealerValuePos[0], m_DealerValuePos[1]);
 }
 

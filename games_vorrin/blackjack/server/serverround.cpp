@@ -3,6 +3,7 @@
 #include "common/cards/deck.h"
 #include "ostrel/system/debug.h"
 #include "ostrelcomm/commnode.h"
+#include "presentationtime.h"
 #include "server/dealerrule.h"
 #include "server/servertable.h"
 
@@ -217,8 +218,8 @@ int32_t CBlackJackServerTable::StepSettle() {
   if (!SettleAllSeats(anySettled)) return 0;
   if (!anySettled && !SendChangeGameState(KAVO_GS_NOSETTLE)) return 0;
   m_RoundState = KAVO_RS_ENDOFROUND;
-  const int32_t ms = ((GetDealer()->GetNumCards() + finalSeats) * 5 + m_SettledCards) * 200;
-  SetClientPresentationWaitTimeOut(ms / 1000);
+  // Every client holds the result for the presentation time, then sweeps: the wait covers both.
+  SetClientPresentationWaitTimeOut(KavoPresentationWaitMs(GetDealer()->GetNumCards(), finalSeats, m_SettledCards) / 1000);
   SetTablePresentationStart();
   return 1;
 }

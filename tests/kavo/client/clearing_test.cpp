@@ -178,7 +178,9 @@ TEST_F(Clearing, RedrawsStayInsideTheirRectangleGrownByTwoPixels) {
   const CRect& seat0 = m_Hands[0];
   // The felt back, then the hands redrawn inside a part of seat 0's hand.
   S()->DrawBitmapPersistent(m_Table->GetTablePicture(), 0, 0, 0, 0, 800, 600, 0, 0);
-  CRect part(seat0.left + 4, seat0.top + 4, seat0.left + 20, seat0.top + 20);
+  // A part in the middle of the hand's rectangle: its corners may be bare felt.
+  const int32_t cx = (seat0.left + seat0.right) / 2, cy = (seat0.top + seat0.bottom) / 2;
+  CRect part(cx - 8, cy - 8, cx + 8, cy + 8);
   m_Table->RedrawAllHands(&part);
   CRect grown = part;
   grown.Inflate(2, 2);

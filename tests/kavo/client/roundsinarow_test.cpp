@@ -27,8 +27,6 @@ constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank
 constexpr int32_t kAce = 0, kTwo = 1, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4;
 constexpr int32_t kCashControl = 175;
 constexpr int32_t kDealerValueControl = 164;
-// Long enough to read a total and a short line.
-constexpr int32_t kReadableMs = 1200;
 
 using CPlayer = CKavoScriptedPlayer<>;
 
@@ -292,12 +290,14 @@ TEST_F(KavoRoundsInARow, TheHoleCardTurnsOverWhereItLies) {
 }
 
 // The message line tells the player how his round ended, a win with its amount in the table's
-// money form or the dealer's win, and it stands beside the dealer's final total long enough to be
-// read, within the time the server gives the round's end.
+// money form or the dealer's win, and it stands beside the dealer's final total for the table's
+// presentation time at least, whether the dealer drew or stood on his two cards, within the time
+// the server gives the round's end.
 struct SResultCase {
   const char* What;
   std::vector<int32_t> Shoe;
   const char* Line;
+  int32_t DealerCards;
 };
 
 class KavoRoundResult : public KavoRoundsInARow, public ::testing::WithParamInterface<SResultCase> {};
@@ -314,6 +314,9 @@ TEST_P(KavoRoundResult, IsToldOnTheMessageLine) {
   CControlBase* dealerValue = Player().GetMainDialog().GetCtrl(kDealerValueControl);
   ASSERT_NE(dealerValue, nullptr);
   ASSERT_TRUE(RunUntil([&] { return Player().GetGameState() == KAVO_GS_SETTLE; }));
+  // The table's presentation time: ((dealer's cards + 1 seat) x 5 + the player's 2 cards) x 200 ms,
+  // in whole seconds.
+  const int32_t presentation = ((c.DealerCards + 1) * 5 + 2) * 200 / 1000 * 1000;
   bool told = false;
   // The line beside the dealer's final total, before the sweep takes them.
   int32_t together = 0;
@@ -324,7 +327,7 @@ TEST_P(KavoRoundResult, IsToldOnTheMessageLine) {
     return Player().m_Presented > presented;
   }));
   EXPECT_TRUE(told) << c.Line;
-  EXPECT_GE(together, kReadableMs) << c.Line;
+  EXPECT_GE(together, presentation) << c.Line;
   // The hold stays inside the server's wait: nobody at the table waits longer for this client.
   EXPECT_EQ(Server().m_PresentationTimeOuts, 0);
 }
@@ -333,9 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, KavoRoundResult,
     ::testing::Values(
         // The player's 19 against the dealer's 6 and 10, who draws a 2: 18.
-        SResultCase{"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Player Wins: $25.00"},
+        SResultCase{"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Player Wins: $25.00", 3},
         // The player's 17 against the same 18.
-        SResultCase{"lost", {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Dealer wins."}),
+        SResultCase{"lost", {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Dealer wins.", 3},
+        // The player's 19 against the dealer's 10 and 8, who stands on them.
+        SResultCase{"stood", {Card(kTen), Card(kNine), Card(kTen, 1), Card(kEight)}, "Player Wins: $25.00", 2}),
     [](const ::testing::TestParamInfo<SResultCase>& info) { return std::string(info.param.What); });
 
 INSTANTIATE_TEST_SUITE_P(

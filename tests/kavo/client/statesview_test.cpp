@@ -173,10 +173,10 @@ TEST_F(CKavoStatesViewTest, TheUpCardRestsOverTheFaceDownCardAlsoAfterThePeek) {
   }
 }
 
-// The dealer's value text goes along with his cards as they spread on the felt, keeping its
-// distance from the last one drawn; a seat's text stays where the view put it; clearing the
-// texts for the next round puts the dealer's back.
-TEST_F(CKavoStatesViewTest, TheDealersValueTextFollowsHisCards) {
+// The dealer's value text stands beside his first card and his further cards spread away from it:
+// it stays where the view put it, clear of every card he draws; so does a seat's text; clearing
+// the texts for the next round leaves the dealer's there.
+TEST_F(CKavoStatesViewTest, TheDealersValueTextStaysBesideHisCards) {
   for (int32_t view : {2, 0}) {
     SCOPED_TRACE("view " + std::to_string(view));
     ASSERT_EQ(T().SetCameraView(view), 1);
@@ -190,7 +190,8 @@ TEST_F(CKavoStatesViewTest, TheDealersValueTextFollowsHisCards) {
     ASSERT_NE(seatText, nullptr);
     int32_t seatX = 0, seatY = 0;
     seatText->GetPos(seatX, seatY);
-    int32_t lastX = T().GetDealerValueX(), gapX = 0, gapY = 0;
+    int32_t w = 0, h = 0;
+    text->GetSize(w, h);
     const int32_t cards[] = {1, 2, 0, 1, 2};  // two, three, ace, two, three: 9/19 at most
     for (int32_t n = 1; n <= 5; ++n) {
       ASSERT_EQ(dealer.AddCard(cards[n - 1]), 1);
@@ -200,17 +201,9 @@ TEST_F(CKavoStatesViewTest, TheDealersValueTextFollowsHisCards) {
       ASSERT_EQ(T().GetCardTable().GetPocket(KAVO_DEALER)->GetTotalClip(&drawn), 1);
       int32_t x = 0, y = 0;
       text->GetPos(x, y);
-      if (n == 1) {
-        EXPECT_EQ(x, T().GetDealerValueX()) << "one card: the view's place";
-        EXPECT_EQ(y, T().GetDealerValueY());
-        gapX = x - drawn.right;
-        gapY = y - drawn.bottom;
-        continue;
-      }
-      EXPECT_NE(x, lastX) << n << " cards: the text moved";
-      EXPECT_NEAR(x - drawn.right, gapX, 2) << n << " cards";
-      EXPECT_NEAR(y - drawn.bottom, gapY, 2) << n << " cards";
-      lastX = x;
+      EXPECT_EQ(x, T().GetDealerValueX()) << n << " cards: the view's place";
+      EXPECT_EQ(y, T().GetDealerValueY()) << n << " cards";
+      EXPECT_LE(x + w, drawn.left) << n << " cards: beside them, not on them";
     }
     ASSERT_EQ(seat.AddCard(9), 1);
     ASSERT_EQ(seat.AddCard(8), 1);

@@ -86,8 +86,9 @@ TEST_F(CKavoRoundTest, APlainRoundDealsPausesPlaysTheDealerAndSettles) {
   EXPECT_EQ(Packets(), (std::vector<std::string>{State(2), Dealer(C8), State(2), Dealer(K), State(6),
                                                  Win(this, head, "10", KAVO_WIN_WON, "10")}));
   EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 2000"}));
-  // Presentation: ((3 dealer cards + 1 seat) x 5 + 2 settled cards) x 200 ms, whole seconds.
-  EXPECT_EQ(m_pTable->GetClientPresentationWaitTimeOut(), 4000);
+  // Presentation: ((3 dealer cards + 1 seat) x 5 + 2 settled cards) x 200 ms, whole seconds; the
+  // wait adds the wait for the result line and the sweep after it: 5 s and 2 s a seat.
+  EXPECT_EQ(m_pTable->GetClientPresentationWaitTimeOut(), 4000 + 5000 + 2000);
   EXPECT_EQ(m_pTable->GetState(), SERVERSTATE_PRESENTATION);
   m_pTable->SetState(SERVERSTATE_GAMEPLAY);
   EXPECT_EQ(Step(), KAVO_RS_DEAL);
@@ -233,8 +234,8 @@ TEST_F(CKavoRoundTest, AHitThatBustsRepeatsTheTurnThenAllBustRevealsTheHoleCard)
   EXPECT_EQ(Packets(), (std::vector<std::string>{State(6), Win(this, "{ = PlayerData, KavoPlayerWin, " +
                                                                      std::to_string(m_Ann) + ", 2",
                                                                  "0", KAVO_WIN_LOST, "10")}));
-  // ((2 dealer cards + 1 seat) x 5 + 3 cards) x 200 ms
-  EXPECT_EQ(m_pTable->GetClientPresentationWaitTimeOut(), 3000);
+  // ((2 dealer cards + 1 seat) x 5 + 3 cards) x 200 ms, then the sweep
+  EXPECT_EQ(m_pTable->GetClientPresentationWaitTimeOut(), 3000 + 5000 + 2000);
 }
 
 TEST_F(CKavoRoundTest, NoSeatLeftToSettleSaysSo) {

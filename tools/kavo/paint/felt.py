@@ -31,6 +31,9 @@ class Printer:
         self.w, self.h = w * SS, h * SS
         self.layers = {k: Image.new("L", (self.w, self.h), 0) for k in ("gold", "cream", "band", "red")}
         self.draws = {k: ImageDraw.Draw(v) for k, v in self.layers.items()}
+        # Where the printing along the arc lies: (what, inner radius, outer radius, from, to
+        # degrees), for the layout's checks that nothing the client draws covers it.
+        self.extents = []
 
     def px(self, metres):
         return metres * 1000 / MM * SS
@@ -58,6 +61,7 @@ class Printer:
             a = math.radians(a0 + (a1 - a0) * i / steps)
             pts.append(to_plan(r0 * math.sin(a), r0 * math.cos(a), SS))
         self.draws[layer].polygon(pts, fill=fill)
+        self.extents.append((layer, r0, r1, a0, a1))
 
     def glyph(self, layer, ch, fnt, x, z, up_angle):
         """One character centred at (x, z), its top turned towards up_angle (radians, in the plan:
@@ -78,6 +82,8 @@ class Printer:
         total = sum(widths)
         arc = total / self.px(radius)  # radians the text spans
         a = math.radians(centre) - arc / 2  # from the players' left (-x) to their right
+        half = fnt.size / 2 * MM / 1000 / SS  # the letters' em, ascenders and all
+        self.extents.append((text, radius - half, radius + half, math.degrees(a), math.degrees(a + arc)))
         for c, w in zip(text, widths):
             mid = a + (w / self.px(radius)) / 2
             if c != " ":
@@ -89,6 +95,12 @@ class Printer:
     def result(self):
         """The masks at the plan's resolution, 0 .. 255."""
         return {k: common.to_u8(common.downsample(v, SS)) for k, v in self.layers.items()}
+
+
+def extents_text(extents):
+    """The printing's extents, one a line: inner and outer radius (m), from and to (degrees from +z
+    towards +x), then what it is."""
+    return "".join("%.4f %.4f %.2f %.2f %s\n" % (r0, r1, a0, a1, what) for what, r0, r1, a0, a1 in extents)
 
 
 def print_table(scene, views, table):
@@ -114,7 +126,7 @@ def print_table(scene, views, table):
             seven = common.font(common.SERIF_BOLD, int(round(p.px(0.034) / 0.72)))
             p.glyph("cream", "7", seven, bx, bz, a)
     ins = scene["insurance"]
-    span = 58
+    span = 50
     p.band("band", ins["inner"], ins["outer"], -span, span)
     p.band("gold", ins["outer"] - 0.002, ins["outer"], -span, span)
     p.band("gold", ins["inner"], ins["inner"] + 0.002, -span, span)
@@ -127,4 +139,4 @@ def print_table(scene, views, table):
     if table["sideBet"]:
         sb = prints["sideBet"]
         p.arc_text("cream", sb["text"], sb["radius"], sb["height"], common.SANS, 1.14)
-    return p.result()
+    return p.result(), extents_text(p.extents)
