@@ -15,6 +15,8 @@
 //                          the protection service on the member's row of that database file
 //   protectionend          the protection service's waiting changes take effect
 //   tables ...             the table model's orders (tests/support/comm/faketables.h)
+//   jackpots ...           the jackpots' orders (tests/support/comm/fakejackpots.h)
+//   joins ...              the join exchange's orders (tests/support/comm/fakejoins.h)
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -34,6 +36,8 @@
 #include "ostrelcomm/commlib.h"
 #include "support/comm/fakeprotection.h"
 #include "support/comm/fakecashier.h"
+#include "support/comm/fakejackpots.h"
+#include "support/comm/fakejoins.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
@@ -54,7 +58,15 @@ bool StartProtection(CFakeUserProcess& fake, const std::vector<std::string>& arg
   return true;
 }
 
-void Order(CFakeUserProcess& fake, CFakeTables& tables, CFakeCashierTable& cashier, const std::string& line) {
+// The models the fake serves, each with orders of its own.
+struct SModels {
+  CFakeTables m_Tables;
+  CFakeCashierTable m_Cashier;
+  CFakeJackpots m_Jackpots;
+  CFakeJoins m_Joins;
+};
+
+void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   in >> verb;
@@ -71,8 +83,8 @@ void Order(CFakeUserProcess& fake, CFakeTables& tables, CFakeCashierTable& cashi
   if (verb == "answer" && !args.empty()) {
     fake.Answer(first, records());
   } else if (verb == "cashier" && !args.empty()) {
-    cashier.Answer(first, records());
-    cashier.Install(fake);
+    models.m_Cashier.Answer(first, records());
+    models.m_Cashier.Install(fake);
   } else if (verb == "name" && !args.empty()) {
     fake.SetNodeName(first);
   } else if (verb == "push" && !args.empty()) {
@@ -90,7 +102,11 @@ void Order(CFakeUserProcess& fake, CFakeTables& tables, CFakeCashierTable& cashi
   } else if (verb == "echo" && !args.empty()) {
     fake.SetEcho(first == "none" ? std::string() : FromHex(first));
   } else if (verb == "tables") {
-    done = tables.Order(fake, args);
+    done = models.m_Tables.Order(fake, args);
+  } else if (verb == "jackpots") {
+    done = models.m_Jackpots.Order(fake, args);
+  } else if (verb == "joins") {
+    done = models.m_Joins.Order(fake, args);
   } else if (verb == "close") {
     fake.CloseLink();
   } else if (verb == "protection") {
@@ -118,9 +134,8 @@ int main(int argc, char** argv) {
   if (!xCommStartup(glb, sglb)) return 1;
   int exitCode = 0;
   {
-    CFakeTables tables;
+    SModels models;
     CFakeUserProcess fake;
-    CFakeCashierTable cashier;
     fake.m_OnEvent = Say;
     struct SEndProtection {
       ~SEndProtection() { g_Protection.reset(); }
@@ -145,7 +160,7 @@ int main(int argc, char** argv) {
           if (line == "quit")
             running = false;
           else if (!line.empty())
-            Order(fake, tables, cashier, line);
+            Order(fake, models, line);
         }
       }
       fake.Ticker();

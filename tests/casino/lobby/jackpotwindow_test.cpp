@@ -1,6 +1,6 @@
 // The lobby's jackpot window on the headless display, from the shipped script: the count-up of
 // each amount, the requests and replies against the fake user process's jackpots on the node
-// beside the client's, the picks, the fold and the scroll, the options, and scripts it refuses.
+// beside the client's and hosted behind a loopback link, the picks, the fold and the scroll, the options, and scripts it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +24,7 @@
 #include "ostrel/system/frameloop.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
+#include "support/casino/hosteduserprocess.h"
 #include "support/casinotest.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakeuserprocess.h"
@@ -146,6 +147,7 @@ class JackpotWindowTest : public CCasinoTest {
     m_pWindow.reset();
     m_Fake.StopNode();
     m_pNode.reset();
+    m_Hosted.Stop();
     CCasinoTest::TearDown();
   }
   bool Start() {
@@ -162,6 +164,27 @@ class JackpotWindowTest : public CCasinoTest {
     m_Jackpots.Serve(m_Fake);
     return true;
   }
+  // The client's node to the fake hosted as a process of its own instead.
+  void StandOverLoopback() {
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(m_Hosted.Start());
+    ASSERT_NO_FATAL_FAILURE(m_Hosted.Connect());
+    m_pNode = m_Hosted.MakeClientNode();
+    ASSERT_NE(m_pNode, nullptr);
+  }
+  // A jackpot the fake serves, wherever it stands.
+  void SetJackpot(uint32_t id, const std::string& amount, const std::string& rise) {
+    if (!m_Hosted.Running()) return m_Jackpots.SetJackpot(id, amount, rise);
+    EXPECT_TRUE(m_Hosted.Order("jackpots " + std::to_string(id) + " " + amount + " " + rise));
+  }
+  // The ids of each "GetJackpots" the fake answered so far.
+  std::vector<std::vector<uint32_t>> Requests() {
+    if (!m_Hosted.Running()) return m_Jackpots.Requests();
+    std::vector<std::vector<uint32_t>> requests;
+    for (const std::string& record : m_Hosted.Records("GetJackpots"))
+      requests.push_back(CFakeJackpots::ReadRequest(record));
+    return requests;
+  }
   int32_t Create(const std::vector<SJackpotSaved>& saved = {}) {
     m_pWindow = std::make_unique<JackpotWindow>();
     return m_pWindow->Create(kScript, saved);
@@ -170,7 +193,10 @@ class JackpotWindowTest : public CCasinoTest {
   const SJackpotPick* Frame() {
     xHandler();
     m_Fake.Ticker();
-    if (m_pNode) {
+    if (m_Hosted.Running()) {
+      // As beside the client: what the last pass sent is answered before this one reads.
+      EXPECT_TRUE(m_Hosted.Sync(*m_pNode, [this](CKCBL&) { m_pWindow->HandleReply(m_pNode.get()); }));
+    } else if (m_pNode) {
       while (m_pNode->IsDataAvailable() && m_pNode->RecvKCBLPacket()) {
         m_pWindow->HandleReply(m_pNode.get());
         m_pNode->RecvKCBLFree();
@@ -222,6 +248,19 @@ class JackpotWindowTest : public CCasinoTest {
   std::unique_ptr<CCommNode> m_pNode;
   CFakeUserProcess m_Fake;
   CFakeJackpots m_Jackpots;
+  CHostedUserProcess m_Hosted;
+};
+
+enum class EStand { Beside, OverLoopback };
+
+class JackpotWindowStands : public JackpotWindowTest, public testing::WithParamInterface<EStand> {
+ protected:
+  void Stand() {
+    if (GetParam() == EStand::OverLoopback)
+      ASSERT_NO_FATAL_FAILURE(StandOverLoopback());
+    else
+      ASSERT_TRUE(StartWithNode());
+  }
 };
 
 TEST_F(JackpotWindowTest, TheShippedScriptShowsFourJackpotsNotActiveYet) {
@@ -236,18 +275,18 @@ TEST_F(JackpotWindowTest, TheShippedScriptShowsFourJackpotsNotActiveYet) {
   EXPECT_LT(m_pWindow->GetScrollLimit(), 0) << "the fourth row lies below the list's visible part";
 }
 
-TEST_F(JackpotWindowTest, AmountsFollowTheServersAndRequestsComeEvery675Frames) {
-  ASSERT_TRUE(StartWithNode());
+TEST_P(JackpotWindowStands, AmountsFollowTheServersAndRequestsComeEvery675Frames) {
+  ASSERT_NO_FATAL_FAILURE(Stand());
   ASSERT_EQ(Create(), 1);
-  m_Jackpots.SetJackpot(3, "5000.00", "150.00");
-  m_Jackpots.SetJackpot(1, "1200.50", "30.00");
-  m_Jackpots.SetJackpot(99, "7.00", "1.00");  // a jackpot the window does not show
+  SetJackpot(3, "5000.00", "150.00");
+  SetJackpot(1, "1200.50", "30.00");
+  SetJackpot(99, "7.00", "1.00");  // a jackpot the window does not show
   std::vector<int32_t> requestFrames;
   size_t seen = 0;
   for (int32_t frame = 0; frame < 2100; ++frame) {
     Frame();
-    if (m_Jackpots.Requests().size() != seen) {
-      seen = m_Jackpots.Requests().size();
+    if (Requests().size() != seen) {
+      seen = Requests().size();
       requestFrames.push_back(frame);
     }
     if (frame == 10) {
@@ -264,12 +303,11 @@ TEST_F(JackpotWindowTest, AmountsFollowTheServersAndRequestsComeEvery675Frames) 
     EXPECT_GE(requestFrames[i] - requestFrames[i - 1], 674);
     EXPECT_LE(requestFrames[i] - requestFrames[i - 1], 676);
   }
-  for (const std::vector<uint32_t>& ids : m_Jackpots.Requests()) EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2, 3, 4}));
+  for (const std::vector<uint32_t>& ids : Requests()) EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2, 3, 4}));
   // A rise with every answer after the first.
   const int32_t rises = static_cast<int32_t>(requestFrames.size()) - 1;
   EXPECT_EQ(m_pWindow->GetItem(3)->GetTarget(), TJackpotMoney("5000.00") + TJackpotMoney("150.00") * rises);
   EXPECT_EQ(m_pWindow->GetItem(1)->GetTarget(), TJackpotMoney("1200.50") + TJackpotMoney("30.00") * rises);
-  EXPECT_EQ(m_Jackpots.LastAmount(3), "5450.0000000000");
   // The last answer's count-up has run its 715 to 790 frames by the end.
   ASSERT_EQ(requestFrames.size(), 4u);
   const SJackpotPick* picked = nullptr;
@@ -278,6 +316,11 @@ TEST_F(JackpotWindowTest, AmountsFollowTheServersAndRequestsComeEvery675Frames) 
   EXPECT_EQ(Text(3), "5450.00");
   EXPECT_EQ(Text(1), "1290.50");
 }
+
+INSTANTIATE_TEST_SUITE_P(Fake, JackpotWindowStands, testing::Values(EStand::Beside, EStand::OverLoopback),
+                         [](const testing::TestParamInfo<EStand>& info) {
+                           return info.param == EStand::Beside ? "Beside" : "OverLoopback";
+                         });
 
 TEST_F(JackpotWindowTest, RepliesTheWindowCannotTrustChangeNothingThatIsNotThere) {
   ASSERT_TRUE(StartWithNode());

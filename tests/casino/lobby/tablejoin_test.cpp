@@ -1,5 +1,6 @@
 // The table window's create and join, one scenario per case, driven by the autopilot's clicks
-// and presses on the headless display against the fake user process.
+// and presses on the headless display against the fake user process; the accepted and refused
+// rows also with the fake hosted behind a loopback link.
 #include <gtest/gtest.h>
 
 #include "casino/connection/messagewindow.h"
@@ -16,21 +17,32 @@ class TableJoin : public CTableViewTest {
   bool WindowBack() const { return IsSectionShown(TABLEVIEW_WINDOW) && !IsSectionShown(TABLEVIEW_WAIT); }
 };
 
-TEST_F(TableJoin, AnAcceptedJoinStartsTheCurrentTableAtTheSeatClicked) {
+enum class EStand { Beside, OverLoopback };
+
+class TableJoinStands : public TableJoin, public testing::WithParamInterface<EStand> {
+ protected:
+  void SetUp() override {
+    TableJoin::SetUp();
+    ASSERT_TRUE(GetParam() == EStand::OverLoopback ? StartHosted() : StartAll());
+  }
+};
+
+TEST_P(TableJoinStands, AnAcceptedJoinStartsTheCurrentTableAtTheSeatClicked) {
   ASSERT_TRUE(OpenWithTables());
   Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 2);
   ASSERT_TRUE(RunToDone());
   EXPECT_EQ(m_Result.m_TableId, kViewBase + 1);
   EXPECT_EQ(m_Result.m_Start, 1);
   EXPECT_EQ(m_pView->GetChosenSeat(), 2);
-  ASSERT_EQ(m_Joins.Joins().size(), 1u);
-  EXPECT_EQ(m_Joins.Joins()[0].m_Keyword, "JoinTable");
-  EXPECT_EQ(m_Joins.Joins()[0].m_TableId, kViewBase + 1);
-  EXPECT_EQ(m_Joins.Joins()[0].m_Seat, 2);
+  const std::vector<CFakeJoins::SJoin> joins = Joins();
+  ASSERT_EQ(joins.size(), 1u);
+  EXPECT_EQ(joins[0].m_Keyword, "JoinTable");
+  EXPECT_EQ(joins[0].m_TableId, kViewBase + 1);
+  EXPECT_EQ(joins[0].m_Seat, 2);
 }
 
-TEST_F(TableJoin, ARefusedJoinShowsTheRefusalUntilOkAndReturnsToIdle) {
-  m_Joins.OnJoin(EReply::Refuse);
+TEST_P(TableJoinStands, ARefusedJoinShowsTheRefusalUntilOkAndReturnsToIdle) {
+  OnJoin(EReply::Refuse);
   ASSERT_TRUE(OpenWithTables());
   Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Press(TABLEVIEW_REFUSAL, TABLEVIEW_OK);
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_REFUSED; }));
@@ -42,8 +54,8 @@ TEST_F(TableJoin, ARefusedJoinShowsTheRefusalUntilOkAndReturnsToIdle) {
   EXPECT_EQ(m_pView->GetChosenSeat(), -1);
 }
 
-TEST_F(TableJoin, AnAcceptedCreateStartsTheGrantedTableAndSentTheSettings) {
-  m_Joins.OnCreate(EReply::Accept, kViewBase + 42);
+TEST_P(TableJoinStands, AnAcceptedCreateStartsTheGrantedTableAndSentTheSettings) {
+  OnCreate(EReply::Accept, kViewBase + 42);
   ASSERT_TRUE(OpenWithTables());
   m_pView->SetWindowExtra(77);
   Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_CREATE);
@@ -51,11 +63,17 @@ TEST_F(TableJoin, AnAcceptedCreateStartsTheGrantedTableAndSentTheSettings) {
   EXPECT_EQ(m_Result.m_TableId, kViewBase + 42);
   EXPECT_EQ(m_Result.m_Start, 1);
   EXPECT_EQ(m_Result.m_Extra, 77);
-  ASSERT_EQ(m_Joins.Creates().size(), 1u);
+  const std::vector<CFakeJoins::SCreate> creates = Creates();
+  ASSERT_EQ(creates.size(), 1u);
   // The table shown, the seat the settings choose (the third), the public list, then the
   // settings: slot 0 empty, the limit level and the time level.
-  EXPECT_EQ(m_Joins.Creates()[0].m_Tbl, (std::vector<int32_t>{kViewBase + 1, 2, 0, 0, 2, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(creates[0].m_Tbl, (std::vector<int32_t>{kViewBase + 1, 2, 0, 0, 2, 2, 0, 0, 0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Fake, TableJoinStands, testing::Values(EStand::Beside, EStand::OverLoopback),
+                         [](const testing::TestParamInfo<EStand>& info) {
+                           return info.param == EStand::Beside ? "Beside" : "OverLoopback";
+                         });
 
 TEST_F(TableJoin, RefusedCreatesReturnTheWindow) {
   struct Case {

@@ -1,5 +1,8 @@
 #include "tableviewfixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "ostrel/system/frameloop.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
@@ -38,6 +41,7 @@ void CTableViewTest::TearDown() {
   m_pView.reset();
   m_Fake.StopNode();
   m_pNode.reset();
+  m_Hosted.Stop();
   CCasinoTest::TearDown();
 }
 
@@ -64,6 +68,49 @@ bool CTableViewTest::StartAll() {
   return true;
 }
 
+bool CTableViewTest::StartHosted() {
+  if (StartClient() != 1) return false;
+  // A pass lasts a millisecond or more here: the budget matches the half minute of RunUntil.
+  Autopilot(30000);
+  m_Hosted.Start();
+  if (!testing::Test::HasFatalFailure()) m_Hosted.Connect();
+  if (testing::Test::HasFatalFailure()) return false;
+  m_pNode = m_Hosted.MakeClientNode();
+  // Joins accepted until a test says otherwise, as beside the client.
+  return m_pNode != nullptr && m_Hosted.Order("joins join accept");
+}
+
+namespace {
+const char* ReplyWord(CFakeJoins::EReply reply) {
+  return reply == CFakeJoins::EReply::Accept ? "accept" : reply == CFakeJoins::EReply::Refuse ? "refuse" : "silent";
+}
+}  // namespace
+
+void CTableViewTest::OnJoin(CFakeJoins::EReply reply) {
+  if (!m_Hosted.Running()) return m_Joins.OnJoin(reply);
+  EXPECT_TRUE(m_Hosted.Order(std::string("joins join ") + ReplyWord(reply)));
+}
+
+void CTableViewTest::OnCreate(CFakeJoins::EReply reply, int32_t grantedId) {
+  if (!m_Hosted.Running()) return m_Joins.OnCreate(reply, grantedId);
+  EXPECT_TRUE(m_Hosted.Order(std::string("joins create ") + ReplyWord(reply) + " " + std::to_string(grantedId)));
+}
+
+std::vector<CFakeJoins::SJoin> CTableViewTest::Joins() {
+  if (!m_Hosted.Running()) return m_Joins.Joins();
+  std::vector<CFakeJoins::SJoin> joins;
+  for (const char* keyword : {"JoinTable", "RequestJoin"})
+    for (const std::string& record : m_Hosted.Records(keyword)) joins.push_back(CFakeJoins::ReadJoin(record, keyword));
+  return joins;
+}
+
+std::vector<CFakeJoins::SCreate> CTableViewTest::Creates() {
+  if (!m_Hosted.Running()) return m_Joins.Creates();
+  std::vector<CFakeJoins::SCreate> creates;
+  for (const std::string& record : m_Hosted.Records("CreateTable")) creates.push_back(CFakeJoins::ReadCreate(record));
+  return creates;
+}
+
 int32_t CTableViewTest::InitView() {
   m_Start.m_pGame = &m_Game;
   m_Start.m_pInfoNode = m_pNode.get();
@@ -71,12 +118,25 @@ int32_t CTableViewTest::InitView() {
   return m_pView->Init(m_Start);
 }
 
-bool CTableViewTest::OpenWithTables() {
-  if (!StartAll()) return false;
+bool CTableViewTest::SeatTables() {
+  if (m_Hosted.Running()) {
+    // The hosted model's game, its first table seated as below.
+    bool done = m_Hosted.Order("tables game " + std::to_string(kViewBase) + " 3 " + std::to_string(kViewSeats));
+    const char* seats[kViewSeats] = {"1 101 Ann", "0 0", "0 0", "257 104 Bo", "0 0"};
+    for (int32_t seat = 0; seat < kViewSeats; ++seat)
+      done = done && m_Hosted.Order("tables seat " + std::to_string(kViewBase + 1) + " " + std::to_string(seat) + " " +
+                                    seats[seat]);
+    return done;
+  }
   m_Tables.SetTable(ViewTable(1, TABLE_KIND_PUBLIC, {{1, 101, "Ann"}, {}, {}, {1 + (1 << 8), 104, "Bo"}}));
   m_Tables.SetTable(ViewTable(2, TABLE_KIND_PUBLIC, {}));
   m_Tables.SetTable(ViewTable(3, TABLE_KIND_PUBLIC, {}));
-  if (InitView() != 1) return false;
+  return true;
+}
+
+bool CTableViewTest::OpenWithTables() {
+  if (!m_pNode && !StartAll()) return false;
+  if (!SeatTables() || InitView() != 1) return false;
   return RunUntil([this] {
     TableListEntry* table = m_pView->GetTableList()->GetCurrentTable();
     return table && table->m_TableId == kViewBase + 1 && m_pView->GetTableList()->GetTablesToCome() == 0;
@@ -86,12 +146,18 @@ bool CTableViewTest::OpenWithTables() {
 void CTableViewTest::Frame() {
   xHandler();
   m_Fake.Ticker();
+  if (m_Hosted.Running()) {
+    m_Hosted.Link()->NonBlockedHandler();
+    // Room for the fake's process: a wait's passes then last seconds of real time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   if (m_pView && !m_Result.m_Done)
     m_pView->Ticker(&m_Result.m_Done, &m_Result.m_TableId, &m_Result.m_Start, &m_Result.m_Extra);
 }
 
 bool CTableViewTest::RunUntil(const std::function<bool()>& done, int32_t passes) {
-  for (int32_t pass = 0; pass < passes; ++pass) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int32_t pass = 0; m_Hosted.Running() ? std::chrono::steady_clock::now() < end : pass < passes; ++pass) {
     if (done() || m_Result.m_Done) return true;
     Frame();
   }

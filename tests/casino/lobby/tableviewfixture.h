@@ -8,10 +8,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "casino/lobby/tableviewbase.h"
 #include "common/updater/gamestxtmodule.h"
 #include "ostrelcomm/commnode.h"
+#include "support/casino/hosteduserprocess.h"
 #include "support/casinotest.h"
 #include "support/comm/fakejoins.h"
 #include "support/comm/faketables.h"
@@ -38,14 +40,22 @@ class CTableViewTest : public CCasinoTest {
 
   // The client, the nodes and the fake; false when any of them does not stand.
   bool StartAll();
+  // The client and its node to the fake hosted as a process of its own behind a loopback link.
+  bool StartHosted();
+  // The join exchange's script and log, wherever the fake stands.
+  void OnJoin(CFakeJoins::EReply reply);
+  void OnCreate(CFakeJoins::EReply reply, int32_t grantedId);
+  std::vector<CFakeJoins::SJoin> Joins();
+  std::vector<CFakeJoins::SCreate> Creates();
   // Init with m_Start (its game and node filled in); the result.
   int32_t InitView();
-  // StartAll, three tables of kViewBase (the first with seats 0 and 3 taken), InitView, and
+  // StartAll (unless started), three tables of kViewBase (the first with seats 0 and 3 taken), InitView, and
   // frames until the list shows the first table.
   bool OpenWithTables();
   // One pass: the display and timers, the fake, the window.
   void Frame();
-  // Frames until done() holds or the window reports done; false when neither came in passes.
+  // Frames until done() holds or the window reports done; false when neither came in passes
+  // (hosted: in half a minute).
   bool RunUntil(const std::function<bool()>& done, int32_t passes = 2000);
   // Frames until the window reports done.
   bool RunToDone(int32_t passes = 2000) { return RunUntil([] { return false; }, passes); }
@@ -57,7 +67,11 @@ class CTableViewTest : public CCasinoTest {
   CFakeUserProcess m_Fake;
   CFakeTables m_Tables;
   CFakeJoins m_Joins;
+  CHostedUserProcess m_Hosted;
   SViewResult m_Result;
+
+ private:
+  bool SeatTables();
 };
 
 // A table of kViewBase + number, of that kind, with kViewSeats seats: the seats listed taken by

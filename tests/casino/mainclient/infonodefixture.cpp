@@ -1,7 +1,5 @@
 #include "infonodefixture.h"
 
-#include <chrono>
-#include <thread>
 
 #include "casino/connection/clientinfonode.h"
 #include "casino/mainclient/clientmessage.h"
@@ -15,19 +13,6 @@
 #include "support/testpaths.h"
 
 namespace {
-// A request the hosted fake answers with its own keyword: once its answer is back, so are the
-// answers to everything the client sent before it, the link keeping the order.
-constexpr char kProbe[] = "TestProbe";
-
-bool IsProbe(CKCBL& record) {
-  const int32_t restart = record.RestartMode(1);
-  record.MainChunk();
-  const bool probe = record.FindItem(kProbe) != 0;
-  record.RestartMode(restart);
-  record.MainChunk();
-  return probe;
-}
-
 std::string MainScript() {
   std::string script = ReadWholeFile(std::string(VorrinDistDir()) + "/xrs/mc_main.xrs");
   const std::string defines = "{ = Defines\n";
@@ -83,8 +68,6 @@ void CInfoNodeClientTest::StandOverLoopback() {
   m_pClient->m_pInfoNode = nullptr;
   m_Fake.StopNode();
   ASSERT_NO_FATAL_FAILURE(m_Hosted.Start());
-  ASSERT_TRUE(m_Hosted.Order("answer " + std::string(kProbe) + " " +
-                             Hex(xFakeRecordText([](CKCBL& r) { r.NewItem(kProbe, KEND); }))));
   ASSERT_NO_FATAL_FAILURE(m_Hosted.Connect());
   m_pClient->m_pInfoNode = m_Hosted.MakeClientNode().release();
   ASSERT_NE(m_pClient->m_pInfoNode, nullptr);
@@ -107,33 +90,23 @@ void CInfoNodeClientTest::Serve() {
   HandRecords();
 }
 
-bool CInfoNodeClientTest::HandRecords() {
+void CInfoNodeClientTest::HandRecord(CKCBL& record) {
+  ++m_Records;
+  m_pClient->ReadUserInfoReply(record);
+  m_pClient->HandleCompReplies(record);
+}
+
+void CInfoNodeClientTest::HandRecords() {
   CCommNode* node = m_pClient ? m_pClient->m_pInfoNode : nullptr;
-  bool probe = false;
   while (node && node->IsDataAvailable() && node->RecvKCBLPacket()) {
-    if (IsProbe(node->m_RecvKCBL)) {
-      probe = true;
-    } else {
-      ++m_Records;
-      m_pClient->ReadUserInfoReply(node->m_RecvKCBL);
-      m_pClient->HandleCompReplies(node->m_RecvKCBL);
-    }
+    HandRecord(node->m_RecvKCBL);
     node->RecvKCBLFree();
   }
-  return probe;
 }
 
 void CInfoNodeClientTest::Sync() {
-  ASSERT_EQ(m_pClient->SendInfoRequest(kProbe), 1);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool back = false;
-  while (!back && std::chrono::steady_clock::now() < end) {
-    m_Hosted.Link()->NonBlockedHandler();
-    back = HandRecords();
-    // Room for the fake's process on a busy machine.
-    if (!back) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ASSERT_TRUE(back) << "the hosted fake's answer to the probe";
+  ASSERT_TRUE(m_Hosted.Sync(*m_pClient->m_pInfoNode, [this](CKCBL& record) { HandRecord(record); }))
+      << "the hosted fake's answer to the probe";
 }
 
 CAutopilot& CInfoNodeClientTest::Pilot(int32_t budget) {
@@ -151,7 +124,7 @@ std::vector<std::string> CInfoNodeClientTest::Requests() {
   for (const std::string& record : m_Hosted.Running() ? m_Hosted.Records() : m_Fake.Received()) {
     const std::string text = record.c_str();
     const std::string keyword = text.substr(0, text.find_first_of(" =\n"));
-    if (keyword != kProbe) keywords.push_back(keyword);
+    keywords.push_back(keyword);
   }
   return keywords;
 }

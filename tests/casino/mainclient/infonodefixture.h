@@ -52,9 +52,9 @@ class CInfoNodeClientTest : public CCasinoTest {
 
  private:
   void StandBeside();
-  // The records waiting at the client's node to its readers; true when the hosted fake's answer
-  // to the probe was among them.
-  bool HandRecords();
-  // Hosted: a probe through the client's node, served until its answer is back.
+  // A record at the client's node to the client's readers.
+  void HandRecord(CKCBL& record);
+  void HandRecords();
+  // Hosted: until the fake has answered all the client sent.
   void Sync();
 };

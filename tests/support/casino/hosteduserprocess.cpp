@@ -5,11 +5,24 @@
 #include <chrono>
 #include <thread>
 
+#include "ostrel/kcbl/kcbl.h"
+#include "support/comm/fakemember.h"
 #include "support/tables.h"
 #include "support/testca.h"
 
 namespace {
 constexpr auto kPatience = std::chrono::seconds(30);
+// A request the fake answers with its own keyword.
+constexpr char kProbe[] = "TestProbe";
+
+bool IsProbe(CKCBL& record) {
+  const int32_t restart = record.RestartMode(1);
+  record.MainChunk();
+  const bool probe = record.FindItem(kProbe) != 0;
+  record.RestartMode(restart);
+  record.MainChunk();
+  return probe;
+}
 }  // namespace
 
 void CHostedUserProcess::Start() {
@@ -20,6 +33,8 @@ void CHostedUserProcess::Start() {
   const std::string listening = m_Child.ReadLine();
   ASSERT_EQ(listening.rfind("port ", 0), 0u) << listening;
   m_Port = static_cast<uint16_t>(std::stoi(listening.substr(5)));
+  ASSERT_TRUE(Order("answer " + std::string(kProbe) + " " +
+                    Hex(xFakeRecordText([](CKCBL& r) { r.NewItem(kProbe, KEND); }))));
 }
 
 void CHostedUserProcess::Connect() {
@@ -52,6 +67,27 @@ std::unique_ptr<CCommNode> CHostedUserProcess::MakeClientNode() const {
       !node->InitCommNode(CNODE_CLIENT))
     return nullptr;
   return node;
+}
+
+bool CHostedUserProcess::Sync(CCommNode& node, const std::function<void(CKCBL&)>& hand) {
+  if (!m_pLink || !node.SendInit()) return false;
+  node.NewItem(kProbe, KEND);
+  if (!node.SendKCBLPacket()) return false;
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  bool back = false;
+  while (!back && std::chrono::steady_clock::now() < end) {
+    m_pLink->NonBlockedHandler();
+    while (node.IsDataAvailable() && node.RecvKCBLPacket()) {
+      if (IsProbe(node.m_RecvKCBL))
+        back = true;
+      else
+        hand(node.m_RecvKCBL);
+      node.RecvKCBLFree();
+    }
+    // Room for the fake's process on a busy machine.
+    if (!back) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return back;
 }
 
 void CHostedUserProcess::Stop() {
@@ -98,7 +134,7 @@ std::vector<std::string> CHostedUserProcess::Records(const std::string& keyword)
   for (const std::string& line : Events())
     if (line.rfind("record ", 0) == 0) {
       const std::string record = FromHex(line.substr(7));
-      if (record.rfind(keyword, 0) == 0) records.push_back(record);
+      if (record.rfind(keyword, 0) == 0 && record.rfind(kProbe, 0) != 0) records.push_back(record);
     }
   return records;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ class CHostedUserProcess {
   void Connect();
   // The client's info node facing the fake's node, null when it cannot stand.
   std::unique_ptr<CCommNode> MakeClientNode() const;
+  // A probe through the client's node, the link served and each other record handed on until
+  // the probe's answer is back: the link keeps the order, so by then the fake has answered all
+  // the node sent before it, and its events for them are waiting. False when it does not come.
+  bool Sync(CCommNode& node, const std::function<void(CKCBL&)>& hand);
   // The link gone, then the process.
   void Stop();
 

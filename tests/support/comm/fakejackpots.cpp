@@ -14,20 +14,22 @@ void CFakeJackpots::Serve(CFakeUserProcess& fake) {
 void CFakeJackpots::SetJackpot(uint32_t id, const std::string& amount, const std::string& rise) {
   for (SJackpot& jackpot : m_Jackpots) {
     if (jackpot.m_Id == id) {
-      jackpot = {id, amount, rise, "", false};
+      jackpot = {id, amount, rise, false};
       return;
     }
   }
-  m_Jackpots.push_back({id, amount, rise, "", false});
+  m_Jackpots.push_back({id, amount, rise, false});
 }
 
-std::string CFakeJackpots::LastAmount(uint32_t id) const {
-  for (const SJackpot& jackpot : m_Jackpots)
-    if (jackpot.m_Id == id) return jackpot.m_Sent;
-  return "";
+bool CFakeJackpots::Order(CFakeUserProcess& fake, const std::vector<std::string>& words) {
+  if (words.size() != 3) return false;
+  SetJackpot(static_cast<uint32_t>(std::stoul(words[0])), words[1], words[2]);
+  if (!m_Serving) Serve(fake);
+  m_Serving = true;
+  return true;
 }
 
-std::vector<std::string> CFakeJackpots::AnswerRequest(const std::string& text) {
+std::vector<uint32_t> CFakeJackpots::ReadRequest(const std::string& text) {
   CKCBL request;
   std::vector<uint32_t> ids;
   uint32_t count = 0;
@@ -37,7 +39,11 @@ std::vector<std::string> CFakeJackpots::AnswerRequest(const std::string& text) {
     ids.resize(static_cast<size_t>(length));
     if (!request.GetULongArray(1, ids.data(), length)) ids.clear();
   }
-  m_Requests.push_back(ids);
+  return ids;
+}
+
+std::vector<std::string> CFakeJackpots::AnswerRequest(const std::string& text) {
+  m_Requests.push_back(ReadRequest(text));
 
   std::vector<uint32_t> answerIds;
   std::vector<TFakeMoney> amounts;
@@ -47,7 +53,6 @@ std::vector<std::string> CFakeJackpots::AnswerRequest(const std::string& text) {
     jackpot.m_Answered = true;
     const CString printed = amount.GetString();
     jackpot.m_Amount = static_cast<const char*>(printed);
-    jackpot.m_Sent = jackpot.m_Amount;
     answerIds.push_back(jackpot.m_Id);
     amounts.push_back(amount);
   }

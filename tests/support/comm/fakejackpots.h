@@ -19,19 +19,24 @@ class CFakeJackpots {
   // after the first.
   void SetJackpot(uint32_t id, const std::string& amount, const std::string& rise);
 
-  // The amount of a jackpot as the last answer gave it ("" when none was sent).
-  std::string LastAmount(uint32_t id) const;
+  // The orders of the hosted fake, after the word "jackpots": ID AMOUNT RISE, as SetJackpot.
+  // The first order also starts serving.
+  bool Order(CFakeUserProcess& fake, const std::vector<std::string>& words);
+
   // The ids of each "GetJackpots" as they came.
   const std::vector<std::vector<uint32_t>>& Requests() const { return m_Requests; }
+  // The ids a received "GetJackpots" asked for (none when unreadable).
+  static std::vector<uint32_t> ReadRequest(const std::string& record);
 
  private:
   struct SJackpot {
     uint32_t m_Id;
-    std::string m_Amount, m_Rise, m_Sent;
+    std::string m_Amount, m_Rise;
     bool m_Answered = false;
   };
   std::vector<std::string> AnswerRequest(const std::string& record);
 
   std::vector<SJackpot> m_Jackpots;
   std::vector<std::vector<uint32_t>> m_Requests;
+  bool m_Serving = false;
 };

@@ -3,6 +3,7 @@
 #include "ostrel/kcbl/kcbl.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
+#include "support/tables.h"
 
 namespace {
 bool ImportRecord(CKCBL& kcbl, const std::string& record) {
@@ -14,6 +15,35 @@ void CFakeJoins::Serve(CFakeUserProcess& fake) {
   fake.AnswerWith("CreateTable", [this](const std::string& r) { return AnswerCreate(r); });
   fake.AnswerWith("JoinTable", [this](const std::string& r) { return AnswerJoin(r); });
   fake.AnswerWith("RequestJoin", [this](const std::string& r) { return AnswerRequest(r); });
+}
+
+namespace {
+bool ReadReply(const std::string& word, CFakeJoins::EReply& reply) {
+  if (word == "accept") reply = CFakeJoins::EReply::Accept;
+  else if (word == "refuse") reply = CFakeJoins::EReply::Refuse;
+  else if (word == "silent") reply = CFakeJoins::EReply::Silent;
+  else return false;
+  return true;
+}
+}  // namespace
+
+bool CFakeJoins::Order(CFakeUserProcess& fake, const std::vector<std::string>& words) {
+  const size_t n = words.size();
+  if (n == 0) return false;
+  EReply first = EReply::Accept, second = EReply::Accept;
+  if (words[0] == "create" && (n == 3 || n == 4) && ReadReply(words[1], first))
+    OnCreate(first, std::stoi(words[2]), n == 4 ? FromHex(words[3]) : "");
+  else if (words[0] == "join" && n == 2 && ReadReply(words[1], first))
+    OnJoin(first);
+  else if (words[0] == "request" && n == 3 && ReadReply(words[1], first) && ReadReply(words[2], second))
+    OnRequest(first, second);
+  else if (words[0] == "unreadable" && n == 1)
+    OnJoinUnreadable();
+  else
+    return false;
+  if (!m_Serving) Serve(fake);
+  m_Serving = true;
+  return true;
 }
 
 void CFakeJoins::OnCreate(EReply reply, int32_t grantedId, const std::string& message) {
@@ -49,19 +79,22 @@ std::vector<std::string> CFakeJoins::Reply(EReply reply, const std::string& acce
   return {reply == EReply::Accept ? accepted : refused};
 }
 
-std::vector<std::string> CFakeJoins::AnswerCreate(const std::string& text) {
+CFakeJoins::SCreate CFakeJoins::ReadCreate(const std::string& text) {
   CKCBL kcbl;
   SCreate create;
   if (ImportRecord(kcbl, text) && kcbl.FindItem("Tbl"))
     for (int32_t i = 0, v = 0; kcbl.GetLong(i, &v); ++i) create.m_Tbl.push_back(v);
-  m_Creates.push_back(create);
+  return create;
+}
+
+std::vector<std::string> CFakeJoins::AnswerCreate(const std::string& text) {
+  m_Creates.push_back(ReadCreate(text));
   if (m_Create == EReply::Silent) return {};
   const bool accept = m_Create == EReply::Accept;
   return {ProcessCreated(accept ? 1 : 0, accept ? m_GrantedId : 0, m_Message)};
 }
 
-namespace {
-CFakeJoins::SJoin ReadJoin(const std::string& text, const char* keyword) {
+CFakeJoins::SJoin CFakeJoins::ReadJoin(const std::string& text, const char* keyword) {
   CFakeJoins::SJoin join;
   join.m_Keyword = keyword;
   CKCBL kcbl;
@@ -72,7 +105,6 @@ CFakeJoins::SJoin ReadJoin(const std::string& text, const char* keyword) {
   }
   return join;
 }
-}  // namespace
 
 std::vector<std::string> CFakeJoins::AnswerJoin(const std::string& text) {
   m_Joins.push_back(ReadJoin(text, "JoinTable"));

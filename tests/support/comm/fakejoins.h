@@ -27,6 +27,11 @@ class CFakeJoins {
   // A "RequestAnswer" without its "Answer" item, to a join.
   void OnJoinUnreadable() { m_JoinUnreadable = true; }
 
+  // The orders of the hosted fake, after the word "joins" (REPLY: accept, refuse or silent):
+  //   create REPLY GRANTEDID [MESSAGEHEX] | join REPLY | request PENDING ANSWER | unreadable
+  // The first order also starts serving.
+  bool Order(CFakeUserProcess& fake, const std::vector<std::string>& words);
+
   struct SCreate {
     std::vector<int32_t> m_Tbl;  // table id, seat, list-kind value, the 7 settings
   };
@@ -38,6 +43,10 @@ class CFakeJoins {
   };
   const std::vector<SCreate>& Creates() const { return m_Creates; }
   const std::vector<SJoin>& Joins() const { return m_Joins; }
+
+  // What a received record asked for, as the logs keep it.
+  static SCreate ReadCreate(const std::string& record);
+  static SJoin ReadJoin(const std::string& record, const char* keyword);
 
   // The records as they go out.
   static std::string ProcessCreated(int32_t answer, int32_t tableId, const std::string& message);
@@ -56,6 +65,7 @@ class CFakeJoins {
   EReply m_Pending = EReply::Accept;
   EReply m_RequestAnswer = EReply::Accept;
   bool m_JoinUnreadable = false;
+  bool m_Serving = false;
   std::vector<SCreate> m_Creates;
   std::vector<SJoin> m_Joins;
 };
