@@ -52,8 +52,15 @@ int32_t CCashierWindow::ExpandTexts(CDialog* window) {
 
 int32_t CCashierWindow::ReleaseBoxes(CDialog* window) {
   if (!window) return 0;
+  // Emptying a box deletes its entries' records from the window: the boxes are gathered first,
+  // and a box that went with another box's entries is passed over.
+  std::vector<CControlBase*> boxes;
   for (TGuiCtrl* record : Records(window))
-    if (record->m_Type == GUICTRL_COMBOBOX || record->m_Type == GUICTRL_LISTBOX) EmptyBox(window, record->m_pCntrl);
+    if (record->m_Type == GUICTRL_COMBOBOX || record->m_Type == GUICTRL_LISTBOX) boxes.push_back(record->m_pCntrl);
+  for (CControlBase* box : boxes) {
+    const std::vector<TGuiCtrl*> now = Records(window);
+    if (std::any_of(now.begin(), now.end(), [box](const TGuiCtrl* r) { return r->m_pCntrl == box; })) EmptyBox(window, box);
+  }
   return 1;
 }
 
