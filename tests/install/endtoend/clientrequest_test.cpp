@@ -46,6 +46,8 @@ class ClientRequest : public CInstallerRun {
 TEST_F(ClientRequest, TheGameComesFromTheSiteWhileTheClientFollowsAndTheInstallerEnds) {
   const ino_t listBefore = InodeOf(Home("filemap.lst"));
   const uint64_t total = fs::file_size(std::string(VorrinDistDir()) + "/modules/BlackjackSuperSeven.bos");
+  // A package left by an earlier run of an installed module: the end deletes it.
+  m_Folder.Write("home/modules/Casino.bos", "left over");
   ASSERT_TRUE(m_Stub.Start());
   ASSERT_TRUE(StartInstaller({std::to_string(kSuperSevenId)}));
   // Its own files validated, then the game handed over: each change is told after it is made.

@@ -104,16 +104,27 @@ TEST_F(MainDialog, OtherCommandsAndValuesChangeNothing) {
   EXPECT_TRUE(StubSilent());
 }
 
+// The end turns the requests the client marked back and deletes the packages of installed
+// modules only.
 TEST_F(MainDialog, TheClientQuittingEndsAWaitingInstaller) {
   StartStub();
   Make();
   RunToWaiting();
   Run([&] { return m_pDialog->GetValidating() == nullptr; });
   EXPECT_EQ(m_pDialog->GetValidating(), nullptr) << "gone once nothing is left to fetch";
+  m_Folder.Write("home/modstatus.lst",
+                 "modstatus = \"Casino\", 1\nmodstatus = \"Install\", 1\nmodstatus = \"Blackjack\", 4\n"
+                 "modstatus = \"BlackjackSuperSeven\", 3\nmodstatus = \"BlackjackOneDeck\", 0\n");
+  m_Folder.Write("home/modules/Casino.bos", "package");
+  m_Folder.Write("home/modules/BlackjackOneDeck.bos", "package");
   Send(MAINMSG_QUITTING, 0);
   EXPECT_EQ(m_pDialog->GetState(), MAIN_STATE_END);
   RunToEnd();
   EXPECT_EQ(StubGot(1), std::vector<std::string>{"2 0"});
+  EXPECT_EQ(Status("Blackjack"), MODSTATUS_UPDATE_NEEDED);
+  EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
+  EXPECT_FALSE(fs::exists(m_Home + "/modules/Casino.bos"));
+  EXPECT_TRUE(fs::exists(m_Home + "/modules/BlackjackOneDeck.bos"));
 }
 
 TEST_F(MainDialog, ARequestWhileThePlayerDoesNothingFetchesTheGameAndEnds) {
