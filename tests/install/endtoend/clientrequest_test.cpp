@@ -2,7 +2,8 @@
 // the lock free, fetches the game from the slowed FTP site (the medium lacks its package), answers
 // the client's progress queries in order while the transfer runs, queues a second id sent twice
 // once and takes that game from the medium without a transfer, turns the statuses back, deletes
-// the packages and ends by itself.
+// the packages and ends by itself; and a game whose package the medium holds comes without any
+// transfer at all.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -97,5 +98,28 @@ TEST_F(ClientRequest, TheGameComesFromTheSiteWhileTheClientFollowsAndTheInstalle
   EXPECT_TRUE(m_Server.WaitFor("request filemap"));
   EXPECT_NE(InodeOf(Home("filemap.lst")), listBefore);
   EXPECT_EQ(m_Installer.Stderr(), "");
+}
+
+class RequestFromTheMedium : public CInstallerRun {
+ protected:
+  void SetUp() override {
+    SetUpRun({});
+    ServeList();
+    AnswerStartUps(1);
+  }
+};
+
+TEST_F(RequestFromTheMedium, TheGameIsCopiedWithoutATransfer) {
+  ASSERT_TRUE(m_Stub.Start());
+  ASSERT_TRUE(StartInstaller({std::to_string(kOneDeckId)}));
+  EXPECT_EQ(m_Installer.Wait(180000), 1) << m_Installer.Stderr();
+  EXPECT_EQ(Status("BlackjackOneDeck"), 1);
+  EXPECT_EQ(Status("BlackjackSuperSeven"), 0);
+  EXPECT_TRUE(LeftPackages().empty()) << LeftPackages().front();
+  for (const std::string& command : m_Ftp.Commands()) EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
+  EXPECT_TRUE(m_Nginx.AccessLog().empty());
+  m_Stub.Drain();
+  ASSERT_FALSE(m_Stub.AllGot().empty());
+  EXPECT_EQ(m_Stub.AllGot().back(), "2 0");
 }
 }  // namespace
