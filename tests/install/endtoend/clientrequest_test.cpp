@@ -122,4 +122,35 @@ TEST_F(RequestFromTheMedium, TheGameIsCopiedWithoutATransfer) {
   ASSERT_FALSE(m_Stub.AllGot().empty());
   EXPECT_EQ(m_Stub.AllGot().back(), "2 0");
 }
+
+// An installed game with a changed file: the request marks it 4, only that file comes (slowly,
+// from its packed form), and the game ends installed.
+class ChangedFile : public CInstallerRun {
+ protected:
+  void SetUp() override {
+    SetUpRun({{}, 300});
+    m_Original = ReadWholeFile(Home(kFile));
+    m_Folder.Write(std::string("home/") + kFile, "changed by hand");
+    const std::string line = BuildAndServe("Blackjack", kFile, m_Original);
+    ASSERT_FALSE(line.empty());
+    ServeList({{kFile, line}});
+    AnswerStartUps(1);
+  }
+  static constexpr char kFile[] = "xrs/kavo_limits.xrs";
+  std::string m_Original;
+};
+
+TEST_F(ChangedFile, TheRequestMarksTheGameAndOnlyTheFileComes) {
+  ASSERT_TRUE(m_Stub.Start());
+  ASSERT_TRUE(StartInstaller({"1020000"}));
+  EXPECT_EQ(m_Stub.NextGot(), "2 0");
+  EXPECT_EQ(m_Stub.NextGot(), "2 0");
+  EXPECT_EQ(Status("Blackjack"), 4) << "asked for while files are to update";
+  EXPECT_EQ(m_Installer.Wait(180000), 1) << m_Installer.Stderr();
+  EXPECT_EQ(Status("Blackjack"), 1);
+  EXPECT_EQ(ReadWholeFile(Home(kFile)), m_Original);
+  const std::vector<std::string> ftp = m_Ftp.Commands();
+  EXPECT_EQ(CountLines(ftp, std::string("RETR ") + kFile + ".bos"), 1);
+  EXPECT_EQ(CountLines(ftp, "RETR modules/Blackjack.bos"), 0);
+}
 }  // namespace

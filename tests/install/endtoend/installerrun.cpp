@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/updater/fversionbuild.h"
 #include "common/updater/fversiondefaults.h"
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/modstatus.h"
@@ -144,6 +145,21 @@ void CInstallerRun::AnswerStartUps(int count) {
     ASSERT_TRUE(m_Server.On("info", {Wire("Casino = 127.0.0.1,7000;Chat = 127.0.0.1,7001;Cashier = 127.0.0.1,7002")}));
     ASSERT_TRUE(m_Server.On("filemap", {"map"}));
   }
+}
+
+std::string CInstallerRun::BuildAndServe(const std::string& module, const std::string& file,
+                                         const std::string& content) {
+  const std::string base = m_Folder.File("built/" + module);
+  fs::create_directories(fs::path(base + "/release/" + file).parent_path());
+  WriteWholeFile(base + "/release/" + file, content);
+  WriteWholeFile(base + "/release/modules.lst", "{ = module, " + module + "\n    Description = \"" + module +
+                                                    "\"\n    Classname = game\n    Mode = Normal\n"
+                                                    "    MustDownload = TRUE\n    File = " + file + "\n}\n");
+  if (!FVersion_BuildInstall((base + "/release/").c_str(), (base + "/server/").c_str(), (base + "/target/").c_str(),
+                             "modules.lst", "filemap.lst", "srvmap.lst", "modstatus.lst", 1))
+    return "";
+  ServeFile(file + ".bos", ReadWholeFile(base + "/server/" + file + ".bos"));
+  return ListFileLine(ReadWholeFile(base + "/target/filemap.lst"), file);
 }
 
 void CInstallerRun::ServeFile(const std::string& name, const std::string& content) const {

@@ -62,6 +62,9 @@ class CInstallerRun : public CClientTest {
                  const std::vector<std::string>& restartFiles = {});
   // Answers to count runs of the start-up: connection accepted, the casino's servers, the list.
   void AnswerStartUps(int count);
+  // The file packed by the install builder (as a one-file module of that name), its packed form
+  // served by both sites; the File line the builder listed for it ("" when the build failed).
+  std::string BuildAndServe(const std::string& module, const std::string& file, const std::string& content);
   // A file served by both sites.
   void ServeFile(const std::string& name, const std::string& content) const;
   bool StartInstaller(const std::vector<std::string>& ids);

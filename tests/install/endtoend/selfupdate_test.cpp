@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "common/updater/fversionbuild.h"
 #include "install/startup/installermain.h"
 #include "installerrun.h"
 #include "ostrel/system/mutex.h"
@@ -26,18 +25,8 @@ class SelfUpdate : public CInstallerRun {
     SetUpRun({});
     // The same program with a mark after its end: it runs alike, and its CRC is another.
     m_NewInstaller = ReadWholeFile(std::string(VorrinDistDir()) + "/install") + "\nrebuilt\n";
-    const std::string base = m_Folder.File("rebuilt");
-    m_Folder.Write("rebuilt/release/install", m_NewInstaller);
-    m_Folder.Write("rebuilt/release/modules.lst",
-                   "{ = module, Install\n    Description = \"The installer\"\n    Classname = installer\n"
-                   "    Mode = Normal\n    MustDownload = TRUE\n    File = install\n}\n");
-    ASSERT_EQ(FVersion_BuildInstall((base + "/release/").c_str(), (base + "/server/").c_str(),
-                                    (base + "/target/").c_str(), "modules.lst", "filemap.lst", "srvmap.lst",
-                                    "modstatus.lst", 1),
-              1);
-    const std::string line = ListFileLine(ReadWholeFile(base + "/target/filemap.lst"), "install");
+    const std::string line = BuildAndServe("Install", "install", m_NewInstaller);
     ASSERT_FALSE(line.empty());
-    ServeFile("install.bos", ReadWholeFile(base + "/server/install.bos"));
     ServeList({{"install", line}}, {"install"});
     AnswerStartUps(2);
   }
