@@ -224,6 +224,9 @@ class BInstallerMainDlg : public CDialog,
   std::vector<int32_t> m_RequestQueue;
   int32_t m_RequestPending = 0;
   int32_t m_OneGameInstalled = 0;
+  // Games of the delete list already removed when the player applied: the work itself records
+  // each removal, so the count after the work is taken against this one.
+  int32_t m_RemovedAtApply = 0;
   std::string m_ClientName;
   CResData m_Common;
   std::unique_ptr<BInstaller> m_pInstaller;

@@ -2,6 +2,7 @@
 // quit question.
 #include <functional>
 
+#include "common/updater/modstatus.h"
 #include "install/client/clientstart.h"
 #include "install/engine/bexception.h"
 #include "install/engine/installer.h"
@@ -114,6 +115,7 @@ void BInstallerMainDlg::OnButton(int32_t dialogId, int32_t controlId) {
 }
 
 void BInstallerMainDlg::Apply() {
+  m_RemovedAtApply = CountStatus(m_DeleteList, MODSTATUS_NOT_INSTALLED);
   BTrackerCall(
       TRACKER_APPLIED, m_Options, BGetInstallerResources(),
       [this] {

@@ -226,11 +226,10 @@ void BInstallerMainDlg::AfterPlayerWork() {
   const int32_t began = m_State;
   OnDisplayTimer();
   const int32_t installedBefore = CountStatus(m_DownloadList, MODSTATUS_INSTALLED);
-  const int32_t removedBefore = CountStatus(m_DeleteList, MODSTATUS_NOT_INSTALLED);
   ValidateList(&m_DownloadList, kValidateFrameMs, "Process Filemap for downloaded game failed!");
   ValidateList(&m_DeleteList, kValidateFrameMs, "Process Filemap for deleted game failed!");
   const int32_t installed = CountStatus(m_DownloadList, MODSTATUS_INSTALLED) - installedBefore;
-  const int32_t removed = CountStatus(m_DeleteList, MODSTATUS_NOT_INSTALLED) - removedBefore;
+  const int32_t removed = CountStatus(m_DeleteList, MODSTATUS_NOT_INSTALLED) - m_RemovedAtApply;
   if (m_Status.bAllForcedModuleIsInstalled(&m_Games)) BFixupOurShortCut();
   if (installed > 0) ShowInstalledDialog(installed);
   if (removed > 0) ShowRemovedDialog();

@@ -39,6 +39,7 @@ bool CVsftpdPeer::Start(const SOptions& options) {
     conf += "secure_chroot_dir=" + m_Dir.File("empty") + "\n";
     conf += "pasv_enable=YES\nport_enable=YES\nconnect_from_port_20=NO\n";
     conf += "max_per_ip=0\nmax_clients=0\n";
+    if (options.m_MaxRate) conf += "anon_max_rate=" + std::to_string(options.m_MaxRate) + "\n";
     if (options.m_LongBanner) conf += "banner_file=" + m_Dir.File("banner.txt") + "\n";
     conf += "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\ndual_log_enable=NO\n";
     conf += "vsftpd_log_file=" + m_Dir.File("vsftpd.log") + "\n";

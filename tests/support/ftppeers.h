@@ -15,6 +15,7 @@ class CVsftpdPeer {
   struct SOptions {
     bool m_AnonymousPassword = false;  // USER anonymous gets 331 and wants a password
     bool m_LongBanner = false;         // a greeting of several lines
+    uint32_t m_MaxRate = 0;            // bytes per second of each anonymous transfer; 0 unlimited
   };
 
   bool Start(const SOptions& options);

@@ -23,6 +23,7 @@ class CInstallFolderTest : public CClientTest {
     FVersion_SetDefaultCallbacks();
     SSetupResult result;
     ASSERT_EQ(BSetupInstall(VorrinDistDir(), m_Home, games, result), 1) << result.m_Error;
+    EditFolder();
     try {
       ASSERT_EQ(BSetupWindowAndDisplay(1), 1);
       BInstallUpdaterHooks();
@@ -31,6 +32,19 @@ class CInstallFolderTest : public CClientTest {
       delete e;
     }
     glb->m_NoValidation = validationOff ? 1 : 0;
+  }
+
+  // Changes to the laid-out folder before the installer's window and script are loaded.
+  virtual void EditFolder() {}
+  // The installer's script with lines added at the start of a chunk ("Data", "Strings").
+  void AddToScript(const std::string& chunk, const std::string& lines) const {
+    const std::string path = m_Home + "/xrs/install.xrs";
+    std::string text = ReadWholeFile(path);
+    const std::string head = "{ = " + chunk + "\n";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << chunk;
+    text.insert(at + head.size(), lines);
+    WriteWholeFile(path, text);
   }
 
   std::string m_Home;

@@ -1,115 +1,14 @@
-// The installer's main dialog in the test process on the headless display, over an install
-// folder laid out by the medium's setup program with one game installed, validation off (no info
-// server, no update of its own files, no parameter file). A stub client (sysservices_child's
-// window under the casino's name) reports every message 32769 it gets; the autopilot answers the
-// modal dialogs within its frame budget.
+// The main dialog's messages, states and dialogs over the one-game install folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/updater/gamestxtmodule.h"
-#include "common/updater/modstatus.h"
-#include "install/engine/bexception.h"
-#include "install/engine/installer.h"
-#include "install/engine/installerstate.h"
-#include "install/gamelist/gamelistdlg.h"
-#include "install/maindlg/maindlg.h"
-#include "install/maindlg/statusread.h"
-#include "install/startup/installersetup.h"
-#include "ostrel/controls/checkbox.h"
-#include "ostrel/dialogs/winctrl.h"
-#include "ostrel/resources/resflags.h"
-#include "ostrel/system/frameloop.h"
-#include "ostrel/system/sysservices.h"
-#include "platform/display/messages.h"
-#include "installfolder.h"
-#include "support/spawnedchild.h"
+#include "maindialogfixture.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr char kClientName[] = "Vorrin Casino";
-constexpr int32_t kSuperSeven = 1021000;
-constexpr int32_t kOneDeck = 1022000;
-
-class MainDialog : public CInstallFolderTest {
- protected:
-  void SetUp() override { SetUpFolder(true); }
-  void TearDown() override {
-    m_pDialog.reset();
-    if (m_StubRunning) m_Stub.Kill(9);
-    xSetUserWantToQuit(0);
-    BShutdown();
-    CClientTest::TearDown();
-  }
-  void Make() { m_pDialog = std::make_unique<BInstallerMainDlg>(); }
-  void StartStub() {
-    ASSERT_TRUE(m_Stub.StartProgram("sysservices_child", {"window", kClientName}));
-    ASSERT_TRUE(m_Stub.WaitFor("ready"));
-    m_StubRunning = true;
-  }
-  // The next n messages the stub reports, as "command value".
-  std::vector<std::string> StubGot(size_t n) {
-    std::vector<std::string> got;
-    std::string line;
-    while (got.size() < n && m_Stub.TryReadLine(line, 30000))
-      if (line.rfind("got 32769 ", 0) == 0) got.push_back(line.substr(10));
-    return got;
-  }
-  // A message the stub reports within a generous bound, or none.
-  bool StubSilent() {
-    std::string line;
-    while (m_Stub.TryReadLine(line, 300))
-      if (line.rfind("got ", 0) == 0) return false;
-    return true;
-  }
-  intptr_t Send(uintptr_t command, intptr_t value) {
-    return m_pDialog->WinMsgHandler(nullptr, XMSG_CASINO_INSTALLER, command, value);
-  }
-  // Steps and frames until cond holds or the installer ends (then m_Ended); bounded by the
-  // autopilot's budget.
-  void Run(const std::function<bool()>& cond) {
-    CAutopilot& pilot = Autopilot();
-    while (!cond() && !m_Ended && pilot.Passes() < CAutopilot::kDefaultBudget) {
-      xHandler();
-      if (!m_pDialog->Ticker()) m_Ended = true;
-    }
-  }
-  void RunToWaiting() {
-    Run([&] { return m_pDialog->GetState() == MAIN_STATE_WAIT; });
-    ASSERT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
-  }
-  void RunToEnd() {
-    Run([] { return false; });
-    EXPECT_TRUE(m_Ended) << "state " << m_pDialog->GetState();
-  }
-  static int32_t Status(const char* module) {
-    CKCBLModStatus status;
-    if (!status.LoadFile()) return -2;
-    return BListedStatus(status, module);
-  }
-  void Tick(const char* module) {
-    BGameListDlg* list = m_pDialog->GetGameList();
-    ASSERT_NE(list, nullptr);
-    for (int32_t i = 0; i < list->GetNumBoxes(); ++i) {
-      const GamestxtCFVModule* game = m_pDialog->GetGames().Get(i);
-      if (!game || std::string(game->GetModName()) != module) continue;
-      list->GetBox(i)->SetState(XGUI_CHECKED);
-      xWinCtrl()->SendMessage(GUIMSG_CHECKED, GAMELIST_WINDOW, GAMELIST_FIRST_GAME + i, 0, nullptr);
-      return;
-    }
-    ADD_FAILURE() << module << " has no box";
-  }
-
-  std::unique_ptr<BInstallerMainDlg> m_pDialog;
-  CSpawnedChild m_Stub;
-  bool m_StubRunning = false;
-  bool m_Ended = false;
-};
 
 TEST(InstallerOptions, KeywordsByPresenceAndValidationOff) {
   const struct {
@@ -205,16 +104,27 @@ TEST_F(MainDialog, OtherCommandsAndValuesChangeNothing) {
   EXPECT_TRUE(StubSilent());
 }
 
+// The end turns the requests the client marked back and deletes the packages of installed
+// modules only.
 TEST_F(MainDialog, TheClientQuittingEndsAWaitingInstaller) {
   StartStub();
   Make();
   RunToWaiting();
   Run([&] { return m_pDialog->GetValidating() == nullptr; });
   EXPECT_EQ(m_pDialog->GetValidating(), nullptr) << "gone once nothing is left to fetch";
+  m_Folder.Write("home/modstatus.lst",
+                 "modstatus = \"Casino\", 1\nmodstatus = \"Install\", 1\nmodstatus = \"Blackjack\", 4\n"
+                 "modstatus = \"BlackjackSuperSeven\", 3\nmodstatus = \"BlackjackOneDeck\", 0\n");
+  m_Folder.Write("home/modules/Casino.bos", "package");
+  m_Folder.Write("home/modules/BlackjackOneDeck.bos", "package");
   Send(MAINMSG_QUITTING, 0);
   EXPECT_EQ(m_pDialog->GetState(), MAIN_STATE_END);
   RunToEnd();
   EXPECT_EQ(StubGot(1), std::vector<std::string>{"2 0"});
+  EXPECT_EQ(Status("Blackjack"), MODSTATUS_UPDATE_NEEDED);
+  EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
+  EXPECT_FALSE(fs::exists(m_Home + "/modules/Casino.bos"));
+  EXPECT_TRUE(fs::exists(m_Home + "/modules/BlackjackOneDeck.bos"));
 }
 
 TEST_F(MainDialog, ARequestWhileThePlayerDoesNothingFetchesTheGameAndEnds) {
@@ -240,12 +150,7 @@ TEST_F(MainDialog, ThePlayersChoiceIsFetchedAndTheInstalledDialogStartsTheClient
   Run([&] { return m_pDialog->GetDownloadList().GetNumNodes() == 1; });
   ASSERT_EQ(m_pDialog->GetDownloadList().GetNumNodes(), 1);
   Autopilot().Press(MAIN_WINDOW, MAIN_APPLY).Press(INSTALLED_AGAIN_DIALOG, MAIN_OK);
-  std::vector<int32_t> states;
-  Run([&] {
-    if (states.empty() || states.back() != m_pDialog->GetState()) states.push_back(m_pDialog->GetState());
-    return Autopilot().ScriptDone() && m_pDialog->GetState() == MAIN_STATE_WAIT;
-  });
-  EXPECT_TRUE(Autopilot().ScriptDone());
+  const std::vector<int32_t> states = RunScriptToWaiting();
   EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_INSTALLED);
   EXPECT_EQ(states, (std::vector<int32_t>{MAIN_STATE_WAIT, MAIN_STATE_PLAYER_WORK, MAIN_STATE_PLAYER_DONE,
                                           MAIN_STATE_BACK, MAIN_STATE_WAIT}));
@@ -281,17 +186,9 @@ TEST_F(MainDialog, AStartUpErrorIsShownThenTheSetupEnds) {
 }
 // OK cancels the work and goes back to the list, with nothing installed.
 TEST_F(MainDialog, CancellingADownloadReturnsToTheList) {
-  Make();
-  RunToWaiting();
-  Tick("BlackjackSuperSeven");
-  Run([&] { return m_pDialog->GetDownloadList().GetNumNodes() == 1; });
-  std::vector<int32_t> states;
+  WaitingWithOneTicked("BlackjackSuperSeven");
   Autopilot().Press(MAIN_WINDOW, MAIN_APPLY).Press(MAIN_WINDOW, MAIN_CANCEL).Press(QUIT_WORK_DIALOG, MAIN_OK);
-  Run([&] {
-    if (states.empty() || states.back() != m_pDialog->GetState()) states.push_back(m_pDialog->GetState());
-    return Autopilot().ScriptDone() && m_pDialog->GetState() == MAIN_STATE_WAIT;
-  });
-  EXPECT_TRUE(Autopilot().ScriptDone());
+  const std::vector<int32_t> states = RunScriptToWaiting();
   EXPECT_FALSE(m_Ended);
   EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
   EXPECT_EQ(states, (std::vector<int32_t>{MAIN_STATE_WAIT, MAIN_STATE_PLAYER_WORK, MAIN_STATE_PLAYER_DONE,
@@ -301,10 +198,7 @@ TEST_F(MainDialog, CancellingADownloadReturnsToTheList) {
 
 // The web link opens the operator's page and ends the installer once the step is through.
 TEST_F(MainDialog, TheWebLinkDuringADownloadOpensThePageAndEnds) {
-  Make();
-  RunToWaiting();
-  Tick("BlackjackSuperSeven");
-  Run([&] { return m_pDialog->GetDownloadList().GetNumNodes() == 1; });
+  WaitingWithOneTicked("BlackjackSuperSeven");
   Autopilot().Press(MAIN_WINDOW, MAIN_APPLY).Press(MAIN_WINDOW, MAIN_CANCEL).Press(QUIT_WORK_DIALOG, QUIT_WEB_LINK);
   RunToEnd();
   EXPECT_TRUE(Autopilot().ScriptDone());

@@ -2,17 +2,9 @@
 // the values it reads from the player's database and "cam.cas", and the saved answer.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "install/tracker/tracker.h"
@@ -22,6 +14,7 @@
 #include "ostrel/resources/resdata.h"
 #include "stova/stovaconn.h"
 #include "support/clientfixture.h"
+#include "support/trackerpeer.h"
 
 namespace {
 constexpr const char* kStrings =
@@ -30,93 +23,6 @@ constexpr const char* kStrings =
     "    STR_HTTPTRACKER_SERVER = 20002, \"127.0.0.1\"\n"
     "    STR_HTTPTRACKER_SITE = 20003, \"/cgi/track.php\"\n"
     "}\n";
-
-enum class EPeer { Answer, Silent, CloseAtOnce };
-
-// One connection at a time: what the installer sent, and an answer or none.
-class CTrackerPeer {
- public:
-  CTrackerPeer(EPeer mode, std::string answer = "") : m_Mode(mode), m_Answer(std::move(answer)) {
-    m_Listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_Listen, 8) != 0 ||
-        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&a), &size) != 0)
-      ADD_FAILURE() << "no listener";
-    m_Port = ntohs(a.sin_port);
-    m_Thread = std::thread([this] { Serve(); });
-  }
-  ~CTrackerPeer() {
-    Received();
-    close(m_Listen);
-  }
-  uint16_t Port() const { return m_Port; }
-  // Once the call returned: what arrived on every connection, in order. The peer ends once no
-  // connection waits any more.
-  std::string Received() {
-    m_Stop = true;
-    if (m_Thread.joinable()) m_Thread.join();
-    return m_Received;
-  }
-  int Connections() {
-    Received();
-    return m_Connections;
-  }
-
- private:
-  void Serve() {
-    for (;;) {
-      pollfd p{m_Listen, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) {
-        if (m_Stop) return;
-        continue;
-      }
-      const int s = accept(m_Listen, nullptr, nullptr);
-      if (s < 0) return;
-      ++m_Connections;
-      if (m_Mode == EPeer::CloseAtOnce) {
-        close(s);
-        continue;
-      }
-      if (m_Mode == EPeer::Answer) SendAll(s);
-      ReadRequest(s);
-      close(s);
-    }
-  }
-  void SendAll(int s) {
-    for (size_t at = 0; at < m_Answer.size();) {
-      const ssize_t n = send(s, m_Answer.data() + at, m_Answer.size() - at, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      at += static_cast<size_t>(n);
-    }
-  }
-  // Until the request's end, or until the installer hangs up (at most a few seconds).
-  void ReadRequest(int s) {
-    char buffer[4096];
-    for (int waits = 0; waits < 100 && m_Received.find("\n\r") == std::string::npos; ++waits) {
-      pollfd p{s, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      const ssize_t n = recv(s, buffer, sizeof buffer, 0);
-      if (n <= 0) return;
-      m_Received.append(buffer, static_cast<size_t>(n));
-    }
-    // A silent peer keeps the line open until the installer closes it.
-    if (m_Mode == EPeer::Silent)
-      while (recv(s, buffer, sizeof buffer, 0) > 0) {
-      }
-  }
-
-  EPeer m_Mode;
-  std::string m_Answer;
-  int m_Listen = -1;
-  uint16_t m_Port = 0;
-  std::thread m_Thread;
-  std::atomic<bool> m_Stop{false};
-  std::string m_Received;
-  int m_Connections = 0;
-};
 
 class Tracker : public CClientTest {
  protected:
