@@ -6,6 +6,7 @@
 #include "ostrel/base/paths.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/files/filehelpers.h"
+#include "platform/files/replacingwriter.h"
 #include "platform/files/resolver.h"
 
 namespace {
@@ -172,6 +173,8 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
     if (!entry.m_Stored) largestPacked = std::max(largestPacked, entry.m_Unpacked);
   }
   m_Read.Reserve(largestData);
+  // Every entry written before a failure is still replaced, as if each had been written alone.
+  CPlatformReplacingWriter writer;
 
   for (const SArchiveEntry& entry : entries) {
     uint8_t* data = m_Read.Reserve(entry.m_DataLen);
@@ -202,11 +205,12 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
       everyEntry = false;  // read-only: skip it, go on with the rest
       continue;
     }
-    if (!PlatformWriteFileReplacing(target.c_str(), unpacked, entry.m_Unpacked)) {
+    if (!writer.Write(target.c_str(), unpacked, entry.m_Unpacked)) {
       if (!existed) return 0;
       everyEntry = false;
     }
   }
+  if (writer.Flush()) everyEntry = false;
   in.Close();
   if (deleteAfter && everyEntry) xFileDelete(archivePath);
   return everyEntry ? 1 : 0;

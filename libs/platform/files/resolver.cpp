@@ -1,5 +1,7 @@
 #include "platform/files/resolver.h"
 
+#include "platform/files/replacingwriter.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -162,34 +164,8 @@ int32_t PlatformMakeFolder(const char* path) {
 }
 
 int32_t PlatformWriteFileReplacing(const char* path, const void* data, uint32_t n) {
-  if (!path || (!data && n)) return 0;
-  std::string target = PlatformResolvePath(path);
-  if (target.empty() || target.back() == '/') return 0;
-  std::vector<char> temp(target.begin(), target.end());
-  const char suffix[] = ".tmp-XXXXXX";
-  temp.insert(temp.end(), suffix, suffix + sizeof suffix);
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return 0;
-  mode_t mask = umask(0);
-  umask(mask);
-  struct stat old;
-  mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
-  bool ok = fchmod(fd, mode) == 0;
-  const char* p = static_cast<const char*>(data);
-  for (uint32_t left = n; ok && left;) {
-    ssize_t w = write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) ok = false;
-    else {
-      p += w;
-      left -= static_cast<uint32_t>(w);
-    }
-  }
-  ok = ok && fdatasync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.data(), target.c_str()) == 0;
-  if (!ok) unlink(temp.data());
-  return ok ? 1 : 0;
+  CPlatformReplacingWriter writer;
+  return writer.Write(path, data, n) && writer.Flush() == 0 ? 1 : 0;
 }
 
 int32_t PlatformSameFile(const char* a, const char* b) {
