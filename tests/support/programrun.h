@@ -31,4 +31,5 @@ class CProgramRun {
 };
 
 // Waits up to ms (real time, in small steps) until the file exists; its content, or "<none>".
+// Writers should make the file whole by a rename: a file still being written may read short.
 std::string WaitForFile(const std::string& path, int ms = 30000);

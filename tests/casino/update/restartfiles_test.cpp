@@ -88,7 +88,7 @@ TEST_F(RestartFiles, TheUpdaterWaitsForTheInstallerMovesItsNewFileAndStartsIt) {
   // The helper finds its libraries from the tests' folder, so the stand-in runs it from there.
   m_Folder.Write("install", "#!/bin/sh\nexec '" + PlatformProgramFolder() + "/osobjects_child' \"$@\"\n");
   chmod(m_Folder.File("install").c_str(), 0755);
-  m_Folder.Write("install.new", "#!/bin/sh\nprintf 'started %s\\n' \"$#\" > \"$0.started\"\n");
+  m_Folder.Write("install.new", "#!/bin/sh\nprintf 'started %s\\n' \"$#\" > \"$0.part\"\nmv \"$0.part\" \"$0.started\"\n");
   chmod(m_Folder.File("install.new").c_str(), 0755);
   WriteList({{"install", "install.new"}});
   CSpawnedChild installer;
@@ -110,7 +110,7 @@ namespace {
 // The client's restart (no program named) leaves the installer's files alone.
 TEST_F(RestartFiles, TheClientsRestartMovesNothing) {
   const std::string updater = m_Folder.CopyProgram("update");
-  m_Folder.Write("casino", "#!/bin/sh\nprintf 'started\\n' > \"$0.started\"\n");
+  m_Folder.Write("casino", "#!/bin/sh\nprintf 'started\\n' > \"$0.part\"\nmv \"$0.part\" \"$0.started\"\n");
   chmod(m_Folder.File("casino").c_str(), 0755);
   m_Folder.Write("install.new", "new program");
   WriteList({{"install", "install.new"}});
