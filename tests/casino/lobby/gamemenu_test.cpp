@@ -424,6 +424,28 @@ TEST_F(GameMenus, AGameWithoutChunkOrWithoutTemplateOrDefineHasNoMenu) {
   EXPECT_EQ(x, 24) << "the first menu made stands where the template puts it";
 }
 
+TEST_F(GameMenus, TheGamesScriptIsSearchedWithoutRegardToCaseAndReleased) {
+  Start();
+  auto& menu = Make<GameMenu>();
+  EXPECT_EQ(menu.FindGameChunk("bLaCkJaCkOnEdEcK"), 1);
+  EXPECT_EQ(menu.FindGameChunk("Roulette"), 0);
+  m_Folder.Remove("games.xrs");
+  EXPECT_EQ(menu.FindGameChunk("Blackjack"), 1) << "the copy loaded before stays until released";
+  EXPECT_EQ(menu.FindGameChunk(nullptr, 1), 0);
+  EXPECT_EQ(menu.FindGameChunk("Blackjack"), 0) << "released, and the file is gone";
+}
+
+TEST_F(GameMenus, ADamagedStatusFileGivesTheStatusesTheStatusFileReads) {
+  m_Folder.Write("modstatus.lst", "modstatus = \"Blackjack\", abc\nmodstatus = \"BlackjackSuperSeven\", 1\n");
+  Start();
+  ASSERT_EQ(Create(), 1);
+  EXPECT_EQ(m_pMenu->GetRecords()[0]->m_Status, MODSTATUS_INVALID);
+  EXPECT_EQ(MenuOf(kRegular)->GetState(), XGUI_DISABLED) << "a status that is no number disables the menu";
+  EXPECT_EQ(Shown(kRegular), std::set<int32_t>{});
+  EXPECT_EQ(Shown(kSideBet).count(910), 1u);
+  EXPECT_EQ(m_pMenu->GetRecords()[2]->m_Status, MODSTATUS_NOT_INSTALLED) << "a module the file lacks is added as 0";
+}
+
 TEST_F(GameMenus, ClicksOpenAGamesMenuWithItsPreviewAndPickAnEntry) {
   Start();
   ASSERT_EQ(Create(), 1);
