@@ -170,6 +170,18 @@ class CMainClient : public CTimer {
   const PokerClientEntry* GetPokerClients() const { return m_pPokerClients; }
   uint32_t GetPokerClientCount() const { return m_nPokerClients; }
 
+  // ---- changes of the module status file ----
+  // The lobby's game menu registers here (null clears); the installer link's progress notices
+  // come through ModStatusChanged.
+  using TModStatusCallback = void (*)(intptr_t argument);
+  void SetModStatusCallback(TModStatusCallback callback, intptr_t argument) {
+    m_pModStatusCallback = callback;
+    m_ModStatusArgument = argument;
+  }
+  void ModStatusChanged() {
+    if (m_pModStatusCallback) m_pModStatusCallback(m_ModStatusArgument);
+  }
+
   // ---- the client's notice (dialog 16), which the program's shortcuts show ----
   ClientMessageWindow& GetClientMessage() { return m_ClientMessage; }
 
@@ -320,6 +332,8 @@ class CMainClient : public CTimer {
   ClientMessageWindow m_ClientMessage;
   const PokerClientEntry* m_pPokerClients = nullptr;
   uint32_t m_nPokerClients = 0;
+  TModStatusCallback m_pModStatusCallback = nullptr;
+  intptr_t m_ModStatusArgument = 0;
 
  private:
   // StartUp's parts; each 0 when a required piece is missing.

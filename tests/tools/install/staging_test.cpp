@@ -26,9 +26,9 @@ const std::set<std::string> kBuiltLists = {"filemap.lst", "srvmap.lst", "modstat
 // Staged but installed by no module: the installation medium's program `setup`, which lays out an
 // install folder from this one; and for the developers the for-fun table host that `make run`
 // starts, with what it writes in its folder when run (the player database, the options, the
-// start-up log).
-const std::set<std::string> kNotShipped = {"setup", "kavotable", "c2user.stova", "c2user.stova-journal",
-                                           "options.cfg", "startup.log"};
+// start-up log, the user agreement's print page).
+const std::set<std::string> kNotShipped = {"setup",       "kavotable",   "c2user.stova", "c2user.stova-journal",
+                                           "options.cfg", "startup.log", "help/license.htm"};
 
 // Calls f(module, name) for every normal file of every module.
 template <class F>
