@@ -22,9 +22,12 @@ int RunCommand(const std::string& command, std::string* said = nullptr) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+// The build's two steps: the painter tells where it prints, the layout keeps the values off it.
 std::string Layout(const std::string& scene, const std::string& out) {
-  return std::string(VORRIN_KAVOLAYOUT) + " --scene " + scene + " --data " + VORRIN_KAVO_DATA + " --out " + out +
-         " --views " + out + "/views.json";
+  const std::string prints = out + "/prints.txt";
+  return "mkdir -p " + out + "; " + VORRIN_PYTHON + " " + VORRIN_KAVO_TOOLS + "/makekavo.py --scene " + scene +
+         " --prints > " + prints + "; " + VORRIN_KAVOLAYOUT + " --scene " + scene + " --prints " + prints + " --data " + VORRIN_KAVO_DATA +
+         " --out " + out + " --views " + out + "/views.json";
 }
 
 std::string Scene() { return ReadWholeFile(std::string(VORRIN_KAVO_TOOLS) + "/scene.json"); }

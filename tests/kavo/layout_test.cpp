@@ -366,9 +366,9 @@ TEST_P(Layout, SeatControlsLieOnTheScreenAndThoseShownTogetherDoNotOverlap) {
 // How many cards a hand shows at most where the test looks: the dealer's four, a player's five.
 int32_t CardsOf(int32_t hand) { return hand == 5 ? 4 : 5; }
 
-// Every card of every hand, and the value of the player's own hand in his own view (the seat the
-// view is taken from), lie off the printing.
-TEST_P(Layout, CardsAndTheOwnHandsValueLieOnClearFeltOffThePrinting) {
+// Every card of every hand and every hand's value, the dealer's too, lie off the printing in
+// every view: a player reads the other seats' values from his own seat as well.
+TEST_P(Layout, CardsAndHandValuesLieOnClearFeltOffThePrinting) {
   ASSERT_FALSE(Prints().empty()) << "the painter told no printing";
   ReadTableKeys();
   const std::vector<int32_t> values = Longs(m_Script, "CARDVALUE_COORDS");
@@ -378,13 +378,15 @@ TEST_P(Layout, CardsAndTheOwnHandsValueLieOnClearFeltOffThePrinting) {
     View(v);
     const auto ink = PrintPoints();
     ASSERT_FALSE(ink.empty());
-    const int32_t own = v * 3;
-    const SBox box{values[(v * 16 + own) * 2], values[(v * 16 + own) * 2 + 1], valueW, valueH, "value"};
-    const auto on = std::find_if(ink.begin(), ink.end(), [&](const auto& p) {
-      return box.Holds(static_cast<int32_t>(p.first), static_cast<int32_t>(p.second));
-    });
-    EXPECT_TRUE(on == ink.end()) << "view " << v << ": the own hand's value at " << box.x << "," << box.y << " on "
-                                 << on->Print->What << " at " << on->first << "," << on->second;
+    for (int32_t i = 0; i < 16; ++i) {
+      const SBox box{values[(v * 16 + i) * 2], values[(v * 16 + i) * 2 + 1], valueW, valueH, "value"};
+      const auto on = std::find_if(ink.begin(), ink.end(), [&](const auto& p) {
+        return box.Holds(static_cast<int32_t>(std::floor(p.first)), static_cast<int32_t>(std::floor(p.second)));
+      });
+      EXPECT_TRUE(on == ink.end()) << "view " << v << ": value " << i << " (" << (i == 15 ? "dealer" : "seat " + std::to_string(i / 3 + 1))
+                                   << ") at " << box.x << "," << box.y << " on " << on->Print->What << " at "
+                                   << on->first << "," << on->second;
+    }
     for (int32_t hand = 0; hand < 16; ++hand)
       for (int32_t c = 0; c < CardsOf(hand); ++c) {
         const SQuad card = Card(hand, c);
@@ -394,6 +396,8 @@ TEST_P(Layout, CardsAndTheOwnHandsValueLieOnClearFeltOffThePrinting) {
       }
   }
 }
+
+constexpr int32_t kTallStack = 10;
 
 TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
   ReadTableKeys();
@@ -415,12 +419,12 @@ TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
       boxes.push_back({windows[(v * 5 + seat) * 2], windows[(v * 5 + seat) * 2 + 1], insW, insH,
                        "insurance window " + std::to_string(seat + 1)});
     for (int32_t seat = 0; seat < 5; ++seat) {
-      // The bet (three chips high: 130 is 100, 25 and 5), each split hand's and the side bet's
-      // unit.
+      // The bet, each split hand's and the side bet's unit, the bets ten chips high (490 is four
+      // 100s, three 25s and three 5s), as the insurance windows keep clear of them.
       std::vector<SBox> stacks;
       for (int32_t k : {1, 4, 7}) {
         const auto [x, z] = ChipPlace(seat, k);
-        stacks.push_back(Stack(x, z, 3, k == 4 ? "bet" : k == 1 ? "first split bet" : "second split bet"));
+        stacks.push_back(Stack(x, z, kTallStack, k == 4 ? "bet" : k == 1 ? "first split bet" : "second split bet"));
       }
       if (GetParam().SideBet) {
         const auto [x, z] = ChipPlace(seat, 9);

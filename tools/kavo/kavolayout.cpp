@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "fennic/geometry.h"
@@ -33,7 +34,7 @@ std::string Text(const SBox& b) {
 }
 }  // namespace
 
-CKavoLayout::CKavoLayout(const SScene& scene) : m_Scene(scene) {
+CKavoLayout::CKavoLayout(const SScene& scene, const std::vector<SPrintSector>& prints) : m_Scene(scene) {
   for (int v = 0; v < KAVO_VIEWS; ++v) {
     const double a = Rad(scene.SeatAngles[v]);
     CCamera* camera = m_Views[v].GetActiveCamera();
@@ -42,7 +43,35 @@ CKavoLayout::CKavoLayout(const SScene& scene) : m_Scene(scene) {
     // the far end of the arc stays in the picture.
     camera->SetRotate(scene.CameraPitch, scene.SeatAngles[v] * scene.CameraYawScale, 0);
     m_Views[v].SetCameraFOV(scene.HFov, scene.VFov);
+    MarkPrinting(v, prints);
   }
+}
+
+// Each sector sampled every quarter degree at seven radii, as finely as the layout's tests look;
+// the pixel beside each sample is marked too, so rounding of the projection never leaves a
+// printed pixel unmarked.
+void CKavoLayout::MarkPrinting(int view, const std::vector<SPrintSector>& prints) {
+  std::vector<uint8_t>& ink = m_Ink[view];
+  ink.assign(static_cast<size_t>(KAVO_SCREEN_W) * KAVO_SCREEN_H, 0);
+  for (const SPrintSector& p : prints)
+    for (double a = p.From; a <= p.To; a += 0.25)
+      for (int k = 0; k <= 6; ++k) {
+        const double r = p.Inner + (p.Outer - p.Inner) * k / 6;
+        double sx = 0, sy = 0;
+        if (!ProjectExact(view, r * std::sin(Rad(a)), m_Scene.TableY, r * std::cos(Rad(a)), &sx, &sy)) continue;
+        const int x = static_cast<int>(std::floor(sx)), y = static_cast<int>(std::floor(sy));
+        for (int py = std::max(0, y - 1); py <= std::min(KAVO_SCREEN_H - 1, y + 1); ++py)
+          for (int px = std::max(0, x - 1); px <= std::min(KAVO_SCREEN_W - 1, x + 1); ++px)
+            ink[static_cast<size_t>(py) * KAVO_SCREEN_W + px] = 1;
+      }
+}
+
+bool CKavoLayout::OnPrinting(int view, const SBox& box) const {
+  const std::vector<uint8_t>& ink = m_Ink[view];
+  for (int y = std::max(0, box.y); y < std::min(KAVO_SCREEN_H, box.y + box.h); ++y)
+    for (int x = std::max(0, box.x); x < std::min(KAVO_SCREEN_W, box.x + box.w); ++x)
+      if (ink[static_cast<size_t>(y) * KAVO_SCREEN_W + x]) return true;
+  return false;
 }
 
 // ---- world places ------------------------------------------------------------------------------
@@ -235,18 +264,81 @@ int CKavoLayout::ValueHand(int index) {
   return kind == 0 ? seat : kind == 1 ? 6 + seat : 11 + seat;
 }
 
+namespace {
+// The nearest place to `from`, at most `reach` pixels away, where clear says a box may stand.
+std::optional<SBox> NearestClear(const SBox& from, int reach, const std::function<bool(const SBox&)>& clear) {
+  std::vector<std::pair<int, int>> steps;
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx)
+      if (dx * dx + dy * dy <= reach * reach) steps.push_back({dx, dy});
+  std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) {
+    return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
+  });
+  for (const auto& [dx, dy] : steps) {
+    const SBox box{from.x + dx, from.y + dy, from.w, from.h};
+    if (box.OnScreen() && clear(box)) return box;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 SBox CKavoLayout::ValueBox(int view, int index) const {
   if (ValueHand(index) == KAVO_DEALER) return DealerValueBox(view);
+  std::optional<SBox>& known = m_Values[view][index];
+  if (!known) known = PlaceSeatValue(view, index);
+  return *known;
+}
+
+SBox CKavoLayout::PlainSeatValueBox(int view, int index) const {
   const int seat = index / 3, kind = index % 3;
-  if (kind == 0 || SplitValuesSideBySide(view, seat)) return SeatValueBox(view, seat, kind, true);
-  return SeatValueBox(view, seat, kind, false);
+  return SeatValueBox(view, seat, kind, kind == 0 ? ESplitValues::SideBySide : SplitValuesPlace(view, seat));
+}
+
+// Where its way leaves a seat's value on the printing (a far seat seen from the side), it moves
+// to the nearest clear felt: off the printing, the bet spots, the other seats' values as their
+// ways place them and those moved before it. A split seat's two values move together, so each
+// keeps to its own hand's side of the other.
+SBox CKavoLayout::PlaceSeatValue(int view, int index) const {
+  const int seat = index / 3, kind = index % 3;
+  const int first = kind == 0 ? index : seat * 3 + 1, last = kind == 0 ? index : seat * 3 + 2;
+  std::vector<SBox> moving;
+  bool printed = false;
+  for (int i = first; i <= last; ++i) {
+    moving.push_back(PlainSeatValueBox(view, i));
+    printed = printed || OnPrinting(view, moving.back());
+  }
+  if (!printed) return moving[static_cast<size_t>(index - first)];
+  auto clear = [&](int dx, int dy) {
+    for (const SBox& m : moving) {
+      const SBox box{m.x + dx, m.y + dy, m.w, m.h};
+      if (!box.OnScreen() || OnPrinting(view, box)) return false;
+      for (int other = 0; other < 15; ++other)
+        if (other / 3 != seat && box.Overlaps(other < first ? ValueBox(view, other) : PlainSeatValueBox(view, other)))
+          return false;
+      for (int s = 0; s < KAVO_SEATS; ++s)
+        if (box.Overlaps(ProjectedBox(view, CirclePoints(SpotCentre(s), m_Scene.CircleRadius), 2)) ||
+            box.Overlaps(ProjectedBox(view, CirclePoints(SideBetCentre(s), m_Scene.SideBetCircle), 2)))
+          return false;
+    }
+    return true;
+  };
+  const SBox& lead = moving.front();
+  const std::optional<SBox> moved =
+      NearestClear(lead, 32, [&](const SBox& box) { return clear(box.x - lead.x, box.y - lead.y); });
+  const int dx = moved ? moved->x - lead.x : 0, dy = moved ? moved->y - lead.y : 0;
+  for (int i = first; i <= last; ++i) {
+    const SBox& m = moving[static_cast<size_t>(i - first)];
+    m_Values[view][i] = SBox{m.x + dx, m.y + dy, m.w, m.h};
+  }
+  return *m_Values[view][index];
 }
 
 // Beside the dealer's first card, on his right (the players' left): his further cards lie to the
 // other side, and the printing's arc lies below. Seen from the side the card's near corner reaches
 // further out on the screen than its edge's middle, so the text ends where the whole card, moved
-// the gap away, begins. Where a player's value stands there (a far seat seen from the side) the
-// text rises along the card's edge, never above the card's top.
+// the gap away, begins. Where a player's value or the printing lies there (seen from the side)
+// the text rises along the card's edge, never above the card's top, and failing that stands
+// further out.
 SBox CKavoLayout::DealerValueBox(int view) const {
   const int w = m_Scene.Value[0], h = m_Scene.Value[1];
   const SWorldPoint p = HandPosition(KAVO_DEALER);
@@ -255,50 +347,67 @@ SBox CKavoLayout::DealerValueBox(int view) const {
   int x = 0, y = 0;
   Project(view, {p.x - m_Scene.CardWidth / 2 - m_Scene.ValueGap, p.z}, &x, &y);
   const SBox beside{card.x - w, y - h / 2, w, h};
-  for (SBox box = beside; box.y >= card.y; --box.y) {
-    bool clear = true;
-    for (int index = 0; index < 15 && clear; ++index) clear = !box.Overlaps(ValueBox(view, index));
-    if (clear) return box;
-  }
-  return beside;
+  auto clear = [&](const SBox& box) {
+    if (OnPrinting(view, box)) return false;
+    for (int index = 0; index < 15; ++index)
+      if (box.Overlaps(ValueBox(view, index))) return false;
+    return true;
+  };
+  for (SBox box = beside; box.y >= card.y; --box.y)
+    if (clear(box)) return box;
+  // Failing that, the nearest clear felt left of all of his cards.
+  std::vector<std::array<double, 3>> corners;
+  for (int c = 0; c < 4; ++c)
+    for (const auto& corner : BoxCorners({p.x + c * m_Scene.DealerStep[0], p.z + c * m_Scene.DealerStep[1]},
+                                         {m_Scene.CardWidth, 0.0, m_Scene.CardHeight}, 0.0))
+      corners.push_back(corner);
+  const SBox cards = ProjectedBox(view, corners, 1);
+  return NearestClear(beside, 64, [&](const SBox& box) { return box.x + box.w <= cards.x && clear(box); }).value_or(beside);
 }
 
 // Above a player's hand, towards the dealer, on the felt between the insurance band and the
 // cards; the further cards fan out to the player's right and a little towards him. A split
-// seat's two texts stand side by side over the middle of the seat, each on its own hand's side;
-// where a neighbour's texts stand too close for that (a far seat seen from the side) the second
-// hand's stands above the first's, each still leaning to its own hand's side.
-SBox CKavoLayout::SeatValueBox(int view, int seat, int kind, bool sideBySide) const {
+// seat's two texts stand as `how` says, each on its own hand's side.
+SBox CKavoLayout::SeatValueBox(int view, int seat, int kind, ESplitValues how) const {
   const int w = m_Scene.Value[0], h = m_Scene.Value[1];
   const double radius = m_Scene.HandRadius - m_Scene.CardHeight / 2 - m_Scene.ValueGap;
   int x = 0, y = 0, rx = 0, ry = 0;
   Project(view, SeatPoint(seat, radius, 0, 0), &x, &y);
   if (kind == 0) return {x - w / 2, y - h, w, h};
+  if (how == ESplitValues::OverTheirHands) {
+    Project(view, SeatPoint(seat, radius, kind == 1 ? -m_Scene.SplitU : m_Scene.SplitU, 0), &x, &y);
+    return {x - w / 2, y - h, w, h};
+  }
   // The side of the seat's own right hand on the screen.
   Project(view, SeatPoint(seat, radius, m_Scene.SplitU, 0), &rx, &ry);
   const int side = (kind == 2) == (rx >= x) ? 1 : -1;
-  if (!sideBySide) return {x - w / 2 + side * (w / 8), y - h - (kind == 2 ? h + 1 : 0), w, h};
+  if (how == ESplitValues::Stacked) return {x - w / 2 + side * (w / 8), y - h - (kind == 2 ? h + 1 : 0), w, h};
   return {side > 0 ? x + 1 : x - 1 - w, y - h, w, h};
 }
 
-bool CKavoLayout::SplitValuesSideBySide(int view, int seat) const {
-  // Every seat starts side by side; a seat whose pair meets another seat's texts as they stand
-  // is stacked, until nothing changes.
-  std::array<bool, KAVO_SEATS> side{};
-  side.fill(true);
+// Every seat starts side by side; a seat whose pair lies on the printing, on itself or meets
+// another seat's texts as they stand takes the next way, until nothing changes.
+ESplitValues CKavoLayout::SplitValuesPlace(int view, int seat) const {
+  std::optional<std::array<ESplitValues, KAVO_SEATS>>& known = m_SplitPlaces[view];
+  if (known) return (*known)[seat];
+  std::array<ESplitValues, KAVO_SEATS> how{};
+  how.fill(ESplitValues::SideBySide);
   for (bool changed = true; changed;) {
     changed = false;
     for (int s = 0; s < KAVO_SEATS; ++s) {
-      if (!side[s]) continue;
-      bool meets = false;
-      for (int kind : {1, 2})
-        for (int other = 0; other < KAVO_SEATS && !meets; ++other)
-          for (int k = 0; k < 3 && other != s && !meets; ++k)
-            meets = SeatValueBox(view, s, kind, true).Overlaps(SeatValueBox(view, other, k, side[other]));
-      if (meets) side[s] = false, changed = true;
+      if (how[s] == ESplitValues::Stacked) continue;
+      const SBox first = SeatValueBox(view, s, 1, how[s]), second = SeatValueBox(view, s, 2, how[s]);
+      bool meets = first.Overlaps(second) || OnPrinting(view, first) || OnPrinting(view, second);
+      for (int other = 0; other < KAVO_SEATS && !meets; ++other)
+        for (int k = 0; k < 3 && other != s && !meets; ++k) {
+          const SBox text = SeatValueBox(view, other, k, how[other]);
+          meets = first.Overlaps(text) || second.Overlaps(text);
+        }
+      if (meets) how[s] = static_cast<ESplitValues>(static_cast<int>(how[s]) + 1), changed = true;
     }
   }
-  return side[seat];
+  known = how;
+  return how[seat];
 }
 
 // A stack of ten chips stamped at a table point, as the table's chip statics stand (3 pixels a
@@ -338,6 +447,15 @@ SBox CKavoLayout::PlaceInsuranceWindow(int view, int seat) const {
   for (int dy : {0, h / 2, -h / 2, h})
     for (int x : {chips.x + chips.w + 2, chips.x - 2 - w}) candidates.push_back({x, middle + dy, w, h});
   candidates.push_back({spot.x + spot.w / 2 - w / 2, chips.y + chips.h + 2, w, h});
+  // Failing those, the nearest clear place around the seat's chips.
+  std::vector<SBox> around;
+  for (int y = chips.y - h - 32; y <= chips.y + chips.h + 32; y += 2)
+    for (int x = chips.x - w - 64; x <= chips.x + chips.w + 64; x += 2) around.push_back({x, y, w, h});
+  const int preferX = chips.x + chips.w + 2;
+  std::stable_sort(around.begin(), around.end(), [&](const SBox& a, const SBox& b) {
+    return std::hypot(a.x - preferX, a.y - middle) < std::hypot(b.x - preferX, b.y - middle);
+  });
+  candidates.insert(candidates.end(), around.begin(), around.end());
   auto fits = [&](const SBox& box) {
     if (!box.OnScreen()) return false;
     for (const auto& a : m_Scene.PanelAreas)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fennic/scene.h"
+#include "kavoprints.h"
 #include "kavoscene.h"
 
 inline constexpr int KAVO_VIEWS = 5;
@@ -37,9 +38,14 @@ struct SWorldPoint {
   double x = 0, z = 0;
 };
 
+// Where a split seat's two hand values stand, tried in this order: side by side over the middle
+// of the seat, each over its own hand, the second above the first.
+enum class ESplitValues { SideBySide, OverTheirHands, Stacked };
+
 class CKavoLayout {
  public:
-  explicit CKavoLayout(const SScene& scene);
+  // The hand values are kept off the printing (every table's, as the painter tells it).
+  explicit CKavoLayout(const SScene& scene, const std::vector<SPrintSector>& prints = {});
 
   // The keys of a table's main script, in the order the client reads them.
   std::vector<SLayoutKey> Keys(const SSceneTable& table) const;
@@ -81,8 +87,10 @@ class CKavoLayout {
   // hand, then the dealer.
   SBox ValueBox(int view, int index) const;
   SBox DealerValueBox(int view) const;
-  SBox SeatValueBox(int view, int seat, int kind, bool sideBySide) const;
-  bool SplitValuesSideBySide(int view, int seat) const;
+  SBox SeatValueBox(int view, int seat, int kind, ESplitValues how) const;
+  ESplitValues SplitValuesPlace(int view, int seat) const;
+  // Whether a screen rectangle of the view holds a pixel of the printing.
+  bool OnPrinting(int view, const SBox& box) const;
   SBox InsuranceWindowBox(int view, int seat) const;
   SBox StackBox(int view, SWorldPoint p) const;
   std::vector<SBox> SeatStacks(int view, int seat) const;
@@ -98,12 +106,19 @@ class CKavoLayout {
   // The point of the table plane under a screen point (pixels); false when the ray misses it.
   bool Unproject(int view, double px, double py, SWorldPoint* p) const;
 
+  void MarkPrinting(int view, const std::vector<SPrintSector>& prints);
   SBox PlaceIcon(int view, int seat) const;
+  SBox PlainSeatValueBox(int view, int index) const;
+  SBox PlaceSeatValue(int view, int index) const;
   SBox PlaceInsuranceWindow(int view, int seat) const;
 
   SScene m_Scene;
+  // Per view, a byte a screen pixel: 1 where the printing lies or one pixel beside it.
+  std::array<std::vector<uint8_t>, KAVO_VIEWS> m_Ink;
   // Projecting reads the cameras only; the scenes are ours to set.
   mutable std::array<CSceneHandler, KAVO_VIEWS> m_Views;
   // Places found by search, each seat's depending on those before it: found once.
   mutable std::array<std::array<std::optional<SBox>, KAVO_SEATS>, KAVO_VIEWS> m_Icons, m_Windows;
+  mutable std::array<std::optional<std::array<ESplitValues, KAVO_SEATS>>, KAVO_VIEWS> m_SplitPlaces;
+  mutable std::array<std::array<std::optional<SBox>, KAVO_HANDS>, KAVO_VIEWS> m_Values;
 };

@@ -2,9 +2,11 @@
 // and writes the generated keys into the three main scripts, the spot maps and the views file
 // that tools/kavo/makekavo.py paints the pictures with.
 //
-//   kavolayout --scene SCENE --data DIR --out DIST --views FILE [--update]
-//   kavolayout --scene SCENE --report
+//   kavolayout --scene SCENE --prints PRINTS --data DIR --out DIST --views FILE [--update]
+//   kavolayout --scene SCENE [--prints PRINTS] --report
 //
+// PRINTS is where the painter prints on the felt (makekavo.py --prints): the hand values are kept
+// off it.
 // DIR holds the hand-written main scripts (data/xrs); each is written to DIST/xrs with its
 // generated block filled in, and the spot maps to DIST/pictures/kavo/<table>_spots<view>.bmp.
 // --update writes the filled-in scripts back into DIR too, so the tree shows what the build
@@ -14,22 +16,24 @@
 #include <string>
 
 #include "kavoout.h"
+#include "kavoprints.h"
 
 namespace {
 int Usage() {
-  std::fprintf(stderr, "usage: kavolayout --scene SCENE --data DIR --out DIST --views FILE [--update]\n"
-                       "       kavolayout --scene SCENE --report\n");
+  std::fprintf(stderr, "usage: kavolayout --scene SCENE --prints PRINTS --data DIR --out DIST --views FILE [--update]\n"
+                       "       kavolayout --scene SCENE [--prints PRINTS] --report\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scenePath, data, out, views;
+  std::string scenePath, printsPath, data, out, views;
   bool update = false, report = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--scene" && more) scenePath = argv[++i];
+    else if (a == "--prints" && more) printsPath = argv[++i];
     else if (a == "--data" && more) data = argv[++i];
     else if (a == "--out" && more) out = argv[++i];
     else if (a == "--views" && more) views = argv[++i];
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
     else if (a == "--report") report = true;
     else return Usage();
   }
-  if (scenePath.empty() || (!report && (data.empty() || out.empty() || views.empty()))) return Usage();
+  if (scenePath.empty() || (!report && (printsPath.empty() || data.empty() || out.empty() || views.empty()))) return Usage();
 
   SScene scene;
   std::string error;
@@ -45,7 +49,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavolayout: %s\n", error.c_str());
     return 1;
   }
-  const CKavoLayout layout(scene);
+  std::vector<SPrintSector> prints;
+  if (!printsPath.empty() && !xReadPrints(printsPath, &prints, &error)) {
+    std::fprintf(stderr, "kavolayout: %s\n", error.c_str());
+    return 1;
+  }
+  const CKavoLayout layout(scene, prints);
   if (report) {
     // Where everything lands, view by view, for people who move things in the scene.
     for (int v = 0; v < KAVO_VIEWS; ++v) {

@@ -3,10 +3,10 @@
 
     makekavo.py --list
     makekavo.py --scene SCENE --views VIEWS --out DIR [--only NAME...]
-    makekavo.py --scene SCENE --views VIEWS --prints
+    makekavo.py --scene SCENE --prints
 
 --prints writes where each table's felt printing lies, one print a line after the table's name, so
-the layout's tests can keep what the client draws off it.
+the layout can keep what the client draws off it (and its tests can check that it does).
 
 --list prints the names of the pictures it makes (the build takes its outputs from it). VIEWS is
 the file kavolayout writes: the five cameras as fennic has them (the painter checks its own
@@ -115,15 +115,16 @@ def main():
     if args.list:
         print(" ".join(names(scene)))
         return
-    if not args.views or not (args.out or args.prints):
+    if args.prints:
+        # Where the printing lies does not depend on the cameras: the seats' rings are left out.
+        for t in scene["tables"]:
+            for line in felt.print_table(scene, {"seats": []}, t)[1].splitlines():
+                print(t["name"], line)
+        return
+    if not args.views or not args.out:
         ap.error("--views and --out are needed")
     with open(args.views) as f:
         views = json.load(f)
-    if args.prints:
-        for t in scene["tables"]:
-            for line in felt.print_table(scene, views, t)[1].splitlines():
-                print(t["name"], line)
-        return
     os.makedirs(args.out, exist_ok=True)
     wanted = set(args.only if args.only else names(scene))
     unknown = wanted - set(names(scene))

@@ -258,17 +258,20 @@ int32_t CScreenBase::DrawPolygonInto(const TDrawTarget& target, CRect* result) {
             key};
   }
 
-  const CRect& lines = filter ? work.Clip : drawn;
   if (PerspectiveWanted()) {
-    // Corners in the pixels written: screen pixels, or half pixels from the work buffer's corner.
+    // Corners and lines in the pixels sampled, screen pixels or half pixels, counted from the
+    // screen's corner whatever the clip: a clipped draw samples what the whole one does.
     double x[4], y[4];
     for (int32_t i = 0; i < 4; ++i) {
-      x[i] = filter ? m_PolyX[i] - 2.0 * drawn.left : m_PolyX[i] / 2.0;
-      y[i] = filter ? m_PolyY[i] - 2.0 * drawn.top : m_PolyY[i] / 2.0;
+      x[i] = filter ? m_PolyX[i] : m_PolyX[i] / 2.0;
+      y[i] = filter ? m_PolyY[i] : m_PolyY[i] / 2.0;
     }
-    PerspectiveSpans(sink, lines, x, y);
+    const int32_t scale = filter ? 2 : 1;
+    const CRect sampled(scale * drawn.left, scale * drawn.top, scale * drawn.right + scale - 1,
+                        scale * drawn.bottom + scale - 1);
+    PerspectiveSpans(sink, sampled, x, y, filter ? sampled.left : 0, filter ? sampled.top : 0);
   } else {
-    AffineSpans(sink, lines);
+    AffineSpans(sink, filter ? work.Clip : drawn);
   }
   if (filter) {
     CopyFiltered(work.Pixels, work.Pitch, target.At(drawn.left, drawn.top), target.Pitch,

@@ -289,7 +289,10 @@ class CScreenBase {
   // The spans of the lines inside lines: from the edge tables, or in perspective from the
   // corners given in the sink's pixels.
   void AffineSpans(const TSpanSink& sink, const CRect& lines) const;
-  void PerspectiveSpans(const TSpanSink& sink, const CRect& lines, const double (&x)[4], const double (&y)[4]) const;
+  // The lines and corners in the pixels sampled; the target's pixel is the sampled one less the
+  // origin.
+  void PerspectiveSpans(const TSpanSink& sink, const CRect& lines, const double (&x)[4], const double (&y)[4],
+                        int32_t originX, int32_t originY) const;
   // The persistent and bitmap variants: draw, mark changed, hand the rectangle out.
   int32_t PolygonIntoBitmap(CBitmap* bitmap, CRect*& out, bool shadow, bool persistent);
 

@@ -414,6 +414,44 @@ TEST_P(Polygon, PerspectiveNeighboursShareNoPixelAndLeaveNoCrack) {
   EXPECT_GT(covered, 1000);
 }
 
+// A redraw clipped to a part of the screen gives the pixels of that part exactly as the whole
+// draw gave them: a card redrawn under a rectangle that cuts it shows no seam along the cut.
+TEST_P(Polygon, AClipCutsThePictureWithoutChangingThePixelsItKeeps) {
+  const int32_t corners[8] = {9, 7, 119, 15, 111, 89, 3, 81};
+  const CRect clips[] = {{0, 0, 30, kH - 1}, {31, 0, kW - 1, kH - 1}, {17, 11, 43, 29},
+                         {0, 23, kW - 1, 24}, {25, 0, 25, kH - 1},   {5, 5, 58, 40}};
+  for (const bool perspective : {true, false})
+    for (const bool filter : {false, true}) {
+      SCOPED_TRACE(std::string(perspective ? "perspective" : "affine") + (filter ? ", supersampled" : ""));
+      S().SetPolygonMode(0, filter);
+      const float z = perspective ? 1.0f : 0.0f;
+      auto draw = [&](const CRect& clip) {
+        S().SetClip(0, 0, kW - 1, kH - 1);
+        S().FillRect(0, 0, kW, kH, TRGBA(0, 0, 0));
+        S().SetClip(clip.left, clip.top, clip.right, clip.bottom);
+        S().SetPolygon(corners[0], corners[1], z, corners[2], corners[3], z * 2.7f, corners[4], corners[5], z * 3.1f,
+                       corners[6], corners[7], z * 1.3f);
+        S().SetTextureCoords(0, 0, 31 << 16, 0, 31 << 16, 31 << 16, 0, 31 << 16);
+        Draw();
+        std::vector<uint32_t> out;
+        for (int32_t y = 0; y < kH; ++y)
+          for (int32_t x = 0; x < kW; ++x) out.push_back(RawScreen(x, y));
+        return out;
+      };
+      const std::vector<uint32_t> whole = draw(CRect(0, 0, kW - 1, kH - 1));
+      for (const CRect& clip : clips) {
+        const std::vector<uint32_t> part = draw(clip);
+        int32_t differ = 0;
+        for (int32_t y = 0; y < kH; ++y)
+          for (int32_t x = 0; x < kW; ++x) {
+            const size_t i = static_cast<size_t>(y * kW + x);
+            if (clip.IsPntInRect(x, y) ? part[i] != whole[i] : part[i] != 0) ++differ;
+          }
+        EXPECT_EQ(differ, 0) << "clip " << clip.left << "," << clip.top << " .. " << clip.right << "," << clip.bottom;
+      }
+    }
+}
+
 TEST_P(Polygon, MeasureReportsTheRectangleADrawReportsAndHoldsEveryPixel) {
   uint32_t seed = 99;
   auto next = [&](int32_t lo, int32_t hi) {

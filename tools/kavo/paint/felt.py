@@ -126,7 +126,7 @@ def print_table(scene, views, table):
             seven = common.font(common.SERIF_BOLD, int(round(p.px(0.034) / 0.72)))
             p.glyph("cream", "7", seven, bx, bz, a)
     ins = scene["insurance"]
-    span = 50
+    span = ins["span"]
     p.band("band", ins["inner"], ins["outer"], -span, span)
     p.band("gold", ins["outer"] - 0.002, ins["outer"], -span, span)
     p.band("gold", ins["inner"], ins["inner"] + 0.002, -span, span)
