@@ -67,10 +67,12 @@ int32_t CCashierWindow::ReadLogOverview() {
   return found ? 1 : 0;
 }
 
-// Lines grow to hold their texts: no line is cut.
-int32_t CCashierWindow::FillLogOverview() {
-  CDialog* window = WindowOf(m_pLogListBox);
-  if (!window) return 0;
+int32_t CCashierWindow::FillLogOverview() { return FillLogList(WindowOf(m_pLogListBox)); }
+
+// Lines grow to hold their texts: no line is cut. The window may be one still being made, which
+// no slot holds yet.
+int32_t CCashierWindow::FillLogList(CDialog* window) {
+  if (!window || !m_pLogListBox) return 0;
   EmptyBox(window, m_pLogListBox);
   for (const TLogEntry& entry : m_LogEntries) {
     std::string line;
@@ -80,19 +82,22 @@ int32_t CCashierWindow::FillLogOverview() {
     AddTextEntry(m_pLogListBox, line.c_str(), kEntryFlags, 0);
   }
   SelectBoxEntry(m_pLogListBox, 1);
-  ShowLogEntry();
+  ShowLogEntryIn(window);
   return 1;
 }
 
-int32_t CCashierWindow::ShowLogEntry() {
+int32_t CCashierWindow::ShowLogEntry() { return ShowLogEntryIn(nullptr); }
+
+int32_t CCashierWindow::ShowLogEntryIn(CDialog* making) {
   if (!m_pLogListBox) return 0;
   const int32_t line = SelectedLine(m_pLogListBox);
   if (line < 1 || static_cast<size_t>(line) > m_LogEntries.size()) return 0;
   const TLogEntry entry = m_LogEntries[static_cast<size_t>(line) - 1];
   for (size_t column = 0; column < CASHIER_LOG_COLUMNS; ++column) {
+    const int32_t id = m_LogColumns[column];
     CControlBase* control = nullptr;
-    if (m_LogColumns[column] && FindControl(m_LogColumns[column], &control, nullptr))
-      WriteControlText(control, entry.m_Texts[column] ? entry.m_Texts[column]->c_str() : "");
+    if (id && !FindControl(id, &control, nullptr) && making) control = making->GetCtrl(id);
+    if (control) WriteControlText(control, entry.m_Texts[column] ? entry.m_Texts[column]->c_str() : "");
   }
   return 1;
 }

@@ -364,6 +364,9 @@ class CCashierWindow {
   std::vector<TCashierField> ReadInnerFields(CKCBL& record, size_t places, size_t textField) const;
   TCountryGroup* FindCountryGroup(const char* name);
   int32_t ReadLogOverview();
+  // The log list box of the window filled; its chosen line shown, also in that window.
+  int32_t FillLogList(CDialog* window);
+  int32_t ShowLogEntryIn(CDialog* making);
   CDialog* WindowOf(CControlBase* control) const;
   // The text of the selected entry of the named box (or the control's own), null when none is open.
   const char* ChosenText(const std::string& controlName);
@@ -388,7 +391,7 @@ class CCashierWindow {
 
   // ---- the boxes ----
   int32_t AddTextEntries(CControlBase* box, const std::vector<std::string>& texts);
-  // The banks of the chosen collection country (one blank when it has none).
+  // The banks of the chosen collection country.
   std::vector<std::string> ChosenGroupBanks() const;
   int32_t FillBox(CDialog* window, CControlBase* box, const char* boxName);
   int32_t FillBoxItem(CDialog* window, CControlBase* box, const char* keyword, const char* boxName);

@@ -99,7 +99,7 @@ int32_t CCashierWindow::FillBoxItem(CDialog* window, CControlBase* box, const ch
   const auto is = [keyword](const char* word) { return xStricmp(keyword, word) == 0; };
   if (is("LogOverview")) {
     m_pLogListBox = box;
-    FillLogOverview();
+    FillLogList(window);
     return 1;
   }
   if (is("LogTimeFrame")) return TakeOnlyBox(m_pLogTimeFrameBox, box, kOnlyTimeFrame) && AddLogTimeFrames(box);
@@ -148,8 +148,6 @@ std::vector<std::string> CCashierWindow::ChosenGroupBanks() const {
   if (m_ChosenGroup < 0 || static_cast<size_t>(m_ChosenGroup) >= m_CountryGroups.size()) return banks;
   for (const size_t account : m_CountryGroups[static_cast<size_t>(m_ChosenGroup)].m_Accounts)
     banks.push_back(m_CollectAccounts[account].m_Bank);
-  // A country without banks still shows one blank line.
-  if (banks.empty()) banks.emplace_back(" ");
   return banks;
 }
 

@@ -62,10 +62,6 @@ void Disable(CControlBase* control) {
   control->Validate();
 }
 
-std::string TextOf(CControlBase* control) {
-  const char* text = control ? control->GetTextBuffer(0) : nullptr;
-  return text ? text : "";
-}
 }  // namespace
 
 int32_t CCashierWindow::ShowFoundBanks(int32_t codeType) {
@@ -145,9 +141,9 @@ int32_t CCashierWindow::ShowFoundBank() {
   CControlBase* sorting = fixed(kSortingField);
   if (!sorting) return Stop("Unable to get the IDE_ADDWIREBANKSORTINGCODENO editbox");
   const int32_t type = CodeTypeOfRadio(radio);
-  const std::string text = type == CASHIER_CODE_SWIFT ? TextOf(swift)
-                           : type == CASHIER_CODE_ABA ? TextOf(aba)
-                           : type ? TextOf(sorting)
+  const std::string text = type == CASHIER_CODE_SWIFT ? ControlText(swift)
+                           : type == CASHIER_CODE_ABA ? ControlText(aba)
+                           : type ? ControlText(sorting)
                                   : "";
   WriteControlText(code, text.c_str());
   Disable(code);
@@ -210,7 +206,7 @@ int32_t CCashierWindow::CmdReqWireBankByCode(const TArguments&, bool) {
   CControlBase* codeField = nullptr;
   if (!codeType || !ResolveId("IDE_ADDWIREBANKCODE", &codeId) || !FindControl(codeId, &codeField, nullptr))
     return Stop("Unable to get bankcode data");
-  const std::string code = TextOf(codeField);
+  const std::string code = ControlText(codeField);
   if (code.empty()) return Stop("You have to enter a bankcode");
   std::string country;
   if (!ChosenCountry(&country)) return 0;
@@ -236,7 +232,7 @@ int32_t CCashierWindow::CmdReqWireBankByName(const TArguments&, bool) {
   for (size_t i = 0; i < 4; ++i) {
     CControlBase* control = nullptr;
     if (!FindControl(fields[i].first, &control, nullptr)) return Stop(fields[i].second);
-    texts[i] = TextOf(control);
+    texts[i] = ControlText(control);
   }
   const uint32_t type = static_cast<uint32_t>(codeType);
   return SendListRequest(

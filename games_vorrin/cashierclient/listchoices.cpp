@@ -108,7 +108,10 @@ void CCashierWindow::ChooseCollectCountry(const std::string& chosen) {
   CDialog* holder = nullptr;
   if (CControlBase* banks = FindControlByName("IDC_GLOBALCOLLECTBANKS", &holder)) {
     EmptyBox(holder, banks);
-    AddTextEntries(banks, ChosenGroupBanks());
+    std::vector<std::string> names = ChosenGroupBanks();
+    // A country without banks still shows one blank line.
+    if (names.empty()) names.emplace_back(" ");
+    AddTextEntries(banks, names);
     banks->Validate();
   }
   if (CControlBase* proceed = FindControlByName("IDB_LOCALBANKTRANSFER_PROCEED")) {
