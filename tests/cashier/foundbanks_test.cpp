@@ -239,4 +239,15 @@ TEST_F(CashierFoundBanks, NoBankNoChoice) {
                                                   "Unable to get the IDLB_BANKNAMES listbox"}));
 }
 
+TEST_F(CashierFoundBanks, AForegroundWindowOpeningForgetsTheBanksFound) {
+  Receive(TwoBanks(2));
+  ASSERT_EQ(m_pWindow->GetFoundBanks().size(), 2u);
+  m_pWindow->SetForegroundWindowId(Id("IDW_INFO"));
+  m_pWindow->SetState(CASHIER_STATE_FOREGROUND);
+  EXPECT_EQ(m_pWindow->MainHandler(), 1);
+  EXPECT_EQ(m_pWindow->GetWindow(CASHIER_FOREGROUND_SLOT)->GetID(), Id("IDW_INFO"));
+  EXPECT_TRUE(m_pWindow->GetFoundBanks().empty());
+  EXPECT_EQ(RunServer("GetSelectedWirebank\nShowMessage = on"), 1) << "the old lines choose nothing";
+}
+
 }  // namespace
