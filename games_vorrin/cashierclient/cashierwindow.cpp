@@ -134,7 +134,6 @@ int32_t CCashierWindow::Release() {
   m_OverrideWithdrawal.clear();
   m_HiddenDeposit.clear();
   m_HiddenWithdrawal.clear();
-  m_ShownFoundBanks.clear();
   ReleaseLists();
   for (int32_t slot = 0; slot < CASHIER_WINDOW_SLOTS; ++slot) CloseSlot(slot, true);
   ForgetControlPointers();
@@ -151,6 +150,22 @@ void CCashierWindow::CloseSlot(int32_t slot, bool releaseBoxes) {
   window->Destroy();
   delete window;
   window = nullptr;
+}
+
+void CCashierWindow::ReleaseLists() {
+  m_CardTypes.clear();
+  m_ReggedCards.clear();
+  m_WireBanks.clear();
+  m_FoundBanks.clear();
+  m_BankCountries.clear();
+  m_CollectAccounts.clear();
+  m_CountryGroups.clear();
+  m_Reversals.clear();
+  m_LogEntries.clear();
+  std::fill(std::begin(m_LogColumns), std::end(m_LogColumns), 0);
+  std::fill(std::begin(m_LogOverview), std::end(m_LogOverview), -1);
+  m_ChosenGroup = m_ChosenAccount = -1;
+  m_CardAmountDisabled = m_WireBankAmountDisabled = m_CodeTypeDisabled = 0;
 }
 
 void CCashierWindow::ForgetControlPointers() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cashierlists.h"
 #include "ostrel/base/money.h"
 
 class CCommNode;
@@ -23,6 +24,7 @@ class CResData;
 struct TGuiCtrl;
 struct TTransferRecord;
 struct THelpText;
+struct SCashierDateBox;
 
 inline constexpr const char* CASHIER_WINDOW_SCRIPT = "xrs/cashier.xrs";
 inline constexpr int32_t CASHIER_WINDOW_SLOTS = 20;
@@ -133,6 +135,18 @@ class CCashierWindow {
   int32_t ExpandPlaceholders(char* output, const char* source, int32_t size);
   // 1 when the template under help/ was expanded into the output page under help/.
   int32_t CreateFileFromTemplate(const char* templateFile, const char* outputFile);
+  // ---- cards and banks, reversals, the cashier log: 1, or 0 after the message ----
+  int32_t ChangeCreditcard(const char* text);
+  int32_t ChangeWireBank(const char* text);
+  int32_t ShowFoundBanks(int32_t codeType);
+  int32_t ShowFoundBank();
+  int32_t ShowSelectedFoundBank(CControlBase* list);
+  // 0 when the reversal window or its list is not open.
+  int32_t FillReversalList();
+  // 0 when no log list box stands.
+  int32_t FillLogOverview();
+  // 0 when no log list box stands or its line has no log entry.
+  int32_t ShowLogEntry();
   // Every cashier window's control events; user is the window object.
   static void ControlEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
 
@@ -174,6 +188,24 @@ class CCashierWindow {
   const TCashierMoney& GetSecurityCodeAmount() const { return m_SecurityCodeAmount; }
   const TCashierMoney& GetBonusBalance() const { return m_BonusBalance; }
   const std::string& GetLastReferenceNumber() const { return m_LastReferenceNumber; }
+  const std::vector<TCardType>& GetCardTypes() const { return m_CardTypes; }
+  const std::vector<TReggedCard>& GetReggedCards() const { return m_ReggedCards; }
+  const std::vector<TRegistered>& GetWireBanks() const { return m_WireBanks; }
+  const std::vector<TFoundBank>& GetFoundBanks() const { return m_FoundBanks; }
+  const std::vector<TBankCountry>& GetBankCountries() const { return m_BankCountries; }
+  const std::vector<TCollectAccount>& GetCollectAccounts() const { return m_CollectAccounts; }
+  const std::vector<TCountryGroup>& GetCountryGroups() const { return m_CountryGroups; }
+  const std::vector<TReversal>& GetReversals() const { return m_Reversals; }
+  const std::vector<TLogEntry>& GetLogEntries() const { return m_LogEntries; }
+  const int32_t* GetLogColumns() const { return m_LogColumns; }
+  const int32_t* GetLogOverview() const { return m_LogOverview; }
+  int32_t GetComboRefill() const { return m_ComboRefill; }
+  int32_t GetCardAmountDisabled() const { return m_CardAmountDisabled; }
+  int32_t GetWireBankAmountDisabled() const { return m_WireBankAmountDisabled; }
+  int32_t GetCodeTypeDisabled() const { return m_CodeTypeDisabled; }
+  void SetCardAmountDisabled(int32_t on) { m_CardAmountDisabled = on; }
+  void SetWireBankAmountDisabled(int32_t on) { m_WireBankAmountDisabled = on; }
+  void SetCodeTypeDisabled(int32_t on) { m_CodeTypeDisabled = on; }
   CControlBase* GetLogListBox() const { return m_pLogListBox; }
   CControlBase* GetLogTimeFrameBox() const { return m_pLogTimeFrameBox; }
   CControlBase* GetReggedCardsBox() const { return m_pReggedCardsBox; }
@@ -325,7 +357,42 @@ class CCashierWindow {
   int32_t TextCodeNumber(const char* code, int32_t fallback) const;
   int32_t SendTransferOf(CDialog* window);
 
+  // ---- the lists of cards and banks, reversals and the log ----
+  // The fields of the current chunk's items by place, at most places of at most textField characters.
+  std::vector<TCashierField> ReadFields(CKCBL& record, size_t places, size_t textField) const;
+  // The same for the sub-chunk of the current item.
+  std::vector<TCashierField> ReadInnerFields(CKCBL& record, size_t places, size_t textField) const;
+  TCountryGroup* FindCountryGroup(const char* name);
+  int32_t ReadLogOverview();
+  // The log list box of the window filled; its chosen line shown, also in that window.
+  int32_t FillLogList(CDialog* window);
+  int32_t ShowLogEntryIn(CDialog* making);
+  CDialog* WindowOf(CControlBase* control) const;
+  // The text of the selected entry of the named box (or the control's own), null when none is open.
+  const char* ChosenText(const std::string& controlName);
+  void WriteFields(CDialog* window, const std::vector<TCashierField>& fields);
+  int32_t WriteNamed(CDialog* window, const char* name, const std::string& text, const char* noId);
+  int32_t SelectDate(CDialog* window, const SCashierDateBox& date, const std::string& value, bool append);
+  int32_t ChosenCodeType(int32_t* codeType);
+  int32_t ChosenCountry(std::string* country);
+  // One cashier packet with the items of add; 0 after the message. timed: the request time is set.
+  int32_t SendListRequest(const std::function<int32_t(CKCBL&)>& add, bool timed);
+  // Choices in the list boxes; false when the box holds no list of these.
+  bool ChooseFromList(CDialog* window, CControlBase* box, const char* name, CControlBase* entry);
+  void WriteIntoOpenWindows(int32_t id, const std::string& text);
+  void LeaveDisabledMode(CDialog* window, CControlBase* box, int32_t& disabled, const char* script);
+  void ChooseCard(CDialog* window, CControlBase* box, const std::string& chosen);
+  void ChooseWireBank(CDialog* window, CControlBase* box, const std::string& chosen);
+  void ChooseCollectCountry(const std::string& chosen);
+  void ChooseCollectAccount(int32_t line);
+  void ChooseBankCountry(CDialog* window, CControlBase* box, const std::string& chosen);
+  // The chosen collection account's values in the reference request's fields.
+  void FillReferenceRequest();
+
   // ---- the boxes ----
+  int32_t AddTextEntries(CControlBase* box, const std::vector<std::string>& texts);
+  // The banks of the chosen collection country.
+  std::vector<std::string> ChosenGroupBanks() const;
   int32_t FillBox(CDialog* window, CControlBase* box, const char* boxName);
   int32_t FillBoxItem(CDialog* window, CControlBase* box, const char* keyword, const char* boxName);
   int32_t AddLogTimeFrames(CControlBase* box);
@@ -365,7 +432,24 @@ class CCashierWindow {
   std::vector<std::string> m_OverrideWithdrawal;
   std::vector<std::string> m_HiddenDeposit;
   std::vector<std::string> m_HiddenWithdrawal;
-  std::vector<int32_t> m_ShownFoundBanks;
+  std::vector<TCardType> m_CardTypes;
+  std::vector<TReggedCard> m_ReggedCards;
+  std::vector<TRegistered> m_WireBanks;
+  std::vector<TFoundBank> m_FoundBanks;
+  std::vector<TBankCountry> m_BankCountries;
+  std::vector<TCollectAccount> m_CollectAccounts;
+  std::vector<TCountryGroup> m_CountryGroups;
+  std::vector<TReversal> m_Reversals;
+  std::vector<TLogEntry> m_LogEntries;
+  int32_t m_LogColumns[CASHIER_LOG_COLUMNS] = {};
+  int32_t m_LogOverview[CASHIER_LOG_COLUMNS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The chosen collection country (group) and account, -1 for none.
+  int32_t m_ChosenGroup = -1;
+  int32_t m_ChosenAccount = -1;
+  // The amount fields and the code-type group in their disabled modes.
+  int32_t m_CardAmountDisabled = 0;
+  int32_t m_WireBankAmountDisabled = 0;
+  int32_t m_CodeTypeDisabled = 0;
   std::vector<TTextCode> m_TextCodes;
   std::string m_Email;
   std::string m_FirePayCard;

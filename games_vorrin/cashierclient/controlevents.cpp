@@ -59,6 +59,7 @@ void CCashierWindow::ControlEvent(int32_t event, int32_t windowId, int32_t contr
 }
 
 void CCashierWindow::OnCommand(int32_t controlId) {
+  if (IsWindowNamed(controlId, "IDB_LOCALBANKTRANSFER_GETREFNO")) FillReferenceRequest();
   if (WindowSectionExists(controlId)) {
     m_ForegroundWindowId = controlId;
     m_State = CASHIER_STATE_HELPTEXTS;
@@ -120,12 +121,19 @@ void CCashierWindow::OnSelection(int32_t windowId, int32_t controlId) {
     RunScript("ReverseOrder", nullptr);
     return;
   }
+  if (xStricmp(name, "IDLB_BANKNAMES") == 0) {
+    ShowSelectedFoundBank(box);
+    return;
+  }
+  if (box == m_pLogListBox) {
+    ShowLogEntry();
+    return;
+  }
   if (box == m_pLogTimeFrameBox) {
     ChooseLogTimeFrame(entry);
     return;
   }
-  // The boxes of the server's cards, banks and countries take their choices with those lists.
-  if (box == m_pReggedCardsBox || box == m_pCardTypeBox || box == m_pWireBankBox) return;
+  if (ChooseFromList(window, box, name, entry)) return;
   const int32_t chosen = BoxEntryId(window, entry);
   if (chosen && WindowSectionExists(chosen)) {
     m_ForegroundWindowId = chosen;

@@ -4,6 +4,8 @@
 
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/edit.h"
+#include "ostrel/controls/multiedit.h"
+#include "ostrel/base/types.h"
 
 int32_t WriteControlText(CControlBase* control, const char* text) {
   if (!control) return 0;
@@ -18,4 +20,21 @@ int32_t WriteControlText(CControlBase* control, const char* text) {
   control->FormatText();
   control->Validate();
   return 1;
+}
+
+std::string MultiEditText(CMultiEdit* edit) {
+  char* text = nullptr;
+  if (!edit->GetTextBuffer(text) || !text) return "";
+  std::string copy = text;
+  xFree(text);
+  // Every line comes with its line feed; the last one kept would add a line each time the text
+  // is put back.
+  if (!copy.empty() && copy.back() == '\n') copy.pop_back();
+  return copy;
+}
+
+std::string ControlText(CControlBase* control) {
+  if (auto* multi = dynamic_cast<CMultiEdit*>(control)) return MultiEditText(multi);
+  const char* text = control ? control->GetTextBuffer(0) : nullptr;
+  return text ? text : "";
 }

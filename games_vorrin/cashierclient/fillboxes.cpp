@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cashierlists.h"
 #include "cashiermessagebox.h"
 #include "cashierwindow.h"
 #include "ostrel/base/types.h"
@@ -25,6 +26,14 @@ constexpr const char* kOnlyTimeFrame = "We can only have one\nlog time frame com
 constexpr const char* kOnlyCards = "We can only have one registered\ncreditcards combobox at a time";
 constexpr const char* kOnlyCardTypes = "We can only have one registered\ncardtypes combobox at a time";
 constexpr const char* kOnlyWireBanks = "We can only have one registered\nwirebanks combobox at a time";
+constexpr const char* kNoWireBanks = "<No wire banks registered>";
+
+template <typename T>
+std::vector<std::string> NamesOf(const std::vector<T>& list) {
+  std::vector<std::string> names;
+  for (const T& item : list) names.push_back(item.m_Name);
+  return names;
+}
 
 // The core runtime's date, "YYYY-MM-DD", or empty.
 std::string Today() {
@@ -86,17 +95,32 @@ int32_t CCashierWindow::FillBox(CDialog* window, CControlBase* box, const char* 
   return 1;
 }
 
-int32_t CCashierWindow::FillBoxItem(CDialog*, CControlBase* box, const char* keyword, const char*) {
+int32_t CCashierWindow::FillBoxItem(CDialog* window, CControlBase* box, const char* keyword, const char*) {
   const auto is = [keyword](const char* word) { return xStricmp(keyword, word) == 0; };
   if (is("LogOverview")) {
     m_pLogListBox = box;
+    FillLogList(window);
     return 1;
   }
   if (is("LogTimeFrame")) return TakeOnlyBox(m_pLogTimeFrameBox, box, kOnlyTimeFrame) && AddLogTimeFrames(box);
-  if (is("ReggedCreditcards")) return TakeOnlyBox(m_pReggedCardsBox, box, kOnlyCards);
-  if (is("CardTypes")) return TakeOnlyBox(m_pCardTypeBox, box, kOnlyCardTypes);
-  if (is("ReggedWirebanks")) return TakeOnlyBox(m_pWireBankBox, box, kOnlyWireBanks);
-  if (is("GlobalCollectCountries") || is("GlobalCollectBanks") || is("WireBankCountries")) return 1;
+  if (is("ReggedCreditcards")) {
+    std::vector<std::string> names;
+    for (const TReggedCard& card : m_ReggedCards)
+      if (card.m_Listed) names.push_back(card.m_Name);
+    return TakeOnlyBox(m_pReggedCardsBox, box, kOnlyCards) && AddTextEntries(box, names);
+  }
+  if (is("CardTypes")) return TakeOnlyBox(m_pCardTypeBox, box, kOnlyCardTypes) && AddTextEntries(box, NamesOf(m_CardTypes));
+  if (is("ReggedWirebanks")) {
+    std::vector<std::string> names = NamesOf(m_WireBanks);
+    // The server's stand-in for no bank at all is no choice where a local bank is taken.
+    if (IsWindowNamed(window->GetID(), "IDW_WLOCALBANK")) std::erase(names, std::string(kNoWireBanks));
+    return TakeOnlyBox(m_pWireBankBox, box, kOnlyWireBanks) && AddTextEntries(box, names);
+  }
+  if (is("GlobalCollectCountries")) return AddTextEntries(box, NamesOf(m_CountryGroups));
+  if (is("GlobalCollectBanks")) return AddTextEntries(box, ChosenGroupBanks());
+  // The local-bank registration offers the countries of its own section.
+  if (is("WireBankCountries"))
+    return IsWindowNamed(window->GetID(), "IDW_ADDLOCALBANK") ? 1 : AddTextEntries(box, NamesOf(m_BankCountries));
   const int32_t year = ServerYear();
   if (is("FromYear")) {
     const int32_t back = std::clamp(TextCodeNumber("CardFromYears", 3), 0, kYearsMax);
@@ -111,6 +135,20 @@ int32_t CCashierWindow::FillBoxItem(CDialog*, CControlBase* box, const char* key
     return 1;
   }
   return AddWindowChoice(box, keyword);
+}
+
+int32_t CCashierWindow::AddTextEntries(CControlBase* box, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts)
+    if (!AddTextEntry(box, text.c_str(), kEntryFlags, 0)) return OutOfMemory();
+  return 1;
+}
+
+std::vector<std::string> CCashierWindow::ChosenGroupBanks() const {
+  std::vector<std::string> banks;
+  if (m_ChosenGroup < 0 || static_cast<size_t>(m_ChosenGroup) >= m_CountryGroups.size()) return banks;
+  for (const size_t account : m_CountryGroups[static_cast<size_t>(m_ChosenGroup)].m_Accounts)
+    banks.push_back(m_CollectAccounts[account].m_Bank);
+  return banks;
 }
 
 int32_t CCashierWindow::TakeOnlyBox(CControlBase*& held, CControlBase* box, const char* message) {

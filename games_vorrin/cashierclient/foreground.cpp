@@ -50,7 +50,7 @@ int32_t CCashierWindow::OpenForegroundWindow() {
     window->SetPos(x + bx, y + by);
   }
   m_pCurrentTransfer = FindTransferRecord(m_ForegroundWindowId);
-  m_ShownFoundBanks.clear();
+  m_FoundBanks.clear();
   bool adding = false;
   for (const char* name : kAddWindows) adding = adding || IsWindowNamed(m_ForegroundWindowId, name);
   if (!adding) RestoreWindowValues(window);

@@ -25,10 +25,26 @@ int32_t BoxEntryId(CDialog* window, CControlBase* entry) {
   return entry->GetID();
 }
 
+bool IsBox(CControlBase* control) {
+  return dynamic_cast<CCombobox*>(control) || dynamic_cast<CListbox*>(control);
+}
+
+// A list box's own cursor stays on its first row; its selection is the line it highlights.
 CControlBase* SelectedBoxEntry(CControlBase* box) {
   if (auto* combo = dynamic_cast<CCombobox*>(box)) return combo->GetSelectedControl();
-  if (auto* list = dynamic_cast<CListbox*>(box)) return list->GetSelectedControl();
+  if (auto* list = dynamic_cast<CListbox*>(box)) return list->GetRow(list->GetSelected());
   return nullptr;
+}
+
+int32_t SelectedLine(CControlBase* box) {
+  const int32_t count = BoxEntryCount(box);
+  if (!count) return 0;
+  const int32_t line = box->GetSelected();
+  return line >= 1 ? line : 1;
+}
+
+void ClearBoxSelection(CControlBase* box) {
+  if (auto* list = dynamic_cast<CListbox*>(box)) list->ClearSelection();
 }
 
 void EmptyBox(CDialog* window, CControlBase* box) {
@@ -43,6 +59,17 @@ void EmptyBox(CDialog* window, CControlBase* box) {
   for (TGuiCtrl* record : records) window->DeleteGuiCtrl(record);
   if (auto* combo = dynamic_cast<CCombobox*>(box)) combo->RemoveAll();
   if (auto* list = dynamic_cast<CListbox*>(box)) list->RemoveAll();
+}
+
+void DeleteFirstEntry(CDialog* window, CControlBase* box) {
+  auto* combo = dynamic_cast<CCombobox*>(box);
+  CControlBase* first = combo ? combo->GetEntry(1) : nullptr;
+  if (!first || !window) return;
+  TGuiCtrl* owned = nullptr;
+  for (window->First(); window->Exists(); window->Next())
+    if (TGuiCtrl* record = window->CurrentGuiCtrl(); record && record->m_pCntrl == first) owned = record;
+  if (owned) window->DeleteGuiCtrl(owned);
+  combo->DeleteFirst();
 }
 
 namespace {

@@ -13,8 +13,16 @@ CControlBase* BoxEntry(CControlBase* box, int32_t n);
 // An entry made from a resource section carries its define in the window's record; one added
 // later carries its own id.
 int32_t BoxEntryId(CDialog* window, CControlBase* entry);
+// Whether the control is a combo or list box.
+bool IsBox(CControlBase* control);
 // The box's selected entry, or null.
 CControlBase* SelectedBoxEntry(CControlBase* box);
+// The selected line of a box (the first when none is), or 0 when the box has no lines.
+int32_t SelectedLine(CControlBase* box);
+// A list box then has no line selected (a combo box always shows one).
+void ClearBoxSelection(CControlBase* box);
+// The combo box's first entry deleted, the dialog's record of it first.
+void DeleteFirstEntry(CDialog* window, CControlBase* box);
 // Every entry deleted, the dialog's records of them first.
 void EmptyBox(CDialog* window, CControlBase* box);
 // A static entry of the box's size with a copy of the text, the flags and the id; 0 without memory.

@@ -28,16 +28,6 @@ void PutItem(CKCBL& data, const char* keyword, const A&... value) {
     data.NewItem(keyword, value..., KEND);
 }
 
-std::string MultiEditText(CMultiEdit* edit) {
-  char* text = nullptr;
-  if (!edit->GetTextBuffer(text) || !text) return "";
-  std::string copy = text;
-  xFree(text);
-  // Every line comes with its line feed; the last one kept would add a line each time the text
-  // is put back.
-  if (!copy.empty() && copy.back() == '\n') copy.pop_back();
-  return copy;
-}
 }  // namespace
 
 int32_t CCashierWindow::StoreWindowValues(CKCBL* data, CDialog* window) {

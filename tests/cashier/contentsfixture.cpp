@@ -9,9 +9,9 @@ void CCashierContentsTest::SetUp() {
   SetUpWithPrefix("VOR");
 }
 
-void CCashierContentsTest::SetUpWithPrefix(const char* prefix) {
+void CCashierContentsTest::SetUpWithPrefix(const char* prefix, CCommNode* node) {
   m_pWindow = std::make_unique<CReadingCashierWindow>();
-  ASSERT_EQ(m_pWindow->Setup(CASHIER_WINDOW_SCRIPT, nullptr, 4711, prefix), 1);
+  ASSERT_EQ(m_pWindow->Setup(CASHIER_WINDOW_SCRIPT, node, 4711, prefix), 1);
   RecordedBoxes().clear();
 }
 

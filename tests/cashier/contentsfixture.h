@@ -10,6 +10,7 @@
 #include "ostrel/kcbl/kcbl.h"
 #include "scriptfixture.h"
 
+class CCommNode;
 class CControlBase;
 class CDialog;
 
@@ -20,14 +21,15 @@ class CReadingCashierWindow : public CCashierWindow {
   using CCashierWindow::ReadHelpTexts;
   using CCashierWindow::ReadTextCodes;
   using CCashierWindow::ReadTransferInfo;
+  using CCashierWindow::ReadRecord;
 };
 
 class CCashierContentsTest : public CCashierScriptTest {
  protected:
   void SetUp() override;
   CReadingCashierWindow& Window() { return *static_cast<CReadingCashierWindow*>(m_pWindow.get()); }
-  // The object set up again with this prefix.
-  void SetUpWithPrefix(const char* prefix);
+  // The object set up again with this prefix, sending on the node.
+  void SetUpWithPrefix(const char* prefix, CCommNode* node = nullptr);
 
   // The items as the body of a "TextCodes" reply, read; the reader's result.
   int32_t ReadTextCodes(const std::string& items);

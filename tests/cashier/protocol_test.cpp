@@ -11,6 +11,7 @@
 #include "cashierfixture.h"
 #include "cashierpacket.h"
 #include "cashierrequests.h"
+#include "nodepair.h"
 #include "ostrel/base/types.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
@@ -250,36 +251,6 @@ TEST_F(CashierProtocol, RawTextsGoWithTheirZeroByte) {
   EXPECT_EQ(SendRawText(nullptr, CASHIER_RAW_PING), 0);
   EXPECT_EQ(SendRawText(&links.m_Client, nullptr), 0);
 }
-
-// The cashier's node and the process's, which meet inside one process.
-struct SNodes {
-  SNodes() {
-    for (auto [node, type] : {std::pair{&m_Cashier, CNODE_CLIENT}, std::pair{&m_Process, CNODE_SERVER}}) {
-      node->SetId(4711);
-      node->SetName("CashierCommNode");
-      EXPECT_EQ(node->InitCommNode(type), 1);
-    }
-  }
-  // The next payload that reached the process's node, as text.
-  std::string Take() {
-    void* data = nullptr;
-    uint32_t size = 0;
-    if (!m_Process.RecvPacket(data, size)) return "<none>";
-    std::string text(static_cast<char*>(data), size);
-    xFree(data);
-    m_Process.RecvFree();
-    return text;
-  }
-  // The keywords of the current chunk of what the process's node read.
-  std::vector<std::string> Keywords() {
-    std::vector<std::string> keywords;
-    CKCBL& record = m_Process.m_RecvKCBL;
-    for (int32_t more = record.FirstItem(); more && record.ItemExists(); more = record.NextItem(0))
-      if (!record.IsComment() && record.GetKeyword()) keywords.push_back(record.GetKeyword());
-    return keywords;
-  }
-  CCommNode m_Cashier, m_Process;
-};
 
 const char kStartupPacket[] =
     "{ = PrivatePlayerData, Cashier, 42, 0\n"

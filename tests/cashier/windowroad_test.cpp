@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "messagewindows.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/listbox.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrelcomm/commnode.h"
@@ -24,6 +26,7 @@
 #include "shared/application.h"
 #include "support/comm/fakecashier.h"
 #include "ostrel/controls/multiedit.h"
+#include "ostrel/resources/resdata.h"
 #include "ostrel/resources/resflags.h"
 #include "support/pyoracle.h"
 #include "support/tables.h"
@@ -79,8 +82,10 @@ class CashierWindowRoad : public CCashierRoadTest {
     });
   }
   // A record holding the commands as a "CashierScript" chunk inside the cashier chunk.
-  static std::string ScriptRecord(const std::string& commands) {
-    return "{ = PrivatePlayerData, Cashier, " + std::to_string(kLogin) + ", 0\n" + ServerScriptRecord(commands) + "}\n";
+  static std::string ScriptRecord(const std::string& commands) { return PacketText(ServerScriptRecord(commands)); }
+  // A cashier packet around the KCBL text of its items.
+  static std::string PacketText(const std::string& body) {
+    return "{ = PrivatePlayerData, Cashier, " + std::to_string(kLogin) + ", 0\n" + body + "}\n";
   }
   // Before each call: while the window waits for the start-up replies or the help texts that
   // the fake answers, the call is held until the answer is in, as a slower machine would have
@@ -492,6 +497,153 @@ TEST_F(CashierTransferRoad, ALinkLostAfterTheSendSendsNothingAgain) {
   ASSERT_TRUE(RunToTheEnd(6000)) << Describe();
   EXPECT_EQ(m_pApp->GetRunState(), CASHIER_RUN_QUIT);
   EXPECT_EQ(Transfers().size(), 1u) << "neither the lost link nor a time-out after it sends again";
+}
+
+
+class CashierListsRoad : public CashierWindowRoad {
+ protected:
+  // The start-up reply with the text codes, a transfer window and every list of cards and banks.
+  static std::string ListsStartupReply() {
+    return PacketText(
+           "{ = TextCodes\n    ServerYear = 2026\n    CardExpireYears = 2\n}\n"
+           "{ = TransferInfo\n{ = IDW_DEPOSIT\n}\n}\n"
+           "{ = CardTypes\n    Type = Visa, FALSE, TRUE\n    Type = Master, TRUE, FALSE\n}\n"
+           "{ = ReggedCreditcards\n"
+           "{ = \"Visa 1111\", 17, 2030, 05, 2021, 01, TRUE\n    IDE_CARDNUMBER = \"4111 1111 1111 1111\"\n"
+           "    IDS_CARDTYPE = Visa\n}\n"
+           "{ = \"Master 5555\", 18, 2027, 01, 2022, 05, TRUE\n    IDS_CARDTYPE = Master\n}\n}\n"
+           "{ = ReggedWirebanks\n{ = \"Home bank\", 3\n    IDE_WIREACCOUNT = \"AT61 1904\"\n}\n}\n"
+           "{ = FoundBankCountries\n    Country = Austria, 3\n    Country = \"United States\", 2\n}\n"
+           "{ = GlobalCollectAccounts\n    Account = AT, \"Bank Austria\", Wien, \"AT12 3456\", SP1, BKAUATWW, EUR\n"
+           "    Account = DE, \"Deutsche Bank\", Berlin, \"DE89 3704\", SP2, DEUTDEFF, EUR\n}\n");
+  }
+  static std::string FoundBanksReply() {
+    return PacketText(
+           "{ = FoundBanks\n    CodeType = 2\n"
+           "{ = \"First Bank\"\n    IDE_ADDWIREBANKADDRESS = \"1 Bank Road\"\n    IDE_ADDWIREBANKZIP = 10001\n"
+           "    IDE_ADDWIREBANKCITY = \"New York\"\n}\n"
+           "{ = \"Second Bank\"\n    IDE_ADDWIREBANKADDRESS = \"2 Money Lane\"\n    IDE_ADDWIREBANKZIP = 60601\n"
+           "    IDE_ADDWIREBANKCITY = Chicago\n    IDE_ADDWIREBANKSTATE = IL\n    ; no field\n"
+           "    IDE_ADDWIREBANKFUNDSTATUS = open\n    IDE_ADDWIREBANKSWIFTNO = SECOUS44\n"
+           "    IDE_ADDWIREBANKABAROUTINGNO = 071000013\n}\n}\n");
+  }
+  // The id of a name of the staged fixture script (read before the cashier is).
+  int32_t Res(const char* name) {
+    if (!m_pFixture) {
+      m_pFixture = std::make_unique<CResData>();
+      EXPECT_EQ(m_pFixture->Load(CASHIER_WINDOW_SCRIPT), 1);
+    }
+    int32_t id = 0;
+    EXPECT_EQ(m_pFixture->GetResId(name, &id), 1) << name;
+    return id;
+  }
+  std::unique_ptr<CResData> m_pFixture;
+  std::vector<std::string> Entries(const char* window, const char* box) {
+    std::vector<std::string> texts;
+    CControlBase* control = m_pWindow->FindWindowControl(window, box);
+    auto* combo = dynamic_cast<CCombobox*>(control);
+    auto* list = dynamic_cast<CListbox*>(control);
+    const int32_t count = combo ? combo->GetNumEntries() : list ? list->GetNumRows() : 0;
+    for (int32_t n = 1; n <= count; ++n) {
+      const char* text = (combo ? combo->GetEntry(n) : list->GetRow(n))->GetTextBuffer(0);
+      texts.push_back(text ? text : "");
+    }
+    return texts;
+  }
+  std::string Shown(const char* window, const char* control) {
+    CControlBase* c = m_pWindow->FindWindowControl(window, control);
+    const char* text = c ? c->GetTextBuffer(0) : nullptr;
+    return text ? text : "<none>";
+  }
+  // The values of the first item of that name the fake received in a cashier packet.
+  std::vector<std::string> SentValues(const char* item) {
+    for (const std::string& text : ProcessRecords()) {
+      CKCBL record;
+      if (!record.Import(text.c_str(), static_cast<int32_t>(text.size())) || !record.MainChunk() ||
+          !record.FirstItem() || !record.FindSubChunk(CASHIER_CHUNK_NAME, CASHIER_CHUNK_KIND) || !record.EnterChunk())
+        continue;
+      record.FirstItem();
+      if (!record.FindItem(item)) continue;
+      std::vector<std::string> values;
+      for (int32_t i = 0; i < record.GetNumStrings(); ++i) values.emplace_back(record.GetString(i));
+      return values;
+    }
+    return {};
+  }
+};
+
+TEST_F(CashierListsRoad, TheListsFillTheirBoxesAndABankSearchShowsTheBankChosen) {
+  Answer(HelpTextReply(true), ListsStartupReply());
+  ASSERT_TRUE(m_Process.Order("cashier ReqWireBankByCode " + Hex(FoundBanksReply())));
+  StartCashier(Credentials());
+  std::map<std::string, std::vector<std::string>> boxes;
+  m_pPilot->When([this] { return ForegroundId() == 1210 && m_pWindow->GetState() == CASHIER_STATE_IDLE; },
+                 [this] { Push("Windows = IDW_CARDS, IDW_CHANGECC, IDW_WIREBANKS, IDW_BOXES, IDW_COLLECT"); },
+                 "the list windows");
+  m_pPilot->Do(Res("IDW_COLLECT"), [&](CDialog&) {
+    boxes["cards"] = Entries("IDW_CARDS", "IDC_REGGEDCARDS");
+    boxes["types"] = Entries("IDW_BOXES", "IDC_CARDTYPES");
+    boxes["banks"] = Entries("IDW_WIREBANKS", "IDC_WIREBANKS");
+    boxes["collection"] = Entries("IDW_COLLECT", "IDC_COLLECTCOUNTRIES");
+  });
+  m_pPilot->Do(Res("IDW_CARDS"), [this](CDialog& d) { d.GetCtrl(Res("IDC_REGGEDCARDS"))->SetSelected(1); }, "a card");
+  m_pPilot->When([] { return true; }, [this] { Push("ChangeCreditcard = IDC_REGGEDCARDS"); }, "the change");
+  std::vector<std::string> changed;
+  m_pPilot->When([this] { return Shown("IDW_CHANGECC", "IDE_CHANGECARDNAME") == "Visa 1111"; },
+                 [&] {
+                   changed = {Shown("IDW_CHANGECC", "IDE_CARDNAMEOLD"), Shown("IDW_CHANGECC", "IDE_CARDNUMBER")};
+                   boxes["expiry"] = Entries("IDW_CHANGECC", "IDC_CHANGECARDEXPYEAR");
+                   boxes["from"] = Entries("IDW_CHANGECC", "IDC_CHANGECARDFROMYEAR");
+                   Push("CloseWindows = IDW_CARDS, IDW_CHANGECC, IDW_WIREBANKS, IDW_BOXES, IDW_COLLECT\n"
+                        "Windows = IDW_ADDWIREBANK, IDW_SELECTWIREBANK");
+                 },
+                 "the change window");
+  m_pPilot->Do(Res("IDW_ADDWIREBANK"), [&](CDialog& d) {
+    boxes["countries"] = Entries("IDW_ADDWIREBANK", "IDC_ADDWIREBANKCOUNTRIES");
+    d.GetCtrl(1381)->SetSelected(2);
+    d.GetCtrl(1382)->SetSelected(1384);
+  });
+  m_pPilot->SetText(Res("IDW_ADDWIREBANK"), Res("IDE_ADDWIREBANKCODE"), "071000013");
+  m_pPilot->Press(Res("IDW_ADDWIREBANK"), Res("IDB_SEARCHBYBANKCODE"));
+  m_pPilot->When([this] { return m_pWindow->IsRequestWaiting() != 0; }, [this] { WaitForARecord(); }, "the banks found");
+  std::vector<std::string> found;
+  m_pPilot->When([this] { return Entries("IDW_SELECTWIREBANK", "IDLB_BANKNAMES").size() == 2; },
+                 [&] {
+                   found = {Shown("IDW_SELECTWIREBANK", "IDS_SELBANKCODETYPE"),
+                            Shown("IDW_ADDWIREBANK", "IDE_ADDWIREBANKCITY")};
+                   boxes["found"] = Entries("IDW_SELECTWIREBANK", "IDLB_BANKNAMES");
+                 },
+                 "the list of banks");
+  m_pPilot->Do(Res("IDW_SELECTWIREBANK"),
+               [this](CDialog& d) { dynamic_cast<CListbox*>(d.GetCtrl(Res("IDLB_BANKNAMES")))->SetSelected(2, 1); },
+               "the second bank");
+  m_pPilot->When([] { return true; }, [this] { Push("GetSelectedWirebank"); }, "the chosen bank");
+  std::vector<std::string> chosen;
+  int32_t cityState = 0, registerState = 0;
+  EndWhen([&] {
+    if (Shown("IDW_ADDWIREBANK", "IDE_ADDWIREBANKNAME") != "Second Bank") return false;
+    chosen = {Shown("IDW_ADDWIREBANK", "IDE_ADDWIREBANKCITY"), Shown("IDW_ADDWIREBANK", "IDE_ADDWIREBANKZIP"),
+              Shown("IDW_ADDWIREBANK", "IDE_ADDWIREBANKSTATE"), Shown("IDW_ADDWIREBANK", "IDE_ADDWIREBANKFUNDSTATUS"),
+              Shown("IDW_ADDWIREBANK", "IDE_ADDWIREBANKCODE")};
+    cityState = m_pWindow->FindWindowControl("IDW_ADDWIREBANK", "IDE_ADDWIREBANKCITY")->GetState();
+    registerState = m_pWindow->FindWindowControl("IDW_ADDWIREBANK", "IDB_REGISTERNEWWIREBANK")->GetState();
+    return true;
+  });
+  ASSERT_TRUE(RunToTheEnd(4000)) << Describe();
+  EXPECT_EQ(boxes["cards"], (std::vector<std::string>{"Visa 1111", "Master 5555"}));
+  EXPECT_EQ(boxes["types"], (std::vector<std::string>{"Visa", "Master"}));
+  EXPECT_EQ(boxes["banks"], std::vector<std::string>{"Home bank"});
+  EXPECT_EQ(boxes["collection"], (std::vector<std::string>{"AT", "DE"}));
+  EXPECT_EQ(boxes["countries"], (std::vector<std::string>{"Austria", "United States"}));
+  EXPECT_EQ(changed, (std::vector<std::string>{"Visa 1111", "4111 1111 1111 1111"}));
+  EXPECT_EQ(boxes["expiry"], (std::vector<std::string>{"2026", "2027", "2028", "2030"})) << "the card's year added";
+  EXPECT_EQ(boxes["from"], (std::vector<std::string>{"2023", "2024", "2025", "2026"})) << "valid-from not added";
+  EXPECT_EQ(SentValues("ReqWireBankByCode"), (std::vector<std::string>{"2", "071000013", "United States"}));
+  EXPECT_EQ(boxes["found"], (std::vector<std::string>{"First Bank", "Second Bank"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"ABA routing number: ", "New York"})) << "the first bank shown";
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Chicago", "60601", "IL", "open", "071000013"}));
+  EXPECT_EQ(cityState, XGUI_DISABLED);
+  EXPECT_EQ(registerState, 19);
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ int32_t CListbox::SetSelected(int32_t row, int32_t moveScrollBar) {
   return 1;
 }
 
+void CListbox::ClearSelection() {
+  m_Selected = 0;
+  Validate();
+}
+
 int32_t CListbox::GetFieldHeight(int32_t& rowHeight) {
   rowHeight = m_RowHeight;
   return 1;

@@ -31,6 +31,8 @@ class CListbox : public CControlBase {
   // 0 for a row that does not exist (changes nothing); else selects it, with moveScrollBar the
   // scroll bar (and so the rows shown) follows, and sends 15.
   int32_t SetSelected(int32_t row, int32_t moveScrollBar);
+  // No row selected (0) until the player or SetSelected picks one.
+  void ClearSelection();
   // The entry under the list cursor: the first row after Add, RemoveAll and a refused
   // SetSelected.
   CControlBase* GetSelectedControl() { return m_pCurrent; }
