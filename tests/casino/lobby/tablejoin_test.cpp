@@ -229,6 +229,31 @@ TEST_F(TableJoin, AnswersThatDoNotReadEndTheWaitAtOnce) {
   EXPECT_TRUE(WindowBack());
 }
 
+// Answers that come after the wait ended belong to no request: the idle window drains them,
+// and the next join waits for its own answer.
+TEST_F(TableJoin, AnswersAfterTheWaitAreDrainedAndTheNextJoinWaitsForItsOwn) {
+  EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
+  m_Joins.OnJoin(EReply::Silent);
+  ASSERT_TRUE(OpenWithTables());
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+  // Beside the client a push is on the client's node at once.
+  ASSERT_TRUE(m_Fake.Push(CFakeJoins::Answer("RequestAnswer", 0)));
+  ASSERT_TRUE(m_Fake.Push(CFakeJoins::ProcessCreated(1, kViewBase + 7, "")));
+  ASSERT_EQ(m_pNode->NumWaitingPackets(), 2);
+  ASSERT_TRUE(RunUntil([&] { return m_pNode->NumWaitingPackets() == 0; }));
+  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  EXPECT_FALSE(m_Result.m_Done);
+  // Had the late refusal stayed, this join would take it for its own.
+  m_Joins.OnJoin(EReply::Accept);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, kViewBase + 1);
+  EXPECT_EQ(m_Result.m_Start, 1);
+  EXPECT_EQ(m_Joins.Joins().size(), 2u);
+}
+
 TEST_F(TableJoin, WithoutTheBrowseFlagTheCreateGoesAtOnceWithoutAWindow) {
   m_Joins.OnCreate(EReply::Accept, kViewBase + 9);
   m_Start.m_Game.m_Browse = 0;
