@@ -55,7 +55,7 @@ TEST_P(TableJoinStands, ARefusedJoinShowsTheRefusalUntilOkAndReturnsToIdle) {
   ASSERT_TRUE(Start());
   OnJoin(EReply::Refuse);
   ASSERT_TRUE(OpenWithTables());
-  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Press(TABLEVIEW_REFUSAL, TABLEVIEW_OK);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Click(TABLEVIEW_REFUSAL, TABLEVIEW_OK);
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_REFUSED; }));
   EXPECT_TRUE(IsSectionShown(TABLEVIEW_REFUSAL));
   ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone() && m_pView->GetJoinState() == JOINSTATE_IDLE; }));
@@ -143,7 +143,7 @@ TEST_P(TableJoinStands, AWaitNobodyAnswersEndsAfterMaxCreateTicksPasses) {
   ASSERT_TRUE(Start());
   OnJoin(EReply::Silent);
   ASSERT_TRUE(OpenWithTables());
-  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
   EXPECT_TRUE(IsSectionShown(TABLEVIEW_WAIT));
   EXPECT_EQ(ControlText(TABLEVIEW_WAIT, TABLEVIEW_WAIT_TEXT), "Joining the table\x85");
@@ -165,11 +165,11 @@ TEST_P(TableJoinStands, ABalanceBelowOneCentShowsTheMessageAndSendsNothing) {
   EXPECT_EQ(m_pView->IsBalanceTooLow(), 1);
   std::string seen;
   Autopilot()
-      .Press(TABLEVIEW_WINDOW, TABLEVIEW_CREATE)
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_CREATE)
       .Do(MESSAGEWINDOW_PLAIN, [&](CDialog&) { seen = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT); }, "read")
-      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK)
-      .Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
-      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+      .Click(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK)
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
+      .Click(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
   ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
   Frame();
   EXPECT_EQ(seen, "You can not create a game with a zero balance.");
@@ -186,6 +186,8 @@ TEST_P(TableJoinStands, AViewOnlyWindowNeitherCreatesNorJoins) {
   ASSERT_TRUE(OpenWithTables());
   EXPECT_EQ(m_pView->IsBalanceTooLow(), 0);
   EXPECT_EQ(ControlState(TABLEVIEW_WINDOW, TABLEVIEW_CREATE), XGUI_DISABLED);
+  // Presses, not clicks: the disabled button would keep a click from the window, and the window
+  // must refuse by itself.
   Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_CREATE).Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
       .Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
   ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
