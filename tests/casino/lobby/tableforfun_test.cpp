@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "casino/lobby/forfuntable.h"
+#include "common/options/gametablesettings.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "stova/stova.h"
 #include "support/pyoracle.h"
@@ -28,9 +29,11 @@ class TableForFun : public CTableViewTest {
     db.Exit();
     return made;
   }
+  // A click on "New table", then the window's passes until it is done; false when it is not.
   bool CreateByClick() {
     m_Result = SViewResult();
-    m_pView->OnControl(TABLEVIEW_CREATE);
+    Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_CREATE);
+    if (!RunUntil([&] { return Autopilot().ScriptDone(); })) return false;
     return RunToDone(20);
   }
   // The game's table of play for fun, through the database library.
@@ -56,6 +59,12 @@ class TableForFun : public CTableViewTest {
 TEST_F(TableForFun, ACreateWritesTheGamesTableAndStartsIt) {
   ASSERT_TRUE(AddPlayer());
   ASSERT_TRUE(StartAll());
+  // The player's choice in the limits fixture: the highest limit level, the first time level.
+  {
+    CGameTableSettings settings(&m_Game);
+    ASSERT_EQ(settings.SetIndex("BETLIMITS", 2), 1);
+    ASSERT_EQ(settings.SetIndex("TIMELIMIT", 0), 1);
+  }
   ASSERT_EQ(InitView(), 1);
   ASSERT_TRUE(CreateByClick());
   EXPECT_EQ(m_Result.m_TableId, kViewBase + 1);
@@ -78,9 +87,9 @@ TEST_F(TableForFun, ACreateWritesTheGamesTableAndStartsIt) {
   ASSERT_TRUE(ReadTable(table));
   EXPECT_EQ(table.m_Owner, 1u);
   EXPECT_EQ(table.m_TableType, 2);
-  // The limits fixture's defaults: limit level 2 in the seventh long, time level 2 in the eighth.
-  EXPECT_EQ(table.Longs()[6], 2);
-  EXPECT_EQ(table.Longs()[7], 2);
+  // The chosen limit level in the seventh long, the chosen time level in the eighth.
+  EXPECT_EQ(table.Longs()[6], 3);
+  EXPECT_EQ(table.Longs()[7], 1);
 
   const auto rows = Rows("SELECT owner, table_type, record FROM tables WHERE id = 1020001");
   ASSERT_EQ(rows.size(), 1u);
@@ -91,8 +100,8 @@ TEST_F(TableForFun, ACreateWritesTheGamesTableAndStartsIt) {
   ASSERT_GE(blob.size(), 64u);
   EXPECT_EQ(LongOfBlob(blob, 1), 1);
   EXPECT_EQ(LongOfBlob(blob, 3), 2);
-  EXPECT_EQ(LongOfBlob(blob, 6), 2);
-  EXPECT_EQ(LongOfBlob(blob, 7), 2);
+  EXPECT_EQ(LongOfBlob(blob, 6), 3);
+  EXPECT_EQ(LongOfBlob(blob, 7), 1);
 }
 
 TEST_F(TableForFun, ASecondCreateReplacesTheFirst) {
@@ -116,6 +125,7 @@ TEST_F(TableForFun, ADatabaseThatIsNoneIsLeftAsItIsAndNothingStarts) {
   ASSERT_TRUE(StartAll());
   ASSERT_EQ(InitView(), 1);
   EXPECT_FALSE(CreateByClick());
+  EXPECT_TRUE(Autopilot().ScriptDone()) << "the click was taken";
   EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
   EXPECT_EQ(ReadWholeFile(m_Folder.File(STOVA_FILE_NAME)), junk);
 }

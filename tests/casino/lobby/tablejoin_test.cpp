@@ -1,6 +1,6 @@
 // The table window's create and join, one scenario per case, driven by the autopilot's clicks
-// and presses on the headless display against the fake user process; the accepted and refused
-// rows also with the fake hosted behind a loopback link.
+// and presses on the headless display against the fake user process: the scenarios of the
+// exchange both beside the client and with the fake hosted behind a loopback link.
 #include <gtest/gtest.h>
 
 #include "casino/connection/messagewindow.h"
@@ -19,15 +19,25 @@ class TableJoin : public CTableViewTest {
 
 enum class EStand { Beside, OverLoopback };
 
+// Each scenario against the fake beside the client and against the fake hosted behind a
+// loopback link. Nothing stands until the test starts it, so that it can edit the client's
+// scripts first.
 class TableJoinStands : public TableJoin, public testing::WithParamInterface<EStand> {
  protected:
-  void SetUp() override {
-    TableJoin::SetUp();
-    ASSERT_TRUE(GetParam() == EStand::OverLoopback ? StartHosted() : StartAll());
+  bool Start() { return GetParam() == EStand::OverLoopback ? StartHosted() : StartAll(); }
+  // A table of the reserved list, current once the window lists it.
+  bool OpenWithReservedTable(const std::vector<SFakeSeat>& seats) {
+    if (!PutTable(ViewTable(5, TABLE_KIND_RESERVED, seats)) || InitView() != 1) return false;
+    Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_KIND_RESERVED);
+    return RunUntil([&] {
+      TableListEntry* table = m_pView->GetTableList()->GetCurrentTable();
+      return table && table->m_TableId == kViewBase + 5;
+    });
   }
 };
 
 TEST_P(TableJoinStands, AnAcceptedJoinStartsTheCurrentTableAtTheSeatClicked) {
+  ASSERT_TRUE(Start());
   ASSERT_TRUE(OpenWithTables());
   Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 2);
   ASSERT_TRUE(RunToDone());
@@ -42,9 +52,10 @@ TEST_P(TableJoinStands, AnAcceptedJoinStartsTheCurrentTableAtTheSeatClicked) {
 }
 
 TEST_P(TableJoinStands, ARefusedJoinShowsTheRefusalUntilOkAndReturnsToIdle) {
+  ASSERT_TRUE(Start());
   OnJoin(EReply::Refuse);
   ASSERT_TRUE(OpenWithTables());
-  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Press(TABLEVIEW_REFUSAL, TABLEVIEW_OK);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Click(TABLEVIEW_REFUSAL, TABLEVIEW_OK);
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_REFUSED; }));
   EXPECT_TRUE(IsSectionShown(TABLEVIEW_REFUSAL));
   ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone() && m_pView->GetJoinState() == JOINSTATE_IDLE; }));
@@ -55,6 +66,7 @@ TEST_P(TableJoinStands, ARefusedJoinShowsTheRefusalUntilOkAndReturnsToIdle) {
 }
 
 TEST_P(TableJoinStands, AnAcceptedCreateStartsTheGrantedTableAndSentTheSettings) {
+  ASSERT_TRUE(Start());
   OnCreate(EReply::Accept, kViewBase + 42);
   ASSERT_TRUE(OpenWithTables());
   m_pView->SetWindowExtra(77);
@@ -70,12 +82,7 @@ TEST_P(TableJoinStands, AnAcceptedCreateStartsTheGrantedTableAndSentTheSettings)
   EXPECT_EQ(creates[0].m_Tbl, (std::vector<int32_t>{kViewBase + 1, 2, 0, 0, 2, 2, 0, 0, 0, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fake, TableJoinStands, testing::Values(EStand::Beside, EStand::OverLoopback),
-                         [](const testing::TestParamInfo<EStand>& info) {
-                           return info.param == EStand::Beside ? "Beside" : "OverLoopback";
-                         });
-
-TEST_F(TableJoin, RefusedCreatesReturnTheWindow) {
+TEST_P(TableJoinStands, RefusedCreatesReturnTheWindow) {
   struct Case {
     const char* m_What;
     EReply m_Reply;
@@ -85,53 +92,119 @@ TEST_F(TableJoin, RefusedCreatesReturnTheWindow) {
   const Case cases[] = {{"refused with a message", EReply::Refuse, 0, "No tables left"},
                         {"refused without a message", EReply::Refuse, 0, ""},
                         {"accepted but with id 0", EReply::Accept, 0, ""}};
+  ASSERT_TRUE(Start());
   ASSERT_TRUE(OpenWithTables());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m_What);
-    m_Joins.OnCreate(c.m_Reply, c.m_GrantedId, c.m_Message);
-    const size_t before = m_Joins.Creates().size();
-    m_pView->OnControl(TABLEVIEW_CREATE);
-    ASSERT_TRUE(RunUntil([&] { return m_Joins.Creates().size() > before && m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+    OnCreate(c.m_Reply, c.m_GrantedId, c.m_Message);
+    const size_t before = Creates().size();
+    Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_CREATE);
+    ASSERT_TRUE(RunUntil([&] {
+      return Autopilot().ScriptDone() && Creates().size() > before && m_pView->GetJoinState() == JOINSTATE_IDLE;
+    }));
     EXPECT_FALSE(m_Result.m_Done);
     EXPECT_TRUE(WindowBack());
   }
+  EXPECT_EQ(Creates().size(), std::size(cases));
 }
 
-TEST_F(TableJoin, InTheReservedListASeatedPlayerJoinsDirectly) {
-  ASSERT_TRUE(StartAll());
-  m_Tables.SetTable(ViewTable(5, TABLE_KIND_RESERVED, {{1, kPlayerId, "Me"}}));
-  ASSERT_EQ(InitView(), 1);
-  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_KIND_RESERVED);
-  ASSERT_TRUE(RunUntil([&] {
-    TableListEntry* table = m_pView->GetTableList()->GetCurrentTable();
-    return table && table->m_TableId == kViewBase + 5;
-  }));
+TEST_P(TableJoinStands, InTheReservedListASeatedPlayerJoinsDirectly) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenWithReservedTable({{1, kPlayerId, "Me"}}));
   Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1);
   ASSERT_TRUE(RunToDone());
   EXPECT_EQ(m_Result.m_TableId, kViewBase + 5);
-  ASSERT_EQ(m_Joins.Joins().size(), 1u);
-  EXPECT_EQ(m_Joins.Joins()[0].m_Keyword, "JoinTable");
+  EXPECT_EQ(m_Result.m_Start, 1);
+  const std::vector<CFakeJoins::SJoin> joins = Joins();
+  ASSERT_EQ(joins.size(), 1u);
+  EXPECT_EQ(joins[0].m_Keyword, "JoinTable");
+  EXPECT_EQ(joins[0].m_Seat, 1);
+  EXPECT_FALSE(IsSectionShown(TABLEVIEW_PASSWORD));
 }
 
-TEST_F(TableJoin, InTheReservedListAnyoneElseGivesThePasswordTyped) {
-  ASSERT_TRUE(StartAll());
-  m_Tables.SetTable(ViewTable(5, TABLE_KIND_RESERVED, {{1, 900, "Host"}}));
-  ASSERT_EQ(InitView(), 1);
-  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_KIND_RESERVED);
-  ASSERT_TRUE(RunUntil([&] {
-    TableListEntry* table = m_pView->GetTableList()->GetCurrentTable();
-    return table && table->m_TableId == kViewBase + 5;
-  }));
+TEST_P(TableJoinStands, InTheReservedListAnyoneElseGivesThePasswordTyped) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenWithReservedTable({{1, 900, "Host"}}));
   Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 3).Type(TABLEVIEW_PASSWORD, "open sesame")
       .Press(TABLEVIEW_PASSWORD, TABLEVIEW_OK);
   ASSERT_TRUE(RunToDone());
   EXPECT_EQ(m_Result.m_TableId, kViewBase + 5);
   EXPECT_EQ(m_Result.m_Start, 1);
-  ASSERT_EQ(m_Joins.Joins().size(), 1u);
-  EXPECT_EQ(m_Joins.Joins()[0].m_Keyword, "RequestJoin");
-  EXPECT_EQ(m_Joins.Joins()[0].m_Seat, 3);
-  EXPECT_EQ(m_Joins.Joins()[0].m_Password, "open sesame");
+  const std::vector<CFakeJoins::SJoin> joins = Joins();
+  ASSERT_EQ(joins.size(), 1u);
+  EXPECT_EQ(joins[0].m_Keyword, "RequestJoin");
+  EXPECT_EQ(joins[0].m_TableId, kViewBase + 5);
+  EXPECT_EQ(joins[0].m_Seat, 3);
+  EXPECT_EQ(joins[0].m_Password, "open sesame");
 }
+
+TEST_P(TableJoinStands, AWaitNobodyAnswersEndsAfterMaxCreateTicksPasses) {
+  EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
+  ASSERT_TRUE(Start());
+  OnJoin(EReply::Silent);
+  ASSERT_TRUE(OpenWithTables());
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
+  EXPECT_TRUE(IsSectionShown(TABLEVIEW_WAIT));
+  EXPECT_EQ(ControlText(TABLEVIEW_WAIT, TABLEVIEW_WAIT_TEXT), "Joining the table\x85");
+  int32_t passes = 0;
+  ASSERT_TRUE(RunUntil([&] { return ++passes, m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+  EXPECT_GE(passes, 40);
+  EXPECT_LE(passes, 43);
+  EXPECT_FALSE(m_Result.m_Done);
+  EXPECT_TRUE(WindowBack());
+  // The fake had the join and kept silent: the wait ended by its count alone.
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Joins().size(), 1u);
+}
+
+TEST_P(TableJoinStands, ABalanceBelowOneCentShowsTheMessageAndSendsNothing) {
+  ASSERT_TRUE(Start());
+  m_Start.m_Balance = "0.00";
+  ASSERT_TRUE(OpenWithTables());
+  EXPECT_EQ(m_pView->IsBalanceTooLow(), 1);
+  std::string seen;
+  Autopilot()
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_CREATE)
+      .Do(MESSAGEWINDOW_PLAIN, [&](CDialog&) { seen = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT); }, "read")
+      .Click(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK)
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
+      .Click(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
+  Frame();
+  EXPECT_EQ(seen, "You can not create a game with a zero balance.");
+  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(Creates().empty());
+  EXPECT_TRUE(Joins().empty());
+}
+
+TEST_P(TableJoinStands, AViewOnlyWindowNeitherCreatesNorJoins) {
+  ASSERT_TRUE(Start());
+  m_Start.m_ViewOnly = 1;
+  m_Start.m_Balance = "0.00";
+  ASSERT_TRUE(OpenWithTables());
+  EXPECT_EQ(m_pView->IsBalanceTooLow(), 0);
+  EXPECT_EQ(ControlState(TABLEVIEW_WINDOW, TABLEVIEW_CREATE), XGUI_DISABLED);
+  // Presses, not clicks: the disabled button would keep a click from the window, and the window
+  // must refuse by itself.
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_CREATE).Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
+      .Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(Creates().empty());
+  EXPECT_TRUE(Joins().empty());
+  // Only to look, the window cannot stand without the browse flag.
+  m_Start.m_Game.m_Browse = 0;
+  EXPECT_EQ(InitView(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fake, TableJoinStands, testing::Values(EStand::Beside, EStand::OverLoopback),
+                         [](const testing::TestParamInfo<EStand>& info) {
+                           return info.param == EStand::Beside ? "Beside" : "OverLoopback";
+                         });
 
 TEST_F(TableJoin, APasswordCancelledOrEmptySendsNothing) {
   ASSERT_TRUE(StartAll());
@@ -147,22 +220,6 @@ TEST_F(TableJoin, APasswordCancelledOrEmptySendsNothing) {
   EXPECT_FALSE(IsSectionShown(TABLEVIEW_PASSWORD));
 }
 
-TEST_F(TableJoin, AWaitNobodyAnswersEndsAfterMaxCreateTicksPasses) {
-  EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
-  m_Joins.OnJoin(EReply::Silent);
-  ASSERT_TRUE(OpenWithTables());
-  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
-  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
-  EXPECT_TRUE(IsSectionShown(TABLEVIEW_WAIT));
-  EXPECT_EQ(ControlText(TABLEVIEW_WAIT, TABLEVIEW_WAIT_TEXT), "Joining the table\x85");
-  int32_t passes = 0;
-  ASSERT_TRUE(RunUntil([&] { return ++passes, m_pView->GetJoinState() == JOINSTATE_IDLE; }));
-  EXPECT_GE(passes, 40);
-  EXPECT_LE(passes, 43);
-  EXPECT_FALSE(m_Result.m_Done);
-  EXPECT_TRUE(WindowBack());
-}
-
 TEST_F(TableJoin, AnswersThatDoNotReadEndTheWaitAtOnce) {
   m_Joins.OnJoinUnreadable();
   ASSERT_TRUE(OpenWithTables());
@@ -174,41 +231,29 @@ TEST_F(TableJoin, AnswersThatDoNotReadEndTheWaitAtOnce) {
   EXPECT_TRUE(WindowBack());
 }
 
-TEST_F(TableJoin, ABalanceBelowOneCentShowsTheMessageAndSendsNothing) {
-  m_Start.m_Balance = "0.00";
+// Answers that come after the wait ended belong to no request: the idle window drains them,
+// and the next join waits for its own answer.
+TEST_F(TableJoin, AnswersAfterTheWaitAreDrainedAndTheNextJoinWaitsForItsOwn) {
+  EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
+  m_Joins.OnJoin(EReply::Silent);
   ASSERT_TRUE(OpenWithTables());
-  EXPECT_EQ(m_pView->IsBalanceTooLow(), 1);
-  std::string seen;
-  Autopilot()
-      .Press(TABLEVIEW_WINDOW, TABLEVIEW_CREATE)
-      .Do(MESSAGEWINDOW_PLAIN, [&](CDialog&) { seen = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT); }, "read")
-      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK)
-      .Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
-      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
-  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
-  Frame();
-  EXPECT_EQ(seen, "You can not create a game with a zero balance.");
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_IDLE; }));
+  // Beside the client a push is on the client's node at once.
+  ASSERT_TRUE(m_Fake.Push(CFakeJoins::Answer("RequestAnswer", 0)));
+  ASSERT_TRUE(m_Fake.Push(CFakeJoins::ProcessCreated(1, kViewBase + 7, "")));
+  ASSERT_EQ(m_pNode->NumWaitingPackets(), 2);
+  ASSERT_TRUE(RunUntil([&] { return m_pNode->NumWaitingPackets() == 0; }));
   EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
-  EXPECT_TRUE(m_Joins.Creates().empty());
-  EXPECT_TRUE(m_Joins.Joins().empty());
-}
-
-TEST_F(TableJoin, AViewOnlyWindowNeitherCreatesNorJoins) {
-  m_Start.m_ViewOnly = 1;
-  m_Start.m_Balance = "0.00";
-  ASSERT_TRUE(OpenWithTables());
-  EXPECT_EQ(m_pView->IsBalanceTooLow(), 0);
-  EXPECT_EQ(ControlState(TABLEVIEW_WINDOW, TABLEVIEW_CREATE), XGUI_DISABLED);
-  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_CREATE).Press(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1)
-      .Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
-  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); }));
-  for (int i = 0; i < 10; ++i) Frame();
-  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
-  EXPECT_TRUE(m_Joins.Creates().empty());
-  EXPECT_TRUE(m_Joins.Joins().empty());
-  // Only to look, the window cannot stand without the browse flag.
-  m_Start.m_Game.m_Browse = 0;
-  EXPECT_EQ(InitView(), 0);
+  EXPECT_FALSE(m_Result.m_Done);
+  // Had the late refusal stayed, this join would take it for its own.
+  m_Joins.OnJoin(EReply::Accept);
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SEAT_BUTTON + 1);
+  ASSERT_TRUE(RunToDone());
+  EXPECT_EQ(m_Result.m_TableId, kViewBase + 1);
+  EXPECT_EQ(m_Result.m_Start, 1);
+  EXPECT_EQ(m_Joins.Joins().size(), 2u);
 }
 
 TEST_F(TableJoin, WithoutTheBrowseFlagTheCreateGoesAtOnceWithoutAWindow) {

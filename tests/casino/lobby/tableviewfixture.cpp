@@ -3,9 +3,11 @@
 #include <chrono>
 #include <thread>
 
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
+#include "support/tables.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -91,9 +93,10 @@ void CTableViewTest::OnJoin(CFakeJoins::EReply reply) {
   EXPECT_TRUE(m_Hosted.Order(std::string("joins join ") + ReplyWord(reply)));
 }
 
-void CTableViewTest::OnCreate(CFakeJoins::EReply reply, int32_t grantedId) {
-  if (!m_Hosted.Running()) return m_Joins.OnCreate(reply, grantedId);
-  EXPECT_TRUE(m_Hosted.Order(std::string("joins create ") + ReplyWord(reply) + " " + std::to_string(grantedId)));
+void CTableViewTest::OnCreate(CFakeJoins::EReply reply, int32_t grantedId, const std::string& message) {
+  if (!m_Hosted.Running()) return m_Joins.OnCreate(reply, grantedId, message);
+  EXPECT_TRUE(m_Hosted.Order(std::string("joins create ") + ReplyWord(reply) + " " + std::to_string(grantedId) +
+                             (message.empty() ? "" : " " + Hex(message))));
 }
 
 std::vector<CFakeJoins::SJoin> CTableViewTest::Joins() {
@@ -118,25 +121,45 @@ int32_t CTableViewTest::InitView() {
   return m_pView->Init(m_Start);
 }
 
-bool CTableViewTest::SeatTables() {
+bool CTableViewTest::Settle() {
   if (m_Hosted.Running()) {
-    // The hosted model's game, its first table seated as below.
-    bool done = m_Hosted.Order("tables game " + std::to_string(kViewBase) + " 3 " + std::to_string(kViewSeats));
-    const char* seats[kViewSeats] = {"1 101 Ann", "0 0", "0 0", "257 104 Bo", "0 0"};
-    for (int32_t seat = 0; seat < kViewSeats; ++seat)
-      done = done && m_Hosted.Order("tables seat " + std::to_string(kViewBase + 1) + " " + std::to_string(seat) + " " +
-                                    seats[seat]);
-    return done;
+    if (!m_pNode) return false;
+    // While the window snoops, the node's owner sees no packet the window has not: the probe's
+    // answer would never come. The window snoops again at its next pass.
+    m_pNode->SnoopSetSnooping(0);
+    return m_Hosted.Sync(*m_pNode, [](CKCBL&) {});
   }
-  m_Tables.SetTable(ViewTable(1, TABLE_KIND_PUBLIC, {{1, 101, "Ann"}, {}, {}, {1 + (1 << 8), 104, "Bo"}}));
-  m_Tables.SetTable(ViewTable(2, TABLE_KIND_PUBLIC, {}));
-  m_Tables.SetTable(ViewTable(3, TABLE_KIND_PUBLIC, {}));
+  // Beside the client the fake takes what the node holds at once.
+  m_Fake.Ticker();
   return true;
+}
+
+bool CTableViewTest::PutTable(const SFakeTable& table) {
+  if (!m_Hosted.Running()) {
+    m_Tables.SetTable(table);
+    return true;
+  }
+  const std::string id = std::to_string(table.m_Id);
+  std::string order = "tables table " + id + " " + std::to_string(table.m_Kind) + " " +
+                      std::to_string(table.m_Seats.size());
+  for (const int32_t setting : table.m_Settings) order += " " + std::to_string(setting);
+  bool done = m_Hosted.Order(order);
+  for (size_t seat = 0; seat < table.m_Seats.size(); ++seat) {
+    const SFakeSeat& taken = table.m_Seats[seat];
+    if (taken.m_State)
+      done = done && m_Hosted.Order("tables seat " + id + " " + std::to_string(seat) + " " +
+                                    std::to_string(taken.m_State) + " " + std::to_string(taken.m_PlayerId) + " " +
+                                    taken.m_Name);
+  }
+  return done;
 }
 
 bool CTableViewTest::OpenWithTables() {
   if (!m_pNode && !StartAll()) return false;
-  if (!SeatTables() || InitView() != 1) return false;
+  if (!PutTable(ViewTable(1, TABLE_KIND_PUBLIC, {{1, 101, "Ann"}, {}, {}, {1 + (1 << 8), 104, "Bo"}})) ||
+      !PutTable(ViewTable(2, TABLE_KIND_PUBLIC, {})) || !PutTable(ViewTable(3, TABLE_KIND_PUBLIC, {})) ||
+      InitView() != 1)
+    return false;
   return RunUntil([this] {
     TableListEntry* table = m_pView->GetTableList()->GetCurrentTable();
     return table && table->m_TableId == kViewBase + 1 && m_pView->GetTableList()->GetTablesToCome() == 0;

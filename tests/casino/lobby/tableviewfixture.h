@@ -44,9 +44,14 @@ class CTableViewTest : public CCasinoTest {
   bool StartHosted();
   // The join exchange's script and log, wherever the fake stands.
   void OnJoin(CFakeJoins::EReply reply);
-  void OnCreate(CFakeJoins::EReply reply, int32_t grantedId);
+  void OnCreate(CFakeJoins::EReply reply, int32_t grantedId, const std::string& message = "");
   std::vector<CFakeJoins::SJoin> Joins();
   std::vector<CFakeJoins::SCreate> Creates();
+  // Everything the window sent has reached the fake and been answered, so an empty log means
+  // nothing was sent. The answers are not handed to the window.
+  bool Settle();
+  // The table in the fake's model, wherever it stands; false when the fake did not take it.
+  bool PutTable(const SFakeTable& table);
   // Init with m_Start (its game and node filled in); the result.
   int32_t InitView();
   // StartAll (unless started), three tables of kViewBase (the first with seats 0 and 3 taken), InitView, and
@@ -69,9 +74,6 @@ class CTableViewTest : public CCasinoTest {
   CFakeJoins m_Joins;
   CHostedUserProcess m_Hosted;
   SViewResult m_Result;
-
- private:
-  bool SeatTables();
 };
 
 // A table of kViewBase + number, of that kind, with kViewSeats seats: the seats listed taken by

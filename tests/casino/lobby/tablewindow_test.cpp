@@ -427,6 +427,44 @@ TEST_F(TableWindow, TheCheckedKindButtonShowsItsDot) {
   EXPECT_GE(lit, 20u) << "a round is drawn, not a plain box";
 }
 
+// The kind group's caption as the player sees it, in the tests' script and the shipped one: the
+// group keeps its text without drawing it, so the window draws "Tables" itself, in dark letters
+// on the strip of the group's light panel above its first button.
+TEST_F(TableWindow, TheKindGroupsCaptionShowsOnItsPanel) {
+  constexpr int32_t kKindsCaption = 508;
+  for (const char* script : {"xrs/lobby_test.xrs", "xrs/lobby_kavo.xrs"}) {
+    SCOPED_TRACE(script);
+    m_Game.SetRespath(script);
+    ASSERT_TRUE(OpenWithTables());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(ControlText(TABLEVIEW_WINDOW, kKindsCaption), "Tables");
+    int32_t wx = 0, wy = 0, gx = 0, gy = 0, gw = 0, gh = 0, bx = 0, by = 0;
+    m_pView->GetWindow()->GetPos(wx, wy);
+    CControlBase* group = SectionControl(TABLEVIEW_WINDOW, TABLEVIEW_KIND_GROUP);
+    ASSERT_NE(group, nullptr);
+    group->GetPos(gx, gy);
+    group->GetSize(gw, gh);
+    SectionControl(TABLEVIEW_WINDOW, TABLEVIEW_KIND_PUBLIC)->GetPos(bx, by);
+    const TRgbImage shown = ShownPicture();
+    const auto pixel = [&](int32_t x, int32_t y) {
+      const size_t at = 3 * (static_cast<size_t>(wy + y) * static_cast<size_t>(shown.width) + (wx + x));
+      return std::array<int32_t, 3>{shown.rgb[at], shown.rgb[at + 1], shown.rgb[at + 2]};
+    };
+    // The panel under the last button.
+    const std::array<int32_t, 3> panel = pixel(gx + gw - 3, gy + gh - 3);
+    ASSERT_GT(panel[0] + panel[1] + panel[2], 450) << "a light panel";
+    int32_t dark = 0, other = 0;
+    for (int32_t y = gy; y < by; ++y)
+      for (int32_t x = gx; x < gx + gw; ++x) {
+        const std::array<int32_t, 3> p = pixel(x, y);
+        if (p != panel) (p[0] + p[1] + p[2] < 300 ? dark : other) += 1;
+      }
+    EXPECT_GE(dark, 30) << "the caption's letters";
+    EXPECT_LT(other, dark) << "nothing but letters on the panel";
+    m_pView.reset();
+  }
+}
+
 // docs/lobby/tablewindow.png: the plain window with three of five seats taken.
 // The window as the blackjack games ship it.
 TEST_F(TableWindow, Screenshot) {

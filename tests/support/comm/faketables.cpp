@@ -174,13 +174,21 @@ bool CFakeTables::Order(CFakeUserProcess& fake, const std::vector<std::string>& 
     AddGame(arg(1), arg(2), arg(3));
     return true;
   }
-  if (verb == "announce" && words.size() == 4) {
+  const auto freeTable = [&] {
     SFakeTable table;
     table.m_Id = arg(1);
     table.m_Kind = arg(2);
     table.m_Seats.resize(static_cast<size_t>(std::clamp(arg(3), 0, 99)));
-    return Announce(fake, table);
+    return table;
+  };
+  if (verb == "table" && (words.size() == 4 || words.size() == 4 + 7)) {
+    SFakeTable table = freeTable();
+    if (words.size() > 4)
+      for (size_t i = 0; i < table.m_Settings.size(); ++i) table.m_Settings[i] = arg(4 + i);
+    SetTable(table);
+    return true;
   }
+  if (verb == "announce" && words.size() == 4) return Announce(fake, freeTable());
   if (verb == "seat" && words.size() >= 5) {
     std::string name;
     for (size_t i = 5; i < words.size(); ++i) name += (i > 5 ? " " : "") + words[i];

@@ -55,7 +55,9 @@ class CFakeTables {
   bool ChangeSeat(CFakeUserProcess& fake, int32_t tableId, int32_t seat, const SFakeSeat& change);
 
   // The orders of the hosted fake, after the word "tables":
-  //   demo | game BASE COUNT SEATS | announce ID KIND SEATS | seat ID SEAT STATE PLAYER NAME
+  //   demo | game BASE COUNT SEATS | table ID KIND SEATS [SETTING x 7] | announce ID KIND SEATS
+  //   | seat ID SEAT STATE PLAYER NAME
+  // "table" adds a table of free seats without a word to the client; "announce" pushes it.
   // The first order also starts serving.
   bool Order(CFakeUserProcess& fake, const std::vector<std::string>& words);
 
