@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "casino/account/accountids.h"
 #include "casino/account/logindialog.h"
+#include "casino/account/memberids.h"
 #include "casino/connection/loginprogress.h"
 #include "casino/startup/campaignfile.h"
 #include "casino/startup/cinregistry.h"
@@ -132,8 +134,8 @@ TEST_F(LoginRun, TheConnectionsProgressShowsInTheProgressDialog) {
   ASSERT_TRUE(BarRange(IDD_LOGIN_PROGRESS, IDC_BUSY_BAR, first, last));
   EXPECT_EQ(last, 4);
   EXPECT_EQ(BarValue(IDD_LOGIN_PROGRESS, IDC_BUSY_BAR), 3);
-  xHandler();
-  EXPECT_TRUE(SaveShot("loginprogress_shipped.png"));
+  Pilot().Do(IDD_LOGIN_PROGRESS, [](CDialog&) { EXPECT_TRUE(SaveShot("loginprogress_shipped.png")); }, "the picture");
+  while (!m_pPilot->ScriptDone()) xHandler();
   xSetLoginProgressText(0);
   EXPECT_EQ(ControlText(IDD_LOGIN_PROGRESS, IDC_BUSY_TEXT), "");
   // Cancel in the progress dialog ends the login and asks the program to quit.
@@ -141,6 +143,63 @@ TEST_F(LoginRun, TheConnectionsProgressShowsInTheProgressDialog) {
   EXPECT_EQ(m_pSession->GetStep(), LOGIN_CANCELLED);
   EXPECT_FALSE(IsSectionShown(IDD_LOGIN_PROGRESS));
   EXPECT_EQ(xDoUserWantToQuit(), 1);
+}
+
+TEST_F(LoginRun, TheIdentityDocumentAskedForIsSentBeforeTheLoginEnds) {
+  StandBeside();
+  m_Fake.Answer("Login", {kSuccess + "IdVer = 1, \"\", \"\", \"\", \"20261212\"\n"});
+  ASSERT_TRUE(Open());
+  LogInBeforeRun("vera", "pw");
+  FillIdDocument(Pilot());
+  EXPECT_EQ(RunLogin(), 1);
+  // The record reaches the fake once the login has let go of the node.
+  for (int32_t pass = 0; pass < 200 && Records("IdVer").empty(); ++pass) {
+    xHandler();
+    m_Fake.Ticker();
+  }
+  const std::vector<std::string> sent = Records("IdVer");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].rfind("IdVer = 1, ", 0), 0u) << sent[0];
+  EXPECT_NE(sent[0].find(", X1, Tromso\n"), std::string::npos) << sent[0];
+}
+
+TEST_F(LoginRun, ACancelledIdentityDocumentEndsTheLogin) {
+  StandBeside();
+  m_Fake.Answer("Login", {kSuccess + "IdVer = 1, \"\", \"\", \"\", \"20261212\"\n"});
+  ASSERT_TRUE(Open());
+  LogInBeforeRun("vera", "pw");
+  Pilot().Press(IDD_IDVERIFICATION, IDC_IDVER_CANCEL);
+  EXPECT_EQ(RunLogin(), 0);
+  EXPECT_EQ(m_pSession->GetStep(), LOGIN_CANCELLED);
+}
+
+// A new player on the login dialog: the new account's dialog (152) with the name check, the member
+// form that makes the account, then the login with the new name.
+TEST_F(LoginRun, ANewAccountFromTheLoginDialogMakesThePlayerAndLogsHimIn) {
+  StandBeside();
+  m_Fake.Answer("Login", {kSuccess});
+  ASSERT_TRUE(Open());
+  CAutopilot& pilot = Pilot();
+  pilot.Press(IDD_LOGIN, IDC_LOGIN_NEWACCOUNT)
+      .SetText(IDD_NEWACCOUNT, IDC_NEWACCOUNT_NAME, "newbie")
+      .SetText(IDD_NEWACCOUNT, IDC_NEWACCOUNT_PASSWORD, "secret1")
+      .SetText(IDD_NEWACCOUNT, IDC_NEWACCOUNT_REPEAT, "secret1")
+      .Press(IDD_NEWACCOUNT, IDC_NEWACCOUNT_OK)
+      .When([this] {
+        CLoginDialog* account = m_pSession->NewAccountDialog();
+        return account && account->MemberInfo() && account->MemberInfo()->GetStep() == CMemberInfo::STEP_EDIT;
+      }, [] {}, "the member details");
+  FillForm(pilot, kWholeForm);
+  pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  FillIdDocument(pilot);
+  pilot.Press(IDD_MEMBERCONFIRM, IDC_MEMBERCONFIRM_OK);
+  EXPECT_EQ(RunLogin(), 1);
+  EXPECT_EQ(Records("UsernameCheck"), std::vector<std::string>{"UsernameCheck = newbie, secret1, EN\n"});
+  ASSERT_EQ(Records("SetUserInfo").size(), 1u);
+  const std::vector<std::string> login = Records("Login");
+  ASSERT_EQ(login.size(), 1u);
+  EXPECT_EQ(login[0].rfind("Login = newbie, secret1, ", 0), 0u) << login[0];
+  EXPECT_STREQ(m_pSession->m_UserName, "newbie");
 }
 
 TEST_F(LoginRun, TheNicknameRule) {

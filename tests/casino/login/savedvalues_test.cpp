@@ -60,8 +60,8 @@ TEST_F(LoginSavedValues, ATickedPasswordAndTheNameComeBackAtTheNextStart) {
   EXPECT_EQ(ControlState(IDD_LOGIN, IDC_LOGIN_SAVE), XGUI_CHECKED);
   EXPECT_EQ(m_pSession->LoginDialog()->GetFocus(), m_pSession->LoginDialog()->GetCtrl(IDC_LOGIN_PASSWORD));
   EXPECT_EQ(m_pSession->IsAutomaticLogin(), 1);
-  xHandler();
-  EXPECT_TRUE(SaveShot("login_shipped.png"));
+  Pilot().Do(IDD_LOGIN, [](CDialog&) { EXPECT_TRUE(SaveShot("login_shipped.png")); }, "the picture");
+  while (!m_pPilot->ScriptDone()) xHandler();
 }
 
 TEST_F(LoginSavedValues, UntickingDeletesTheStoredPassword) {
