@@ -69,6 +69,12 @@ int32_t CMainClient::RunState() {
       return StateStartup();
     case MC_CLOSESTARTSCREEN:
       return StateCloseStartScreen();
+    case MC_LOGINDIALOG:
+      return StateLoginDialog();
+    case MC_CAMPAIGN:
+      return StateCampaign();
+    case MC_LOGIN:
+      return StateLogin();
     default:
       return 1;
   }

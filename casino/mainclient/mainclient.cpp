@@ -5,9 +5,11 @@
 
 #include "casino/connection/lightsequence.h"
 #include "casino/localuser/userprocessnode.h"
+#include "casino/login/loginsession.h"
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
+#include "common/info/countrylist.h"
 #include "common/info/translatemessage.h"
 #include "common/options/options.h"
 #include "common/tables/servermsg.h"
@@ -37,9 +39,12 @@ CMainClient::~CMainClient() {
   StopAnimators();
   m_Animators.clear();
   // Windows leave the window manager before the resources their looks came from.
+  m_pLoginSession.reset();
   m_pStartDialog.reset();
   m_pLobbyWindow.reset();
   delete m_pChatClient;
+  // The country list remembers the node the login asked on.
+  CCountryList::Request(nullptr);
   // The node leaves its links before the link goes.
   delete m_pInfoNode;
   delete m_pUserProcessLink;

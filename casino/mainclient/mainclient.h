@@ -37,6 +37,7 @@ class CSampleContainer;
 class CTranslateMessage;
 class CUserProcessNode;
 class LightSequence;
+class LoginSession;
 struct PokerClientEntry;
 struct TServerMsg;
 
@@ -264,6 +265,7 @@ class CMainClient : public CTimer {
   // Play for fun: the user process in this process, beside the info node.
   CUserProcessNode* m_pLocalUserProcess = nullptr;
   CChatClient* m_pChatClient = nullptr;
+  std::unique_ptr<LoginSession> m_pLoginSession;
   TServerMsg* m_pServerMessage = nullptr;
   int32_t m_bLobbyBuilt = 0;
   int32_t m_nChatRetries = 0;
@@ -363,6 +365,9 @@ class CMainClient : public CTimer {
   int32_t StepRealMoney();
   int32_t StepForFun();
   int32_t StateCloseStartScreen();
+  int32_t StateCampaign();
+  int32_t StateLoginDialog();
+  int32_t StateLogin();
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started.
