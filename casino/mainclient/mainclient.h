@@ -29,6 +29,7 @@ class CCommRemoteClient;
 class CDialog;
 class CFVModuleHandler;
 class CGames;
+class InstallerLink;
 class CKCBL;
 class CMilesMusic;
 class COptions;
@@ -222,6 +223,9 @@ class CMainClient : public CTimer {
   CMilesMusic* GetMusic() const { return m_pMusic.get(); }
   CSampleContainer* GetSamples() const { return m_pSamples.get(); }
   CTranslate& GetTranslate() { return m_Translate; }
+  // The link to the installer, made once the games list is read (the module-list state); null
+  // before. The game menus register their progress callback on it (SetProgressCallback).
+  InstallerLink* GetInstallerLink() const { return m_pInstallerLink.get(); }
   const std::string& GetServerHost() const { return m_ServerHost; }
   int32_t GetServerPort() const { return m_nServerPort; }
   const std::string& GetChatHost() const { return m_ChatHost; }
@@ -303,6 +307,7 @@ class CMainClient : public CTimer {
   std::unique_ptr<COptions> m_pOptions;
   std::unique_ptr<CFVModuleHandler> m_pModuleList;
   std::unique_ptr<CGames> m_pGames;
+  std::unique_ptr<InstallerLink> m_pInstallerLink;
   std::unique_ptr<CMilesMusic> m_pMusic;
   std::unique_ptr<CSampleContainer> m_pSamples;
   std::unique_ptr<CBitmap> m_pLobbyBackground;

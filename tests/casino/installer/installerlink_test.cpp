@@ -59,6 +59,8 @@ class InstallerLinkTest : public CClientTest {
     if (m_Installer.Pid() > 0 && xFindWindow(m_InstallerTitle.c_str()))
       xSendMessageToApplication(m_InstallerTitle.c_str(), XMSG_CASINO_INSTALLER, INSTALLER_CMD_QUIT, 0);
     m_pLink.reset();
+    unsetenv("VORRIN_TEST_INSTALL_DELAY_MS");
+    unsetenv("LD_LIBRARY_PATH");
     CClientTest::TearDown();
   }
 
@@ -76,7 +78,10 @@ class InstallerLinkTest : public CClientTest {
   void StageInstaller(int32_t delayMs) {
     const std::string path = m_Folder.CopyProgram("sysservices_child");
     std::filesystem::rename(path, m_Folder.File("install"));
+    m_pLaunches.reset();  // the link starts it for real
     setenv("VORRIN_TEST_INSTALL_DELAY_MS", std::to_string(delayMs).c_str(), 1);
+    // A copy looks for its libraries beside itself, where the folder links them.
+    setenv("LD_LIBRARY_PATH", m_Folder.Path().c_str(), 1);
   }
 
   int32_t FileStatus(const char* module = kModule) {
@@ -123,7 +128,9 @@ TEST_P(RequestTable, FlagsWrittenAndRestoredAndTheInstallerReached) {
 
   if (c.m_Installer == EInstaller::Running) {
     // The installer's answer came as a send from inside its handler while we waited for it.
-    if (reached) EXPECT_TRUE(m_Installer.WaitFor("got 32769 1 " + std::to_string(kGameId)));
+    if (reached) {
+      EXPECT_TRUE(m_Installer.WaitFor("got 32769 1 " + std::to_string(kGameId)));
+    }
     EXPECT_EQ(m_pLink->AnnounceQuit(), 1);
     // The next thing it heard (when not asked) is the quit.
     EXPECT_TRUE(m_Installer.WaitFor("got 32769 6 0"));
@@ -131,8 +138,13 @@ TEST_P(RequestTable, FlagsWrittenAndRestoredAndTheInstallerReached) {
     EXPECT_EQ(m_Installer.Wait(), 0);
   }
   if (c.m_Installer == EInstaller::Startable) {
-    EXPECT_EQ(StartedWith(), reached ? std::to_string(kGameId) + "\n" : "");
-    if (reached) EXPECT_GE(RaisesSeen(), 1);
+    if (reached) {
+      EXPECT_EQ(StartedWith(), std::to_string(kGameId) + "\n");
+      EXPECT_GE(RaisesSeen(), 1);
+      EXPECT_EQ(m_pLink->AnnounceQuit(), 1);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(m_Folder.File("install.args")));
+    }
   }
 }
 
@@ -144,12 +156,12 @@ std::vector<SRequestCase> AllCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(StatusByInstaller, RequestTable, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<SRequestCase>& info) {
-                           const char* names[] = {"Running", "Startable", "Missing"};
-                           return "Status" + std::to_string(info.param.m_Status) +
-                                  names[static_cast<int>(info.param.m_Installer)];
-                         });
+std::string CaseName(const ::testing::TestParamInfo<SRequestCase>& info) {
+  static const char* const kNames[] = {"Running", "Startable", "Missing"};
+  return "Status" + std::to_string(info.param.m_Status) + kNames[static_cast<int>(info.param.m_Installer)];
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusByInstaller, RequestTable, ::testing::ValuesIn(AllCases()), CaseName);
 
 TEST_F(InstallerLinkTest, AStatusWrittenMeanwhileIsNeverOverwrittenByThePutBack) {
   m_Folder.Write(MODSTATUS_FILE, StatusLine(MODSTATUS_NOT_INSTALLED));
