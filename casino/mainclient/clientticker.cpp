@@ -69,6 +69,10 @@ int32_t CMainClient::RunState() {
       return StateStartup();
     case MC_CLOSESTARTSCREEN:
       return StateCloseStartScreen();
+    case MC_CONNECTINFO:
+      return StateConnectInfo();
+    case MC_MODULELIST:
+      return StateModuleList();
     default:
       return 1;
   }

@@ -291,6 +291,9 @@ class CMainClient : public CTimer {
   int32_t m_bJukeboxInLauncher = 1;
   int32_t m_bMusicAtSpeech = 1;
   int32_t m_bSoundAvailable = 1;
+  // The login runs by itself (its name and password both came from the saved values): the
+  // connection state asks the broker's login to press OK ("ClickOnOKWhenLogin=1;").
+  int32_t m_bLoginRunsByItself = 0;
 
  protected:
   // Connection parameters, as StartUp or the connection check set them.
@@ -354,6 +357,13 @@ class CMainClient : public CTimer {
   int32_t StepRealMoney();
   int32_t StepForFun();
   int32_t StateCloseStartScreen();
+  // The connection information and the module list (validationstates.cpp), the unfinished game
+  // of an earlier session (resumestate.cpp).
+  int32_t StateConnectInfo();
+  int32_t StateModuleList();
+  int32_t ReadGamesList();
+  void MakeInstallerLink();
+  int32_t StateResumeTable();
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started.

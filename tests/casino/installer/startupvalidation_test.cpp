@@ -15,8 +15,6 @@
 #include "common/info/infofixture.h"
 #include "common/info/registrypath.h"
 #include "common/updater/fversioncallbacks.h"
-#include "common/updater/fvmodulehandler.h"
-#include "ostrel/files/crc.h"
 #include "ostrel/resources/resdata.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/dialogs/dialog.h"
@@ -24,6 +22,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/mutex.h"
 #include "casino/connection/messagewindow.h"
+#include "support/casino/installedlists.h"
 #include "support/casinotest.h"
 #include "support/controlreaders.h"
 #include "support/spawnedchild.h"
@@ -109,23 +108,7 @@ class StartupValidation : public CCasinoTest {
     }
     return states;
   }
-  // Both lists and the statuses over a module of two files the folder holds.
-  void WriteSmallTree() {
-    InstallCheckOnlyCallbacks();  // the lists are written only with a full table
-    CFVModuleHandler list;
-    ASSERT_TRUE(list.AddModule("Game", "A table game", "game", "modules/Game.bos", 1000, 1, FVMODULE_NORMAL, 1));
-    for (const std::string name : {"game/one.xrs", "game/two.dll"}) {
-      const std::string bytes = "the bytes of " + name;
-      m_Folder.Write(name, bytes);
-      uint32_t crc = 0;
-      xCalcCRC(bytes.data(), static_cast<uint32_t>(bytes.size()), &crc, XCRC_POLY);
-      const uint32_t size = static_cast<uint32_t>(bytes.size());
-      ASSERT_TRUE(list.AddNormalFile("Game", 1, name.c_str(), 1, crc, 1, size, 1, (name + ".zpk").c_str(), 1, crc, 1, size));
-    }
-    ASSERT_TRUE(list.WriteModuleList(m_Folder.File("srvmap.lst").c_str(), 1));
-    ASSERT_TRUE(list.WriteModuleList(m_Folder.File("filemap.lst").c_str(), 1));
-    m_Folder.Write("modstatus.lst", "modstatus = \"Game\", 1\n");
-  }
+  void WriteSmallTree() { ASSERT_TRUE(WriteCompleteLists(m_Folder)); }
   std::string MainString(int32_t id) {
     const char* text = GetMainResources()->GetResString(id);
     return text ? text : "";
