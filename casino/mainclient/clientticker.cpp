@@ -73,6 +73,8 @@ int32_t CMainClient::RunState() {
       return StateConnectInfo();
     case MC_MODULELIST:
       return StateModuleList();
+    case MC_RESUMETABLE:
+      return StateResumeTable();
     default:
       return 1;
   }
