@@ -135,15 +135,9 @@ TEST_F(Reconnect, DroppingDeletesTheRecordAndCancellingEndsWithoutAnswer) {
 TEST_F(Reconnect, AGameNoLongerInstalledCannotBeRejoined) {
   Answer("GetReconnectInfo", AnswerRecord("3", 9005));
   Answer("DeleteReconnect", Keyword("DeleteReconnect"));
-  Autopilot()
-      .When([] { return IsSectionShown(RECONNECT_DIALOG); },
-            [this] {
-              m_Text = ControlText(RECONNECT_DIALOG, RECONNECT_TEXT);
-              m_BackState = ControlState(RECONNECT_DIALOG, RECONNECT_BACK);
-            },
-            "read")
-      .Press(RECONNECT_DIALOG, RECONNECT_BACK)
-      .Press(RECONNECT_DIALOG, RECONNECT_DROP);
+  // The disabled button pressed all the same changes nothing; then the record is dropped.
+  PressWhenShown(RECONNECT_BACK);
+  Autopilot().Press(RECONNECT_DIALOG, RECONNECT_DROP);
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(m_Session.IsRestored(), 0);
   EXPECT_NE(m_Text.find(RECONNECT_UNINSTALLED), std::string::npos) << m_Text;
