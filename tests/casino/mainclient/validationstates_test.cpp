@@ -143,6 +143,9 @@ TEST_F(ConnectInfoState, AllRestartMarksHandTheConnectionToTheUpdater) {
 TEST_F(ConnectInfoState, ANoServerLeftShowsTheFailureAndTheClientQuits) {
   CClosedPort closed;
   CInfoScript().FirstServer("127.0.0.1", closed.Port()).Write(m_Folder.File("xrs/filemap.xrs"));
+  // State 2 deletes the start dialog, as every road to state 4 runs it: nothing to show again.
+  RunState(MC_CLOSESTARTSCREEN);
+  ASSERT_EQ(m_pClient->GetStartDialog(), nullptr);
   EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
   EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
   EXPECT_EQ(m_Messages, std::vector<std::string>{"Unable to connect (test)"});
