@@ -8,6 +8,9 @@
 // read from memory, and removed at the end. Each case runs five times unless the command line
 // says otherwise, the repetitions of the two cases taking turns; the ratios are of the medians;
 // the machine's load is printed before and after.
+//
+// A third case is the client's start-up check over the same tree (LocalFileCheck: its check-only
+// callbacks, the installer's locks and the checking pass), whose goal is within 2x of the loop.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "casino/installer/startupvalidation.h"
 #include "common/updater/fversioncallbacks.h"
 #include "common/updater/fversiondefaults.h"
 #include "common/updater/fversionvalidate.h"
@@ -122,6 +126,11 @@ void ValidationPass(benchmark::State& state) {
   for (auto _ : state)
     if (FVersion_ValidateFiles("srvmap.lst", "filemap.lst", 1, 0, 0, nullptr, 1) != 1) state.SkipWithError("pass");
 }
+void ClientLocalCheck(benchmark::State& state) {
+  for (auto _ : state)
+    if (LocalFileCheck() != 1) state.SkipWithError("check");
+  RegisterDefaults();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +138,9 @@ int main(int argc, char** argv) {
   MakeTree();
   benchmark::RegisterBenchmark("validation/zlib_crc32", ZlibCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("validation/ostrel_pass", ValidationPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("validation/ostrel_client_local_check", ClientLocalCheck)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   // The repetitions of the two cases take turns, so a change of the machine's load meets both.
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";

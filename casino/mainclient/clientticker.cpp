@@ -75,6 +75,12 @@ int32_t CMainClient::RunState() {
       return StateCampaign();
     case MC_LOGIN:
       return StateLogin();
+    case MC_CONNECTINFO:
+      return StateConnectInfo();
+    case MC_MODULELIST:
+      return StateModuleList();
+    case MC_RESUMETABLE:
+      return StateResumeTable();
     default:
       return 1;
   }

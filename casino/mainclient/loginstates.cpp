@@ -27,6 +27,8 @@ int32_t CMainClient::StateLoginDialog() {
     m_nState = MC_USERQUIT;
     return 1;
   }
+  // The connection text lets the login go on by itself only when nothing was typed.
+  m_bLoginRunsByItself = m_pLoginSession->IsAutomaticLogin();
   if (!m_ServerHost.empty() || forFun) {
     m_nState = MC_MODULELIST;
     return 1;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "casino/connection/lightsequence.h"
+#include "casino/installer/installerlink.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
 #include "casino/startup/appinit.h"

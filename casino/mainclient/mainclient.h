@@ -29,6 +29,7 @@ class CCommRemoteClient;
 class CDialog;
 class CFVModuleHandler;
 class CGames;
+class InstallerLink;
 class CKCBL;
 class CMilesMusic;
 class COptions;
@@ -235,6 +236,9 @@ class CMainClient : public CTimer {
   CMilesMusic* GetMusic() const { return m_pMusic.get(); }
   CSampleContainer* GetSamples() const { return m_pSamples.get(); }
   CTranslate& GetTranslate() { return m_Translate; }
+  // The link to the installer, made once the games list is read (the module-list state); null
+  // before. The game menus register their progress callback on it (SetProgressCallback).
+  InstallerLink* GetInstallerLink() const { return m_pInstallerLink.get(); }
   const std::string& GetServerHost() const { return m_ServerHost; }
   int32_t GetServerPort() const { return m_nServerPort; }
   const std::string& GetChatHost() const { return m_ChatHost; }
@@ -301,6 +305,9 @@ class CMainClient : public CTimer {
   int32_t m_bJukeboxInLauncher = 1;
   int32_t m_bMusicAtSpeech = 1;
   int32_t m_bSoundAvailable = 1;
+  // The login runs by itself (its name and password both came from the saved values): the
+  // connection state asks the broker's login to press OK ("ClickOnOKWhenLogin=1;").
+  int32_t m_bLoginRunsByItself = 0;
 
  protected:
   // Connection parameters, as StartUp or the connection check set them.
@@ -317,6 +324,7 @@ class CMainClient : public CTimer {
   std::unique_ptr<COptions> m_pOptions;
   std::unique_ptr<CFVModuleHandler> m_pModuleList;
   std::unique_ptr<CGames> m_pGames;
+  std::unique_ptr<InstallerLink> m_pInstallerLink;
   std::unique_ptr<CMilesMusic> m_pMusic;
   std::unique_ptr<CSampleContainer> m_pSamples;
   std::unique_ptr<CBitmap> m_pLobbyBackground;
@@ -368,6 +376,13 @@ class CMainClient : public CTimer {
   int32_t StateCampaign();
   int32_t StateLoginDialog();
   int32_t StateLogin();
+  // The connection information and the module list (validationstates.cpp), the unfinished game
+  // of an earlier session (resumestate.cpp).
+  int32_t StateConnectInfo();
+  int32_t StateModuleList();
+  int32_t ReadGamesList();
+  void MakeInstallerLink();
+  int32_t StateResumeTable();
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started.

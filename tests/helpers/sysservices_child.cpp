@@ -9,6 +9,11 @@
 //         send <message> <wParam> <lParam>
 //                          sends to the peer ("sent <ok> <answer>")
 //   hang <title>               opens its main window and never runs a frame
+// Started under the name "install" with a game id as its only word it plays the installer that
+// the client starts: it writes the id into "install.args" of the working folder, waits
+// $VORRIN_TEST_INSTALL_DELAY_MS, and opens its window under string 10000 of its own folder's
+// "xrs/common.xrs" (its peer: string 10001), as "window" does, until asked to quit or a minute
+// has passed.
 //   args <file> [words...]     writes the words it was started with into file, one a line
 //   find <title>               prints "found" when another program's window has the title, else
 //                              "missing"
@@ -24,6 +29,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +43,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/mutex.h"
 #include "ostrel/system/otherwindows.h"
+#include "ostrel/resources/resdata.h"
 #include "ostrel/system/registry.h"
 #include "ostrel/system/sysservices.h"
 #include "ostrel/system/winmsg.h"
@@ -161,6 +168,27 @@ class CStdinOrders {
   bool m_Open = true;
 };
 
+// The frames of a window role until it is asked to quit, or, with a limit, until that many
+// seconds have passed.
+void RunFrames(CStdinOrders* orders, int32_t limitSeconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+  while (!xDoUserWantToQuit() && (limitSeconds <= 0 || std::chrono::steady_clock::now() < end)) {
+    xHandler();
+    if (orders) orders->Poll();
+  }
+}
+
+void CloseWindow(CWinMsg& receiver) {
+  UnRegisterWinMsgAll(&receiver);
+  xExit();
+  xFreeGlobals();
+  delete sglb;
+  delete glb;
+  sglb = nullptr;
+  glb = nullptr;
+  Say("bye");
+}
+
 int RunWindow(int argc, char** argv) {
   CHeldNames held;
   int next = 3;
@@ -174,18 +202,43 @@ int RunWindow(int argc, char** argv) {
     SendToPeer(peer, static_cast<uint32_t>(std::atol(argv[next + 2])), std::atoi(argv[next + 3]),
                std::atoi(argv[next + 4]));
   CStdinOrders orders(held, peer);
-  while (!xDoUserWantToQuit()) {
-    xHandler();
-    orders.Poll();
+  RunFrames(&orders, 0);
+  CloseWindow(receiver);
+  return 0;
+}
+
+bool StartedAsInstaller(int argc, char** argv) {
+  const std::string self = argv[0];
+  return argc == 2 && self.substr(self.rfind('/') + 1) == "install";
+}
+
+std::string OwnFolder() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  const std::string exe(path, static_cast<size_t>(n));
+  return exe.substr(0, exe.rfind('/'));
+}
+
+int RunStartedInstaller(char** argv) {
+  {
+    std::ofstream out("install.args.part", std::ios::binary);
+    out << argv[1] << '\n';
   }
-  UnRegisterWinMsgAll(&receiver);
-  xExit();
-  xFreeGlobals();
-  delete sglb;
-  delete glb;
-  sglb = nullptr;
-  glb = nullptr;
-  Say("bye");
+  std::rename("install.args.part", "install.args");
+  CResData common;
+  if (!common.Load((OwnFolder() + "/xrs/common.xrs").c_str())) return 4;
+  const char* title = common.GetResString(10000);
+  const char* peer = common.GetResString(10001);
+  if (!title) return 4;
+  const std::string ownTitle = title, peerTitle = peer ? peer : "";
+  if (const char* delay = std::getenv("VORRIN_TEST_INSTALL_DELAY_MS")) usleep(static_cast<useconds_t>(std::atoi(delay)) * 1000u);
+  OpenWindow(ownTitle.c_str());
+  CInstallerSide receiver(peerTitle);
+  RegisterWinMsg(&receiver, XMSG_CASINO_INSTALLER);
+  Say("ready");
+  RunFrames(nullptr, 60);
+  CloseWindow(receiver);
   return 0;
 }
 
@@ -225,6 +278,7 @@ int RunRegistry(const std::string& mode, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (StartedAsInstaller(argc, argv)) return RunStartedInstaller(argv);
   if (argc < 3) return 2;
   const std::string mode = argv[1];
   if (mode == "window") return RunWindow(argc, argv);

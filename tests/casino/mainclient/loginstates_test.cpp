@@ -138,7 +138,8 @@ TEST_F(LoginStates, AnAcceptedLoginLeadsToTheAgreementForRealMoney) {
       .SetText(IDD_LOGIN, IDC_LOGIN_NAME, "vera")
       .SetText(IDD_LOGIN, IDC_LOGIN_PASSWORD, "pw")
       .Press(IDD_LOGIN, IDC_LOGIN_OK);
-  Frames(100, [&] { return pilot.ScriptDone(); });
+  // The player types while the dialog stands; the client's own states are not the point here.
+  for (int32_t n = 0; n < 100 && !pilot.ScriptDone(); ++n) xHandler();
   EXPECT_EQ(m_pClient->m_pLoginSession->GetStep(), LOGIN_ACCEPTED);
   m_pClient->m_nState = MC_LOGIN;
   EXPECT_EQ(Road(10, MC_AGREEMENT), (std::vector<int32_t>{MC_LOGIN, MC_AGREEMENT}));

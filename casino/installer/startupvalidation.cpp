@@ -1,0 +1,151 @@
+#include "casino/installer/startupvalidation.h"
+
+#include <exception>
+#include <memory>
+
+#include "casino/connection/loginprogress.h"
+#include "casino/connection/messagewindow.h"
+#include "casino/installer/validationcallbacks.h"
+#include "casino/installer/validationlocks.h"
+#include "casino/startup/clientresources.h"
+#include "common/updater/fversionvalidate.h"
+#include "common/updater/fvmodulehandler.h"
+#include "ostrel/input/keyboard.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/globals.h"
+#include "ostrel/system/mutex.h"
+#include "ostrel/system/sysservices.h"
+
+namespace {
+const char* MainString(int32_t id) {
+  CResData* res = GetMainResources();
+  return res ? res->GetResString(id) : nullptr;
+}
+
+void ShowMessage(CMilesSample* click, const char* text, const char* caption = nullptr) {
+  MessageWindow window(click);
+  window.Show(text, MESSAGEWINDOW_PLAIN, caption);
+}
+
+// An error that stopped a validation: string 10103, else the error's own text.
+void ShowStopped(CMilesSample* click, const std::exception& error) {
+  const char* text = MainString(STR_VALIDATION_STOPPED);
+  ShowMessage(click, text ? text : error.what());
+}
+
+bool AbortKeyHeld() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(INFO_ABORT_KEY); }
+
+bool ValidationSkipped() { return glb && glb->m_NoValidation; }
+
+// A list that does not read, or names no module, is damaged: the check must not take it for an
+// installation with nothing in it and write that back.
+bool ListReads(const char* name) {
+  CFVModuleHandler list;
+  return list.ReadModuleList(name, 1, 1) && list.GetNumModules() > 0;
+}
+
+std::unique_ptr<CMutex> TakeValidateMutexOrThrow() {
+  std::unique_ptr<CMutex> lock = TakeValidateMutex();
+  // Whoever holds it validates now; the files are not ours to touch.
+  if (!lock) throw CInstallerValidating();
+  return lock;
+}
+}  // namespace
+
+void CValidationConnection::Progress(int32_t total, int32_t current) {
+  SetLoginProgressRange(total);
+  SetLoginProgressValue(current);
+}
+
+void CValidationConnection::Done() { xSetLoginProgressText(STR_INFO_DONE); }
+
+int32_t CValidationConnection::ConnectAndValidate(CMilesSample* clickSound) {
+  m_Step = STEP_NEXT_SERVER;
+  try {
+    const int32_t may = MayValidate();
+    const std::unique_ptr<CMutex> lock = TakeValidateMutexOrThrow();
+    m_pClick = clickSound;
+    SetValidationClickSound(clickSound);
+    m_Connection.Flush();
+    for (;;) {
+      if (xDoUserWantToQuit()) return 0;
+      xHandler();
+      if (AbortKeyHeld()) return 0;
+      const int32_t result = RunStep(may);
+      if (result >= 0) {
+        m_Step = STEP_NEXT_SERVER;
+        return result;
+      }
+    }
+  } catch (const std::exception& error) {
+    m_Step = STEP_NEXT_SERVER;
+    ShowStopped(clickSound, error);
+    return 0;
+  }
+}
+
+int32_t CValidationConnection::RunStep(int32_t may) {
+  switch (m_Step) {
+    case STEP_NEXT_SERVER:
+      if (!m_Connection.SetNextserver()) return NoServerLeft();
+      m_Step = STEP_CONNECTION;
+      return -1;
+    case STEP_CONNECTION:
+      return Request(STR_ASKING_CONNECTION, &CInfoConnection::RequestCasinoConnection, STEP_CONNECT_INFO);
+    case STEP_CONNECT_INFO:
+      return Request(STR_ASKING_CONNECT_INFO, &CInfoConnection::RequestCasinoConnectInfo, STEP_FILEMAP);
+    case STEP_FILEMAP:
+      return Request(STR_ASKING_FILEMAP, &CInfoConnection::RequestCasinoFilemap, STEP_VALIDATE);
+    default:
+      return Validate(may);
+  }
+}
+
+int32_t CValidationConnection::Request(int32_t status, int32_t (CInfoConnection::*request)(IInfoConnectionProgress*),
+                                       int32_t next) {
+  xSetLoginProgressText(status);
+  m_Step = (m_Connection.*request)(this) ? next : STEP_NEXT_SERVER;
+  return -1;
+}
+
+int32_t CValidationConnection::NoServerLeft() {
+  const char* text = m_Connection.GetErrorMessage();
+  ShowMessage(m_pClick, text && *text ? text : VALIDATION_NO_SERVER_TEXT);
+  return 0;
+}
+
+int32_t CValidationConnection::Validate(int32_t may) {
+  if (ValidationSkipped() || !may) return 1;
+  InstallValidationCallbacks();
+  const int32_t result = FVersion_ValidateFiles(VALIDATION_SERVER_LIST, VALIDATION_INSTALLED_LIST, 1, 0, 0, nullptr, 1);
+  if (!result) ShowMessage(m_pClick, VALIDATION_FAILED_TEXT);
+  return result;
+}
+
+CValidationConnection& GetValidationConnection() {
+  static CValidationConnection connection;
+  return connection;
+}
+
+int32_t ConnectAndValidate(CMilesSample* clickSound) { return GetValidationConnection().ConnectAndValidate(clickSound); }
+
+int32_t LocalFileCheck() {
+  ValidationMarks().m_MissingFiles = 0;
+  InstallCheckOnlyCallbacks();
+  int32_t result = 1;
+  try {
+    if (!ValidationSkipped() && MayValidate()) {
+      const std::unique_ptr<CMutex> lock = TakeValidateMutexOrThrow();
+      result = ListReads(VALIDATION_SERVER_LIST) && ListReads(VALIDATION_INSTALLED_LIST) &&
+               FVersion_ValidateFiles(VALIDATION_SERVER_LIST, VALIDATION_INSTALLED_LIST, 0, 0, 0, nullptr, 1);
+    }
+  } catch (const std::exception& error) {
+    ShowStopped(nullptr, error);
+    return 0;
+  }
+  if (!ValidationMarks().m_MissingFiles && result) return 1;
+  const char* text = MainString(STR_VALIDATION_CHECK_FAILED);
+  ShowMessage(nullptr, text ? text : VALIDATION_FAILED_TEXT, MainString(STR_VALIDATION_CHECK_FAILED_TITLE));
+  return 0;
+}

@@ -1,0 +1,252 @@
+// The start-up checks of the installed files beside an installer process (the test helper holding
+// the installer's names, with or without its window) and against the info tests' fake server.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "casino/installer/startupvalidation.h"
+#include "casino/installer/validationcallbacks.h"
+#include "casino/installer/validationlocks.h"
+#include "casino/update/updater.h"
+#include "common/info/infofixture.h"
+#include "common/info/registrypath.h"
+#include "common/updater/fversioncallbacks.h"
+#include "ostrel/resources/resdata.h"
+#include "casino/startup/clientresources.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/system/globals.h"
+#include "ostrel/system/mutex.h"
+#include "casino/connection/messagewindow.h"
+#include "support/casino/installedlists.h"
+#include "support/casinotest.h"
+#include "support/controlreaders.h"
+#include "support/spawnedchild.h"
+
+namespace {
+constexpr const char* kLists[] = {"filemap.lst", "srvmap.lst", "modstatus.lst"};
+
+struct SFileState {
+  std::string m_Text;
+  ino_t m_Inode = 0;
+  bool operator==(const SFileState& o) const { return m_Text == o.m_Text && m_Inode == o.m_Inode; }
+};
+
+class StartupValidation : public CCasinoTest {
+ protected:
+  bool UsesRealClock() const override { return true; }
+
+  void SetUp() override {
+    CCasinoTest::SetUp();
+    ASSERT_EQ(StartClient(), 1);
+    CResData common;
+    ASSERT_TRUE(common.Load(COMMON_SCRIPT_FILE));
+    m_InstallerTitle = common.GetResString(COMMON_STRING_INSTALLER_TITLE);
+  }
+  void TearDown() override {
+    if (m_Installer.Pid() > 0) {
+      m_Installer.CloseInput();
+      m_Installer.Kill(9);
+      m_Installer.Wait();
+    }
+    CCasinoTest::TearDown();
+  }
+
+  // The installer's process holding names; with its window when asked.
+  void RunHolder(bool window, const std::vector<std::string>& names) {
+    std::vector<std::string> args{"window", window ? m_InstallerTitle : "Vorrin Test Other"};
+    for (const std::string& n : names) {
+      args.push_back("hold");
+      args.push_back(n);
+    }
+    ASSERT_TRUE(m_Installer.StartProgram("sysservices_child", args));
+    ASSERT_TRUE(m_Installer.WaitFor("ready"));
+  }
+  void StartServer() {
+    WriteSmallTree();
+    ASSERT_TRUE(m_Server.Start());
+    CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Write(m_Folder.File("xrs/filemap.xrs"));
+  }
+  // The server answers every request, serving the folder's own list.
+  void AnswerAll() {
+    ASSERT_TRUE(m_Server.Map(m_Folder.File("srvmap.lst")));
+    ASSERT_TRUE(m_Server.On("connection", {Wire("Connection = Accepted")}));
+    ASSERT_TRUE(m_Server.On("info", {Wire("Casino = 127.0.0.1,7000;Chat = 127.0.0.1,7001;Cashier = 127.0.0.1,7002")}));
+    ASSERT_TRUE(m_Server.On("filemap", {"map"}));
+  }
+  // The answering server, the installer's process holding names, the messages read.
+  void ServeBeside(bool window, const std::vector<std::string>& names) {
+    StartServer();
+    AnswerAll();
+    RunHolder(window, names);
+    ReadMessages();
+  }
+  // The message windows the call shows, each closed with OK after its text was read.
+  void ReadMessages() {
+    Autopilot().EachPass([this](int32_t) {
+      if (!IsSectionShown(MESSAGEWINDOW_PLAIN)) return;
+      const std::string text = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT);
+      m_Messages.push_back(text);
+      CDialog* dialog = ShownSection(MESSAGEWINDOW_PLAIN);
+      TWinEntry* entry = dialog && glb->m_pWinCtrl ? glb->m_pWinCtrl->GetEntry(dialog) : nullptr;
+      if (entry && entry->m_pCallback)
+        entry->m_pCallback(GUIMSG_COMMAND, MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK, 0, entry->m_pUser);
+    });
+  }
+  std::vector<SFileState> Lists() const {
+    std::vector<SFileState> states;
+    for (const char* name : kLists) {
+      SFileState s;
+      s.m_Text = ReadWholeFile(m_Folder.File(name));
+      struct stat st {};
+      if (stat(m_Folder.File(name).c_str(), &st) == 0) s.m_Inode = st.st_ino;
+      states.push_back(s);
+    }
+    return states;
+  }
+  void WriteSmallTree() { ASSERT_TRUE(WriteCompleteLists(m_Folder)); }
+  std::string MainString(int32_t id) {
+    const char* text = GetMainResources()->GetResString(id);
+    return text ? text : "";
+  }
+
+  std::string m_InstallerTitle;
+  CSpawnedChild m_Installer;
+  CFakeInfoServer m_Server;
+  std::vector<std::string> m_Messages;
+};
+
+TEST_F(StartupValidation, AnInstallerValidatingStopsBothChecksWithoutAskingTheServer) {
+  StartServer();
+  RunHolder(true, {INSTALLER_INSTANCE_NAME, VALIDATE_MUTEX_NAME});
+  ReadMessages();
+  const auto before = Lists();
+  EXPECT_EQ(ConnectAndValidate(Click()), 0);
+  EXPECT_EQ(LocalFileCheck(), 0);
+  const std::vector<std::string> stopped(2, MainString(STR_VALIDATION_STOPPED));
+  EXPECT_EQ(m_Messages, stopped);
+  EXPECT_FALSE(stopped[0].empty());
+  m_Server.Drain(200);
+  EXPECT_TRUE(m_Server.Seen("request").empty());
+  EXPECT_TRUE(Lists() == before);
+}
+
+TEST_F(StartupValidation, AnInstallerNotValidatingLeavesTheFilesToItselfAfterTheSteps) {
+  ServeBeside(true, {INSTALLER_INSTANCE_NAME});
+  const auto before = Lists();
+  EXPECT_EQ(ConnectAndValidate(Click()), 1);
+  EXPECT_TRUE(m_Messages.empty());
+  EXPECT_TRUE(m_Server.WaitFor("request filemap"));
+  EXPECT_STREQ(GetValidationConnection().Connection().GetCasinoIp(), "127.0.0.1");
+  EXPECT_TRUE(Lists() == before);
+  // The check-only twin counts as passed too: the installer keeps the files.
+  EXPECT_EQ(LocalFileCheck(), 1);
+  // Ours was let go on the way out: the installer can have it.
+  EXPECT_EQ(IsValidating(), 0);
+}
+
+TEST_F(StartupValidation, TheValidateLockHeldWithoutAnInstallerWindowMeansNoValidation) {
+  ServeBeside(false, {VALIDATE_MUTEX_NAME});
+  const auto before = Lists();
+  EXPECT_EQ(ConnectAndValidate(Click()), 0);
+  EXPECT_EQ(LocalFileCheck(), 0);
+  const std::vector<std::string> stopped(2, MainString(STR_VALIDATION_STOPPED));
+  EXPECT_EQ(m_Messages, stopped);
+  EXPECT_TRUE(Lists() == before);
+}
+
+TEST_F(StartupValidation, AnInstallerStartingWhileTheProbesRunIsNeverRefused) {
+  RunHolder(false, {});
+  std::atomic<bool> stop{false};
+  std::thread probes([&] {
+    while (!stop) {
+      IsInstallerRunning();
+      IsValidating();
+    }
+  });
+  int32_t first = 0;
+  for (int i = 0; i < 200; ++i) {
+    m_Installer.WriteLine(std::string("hold ") + INSTALLER_INSTANCE_NAME);
+    first += m_Installer.ReadLine() == "held 1";
+    m_Installer.WriteLine(std::string("release ") + INSTALLER_INSTANCE_NAME);
+    m_Installer.ReadLine();
+  }
+  stop = true;
+  probes.join();
+  EXPECT_EQ(first, 200);
+}
+
+TEST_F(StartupValidation, TheLocalCheckPassesOnACompleteFolder) {
+  WriteSmallTree();
+  ReadMessages();
+  const auto before = Lists();
+  EXPECT_EQ(LocalFileCheck(), 1);
+  EXPECT_TRUE(m_Messages.empty());
+  EXPECT_EQ(Lists()[0].m_Text, before[0].m_Text);
+  EXPECT_EQ(IsValidating(), 0);
+}
+
+TEST_F(StartupValidation, DamagedListsFailTheLocalCheckAndNothingIsRewritten) {
+  WriteSmallTree();
+  const std::string server = ReadWholeFile(m_Folder.File("srvmap.lst"));
+  const std::string installed = ReadWholeFile(m_Folder.File("filemap.lst"));
+  ReadMessages();
+  const std::pair<const char*, std::string> cases[] = {
+      {"srvmap.lst", "\x01\x02garbage"}, {"srvmap.lst", ""},
+      {"filemap.lst", installed.substr(0, installed.size() / 3)}, {"filemap.lst", "{ = module"}};
+  for (const auto& [name, damaged] : cases) {
+    SCOPED_TRACE(std::string(name) + ": " + damaged.substr(0, 40));
+    m_Folder.Write("srvmap.lst", server);
+    m_Folder.Write("filemap.lst", installed);
+    m_Folder.Write(name, damaged);
+    m_Messages.clear();
+    const auto before = Lists();
+    EXPECT_EQ(LocalFileCheck(), 0);
+    EXPECT_EQ(m_Messages, std::vector<std::string>{MainString(STR_VALIDATION_CHECK_FAILED)});
+    EXPECT_TRUE(Lists() == before);
+  }
+}
+
+TEST_F(StartupValidation, AMissingServerListFailsTheCheckUnlessAnInstallerKeepsTheFiles) {
+  WriteSmallTree();
+  m_Folder.Remove("srvmap.lst");
+  ReadMessages();
+  EXPECT_EQ(LocalFileCheck(), 0);
+  EXPECT_EQ(m_Messages, std::vector<std::string>{MainString(STR_VALIDATION_CHECK_FAILED)});
+  RunHolder(true, {INSTALLER_INSTANCE_NAME});
+  EXPECT_EQ(LocalFileCheck(), 1);
+}
+
+TEST_F(StartupValidation, ServersThatFailAreLeftForTheNextAndTheLastFailureIsShown) {
+  CClosedPort closed;
+  StartServer();
+  // A silent server first, then one that closes at once, then none.
+  CInfoScript()
+      .FirstServer("127.0.0.1", closed.Port())
+      .Server("127.0.0.1", m_Server.Port())
+      .Write(m_Folder.File("xrs/filemap.xrs"));
+  ASSERT_TRUE(m_Server.On("connection", {"close"}));
+  ReadMessages();
+  EXPECT_EQ(ConnectAndValidate(Click()), 0);
+  EXPECT_TRUE(m_Server.WaitFor("request connection"));
+  // The text of the last failure: the second server hung up on the request.
+  EXPECT_EQ(m_Messages, std::vector<std::string>{"No connection answer (test)"});
+}
+
+TEST_F(StartupValidation, ARefusalEndsTheRotationWithTheServersText) {
+  StartServer();
+  CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Server("127.0.0.1", m_Server.Port()).Write(
+      m_Folder.File("xrs/filemap.xrs"));
+  ASSERT_TRUE(m_Server.On("connection", {Wire("Connection = Refused = The casino is closed for maintenance")}));
+  ReadMessages();
+  EXPECT_EQ(ConnectAndValidate(Click()), 0);
+  ASSERT_EQ(m_Messages.size(), 1u);
+  EXPECT_NE(m_Messages[0].find("maintenance"), std::string::npos) << m_Messages[0];
+  m_Server.Drain(200);
+  EXPECT_EQ(m_Server.Seen("request connection").size(), 1u);
+}
+}  // namespace

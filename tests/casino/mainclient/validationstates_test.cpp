@@ -1,0 +1,170 @@
+// States 4 and 5 of the main client: the connection information against the info tests' fake
+// server, and the module list over a complete (or damaged) installation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "casino/connection/messagewindow.h"
+#include "casino/installer/installerlink.h"
+#include "casino/installer/startupvalidation.h"
+#include "casino/installer/validationcallbacks.h"
+#include "casino/mainclient/clientstates.h"
+#include "common/info/infofixture.h"
+#include "common/tables/servermsg.h"
+#include "casino/startup/clientresources.h"
+#include "common/updater/fvmodulehandler.h"
+#include "common/updater/games.h"
+#include "common/updater/gamestxtmodule.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/globals.h"
+#include "support/casino/installedlists.h"
+#include "support/controlreaders.h"
+#include "mainclientfixture.h"
+
+namespace {
+
+class ValidationStates : public CMainClientTest {
+ protected:
+  void SetUp() override {
+    CMainClientTest::SetUp();
+    ASSERT_TRUE(WriteCompleteLists(m_Folder));
+    ASSERT_EQ(StartPlain(), 1);
+    // The start screen closed, as state 2 leaves it.
+    m_pClient->m_nStartupStep = MC_STEP_DONE;
+    Autopilot().EachPass([this](int32_t) {
+      if (!IsSectionShown(MESSAGEWINDOW_PLAIN)) return;
+      m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
+      Autopilot().Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+    });
+  }
+  // Frames until the state leaves from; Ticker's last result.
+  int32_t RunState(int32_t from) {
+    m_pClient->m_nState = from;
+    int32_t result = 1;
+    for (int32_t n = 0; n < 200 && m_pClient->m_nState == from && result; ++n) {
+      xHandler();
+      result = m_pClient->Ticker();
+    }
+    return result;
+  }
+
+  std::vector<std::string> m_Messages;
+};
+
+TEST_F(ValidationStates, ForFunTheCheckedListsLeadToTheLoginWithTheInstallersGames) {
+  m_pClient->m_nMoneyMode = MONEY_FORFUN;
+  EXPECT_EQ(RunState(MC_MODULELIST), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_LOGIN);
+  EXPECT_TRUE(m_Messages.empty());
+  ASSERT_NE(m_pClient->m_pServerMessage, nullptr);
+  EXPECT_EQ(m_pClient->m_pServerMessage->m_QuitRequest, 0u);
+  ASSERT_NE(m_pClient->GetInstallerLink(), nullptr);
+  ASSERT_EQ(m_pClient->GetInstallerLink()->Games().size(), 1u);
+  EXPECT_STREQ(m_pClient->GetInstallerLink()->Games()[0]->GetModName(), "Game");
+  // Copies: the link's games outlive a new reading of the client's list.
+  EXPECT_NE(m_pClient->GetInstallerLink()->Games()[0].get(), m_pClient->GetGames()->Get(0));
+}
+
+// The installer's "statuses changed" notice reaches whoever registered with the client (the lobby's
+// game menus); its other notices do not.
+TEST_F(ValidationStates, TheInstallersStatusNoticeReachesTheClientsListener) {
+  m_pClient->m_nMoneyMode = MONEY_FORFUN;
+  int32_t calls = 0;
+  m_pClient->SetModStatusCallback([](intptr_t counter) { ++*reinterpret_cast<int32_t*>(counter); },
+                                  reinterpret_cast<intptr_t>(&calls));
+  EXPECT_EQ(RunState(MC_MODULELIST), 1);
+  ASSERT_NE(m_pClient->GetInstallerLink(), nullptr);
+  m_pClient->GetInstallerLink()->OnWinMsg(XMSG_CASINO_INSTALLER, 3, 100);
+  EXPECT_EQ(calls, 0);
+  m_pClient->GetInstallerLink()->OnWinMsg(XMSG_CASINO_INSTALLER, 2, 0);
+  EXPECT_EQ(calls, 1);
+  m_pClient->SetModStatusCallback(nullptr, 0);
+}
+
+TEST_F(ValidationStates, RealMoneyGoesOnToTheBroker) {
+  m_pClient->m_nMoneyMode = MONEY_REAL;
+  EXPECT_EQ(RunState(MC_MODULELIST), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_BROKER);
+}
+
+TEST_F(ValidationStates, WithoutValidationTheGamesListIsReadWithoutTheModuleList) {
+  glb->m_NoValidation = 1;
+  m_Folder.Remove("srvmap.lst");
+  m_pClient->m_nMoneyMode = MONEY_FORFUN;
+  EXPECT_EQ(RunState(MC_MODULELIST), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_LOGIN);
+  EXPECT_EQ(m_pClient->GetModuleList()->GetNumModules(), 0);
+  EXPECT_EQ(m_pClient->GetGames()->GetNumNodes(), 1);
+}
+
+TEST_F(ValidationStates, AMissingServerListFailsTheCheckAndTheClientQuits) {
+  m_Folder.Remove("srvmap.lst");
+  m_pClient->m_nMoneyMode = MONEY_FORFUN;
+  EXPECT_EQ(RunState(MC_MODULELIST), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
+  const char* text = GetMainResources()->GetResString(STR_VALIDATION_CHECK_FAILED);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(m_Messages, std::vector<std::string>{text});
+}
+
+class ConnectInfoState : public ValidationStates {
+ protected:
+  bool UsesRealClock() const override { return true; }
+  void SetUp() override {
+    ValidationStates::SetUp();
+    ASSERT_TRUE(m_Server.Start());
+    CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Write(m_Folder.File("xrs/filemap.xrs"));
+    ASSERT_TRUE(m_Server.Map(m_Folder.File("srvmap.lst")));
+    ASSERT_TRUE(m_Server.On("connection", {Wire("Connection = Accepted")}));
+    ASSERT_TRUE(m_Server.On("info", {Wire("Casino = 10.0.0.1,7000;Chat = 10.0.0.2,7001;Cashier = 10.0.0.3,7002"
+                                          "([ServerProxy=1,0,proxy.example,8080;])")}));
+    ASSERT_TRUE(m_Server.On("filemap", {"map"}));
+    m_pClient->m_nMoneyMode = MONEY_REAL;
+  }
+
+  CFakeInfoServer m_Server;
+};
+
+TEST_F(ConnectInfoState, TheAnswerGivesTheConnectionAndTheModuleListComesNext) {
+  m_pClient->m_bLoginRunsByItself = 1;
+  EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_MODULELIST);
+  EXPECT_TRUE(m_Messages.empty());
+  EXPECT_EQ(m_pClient->GetServerHost(), "10.0.0.1");
+  EXPECT_EQ(m_pClient->GetServerPort(), 7000);
+  EXPECT_EQ(m_pClient->GetChatHost(), "10.0.0.2");
+  EXPECT_EQ(m_pClient->GetChatPort(), 7001);
+  EXPECT_EQ(m_pClient->GetCashierHost(), "10.0.0.3");
+  EXPECT_EQ(m_pClient->GetCashierPort(), 7002);
+  EXPECT_EQ(m_pClient->GetProxyText(), "([ServerProxy=1,0,proxy.example,8080;ClickOnOKWhenLogin=1;])");
+  EXPECT_EQ(m_pClient->GetProxy(PROXY_SERVER).m_Use, 1);
+  EXPECT_EQ(m_pClient->GetProxy(PROXY_SERVER).m_Port, 8080);
+}
+
+TEST_F(ConnectInfoState, AllRestartMarksHandTheConnectionToTheUpdater) {
+  glb->m_NoValidation = 1;
+  ValidationMarks() = {1, 1, 1, 1, 0};
+  EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
+  ASSERT_EQ(m_pLaunches->m_Started.size(), 1u);
+  const std::vector<std::string>& argv = m_pLaunches->m_Started[0];
+  ASSERT_GE(argv.size(), 8u);
+  EXPECT_NE(argv[0].find("update"), std::string::npos);
+  EXPECT_EQ((std::vector<std::string>(argv.begin() + 1, argv.begin() + 7)),
+            (std::vector<std::string>{"10.0.0.1", "7000", "10.0.0.2", "7001", "10.0.0.3", "7002"}));
+  ValidationMarks() = {};
+}
+
+TEST_F(ConnectInfoState, ANoServerLeftShowsTheFailureAndTheClientQuits) {
+  CClosedPort closed;
+  CInfoScript().FirstServer("127.0.0.1", closed.Port()).Write(m_Folder.File("xrs/filemap.xrs"));
+  // State 2 deletes the start dialog, as every road to state 4 runs it: nothing to show again.
+  RunState(MC_CLOSESTARTSCREEN);
+  ASSERT_EQ(m_pClient->GetStartDialog(), nullptr);
+  EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
+  EXPECT_EQ(m_Messages, std::vector<std::string>{"Unable to connect (test)"});
+}
+
+}  // namespace
