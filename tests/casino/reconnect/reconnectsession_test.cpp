@@ -147,13 +147,15 @@ TEST_F(Reconnect, AGameNoLongerInstalledCannotBeRejoined) {
 
 TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
   const std::string longText(10000, 'm');
+  // Without a message of its own the session shows main string 10403 of the tests' script.
+  const std::string refused = "The casino did not accept your player name and password.";
   struct SCase {
     const char* m_Name;
     std::string m_Record;
     std::string m_Shown;
   };
   const SCase cases[] = {
-      {"no success", Keyword("ReconnectAnswer"), ""},
+      {"no success", Keyword("ReconnectAnswer"), refused},
       {"mistyped", xFakeRecordText([](CKCBL& r) {
          r.NewItem("ReconnectAnswer", KEND);
          r.NewItem("Success", KSTRING, "lots", KSTRING, "of", KEND);
@@ -165,7 +167,7 @@ TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
          r.NewItem("Message", KSTRING, longText.c_str(), KEND);
        }),
        std::string(RECONNECT_MESSAGE_LENGTH, 'm')},
-      {"table 0", AnswerRecord("5", 0), ""},
+      {"table 0", AnswerRecord("5", 0), refused},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_Name);
