@@ -184,7 +184,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void SetBetButtons(const TMoney& amount);
   // Over every seat of the seat's player.
   TMoney PlayerTotalBet(int32_t seat) const;
-  TMoney PlayerTotalReturn(int32_t seat) const;
+  // The round's net over them all: won amounts less lost stakes (side bets and insurance too).
+  TMoney PlayerRoundNet(int32_t seat) const;
   // 1 when the player's net result is above zero.
   int32_t PlayerNetWin(int32_t seat) const;
   // Insurance stacks on the seat's insurance spots.

@@ -182,13 +182,15 @@ int32_t CBlackJackClientTable::StateSettle() {
 }
 
 void CBlackJackClientTable::TellRoundResult(int32_t own) {
-  const TMoney amount = PlayerTotalReturn(own);
+  // Told by what the round left the player, not by any one win: a side bet's win beside a lost
+  // hand is a loss, and a push (net nothing) is neither side's win.
+  const TMoney net = PlayerRoundNet(own);
   char line[160];
-  if (amount > TMoney()) {
+  if (net > TMoney()) {
     const char* label = MainString(kStrPlayerWins);
     std::snprintf(line, sizeof line, "%s ", label && *label ? label : kPlayerWinsDefault);
-    AppendMoney(line, sizeof line, amount);
-  } else if (PlayerTotalBet(own) > TMoney()) {
+    AppendMoney(line, sizeof line, net);
+  } else if (net.IsNegative()) {
     const char* text = MainString(kStrDealerWins);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
   } else {
