@@ -390,17 +390,19 @@ int32_t CBlackJackClientTable::PlayMove(C3DMoveList* list, CObject* object) {
 
 // ---- hand values ----
 
+int32_t CBlackJackClientTable::HandValueControl(int32_t seat, int32_t hand) {
+  if (hand == KAVO_HAND_UNSPLIT) return kValueUnsplit + seat;
+  return (hand == KAVO_HAND_2 ? kValueHand2 : kValueHand1) + seat;
+}
+
 void CBlackJackClientTable::ShowSeatHandValue(int32_t seat) {
   CBlackJackPlayerData* record = GetPlayerRecord(seat);
   if (!record) return;
   const int32_t dealer = GetNumSlots();
   int32_t control = kValueDealer;
   if (seat < dealer) {
-    control = kValueUnsplit + seat;
-    if (record->IsSplit()) {
-      control = (record->GetCurrentHand() == KAVO_HAND_2 ? kValueHand2 : kValueHand1) + seat;
-      SetTextBuffer(&m_MainDialog, kValueUnsplit + seat, "");
-    }
+    control = HandValueControl(seat, record->IsSplit() ? record->GetCurrentHand() : KAVO_HAND_UNSPLIT);
+    if (record->IsSplit()) SetTextBuffer(&m_MainDialog, kValueUnsplit + seat, "");
   }
   // The hand left behind keeps its total as a plain number, unless it ended on 21 or more.
   if (control != m_LastValueCtrl && m_LastValueTotal < 21 && !m_SplitSeen && m_LastValueCtrl != -1 &&
