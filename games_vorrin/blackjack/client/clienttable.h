@@ -184,7 +184,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void SetBetButtons(const TMoney& amount);
   // Over every seat of the seat's player.
   TMoney PlayerTotalBet(int32_t seat) const;
-  TMoney PlayerTotalReturn(int32_t seat) const;
+  // The round's net over them all: won amounts less lost stakes (side bets and insurance too).
+  TMoney PlayerRoundNet(int32_t seat) const;
   // 1 when the player's net result is above zero.
   int32_t PlayerNetWin(int32_t seat) const;
   // Insurance stacks on the seat's insurance spots.
@@ -308,6 +309,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SendInsurance(int32_t seat, int32_t take);
   // The hand value of a seat (0-4) or the dealer (5) into its text control.
   void ShowSeatHandValue(int32_t seat);
+  // The value text of a seat's hand (KAVO_HAND_UNSPLIT, _1 or _2).
+  static int32_t HandValueControl(int32_t seat, int32_t hand);
   // Readers of the table node's next record: 0 on a bad record, else 1 with received telling
   // whether the record was the one asked for (anything else stays for the caller).
   int32_t RecvInsuranceAnswer(int32_t& seat, int32_t& take, int32_t& received);

@@ -182,13 +182,15 @@ int32_t CBlackJackClientTable::StateSettle() {
 }
 
 void CBlackJackClientTable::TellRoundResult(int32_t own) {
-  const TMoney amount = PlayerTotalReturn(own);
+  // Told by what the round left the player, not by any one win: a side bet's win beside a lost
+  // hand is a loss, and a push (net nothing) is neither side's win.
+  const TMoney net = PlayerRoundNet(own);
   char line[160];
-  if (amount > TMoney()) {
+  if (net > TMoney()) {
     const char* label = MainString(kStrPlayerWins);
     std::snprintf(line, sizeof line, "%s ", label && *label ? label : kPlayerWinsDefault);
-    AppendMoney(line, sizeof line, amount);
-  } else if (PlayerTotalBet(own) > TMoney()) {
+    AppendMoney(line, sizeof line, net);
+  } else if (net.IsNegative()) {
     const char* text = MainString(kStrDealerWins);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
   } else {
@@ -388,17 +390,19 @@ int32_t CBlackJackClientTable::PlayMove(C3DMoveList* list, CObject* object) {
 
 // ---- hand values ----
 
+int32_t CBlackJackClientTable::HandValueControl(int32_t seat, int32_t hand) {
+  if (hand == KAVO_HAND_UNSPLIT) return kValueUnsplit + seat;
+  return (hand == KAVO_HAND_2 ? kValueHand2 : kValueHand1) + seat;
+}
+
 void CBlackJackClientTable::ShowSeatHandValue(int32_t seat) {
   CBlackJackPlayerData* record = GetPlayerRecord(seat);
   if (!record) return;
   const int32_t dealer = GetNumSlots();
   int32_t control = kValueDealer;
   if (seat < dealer) {
-    control = kValueUnsplit + seat;
-    if (record->IsSplit()) {
-      control = (record->GetCurrentHand() == KAVO_HAND_2 ? kValueHand2 : kValueHand1) + seat;
-      SetTextBuffer(&m_MainDialog, kValueUnsplit + seat, "");
-    }
+    control = HandValueControl(seat, record->IsSplit() ? record->GetCurrentHand() : KAVO_HAND_UNSPLIT);
+    if (record->IsSplit()) SetTextBuffer(&m_MainDialog, kValueUnsplit + seat, "");
   }
   // The hand left behind keeps its total as a plain number, unless it ended on 21 or more.
   if (control != m_LastValueCtrl && m_LastValueTotal < 21 && !m_SplitSeen && m_LastValueCtrl != -1 &&

@@ -16,6 +16,10 @@ const TMoney& Quarter() {
   static const TMoney quarter("0.25");
   return quarter;
 }
+const TMoney& OneAndAHalf() {
+  static const TMoney factor("1.5");
+  return factor;
+}
 // Money the server may send: present, not negative, not flagged.
 bool IsSoundAmount(const TMoney& m) { return !m.GetError() && !m.IsNegative(); }
 }  // namespace
@@ -211,6 +215,27 @@ TMoney CBlackJackPlayerData::GetTotalStake(int32_t withInsurance) {
 }
 
 TMoney CBlackJackPlayerData::GetTotalWin() { return m_WinAmount1 + m_WinAmount2; }
+
+TMoney CBlackJackPlayerData::GetRoundNet(int32_t insurancePays) {
+  TMoney net;
+  const int32_t first = m_Split ? KAVO_HAND_1 : KAVO_HAND_UNSPLIT, last = m_Split ? KAVO_HAND_2 : KAVO_HAND_UNSPLIT;
+  for (int32_t hand = first; hand <= last; ++hand) {
+    // A natural paid before the settlement is won whatever the record's win says by now; a win
+    // amount is the net win, and a zero one is a push or the lost bet, as the condition tells.
+    if (m_Won && hand != KAVO_HAND_2)
+      net += m_Bet * OneAndAHalf();
+    else if (GetWin(hand) > TMoney())
+      net += GetWin(hand);
+    else if (GetWinCondition(hand) != KAVO_WIN_PUSH)
+      net -= GetBet(hand);
+  }
+  if (m_Insured) {
+    // A paid insurance's record holds its win; a lost one takes its stake.
+    const TMoney stake = GetTotalStake(1) - GetTotalStake(0);
+    net += insurancePays ? m_InsuranceStake : TMoney() - stake;
+  }
+  return net;
+}
 
 // ---- packet items ----
 

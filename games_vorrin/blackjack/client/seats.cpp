@@ -22,11 +22,6 @@ bool HoldsOneCount(const char* format) {
   const char* at = std::strchr(format, '%');
   return at && at[1] == 'd' && !std::strchr(at + 2, '%');
 }
-
-const TMoney& OneAndAHalf() {
-  static const TMoney factor("1.5");
-  return factor;
-}
 }  // namespace
 
 // ---- who sits where ----
@@ -225,26 +220,13 @@ TMoney CBlackJackClientTable::PlayerTotalBet(int32_t seat) const {
   return total;
 }
 
-TMoney CBlackJackClientTable::PlayerTotalReturn(int32_t seat) const {
-  TMoney total;
-  ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& r) {
-    total += r.HasWon() ? r.GetBet(KAVO_HAND_1) * OneAndAHalf() : r.GetTotalWin();
-  });
-  return total;
+TMoney CBlackJackClientTable::PlayerRoundNet(int32_t seat) const {
+  TMoney net;
+  ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& r) { net += r.GetRoundNet(m_InsurancePays); });
+  return net;
 }
 
-int32_t CBlackJackClientTable::PlayerNetWin(int32_t seat) const {
-  TMoney net;
-  ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& r) {
-    if (r.HasWon())
-      net += r.GetBet(KAVO_HAND_1) * OneAndAHalf();
-    else if (const TMoney win = r.GetTotalWin(); win > TMoney())
-      net += win;
-    else
-      net -= r.GetTotalStake(1);
-  });
-  return net > TMoney() ? 1 : 0;
-}
+int32_t CBlackJackClientTable::PlayerNetWin(int32_t seat) const { return PlayerRoundNet(seat) > TMoney() ? 1 : 0; }
 
 TMoney CBlackJackClientTable::PlayerCash(int32_t seat) const {
   // A seat just granted has no cash of its own until the server's next money list: the player's

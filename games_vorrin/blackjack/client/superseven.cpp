@@ -35,6 +35,13 @@ CSuperSevenPlayerData::TMoney CSuperSevenPlayerData::GetTotalWin() {
   return CBlackJackPlayerData::GetTotalWin() + m_SSWin;
 }
 
+CSuperSevenPlayerData::TMoney CSuperSevenPlayerData::GetRoundNet(int32_t insurancePays) {
+  const TMoney net = CBlackJackPlayerData::GetRoundNet(insurancePays);
+  // A lost unit left the record's side bet when it flew to the dealer; it was shown all the same.
+  if (!m_SideBet && !m_SideBetShown) return net;
+  return m_SSWin > TMoney() ? net + m_SSWin : net - Unit();
+}
+
 int32_t CSuperSevenPlayerData::ReadWin(CCommNode* node, int32_t& hand) {
   SWinItems items;
   TMoney ssWin;

@@ -34,6 +34,7 @@ class CFlagRecord : public CBlackJackPlayerData {
   }
   void SetInsuredFlag(int32_t on) { m_Insured = on; }
   void SetWinAmount(int32_t hand, const TMoney& amount) { SetWin(hand, amount); }
+  void SetCondition(int32_t condition) { m_WinCondition1 = condition; }
 };
 
 struct SSentBet {

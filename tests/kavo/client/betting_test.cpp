@@ -188,21 +188,23 @@ TEST_F(CBettingTest, TotalsRunOverThePlayersSeatsOnly) {
     const char* Bet;
     const char* Win;
     int32_t Won, Insured;
+    int32_t Condition = KAVO_WIN_LOST;
   };
   struct SCase {
     const char* What;
     std::vector<SSeat> Seats;
     const char* TotalBet;
-    const char* TotalReturn;
+    const char* Net;
     int32_t NetWin;
   };
+  // The dealer's card did not pay the insurance.
   const SCase cases[] = {
-      {"won and lost", {{0, "10", "10", 0, 0}, {2, "20", "0", 0, 0}}, "30", "10", 0},
-      {"natural and lost", {{0, "10", "0", 1, 0}, {2, "10", "0", 0, 0}}, "20", "15", 1},
-      {"push", {{0, "10", "0", 0, 0}}, "10", "0", 0},
-      {"insured and won", {{0, "20", "20", 0, 1}, {4, "10", "0", 0, 0}}, "40", "20", 1},
-      {"insured and lost", {{0, "20", "0", 0, 1}}, "30", "0", 0},
-      {"three wins", {{0, "10", "10", 0, 0}, {2, "10", "10", 0, 0}, {4, "10", "5", 0, 0}}, "30", "25", 1},
+      {"won and lost", {{0, "10", "10", 0, 0, KAVO_WIN_WON}, {2, "20", "0", 0, 0}}, "30", "-10", 0},
+      {"natural and lost", {{0, "10", "0", 1, 0}, {2, "10", "0", 0, 0}}, "20", "5", 1},
+      {"push", {{0, "10", "0", 0, 0, KAVO_WIN_PUSH}}, "10", "0", 0},
+      {"insured and won", {{0, "20", "20", 0, 1, KAVO_WIN_WON}, {4, "10", "0", 0, 0}}, "40", "0", 0},
+      {"insured and lost", {{0, "20", "0", 0, 1}}, "30", "-30", 0},
+      {"three wins", {{0, "10", "10", 0, 0, KAVO_WIN_WON}, {2, "10", "10", 0, 0, KAVO_WIN_WON}, {4, "10", "5", 0, 0, KAVO_WIN_WON}}, "30", "25", 1},
   };
   for (const SCase& c : cases) {
     for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat) T().Rec(seat).Reset();
@@ -215,9 +217,10 @@ TEST_F(CBettingTest, TotalsRunOverThePlayersSeatsOnly) {
       r.SetWinAmount(1, M(s.Win));
       r.SetWon(s.Won);
       r.SetInsuredFlag(s.Insured);
+      r.SetCondition(s.Condition);
     }
     EXPECT_EQ(T().PlayerTotalBet(2), M(c.TotalBet)) << c.What;
-    EXPECT_EQ(T().PlayerTotalReturn(0), M(c.TotalReturn)) << c.What;
+    EXPECT_EQ(T().PlayerRoundNet(0), M(c.Net)) << c.What;
     EXPECT_EQ(T().PlayerNetWin(4), c.NetWin) << c.What;
     EXPECT_EQ(T().OwnTotalBet(), M(c.TotalBet)) << c.What;
     EXPECT_EQ(T().PlayerTotalBet(1), M("77")) << c.What;

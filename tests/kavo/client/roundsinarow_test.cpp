@@ -24,7 +24,7 @@
 namespace {
 constexpr int32_t kSeat = 2;
 constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
-constexpr int32_t kAce = 0, kTwo = 1, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4;
+constexpr int32_t kAce = 0, kTwo = 1, kTen = 9, kNine = 8, kEight = 7, kSeven = 6, kSix = 5, kFive = 4, kKing = 12;
 constexpr int32_t kCashControl = 175;
 constexpr int32_t kDealerValueControl = 164;
 
@@ -288,6 +288,78 @@ TEST_F(KavoRoundsInARow, TheHoleCardTurnsOverWhereItLies) {
   }
   EXPECT_GT(frames, 1) << "the turn was seen";
 }
+
+// A hand taken off the felt before the round's end (a bust, a natural paid at once) takes its
+// value text with it while the dealer's hand and value still stand; a split's other hand keeps
+// its own.
+struct SClearedCase {
+  const char* What;
+  std::vector<int32_t> Shoe;
+  std::vector<int32_t> Decisions;
+  int32_t Hand;       // the hand cleared
+  int32_t Control;    // its value text
+  int32_t Kept;       // a value text that stays, 0: none
+  const char* KeptText;
+};
+
+class KavoClearedHand : public KavoRoundsInARow, public ::testing::WithParamInterface<SClearedCase> {};
+
+TEST_P(KavoClearedHand, TakesItsValueAlong) {
+  const SClearedCase& c = GetParam();
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe(c.Shoe);
+  Player().m_Decisions.assign(c.Decisions.begin(), c.Decisions.end());
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  CBlackJackPlayerData* record = Player().GetPlayerRecord(kSeat);
+  CCardTable& scene = Player().GetCardTable();
+  CPocket* dealer = scene.GetPocket(Player().GetNumSlots());
+  ASSERT_NE(dealer, nullptr);
+  const auto pocket = [&] {
+    const int32_t at = c.Hand == KAVO_HAND_UNSPLIT ? kSeat : c.Hand == KAVO_HAND_1 ? record->GetPocketHand1()
+                                                                                   : record->GetPocketHand2();
+    return scene.GetPocket(at);
+  };
+  const auto text = [&](int32_t control) {
+    CControlBase* box = Player().GetMainDialog().GetCtrl(control);
+    const char* shown = box ? box->GetTextBuffer(0) : nullptr;
+    return std::string(shown ? shown : "?");
+  };
+  bool dealt = false;
+  // Gone to the tray before the round's own clearing, which takes every value (the dealer's too).
+  ASSERT_TRUE(RunUntil([&] {
+    CPocket* hand = pocket();
+    const int32_t cards = hand ? hand->GetNumCards() : 0;
+    dealt |= cards >= 2;
+    return dealt && cards == 0 && dealer->GetNumCards() >= 2 && !text(kDealerValueControl).empty();
+  })) << c.What;
+  EXPECT_EQ(text(c.Control), "") << c.What;
+  if (c.Kept) {
+    EXPECT_EQ(text(c.Kept), c.KeptText) << c.What;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clearing, KavoClearedHand,
+    ::testing::Values(
+        // 16 hit to 26 against the dealer's 9 and 8.
+        SClearedCase{"bust", {Card(kTen), Card(kSix), Card(kNine, 1), Card(kEight, 1), Card(kKing)},
+                     {KAVO_ACTION_HIT}, KAVO_HAND_UNSPLIT, 159 + kSeat, 0, nullptr},
+        SClearedCase{"natural", {Card(kAce), Card(kKing), Card(kNine, 1), Card(kEight, 1)}, {}, KAVO_HAND_UNSPLIT,
+                     159 + kSeat, 0, nullptr},
+        // Eights split: the second hand takes the ten (18, stands), the first an eight and a king (26).
+        SClearedCase{"split bust",
+                     {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kEight, 3),
+                      Card(kKing)},
+                     {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_HIT},
+                     KAVO_HAND_1, 165 + kSeat, 170 + kSeat, "18"}),
+    [](const ::testing::TestParamInfo<SClearedCase>& info) {
+      std::string name;
+      for (const char* at = info.param.What; *at; ++at)
+        if (*at != ' ') name += *at;
+      return name;
+    });
 
 // The message line tells the player how his round ended, a win with its amount in the table's
 // money form or the dealer's win, and it stands beside the dealer's final total for the table's

@@ -769,7 +769,7 @@ TEST_F(CKavoStatesTest, TheSettlementTellsTheWinInTheTablesCurrency) {
   for (int32_t i = 0; i < 40 && m_pTable->GetRoundState() != KAVO_RS_ENDOFROUND; ++i) m_pTable->GameHandler();
   m_Animations.clear();
   ASSERT_EQ(Pump(), 1);
-  EXPECT_EQ(m_pClient->PlayerTotalReturn(2), TMoney("10"));
+  EXPECT_EQ(m_pClient->PlayerRoundNet(2), TMoney("10"));
   EXPECT_EQ(scroll.Shown.rfind("Player Wins: EUR 10.00", 0), 0u) << scroll.Shown;
   EXPECT_EQ(Rec(2).GetCurrentHand(), KAVO_HAND_1);
   EXPECT_EQ(m_Animations.back(), 2);
