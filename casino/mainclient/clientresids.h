@@ -34,6 +34,10 @@ inline constexpr int32_t STR_REFER_CODE = 13211;
 // The casino code.
 inline constexpr const char* STR_MEMBERTYPE = "STR_MEMBERTYPE";
 
+// The waitlist offer's title and text; the same two name poker clients for the lobby's poker button.
+inline constexpr int32_t STR_WAITLIST_TITLE = 14000;
+inline constexpr int32_t STR_WAITLIST_TEXT = 14001;
+
 // The lobby's picture size.
 inline constexpr int32_t LOBBY_WIDTH = 800;
 inline constexpr int32_t LOBBY_HEIGHT = 600;

@@ -37,6 +37,8 @@ class CResData;
 class CSampleContainer;
 class CTranslateMessage;
 class CUserProcessNode;
+struct SXPacket;
+struct SXPacketCNode;
 class LightSequence;
 class LoginSession;
 struct PokerClientEntry;
@@ -166,6 +168,17 @@ class CMainClient : public CTimer {
   // The options read again; music and sound effects set by them. resume 1 starts or resumes the
   // music when it is on; 0 leaves a stopped music stopped.
   void ReloadOptions(int32_t resume);
+
+  // ---- server messages over the user-process link ----
+  // The raw-packet hook of the user-process link: a closed message is reported first; "Ping" is
+  // answered, "Msg" and "Waitlist" fill the server-message record; those three clear keep, every
+  // other packet is left as it came. Always 1.
+  int32_t OnInfoRawPacket(SXPacket* packet, SXPacketCNode* nodePacket, int32_t& keep);
+  // The same as a link's packet hook, for the process's client.
+  static int32_t InfoRawPacketHook(SXPacket* packet, SXPacketCNode* nodePacket, int32_t& keep);
+  // In state 2 or 3: "MsgReceived" = id, "1" when its action was carried out, else "0"; then 4.
+  void AcknowledgeServerMessage();
+  TServerMsg* GetServerMessage() const { return m_pServerMessage; }
 
   // ---- the poker clients installed beside the casino (not owned; the program keeps them) ----
   void SetPokerClients(const PokerClientEntry* clients, uint32_t count);

@@ -18,6 +18,10 @@ inline constexpr uint8_t SERVERMSG_ICON_WAITLIST = 2;
 // "New": stored and not shown yet; shown.
 inline constexpr uint32_t SERVERMSG_NEW = 1000;
 inline constexpr uint32_t SERVERMSG_SHOWN = 1;
+// Closed without its action, closed with it, and the close reported to the server.
+inline constexpr uint32_t SERVERMSG_CLOSED = 2;
+inline constexpr uint32_t SERVERMSG_DONE = 3;
+inline constexpr uint32_t SERVERMSG_ACKNOWLEDGED = 4;
 
 // The actions, behind a flag character in the action text (a waitlist offer's stands first).
 inline constexpr const char* SERVERMSG_ACTION_NONE = "NONE:";
@@ -36,6 +40,6 @@ struct TServerMsg {
   uint32_t m_QuitRequest = 0;
   uint32_t m_WaitlistTable = 0;
   uint32_t m_MessageId = 0;
-  // What became of it: 0 open, 2 closed, 3 done.
+  // What became of it: 0 none yet, then SERVERMSG_NEW, _SHOWN, _CLOSED or _DONE, _ACKNOWLEDGED.
   uint32_t m_State = 0;
 };
