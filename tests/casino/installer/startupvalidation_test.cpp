@@ -203,9 +203,20 @@ TEST_F(StartupValidation, DamagedListsFailTheLocalCheckAndNothingIsRewritten) {
   const std::string server = ReadWholeFile(m_Folder.File("srvmap.lst"));
   const std::string installed = ReadWholeFile(m_Folder.File("filemap.lst"));
   ReadMessages();
+  // Cut exactly between two entries, what is left reads as a shorter list.
+  const auto cutBefore = [](const std::string& list, const std::string& entry) { return list.substr(0, list.find(entry)); };
+  const size_t secondFile = installed.find("File = ", installed.find("File = ") + 1);
+  ASSERT_NE(secondFile, std::string::npos);
+  const size_t close = server.find_last_of('}');
   const std::pair<const char*, std::string> cases[] = {
-      {"srvmap.lst", "\x01\x02garbage"}, {"srvmap.lst", ""},
-      {"filemap.lst", installed.substr(0, installed.size() / 3)}, {"filemap.lst", "{ = module"}};
+      {"srvmap.lst", "\x01\x02garbage"},
+      {"srvmap.lst", ""},
+      {"filemap.lst", installed.substr(0, installed.size() / 3)},
+      {"filemap.lst", "{ = module"},
+      {"filemap.lst", installed.substr(0, installed.rfind('\n', secondFile) + 1)},
+      {"filemap.lst", cutBefore(installed, "{ = FileFtps")},
+      {"srvmap.lst", cutBefore(server, "{ = FileFtps")},
+      {"srvmap.lst", server.substr(0, close)}};
   for (const auto& [name, damaged] : cases) {
     SCOPED_TRACE(std::string(name) + ": " + damaged.substr(0, 40));
     m_Folder.Write("srvmap.lst", server);
