@@ -256,6 +256,24 @@ TEST_F(StartupValidation, ServersThatFailAreLeftForTheNextAndTheLastFailureIsSho
   EXPECT_EQ(m_Messages, std::vector<std::string>{"No connection answer (test)"});
 }
 
+TEST_F(StartupValidation, ASilentServerIsLeftForTheNextWhichCompletesTheSteps) {
+  CFakeInfoServer silent;
+  ASSERT_TRUE(silent.Start());
+  StartServer();
+  AnswerAll();
+  // A short wait for the connection's answer: the silence is over after 20 passes.
+  CInfoScript()
+      .Timeout("RCC_TIMEOUT", 20)
+      .FirstServer("127.0.0.1", silent.Port())
+      .Server("127.0.0.1", m_Server.Port())
+      .Write(m_Folder.File("xrs/filemap.xrs"));
+  ReadMessages();
+  EXPECT_EQ(ConnectAndValidate(Click()), 1);
+  EXPECT_TRUE(m_Messages.empty());
+  EXPECT_TRUE(silent.WaitFor("request connection"));
+  EXPECT_TRUE(m_Server.WaitFor("request filemap"));
+}
+
 TEST_F(StartupValidation, ARefusalEndsTheRotationWithTheServersText) {
   StartServer();
   CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Server("127.0.0.1", m_Server.Port()).Write(
