@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "casino/connection/loginprogress.h"
 #include "casino/connection/messagewindow.h"
@@ -10,7 +11,10 @@
 #include "casino/startup/clientresources.h"
 #include "common/updater/fversionvalidate.h"
 #include "common/updater/fvmodulehandler.h"
+#include "ostrel/base/xstring.h"
+#include "ostrel/files/filehelpers.h"
 #include "ostrel/input/keyboard.h"
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
@@ -38,11 +42,33 @@ bool AbortKeyHeld() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPres
 
 bool ValidationSkipped() { return glb && glb->m_NoValidation; }
 
-// A list that does not read, or names no module, is damaged: the check must not take it for an
-// installation with nothing in it and write that back.
+// The writer always ends a list with its "FileFtps" chunk, closed. A list cut anywhere before that
+// close may still read as a shorter list, which the check would then write back as the
+// installation: it must not be taken.
+bool ListEndsWhole(const char* name) {
+  uint32_t size = 0;
+  if (!xFileSize(name, &size) || size == 0) return false;
+  std::string text(size, '\0');
+  if (!xReadFile(name, text.data(), size)) return false;
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  if (last == std::string::npos || text[last] != '}') return false;
+  CKCBL record;
+  if (!record.Import(text.data(), static_cast<int32_t>(text.size()))) return false;
+  record.MainChunk();
+  bool endsWithSites = false;
+  for (int32_t more = record.FirstItem(); more; more = record.NextItem(0)) {
+    if (record.IsComment()) continue;
+    const char* first = record.ItemType() == 2 ? record.GetString(0) : nullptr;
+    endsWithSites = first && xStricmp(first, "FileFtps") == 0;
+  }
+  return endsWithSites;
+}
+
+// A list that does not read, names no module or was cut short is damaged: the check must not take
+// it for an installation with less in it and write that back.
 bool ListReads(const char* name) {
   CFVModuleHandler list;
-  return list.ReadModuleList(name, 1, 1) && list.GetNumModules() > 0;
+  return ListEndsWhole(name) && list.ReadModuleList(name, 1, 1) && list.GetNumModules() > 0;
 }
 
 std::unique_ptr<CMutex> TakeValidateMutexOrThrow() {

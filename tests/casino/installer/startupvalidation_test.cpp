@@ -15,17 +15,25 @@
 #include "common/info/infofixture.h"
 #include "common/info/registrypath.h"
 #include "common/updater/fversioncallbacks.h"
+#include "common/updater/fvmodulehandler.h"
+#include "common/updater/modstatus.h"
+#include "ostrel/files/crc.h"
 #include "ostrel/resources/resdata.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/mutex.h"
+#include "casino/connection/downloadprogress.h"
 #include "casino/connection/messagewindow.h"
 #include "support/casino/installedlists.h"
 #include "support/casinotest.h"
 #include "support/controlreaders.h"
+#include "support/ftppeers.h"
+#include "support/httppeers.h"
 #include "support/spawnedchild.h"
+#include "platform/display/headless.h"
+#include "platform/display/keys.h"
 
 namespace {
 constexpr const char* kLists[] = {"filemap.lst", "srvmap.lst", "modstatus.lst"};
@@ -195,9 +203,20 @@ TEST_F(StartupValidation, DamagedListsFailTheLocalCheckAndNothingIsRewritten) {
   const std::string server = ReadWholeFile(m_Folder.File("srvmap.lst"));
   const std::string installed = ReadWholeFile(m_Folder.File("filemap.lst"));
   ReadMessages();
+  // Cut exactly between two entries, what is left reads as a shorter list.
+  const auto cutBefore = [](const std::string& list, const std::string& entry) { return list.substr(0, list.find(entry)); };
+  const size_t secondFile = installed.find("File = ", installed.find("File = ") + 1);
+  ASSERT_NE(secondFile, std::string::npos);
+  const size_t close = server.find_last_of('}');
   const std::pair<const char*, std::string> cases[] = {
-      {"srvmap.lst", "\x01\x02garbage"}, {"srvmap.lst", ""},
-      {"filemap.lst", installed.substr(0, installed.size() / 3)}, {"filemap.lst", "{ = module"}};
+      {"srvmap.lst", "\x01\x02garbage"},
+      {"srvmap.lst", ""},
+      {"filemap.lst", installed.substr(0, installed.size() / 3)},
+      {"filemap.lst", "{ = module"},
+      {"filemap.lst", installed.substr(0, installed.rfind('\n', secondFile) + 1)},
+      {"filemap.lst", cutBefore(installed, "{ = FileFtps")},
+      {"srvmap.lst", cutBefore(server, "{ = FileFtps")},
+      {"srvmap.lst", server.substr(0, close)}};
   for (const auto& [name, damaged] : cases) {
     SCOPED_TRACE(std::string(name) + ": " + damaged.substr(0, 40));
     m_Folder.Write("srvmap.lst", server);
@@ -237,6 +256,24 @@ TEST_F(StartupValidation, ServersThatFailAreLeftForTheNextAndTheLastFailureIsSho
   EXPECT_EQ(m_Messages, std::vector<std::string>{"No connection answer (test)"});
 }
 
+TEST_F(StartupValidation, ASilentServerIsLeftForTheNextWhichCompletesTheSteps) {
+  CFakeInfoServer silent;
+  ASSERT_TRUE(silent.Start());
+  StartServer();
+  AnswerAll();
+  // A short wait for the connection's answer: the silence is over after 20 passes.
+  CInfoScript()
+      .Timeout("RCC_TIMEOUT", 20)
+      .FirstServer("127.0.0.1", silent.Port())
+      .Server("127.0.0.1", m_Server.Port())
+      .Write(m_Folder.File("xrs/filemap.xrs"));
+  ReadMessages();
+  EXPECT_EQ(ConnectAndValidate(Click()), 1);
+  EXPECT_TRUE(m_Messages.empty());
+  EXPECT_TRUE(silent.WaitFor("request connection"));
+  EXPECT_TRUE(m_Server.WaitFor("request filemap"));
+}
+
 TEST_F(StartupValidation, ARefusalEndsTheRotationWithTheServersText) {
   StartServer();
   CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Server("127.0.0.1", m_Server.Port()).Write(
@@ -249,4 +286,123 @@ TEST_F(StartupValidation, ARefusalEndsTheRotationWithTheServersText) {
   m_Server.Drain(200);
   EXPECT_EQ(m_Server.Seen("request connection").size(), 1u);
 }
+
+TEST_F(StartupValidation, F11HeldDuringTheWaitForASilentServerEndsTheCall) {
+  // The server takes the connection and never answers.
+  StartServer();
+  ReadMessages();
+  Autopilot().EachPass([this](int32_t pass) {
+    if (pass == 10) Display().QueueKey(XVK_F1 + 10, true);
+    if (IsSectionShown(MESSAGEWINDOW_PLAIN)) m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
+  });
+  EXPECT_EQ(ConnectAndValidate(Click()), 0);
+  EXPECT_TRUE(m_Server.WaitFor("request connection"));
+  EXPECT_TRUE(m_Messages.empty()) << m_Messages[0];
+  EXPECT_EQ(IsValidating(), 0);
+}
+
+// A forced module "Game" whose library the server has changed, fetched as a raw package from a
+// site of the server's list, and an installed game "Extra" (not forced) whose library changed
+// too: only its status says so.
+class StartupDownload : public StartupValidation, public ::testing::WithParamInterface<bool> {
+ protected:
+  static constexpr const char* kOld = "game library, first build";
+  static constexpr const char* kNew = "game library, second build with more in it";
+  static constexpr const char* kExtra = "extra library, first build";
+
+  static uint32_t Crc(const std::string& bytes) {
+    uint32_t crc = 0;
+    xCalcCRC(bytes.data(), static_cast<uint32_t>(bytes.size()), &crc, XCRC_POLY);
+    return crc;
+  }
+  static bool AddFile(CFVModuleHandler& list, const char* module, const char* name, const std::string& bytes) {
+    const uint32_t size = static_cast<uint32_t>(bytes.size());
+    const std::string packed = std::string(name) + ".rpk";
+    return list.AddNormalFile(module, 1, name, 1, Crc(bytes), 1, size, 1, packed.c_str(), 1, Crc(bytes), 1, size);
+  }
+  static bool AddModules(CFVModuleHandler& list) {
+    return list.AddModule("Game", "A table game", "game", "modules/Game.bos", 1000, 1, FVMODULE_NORMAL, 1) &&
+           list.AddModule("Extra", "Another game", "extra", "modules/Extra.bos", 1000, 1, FVMODULE_NORMAL, 0);
+  }
+  // Both lists, the installed files and their statuses; the server's list names the site.
+  void WriteInstallation(const std::string& site, const std::string& folder, const std::string& login) {
+    InstallCheckOnlyCallbacks();
+    CFVModuleHandler server, installed;
+    ASSERT_TRUE(AddModules(server) && AddModules(installed));
+    ASSERT_TRUE(AddFile(server, "Game", "game.dll", kNew) && AddFile(installed, "Game", "game.dll", kOld));
+    ASSERT_TRUE(AddFile(server, "Extra", "extra.dll", std::string(kExtra) + ", second") &&
+                AddFile(installed, "Extra", "extra.dll", kExtra));
+    ASSERT_TRUE(server.AddFtpSite(site.c_str(), login.c_str(), login.empty() ? "" : "guest", folder.c_str(), -1, -1));
+    ASSERT_TRUE(server.WriteModuleList(m_Folder.File("served.lst").c_str(), 1));
+    ASSERT_TRUE(installed.WriteModuleList(m_Folder.File("filemap.lst").c_str(), 1));
+    m_Folder.Write("game.dll", kOld);
+    m_Folder.Write("extra.dll", kExtra);
+    m_Folder.Write("modstatus.lst", "modstatus = \"Game\", 1\nmodstatus = \"Extra\", 1\n");
+  }
+  void Serve() {
+    ASSERT_TRUE(m_Server.Start());
+    CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Write(m_Folder.File("xrs/filemap.xrs"));
+    ASSERT_TRUE(m_Server.Map(m_Folder.File("served.lst")));
+    ASSERT_TRUE(m_Server.On("connection", {Wire("Connection = Accepted")}));
+    ASSERT_TRUE(m_Server.On("info", {Wire("Casino = 127.0.0.1,7000;Chat = 127.0.0.1,7001;Cashier = 127.0.0.1,7002")}));
+    ASSERT_TRUE(m_Server.On("filemap", {"map"}));
+  }
+  uint32_t InstalledCrcOf(const char* module, const char* name) {
+    CFVModuleHandler installed;
+    if (!installed.ReadModuleList(m_Folder.File("filemap.lst").c_str(), 1, 1) || !installed.FindModule(module) ||
+        !installed.FindFile(name))
+      return 0;
+    return installed.CurrNormalFile()->GetNormCRC();
+  }
+
+  CNginxPeer m_Nginx;
+  CVsftpdPeer m_Ftp;
+};
+
+TEST_P(StartupDownload, AChangedFileOfAForcedModuleComesThroughTheDownloadDialog) {
+  const bool ftp = GetParam();
+  if (ftp) {
+    ASSERT_TRUE(m_Ftp.Start());
+    WriteInstallation("ftp://127.0.0.1:" + std::to_string(m_Ftp.Port()), "", "anonymous");
+    WriteWholeFile(m_Ftp.Root() + "/game.dll.rpk", kNew);
+  } else {
+    ASSERT_TRUE(m_Nginx.Start());
+    WriteInstallation("http://127.0.0.1:" + std::to_string(m_Nginx.Port()), "/", "");
+    WriteWholeFile(m_Nginx.Www() + "/game.dll.rpk", kNew);
+  }
+  Serve();
+  bool dialogSeen = false;
+  ReadMessages();
+  Autopilot(CAutopilot::kDefaultBudget).EachPass([&](int32_t) {
+    dialogSeen |= IsSectionShown(DOWNLOADDIALOG);
+    if (IsSectionShown(MESSAGEWINDOW_PLAIN)) m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
+  });
+  EXPECT_EQ(ConnectAndValidate(Click()), 1);
+  EXPECT_TRUE(m_Messages.empty()) << m_Messages[0];
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_EQ(ReadWholeFile(m_Folder.File("game.dll")), kNew);
+  EXPECT_EQ(InstalledCrcOf("Game", "game.dll"), Crc(kNew));
+  CKCBLModStatus status;
+  EXPECT_EQ(status.GetFlagForThisModule("Game"), 1);
+  EXPECT_EQ(status.GetFlagForThisModule("Extra"), 2);
+  EXPECT_EQ(ReadWholeFile(m_Folder.File("extra.dll")), kExtra);
+  // One package asked for, the forced module's.
+  if (ftp) {
+    std::vector<std::string> fetched;
+    for (const std::string& c : m_Ftp.Commands())
+      if (c.rfind("RETR ", 0) == 0) fetched.push_back(c);
+    EXPECT_EQ(fetched, std::vector<std::string>{"RETR game.dll.rpk"});
+  } else {
+    const std::vector<std::string> log = m_Nginx.AccessLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("200 \"GET /game.dll.rpk"), std::string::npos) << log[0];
+  }
+  // The installation now passes the check as it stands.
+  m_Messages.clear();
+  EXPECT_EQ(LocalFileCheck(), 1);
+  EXPECT_TRUE(m_Messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, StartupDownload, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Ftp" : "Http"); });
 }  // namespace

@@ -9,6 +9,8 @@
 #include "casino/connection/messagewindow.h"
 #include "casino/installer/installerlink.h"
 #include "casino/reconnect/reconnectsession.h"
+#include "casino/startup/clientresources.h"
+#include "ostrel/resources/resdata.h"
 #include "common/updater/gamestxtmodule.h"
 #include "ostrel/base/money.h"
 #include "ostrel/kcbl/kcbl.h"
@@ -154,6 +156,9 @@ TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
     std::string m_Record;
     std::string m_Shown;
   };
+  // Without a message of its own, the refusal's standing text.
+  const char* refusal = GetMainResources()->GetResString(STR_RECONNECT_REFUSED);
+  const std::string refused = refusal ? refusal : "";
   const SCase cases[] = {
       {"no success", Keyword("ReconnectAnswer"), refused},
       {"mistyped", xFakeRecordText([](CKCBL& r) {
