@@ -9,10 +9,12 @@
 #include "casino/connection/messagewindow.h"
 #include "casino/installer/installerlink.h"
 #include "casino/reconnect/reconnectsession.h"
+#include "casino/startup/clientresources.h"
 #include "common/updater/gamestxtmodule.h"
 #include "ostrel/base/money.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/kcbl/kcbltags.h"
+#include "ostrel/resources/resdata.h"
 #include "ostrel/resources/resflags.h"
 #include "support/casino/hosteduserprocess.h"
 #include "support/casinotest.h"
@@ -152,8 +154,11 @@ TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
     std::string m_Record;
     std::string m_Shown;
   };
+  // Without a "Message" the script's own refusal text shows.
+  const char* refused = GetMainResources()->GetResString(STR_RECONNECT_REFUSED);
+  ASSERT_NE(refused, nullptr);
   const SCase cases[] = {
-      {"no success", Keyword("ReconnectAnswer"), ""},
+      {"no success", Keyword("ReconnectAnswer"), refused},
       {"mistyped", xFakeRecordText([](CKCBL& r) {
          r.NewItem("ReconnectAnswer", KEND);
          r.NewItem("Success", KSTRING, "lots", KSTRING, "of", KEND);
@@ -165,7 +170,7 @@ TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
          r.NewItem("Message", KSTRING, longText.c_str(), KEND);
        }),
        std::string(RECONNECT_MESSAGE_LENGTH, 'm')},
-      {"table 0", AnswerRecord("5", 0), ""},
+      {"table 0", AnswerRecord("5", 0), refused},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_Name);
