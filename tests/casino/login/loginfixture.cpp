@@ -48,6 +48,26 @@ void CLoginTest::Restart(const std::string& from, const std::string& to) {
   ASSERT_EQ(m_pOptions->Load(nullptr, nullptr), 1);
 }
 
+std::vector<std::string> CLoginTest::Records(const std::string& keyword) {
+  if (m_Online) return m_Hosted.Records(keyword);
+  std::vector<std::string> found;
+  for (const std::string& record : m_Fake.Received())
+    if (record.rfind(keyword, 0) == 0) found.push_back(record);
+  return found;
+}
+
+void CLoginTest::LogInBeforeRun(const char* name, const char* password) {
+  m_pSession->LoginDialog()->SetText(IDC_LOGIN_NAME, name);
+  m_pSession->LoginDialog()->SetText(IDC_LOGIN_PASSWORD, password);
+  LoginSession::DialogCallback(GUIMSG_COMMAND, IDD_LOGIN, IDC_LOGIN_OK, 0, m_pSession.get());
+}
+
+int32_t CLoginTest::RunLogin(CUserProcessNode* local) {
+  const int32_t result = m_pSession->Run(m_Online ? m_Hosted.Link() : nullptr, m_pNode.get(), local);
+  m_pPilot.reset();
+  return result;
+}
+
 SSystemFacts CLoginTest::FixedFacts() {
   SSystemFacts facts;
   facts.m_HaveVersion = 1;

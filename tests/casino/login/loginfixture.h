@@ -5,12 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
 #include "common/options/options.h"
 #include "memberfixture.h"
 #include "ostrel/system/registry.h"
+
+// A real-money success for player 7 with 5000.00 and news.
+inline constexpr char kLoginSuccessReply[] = "Login\nSuccess = 7, 5000.00, \"Vee\", \"DK\", 1, 2, 0, \"Welcome back\"\n";
 
 class CLoginTest : public CMemberTest {
  protected:
@@ -36,6 +40,13 @@ class CLoginTest : public CMemberTest {
   // "<balance> <sum of bookings> <bookings> <consistent> <equal>" of a member as Python's sqlite3
   // reads the folder's database (tests/tools/stova_read_cash.py).
   std::string PythonCash(int32_t member, const std::string& expected);
+
+  // The records the fake received with that first keyword (the hosted one when standing online).
+  std::vector<std::string> Records(const std::string& keyword);
+  // Name and password in the dialog and OK, before the login runs (the progress then shows).
+  void LogInBeforeRun(const char* name, const char* password);
+  // Run on the fixture's node (and link, online); the autopilot gone after it.
+  int32_t RunLogin(CUserProcessNode* local = nullptr);
 
   // The machine facts the tests fix: an NT machine with MMX and SSE, 1024*768*16, 512 MB.
   static SSystemFacts FixedFacts();

@@ -22,11 +22,12 @@
 #include "stova/stovaconn.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
+#include "support/tables.h"
 #include "ostrel/system/frameloop.h"
 
 namespace {
 
-const std::string kSuccess = "Login\nSuccess = 7, 5000.00, \"Vee\", \"DK\", 1, 2, 0, \"Welcome back\"\n";
+const std::string kSuccess = kLoginSuccessReply;
 
 class LoginRun : public CLoginTest {
  protected:
@@ -34,32 +35,37 @@ class LoginRun : public CLoginTest {
     xSetUserWantToQuit(0);
     CLoginTest::TearDown();
   }
-  // The records the fake received with that first keyword.
-  std::vector<std::string> Records(const std::string& keyword) const {
-    std::vector<std::string> found;
-    for (const std::string& record : m_Fake.Received())
-      if (record.rfind(keyword, 0) == 0) found.push_back(record);
-    return found;
+  // A campaign code in "cam.cas" and the customer number 4242 in the registry.
+  void KeepCampaignAndCin() {
+    m_Folder.Write(CAMPAIGN_FILE, std::string("SPRING24") + std::string(92, '\0'));
+    xSetCin(4242);
+    ASSERT_EQ(WriteCinToRegistry(), 1);
   }
-  // Name and password in the dialog and OK, before the login runs (the progress then shows).
-  void LogInBeforeRun(const char* name, const char* password) {
-    m_pSession->LoginDialog()->SetText(IDC_LOGIN_NAME, name);
-    m_pSession->LoginDialog()->SetText(IDC_LOGIN_PASSWORD, password);
-    LoginSession::DialogCallback(GUIMSG_COMMAND, IDD_LOGIN, IDC_LOGIN_OK, 0, m_pSession.get());
+  // "MachineIP" once, and the first "Login" of vera with "s3cret pw", the fixed machine facts, the
+  // campaign code and the customer number.
+  void ExpectTheFirstRecords() {
+    const std::vector<std::string> ip = Records("MachineIP");
+    ASSERT_EQ(ip.size(), 1u);
+    EXPECT_EQ(ip[0], std::string("MachineIP = ") + xGetMachineIP() + "\n");
+    const std::vector<std::string> login = Records("Login");
+    ASSERT_FALSE(login.empty());
+    EXPECT_EQ(login[0],
+              "Login = vera, \"s3cret pw\", 4242, USD, EN\n"
+              "MachineInfo = \"Microsoft Windows NT \", DirectX:3.0, \"Intel Pentium Pro\", \"MMX SIMD \", "
+              "1024*768*16, 512, 256\n"
+              "CampaignInfo = SPRING24\n");
   }
-  int32_t RunLogin(CUserProcessNode* local = nullptr) {
-    const int32_t result = m_pSession->Run(nullptr, m_pNode.get(), local);
-    m_pPilot.reset();
-    return result;
+  // Online: once the fake has the n-th "Login", the pass held until its answer reaches the client.
+  void AfterLoginAnswer(CAutopilot& pilot, size_t n) {
+    pilot.When([this, n] { return m_Hosted.Records("Login").size() >= n; }, [] {}, "the login at the fake");
+    HoldForAnswer(pilot, "Login", [this] { return m_pSession->GetStep() != LOGIN_WAIT; });
   }
 };
 
 TEST_F(LoginRun, RealMoneySendsTheLoginWithMachineCampaignAndCustomerNumber) {
   StandBeside();
   m_Fake.Answer("Login", {kSuccess});
-  m_Folder.Write(CAMPAIGN_FILE, std::string("SPRING24") + std::string(92, '\0'));
-  xSetCin(4242);
-  ASSERT_EQ(WriteCinToRegistry(), 1);
+  ASSERT_NO_FATAL_FAILURE(KeepCampaignAndCin());
   ASSERT_TRUE(Open());
   LogInBeforeRun("vera", "s3cret pw");
   EXPECT_EQ(m_pSession->GetStep(), LOGIN_ACCEPTED);
@@ -69,16 +75,40 @@ TEST_F(LoginRun, RealMoneySendsTheLoginWithMachineCampaignAndCustomerNumber) {
   EXPECT_EQ(m_pSession->GetStep(), LOGIN_DONE);
   EXPECT_EQ(m_pSession->LoginDialog(), nullptr);
   EXPECT_EQ(m_pSession->m_PlayerId, 7);
-  const std::vector<std::string> ip = Records("MachineIP");
-  ASSERT_EQ(ip.size(), 1u);
-  EXPECT_EQ(ip[0], std::string("MachineIP = ") + xGetMachineIP() + "\n");
+  ExpectTheFirstRecords();
+}
+
+// The same login over the loopback link to the fake's own process: refused first, its message
+// shown, then tried again with the right password.
+TEST_F(LoginRun, OverLoopbackARefusedLoginIsTriedAgain) {
+  ASSERT_NO_FATAL_FAILURE(StandOnline());
+  ASSERT_TRUE(m_Hosted.Order("answer Login " + Hex("Login\nMessage = \"Wrong password.\"\n")));
+  ASSERT_NO_FATAL_FAILURE(KeepCampaignAndCin());
+  ASSERT_TRUE(Open());
+  LogInBeforeRun("vera", "s3cret pw");
+  std::pair<std::string, std::string> notice;
+  bool ordered = false;
+  CAutopilot& pilot = Pilot();
+  AfterLoginAnswer(pilot, 1);
+  pilot.When([] { return IsSectionShown(IDD_CLIENTMSG); },
+             [&] {
+               notice = TakeNotice();
+               ordered = m_Hosted.Order("answer Login " + Hex(kSuccess));
+             },
+             "the message")
+      .SetText(IDD_LOGIN, IDC_LOGIN_PASSWORD, "right")
+      .Press(IDD_LOGIN, IDC_LOGIN_OK);
+  AfterLoginAnswer(pilot, 2);
+  EXPECT_EQ(RunLogin(), 1);
+  EXPECT_TRUE(ordered);
+  EXPECT_EQ(notice.second, "Wrong password.");
+  EXPECT_EQ(m_pSession->GetStep(), LOGIN_DONE);
+  EXPECT_EQ(m_pSession->m_PlayerId, 7);
+  EXPECT_EQ(m_pSession->m_Balance, TKCBLMoney("5000"));
+  ExpectTheFirstRecords();
   const std::vector<std::string> login = Records("Login");
-  ASSERT_EQ(login.size(), 1u);
-  EXPECT_EQ(login[0],
-            "Login = vera, \"s3cret pw\", 4242, USD, EN\n"
-            "MachineInfo = \"Microsoft Windows NT \", DirectX:3.0, \"Intel Pentium Pro\", \"MMX SIMD \", "
-            "1024*768*16, 512, 256\n"
-            "CampaignInfo = SPRING24\n");
+  ASSERT_EQ(login.size(), 2u);
+  EXPECT_EQ(login[1].rfind("Login = vera, right, 4242, USD, EN\n", 0), 0u) << login[1];
 }
 
 TEST_F(LoginRun, SilenceClosesTheBusyDialogAndGivesTheDialogBack) {

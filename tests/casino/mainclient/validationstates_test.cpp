@@ -9,8 +9,13 @@
 #include "casino/installer/installerlink.h"
 #include "casino/installer/startupvalidation.h"
 #include "casino/installer/validationcallbacks.h"
+#include "casino/login/loginids.h"
+#include "casino/login/savedpassword.h"
 #include "casino/mainclient/clientstates.h"
 #include "common/info/infofixture.h"
+#include "common/info/registrypath.h"
+#include "common/options/optionids.h"
+#include "common/options/options.h"
 #include "common/tables/servermsg.h"
 #include "casino/startup/clientresources.h"
 #include "common/updater/fvmodulehandler.h"
@@ -18,6 +23,7 @@
 #include "common/updater/gamestxtmodule.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/globals.h"
+#include "ostrel/system/registry.h"
 #include "support/casino/installedlists.h"
 #include "support/controlreaders.h"
 #include "mainclientfixture.h"
@@ -123,8 +129,43 @@ class ConnectInfoState : public ValidationStates {
     m_pClient->m_nMoneyMode = MONEY_REAL;
   }
 
+  // The login dialog's state on what the last start kept (a null name or password: none kept,
+  // the player types it), then this state; the connection text it leaves.
+  std::string ConnectionTextAfterTheLoginDialog(const char* savedName, const char* savedPassword) {
+    if (savedName) EXPECT_EQ(m_pClient->GetOptions()->SetString(OPTION_LASTUSER, savedName), 1);
+    char path[512];
+    EXPECT_EQ(xGetCasinoRegistryPath(path, sizeof path), 1);
+    CRegKey key;
+    EXPECT_EQ(key.Create(XREG_CURRENT_USER, path), 1);
+    key.SetNumber(LOGIN_VALUE_SAVE, savedPassword ? 1 : 0);
+    if (savedPassword) key.SetString(LOGIN_VALUE_PASSWORD, xEncodeSavedPassword(savedPassword).c_str());
+    EXPECT_EQ(RunState(MC_LOGINDIALOG), 1);
+    EXPECT_EQ(m_pClient->m_nState, MC_CONNECTINFO);
+    EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
+    EXPECT_EQ(m_pClient->m_nState, MC_MODULELIST);
+    return m_pClient->GetProxyText();
+  }
+
   CFakeInfoServer m_Server;
 };
+
+TEST_F(ConnectInfoState, ASavedNameAndPasswordLetTheLoginRunByItself) {
+  EXPECT_EQ(ConnectionTextAfterTheLoginDialog("vera", "s3cret"),
+            "([ServerProxy=1,0,proxy.example,8080;ClickOnOKWhenLogin=1;])");
+  EXPECT_EQ(m_pClient->m_bLoginRunsByItself, 1);
+  EXPECT_EQ(ControlText(IDD_LOGIN, IDC_LOGIN_PASSWORD), "s3cret");
+}
+
+TEST_F(ConnectInfoState, ATypedPasswordLeavesTheLoginToThePlayer) {
+  EXPECT_EQ(ConnectionTextAfterTheLoginDialog("vera", nullptr), "([ServerProxy=1,0,proxy.example,8080;])");
+  EXPECT_EQ(m_pClient->m_bLoginRunsByItself, 0);
+  EXPECT_EQ(ControlText(IDD_LOGIN, IDC_LOGIN_NAME), "vera");
+}
+
+TEST_F(ConnectInfoState, ATypedNameLeavesTheLoginToThePlayer) {
+  EXPECT_EQ(ConnectionTextAfterTheLoginDialog(nullptr, "s3cret"), "([ServerProxy=1,0,proxy.example,8080;])");
+  EXPECT_EQ(m_pClient->m_bLoginRunsByItself, 0);
+}
 
 TEST_F(ConnectInfoState, TheAnswerGivesTheConnectionAndTheModuleListComesNext) {
   m_pClient->m_bLoginRunsByItself = 1;

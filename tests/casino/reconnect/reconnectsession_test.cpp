@@ -149,8 +149,6 @@ TEST_F(Reconnect, AGameNoLongerInstalledCannotBeRejoined) {
 
 TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
   const std::string longText(10000, 'm');
-  // Without a message of its own the session shows main string 10403 of the tests' script.
-  const std::string refused = "The casino did not accept your player name and password.";
   struct SCase {
     const char* m_Name;
     std::string m_Record;
