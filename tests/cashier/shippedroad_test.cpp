@@ -219,7 +219,9 @@ TEST_F(CashierShippedRoad, ADepositWithARegisteredCardShowsTheServersResult) {
                  [this] {
                    CCommNode* node = m_pApp->GetNode();
                    CCommRemoteClient* link = m_pApp->GetLink();
-                   EXPECT_TRUE(RunUntil([&] { return node->IsDataAvailable() != 0; }, [&] { link->NonBlockedHandler(); }));
+                   // The answer may already have been read by an earlier frame.
+                   EXPECT_TRUE(RunUntil([&] { return !m_pWindow->IsRequestWaiting() || node->IsDataAvailable() != 0; },
+                                        [&] { link->NonBlockedHandler(); }));
                  },
                  "the result");
   std::string shown;
