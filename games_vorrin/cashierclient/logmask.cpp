@@ -8,8 +8,11 @@ namespace {
 constexpr char kMask = '*';
 constexpr std::string_view kLogin = "Login";
 // Items whose values are all secret, and chunks (by their first value) whose items' values are.
-constexpr std::array<std::string_view, 5> kSecretNames = {"ReqTransfer", "RemoveCreditcard", "RemoveWirebank",
-                                                          "ReqWireBankByCode", "ReqWireBankByName"};
+// The server's lists of the player's cards and banks carry their numbers, the text codes the
+// player's secure code.
+constexpr std::array<std::string_view, 8> kSecretNames = {"ReqTransfer",       "RemoveCreditcard",  "RemoveWirebank",
+                                                          "ReqWireBankByCode", "ReqWireBankByName", "ReggedCreditcards",
+                                                          "ReggedWirebanks",   "Pincode"};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSecretName(std::string_view name) {

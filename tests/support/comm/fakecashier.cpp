@@ -6,7 +6,7 @@ void CFakeCashierTable::Answer(const std::string& item, const std::vector<std::s
   m_Answers[item] = records;
 }
 
-std::vector<std::string> CFakeCashierTable::ItemsInside(const std::string& record) {
+std::vector<std::string> CFakeCashierTable::ItemsInside(const std::string& record, bool chunksByName) {
   std::vector<std::string> items;
   CKCBL kcbl;
   if (!kcbl.Import(record.c_str(), static_cast<int32_t>(record.size())) || !kcbl.MainChunk() || !kcbl.FirstItem() ||
@@ -14,6 +14,8 @@ std::vector<std::string> CFakeCashierTable::ItemsInside(const std::string& recor
     return items;
   for (bool more = kcbl.FirstItem(); more; more = kcbl.NextItem(0)) {
     const char* keyword = kcbl.GetKeyword();
+    const char* name = kcbl.ItemType() == 2 ? kcbl.GetString(0) : nullptr;
+    if (chunksByName && name) keyword = name;
     if (keyword) items.push_back(keyword);
   }
   return items;
@@ -21,7 +23,7 @@ std::vector<std::string> CFakeCashierTable::ItemsInside(const std::string& recor
 
 std::vector<std::string> CFakeCashierTable::Respond(const std::string& record) const {
   std::vector<std::string> answers;
-  for (const std::string& item : ItemsInside(record)) {
+  for (const std::string& item : ItemsInside(record, true)) {
     const auto found = m_Answers.find(item);
     if (found != m_Answers.end()) answers.insert(answers.end(), found->second.begin(), found->second.end());
   }

@@ -16,8 +16,9 @@ class CFakeCashierTable {
   // every time it comes; a packet with several known items gets the answers of each, in the
   // packet's order.
   void Answer(const std::string& item, const std::vector<std::string>& records);
-  // The keywords of the items inside the record's cashier chunk, in order (none without one).
-  static std::vector<std::string> ItemsInside(const std::string& record);
+  // The keywords of the items inside the record's cashier chunk, in order (none without one); with
+  // chunksByName a chunk ("ReqTransfer" of a transfer) counts by its name instead of its "{".
+  static std::vector<std::string> ItemsInside(const std::string& record, bool chunksByName = false);
   // The fake answers cashier packets by this table from now on (the table must outlive it).
   void Install(CFakeUserProcess& fake);
 
