@@ -8,6 +8,7 @@
 #include "cashiermessagebox.h"
 #include "cashiertransfer.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/clock.h"
@@ -136,6 +137,7 @@ int32_t CCashierWindow::Release() {
   m_HiddenWithdrawal.clear();
   ReleaseLists();
   for (int32_t slot = 0; slot < CASHIER_WINDOW_SLOTS; ++slot) CloseSlot(slot, true);
+  FreeClosedWindows();
   ForgetControlPointers();
   delete m_pResData;
   m_pResData = nullptr;
@@ -146,10 +148,23 @@ int32_t CCashierWindow::Release() {
 void CCashierWindow::CloseSlot(int32_t slot, bool releaseBoxes) {
   CDialog*& window = m_pWindows[slot];
   if (!window) return;
-  if (releaseBoxes) ReleaseBoxes(window);
-  window->Destroy();
-  delete window;
+  // A choice in one of the window's boxes may have run the script that closes it: the box, and
+  // whoever made the choice, still go on in the window after the script.
+  if (CWinCtrl* manager = xWinCtrl(); manager && manager->IsRegistered(window))
+    manager->RemoveWindow(static_cast<CWindowBase*>(window));
+  m_ClosedWindows.push_back({window, releaseBoxes});
   window = nullptr;
+}
+
+// Called only from outside every control and script, when nothing holds a closed window.
+void CCashierWindow::FreeClosedWindows() {
+  std::vector<SClosedWindow> closed;
+  closed.swap(m_ClosedWindows);
+  for (const SClosedWindow& c : closed) {
+    if (c.m_ReleaseBoxes) ReleaseBoxes(c.m_pWindow);
+    c.m_pWindow->Destroy();
+    delete c.m_pWindow;
+  }
 }
 
 void CCashierWindow::ReleaseLists() {

@@ -263,7 +263,10 @@ class CCashierWindow {
   int32_t IsWindowNamed(int32_t id, const char* name) const;
   // A dialog of the section id in a fresh window, its boxes filled, texts expanded, shown.
   CDialog* CreateWindow(int32_t id, int32_t* outOfMemory);
+  // The slot's window leaves the screen and the slots at once; the object lives on until
+  // FreeClosedWindows, since a box of it may still be at work in the call that closed it.
   void CloseSlot(int32_t slot, bool releaseBoxes);
+  void FreeClosedWindows();
   void RedrawWindows();
   int32_t Stop(const char* text, const char* caption = nullptr);
 
@@ -417,6 +420,11 @@ class CCashierWindow {
 
   CResData* m_pResData = nullptr;
   CDialog* m_pWindows[CASHIER_WINDOW_SLOTS] = {};
+  struct SClosedWindow {
+    CDialog* m_pWindow;
+    bool m_ReleaseBoxes;
+  };
+  std::vector<SClosedWindow> m_ClosedWindows;
   int32_t m_State = CASHIER_STATE_IDLE;
   int32_t m_NavigationSection = 0;
   int32_t m_ForegroundWindowId = 0;

@@ -29,6 +29,7 @@ constexpr const char* kSendFailed = "Unable to send a KCBL packet";
 }  // namespace
 
 int32_t CCashierWindow::MainHandler() {
+  FreeClosedWindows();
   int32_t received = 0;
   if (!TakeRecord(received)) return 0;
   if (received) ReadRecord(m_pNode->m_RecvKCBL);
