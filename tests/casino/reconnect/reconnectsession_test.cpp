@@ -156,7 +156,8 @@ TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
   };
   // Without a message of its own, the refusal's standing text.
   const char* refusal = GetMainResources()->GetResString(STR_RECONNECT_REFUSED);
-  const std::string refused = refusal ? refusal : "";
+  ASSERT_TRUE(refusal && refusal[0]);
+  const std::string refused = refusal;
   const SCase cases[] = {
       {"no success", Keyword("ReconnectAnswer"), refused},
       {"mistyped", xFakeRecordText([](CKCBL& r) {
