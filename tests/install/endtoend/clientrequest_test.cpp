@@ -38,6 +38,7 @@ std::vector<char> Commands(const SStubExchange& exchange) {
 class ClientRequest : public CInstallerRun {
  protected:
   void SetUp() override {
+    SKIP_WHOLE_RUN_UNDER_SANITIZERS();
     SetUpRun({{"BlackjackSuperSeven.bos"}, kSlowRate});
     ServeList();
     AnswerStartUps(1);
@@ -103,6 +104,7 @@ TEST_F(ClientRequest, TheGameComesFromTheSiteWhileTheClientFollowsAndTheInstalle
 class RequestFromTheMedium : public CInstallerRun {
  protected:
   void SetUp() override {
+    SKIP_WHOLE_RUN_UNDER_SANITIZERS();
     SetUpRun({});
     ServeList();
     AnswerStartUps(1);
@@ -128,6 +130,7 @@ TEST_F(RequestFromTheMedium, TheGameIsCopiedWithoutATransfer) {
 class ChangedFile : public CInstallerRun {
  protected:
   void SetUp() override {
+    SKIP_WHOLE_RUN_UNDER_SANITIZERS();
     SetUpRun({{}, 300});
     m_Original = ReadWholeFile(Home(kFile));
     m_Folder.Write(std::string("home/") + kFile, "changed by hand");

@@ -6,6 +6,14 @@
 // window under the casino's name, which reports every message 32769 and sends what it is told.
 #pragma once
 
+// The runs start the staged programs and serve the staged packages, which the sanitizers' build
+// packs in another kind; there the whole runs are left to the regular build.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHOLE_RUN_UNDER_SANITIZERS() GTEST_SKIP() << "the whole runs use the regular build's packages"
+#else
+#define SKIP_WHOLE_RUN_UNDER_SANITIZERS() (void)0
+#endif
+
 #include <cstdint>
 #include <map>
 #include <string>

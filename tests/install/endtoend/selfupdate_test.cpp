@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 class SelfUpdate : public CInstallerRun {
  protected:
   void SetUp() override {
+    SKIP_WHOLE_RUN_UNDER_SANITIZERS();
     SetUpRun({});
     // The same program with a mark after its end: it runs alike, and its CRC is another.
     m_NewInstaller = ReadWholeFile(std::string(VorrinDistDir()) + "/install") + "\nrebuilt\n";

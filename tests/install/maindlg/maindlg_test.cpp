@@ -115,16 +115,16 @@ TEST_F(MainDialog, TheClientQuittingEndsAWaitingInstaller) {
   m_Folder.Write("home/modstatus.lst",
                  "modstatus = \"Casino\", 1\nmodstatus = \"Install\", 1\nmodstatus = \"Blackjack\", 4\n"
                  "modstatus = \"BlackjackSuperSeven\", 3\nmodstatus = \"BlackjackOneDeck\", 0\n");
-  m_Folder.Write("home/modules/Casino.bos", "package");
-  m_Folder.Write("home/modules/BlackjackOneDeck.bos", "package");
+  m_Folder.Write("home/modules/Casino" VORRIN_PACKAGE_EXT, "package");
+  m_Folder.Write("home/modules/BlackjackOneDeck" VORRIN_PACKAGE_EXT, "package");
   Send(MAINMSG_QUITTING, 0);
   EXPECT_EQ(m_pDialog->GetState(), MAIN_STATE_END);
   RunToEnd();
   EXPECT_EQ(StubGot(1), std::vector<std::string>{"2 0"});
   EXPECT_EQ(Status("Blackjack"), MODSTATUS_UPDATE_NEEDED);
   EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
-  EXPECT_FALSE(fs::exists(m_Home + "/modules/Casino.bos"));
-  EXPECT_TRUE(fs::exists(m_Home + "/modules/BlackjackOneDeck.bos"));
+  EXPECT_FALSE(fs::exists(m_Home + "/modules/Casino" VORRIN_PACKAGE_EXT));
+  EXPECT_TRUE(fs::exists(m_Home + "/modules/BlackjackOneDeck" VORRIN_PACKAGE_EXT));
 }
 
 TEST_F(MainDialog, ARequestWhileThePlayerDoesNothingFetchesTheGameAndEnds) {
@@ -136,7 +136,7 @@ TEST_F(MainDialog, ARequestWhileThePlayerDoesNothingFetchesTheGameAndEnds) {
   EXPECT_EQ(Status("BlackjackOneDeck"), MODSTATUS_NOT_INSTALLED);
   EXPECT_TRUE(fs::exists(m_Home + "/kavo.so"));
   for (const auto& entry : fs::recursive_directory_iterator(m_Home))
-    EXPECT_NE(entry.path().extension(), ".bos") << entry.path() << ": installed packages are deleted at the end";
+    EXPECT_NE(entry.path().extension(), VORRIN_PACKAGE_EXT) << entry.path() << ": installed packages are deleted at the end";
   const std::vector<std::string> got = StubGot(2);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back(), "2 0");
