@@ -40,7 +40,8 @@ class CMemberTest : public CProtectionTest {
                     CUserProcessNode* local = nullptr, const char* password = "pw-careful");
   // The autopilot, serving the in-process fake each pass; after the client asks (online), a
   // step that holds until the hosted fake answered that keyword.
-  CAutopilot& Pilot(int32_t budget = 3000);
+  // The budget is counted in passes, and the hosted fake is reached in real time: generous.
+  CAutopilot& Pilot(int32_t budget = 30000);
   // Online, two steps: one that waits until the member dialog sent its request (its step is
   // then waitStep), one that holds the next pass until the fake answered it. In process nothing.
   CAutopilot& AfterAnswer(CAutopilot& pilot, const CMemberInfo& member, const std::string& keyword,
