@@ -48,6 +48,7 @@ std::string CMainClient::GameModuleFile() const {
 
 int32_t CMainClient::LaunchGameModule() {
   RemoveTimer(CLIENT_TIMER_PERIOD);
+  SaveLobbyPalette();
   auto wait = std::make_unique<CDialog>();
   if (!wait->Create(GetMainResData(), IDD_GAME_WAIT, nullptr, 0, this)) {
     // Without the window nothing is launched; the client's own work goes on.
