@@ -5,6 +5,8 @@
 
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
+#include "casino/lobby/gamelistholder.h"
+#include "casino/lobby/jackpotwindow.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
 #include "casino/startup/appinit.h"
@@ -13,11 +15,13 @@
 #include "common/info/countrylist.h"
 #include "common/info/translatemessage.h"
 #include "common/options/options.h"
+#include "common/widgets/animationcontrol.h"
 #include "common/tables/servermsg.h"
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/games.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
+#include "ostrel/graphics/slideshow.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/sound/milesmusic.h"
@@ -42,7 +46,7 @@ CMainClient::~CMainClient() {
   // Windows leave the window manager before the resources their looks came from.
   m_pLoginSession.reset();
   m_pStartDialog.reset();
-  m_pLobbyWindow.reset();
+  FreeLobbyParts();
   delete m_pChatClient;
   // The country list remembers the node the login asked on.
   CCountryList::Request(nullptr);
@@ -68,13 +72,6 @@ void CMainClient::TimerHandler(uint32_t) {
 }
 
 void CMainClient::RequestBalance() { SendInfoRequest("BalanceInfo"); }
-
-int32_t CMainClient::FormatGameLimits(int32_t, int32_t, int32_t, char* text) {
-  if (text) *text = '\0';
-  return 0;
-}
-
-void CMainClient::FillInfoDeskPlayer() {}
 
 void CMainClient::VariantNotify() {}
 

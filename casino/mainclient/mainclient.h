@@ -16,6 +16,7 @@
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/comprows.h"
+#include "casino/mainclient/infodeskusers.h"
 #include "casino/mainclient/userinformation.h"
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
@@ -24,10 +25,16 @@
 
 class CBitmap;
 class CChatClient;
+class CControlBase;
 class CCommNode;
 class CCommRemoteClient;
+class CAnimationControl;
 class CDialog;
 class CFVModuleHandler;
+class CSlideShow;
+class GameListHolder;
+class JackpotWindow;
+struct SJackpotSaved;
 class CGames;
 class InstallerLink;
 class CKCBL;
@@ -36,6 +43,7 @@ class COptions;
 class CResData;
 class CSampleContainer;
 class CTranslateMessage;
+class CXmlDocument;
 class CUserProcessNode;
 struct SXPacket;
 struct SXPacketCNode;
@@ -43,6 +51,9 @@ class LightSequence;
 class LoginSession;
 struct PokerClientEntry;
 struct TServerMsg;
+
+// The size of the text FormatGameLimits writes.
+inline constexpr size_t GAMELIMITS_TEXT_SIZE = 160;
 
 // The proxy settings, in the order the proxy text is read.
 enum EProxyKind : int32_t {
@@ -118,9 +129,13 @@ class CMainClient : public CTimer {
   ~CMainClient() override;
   // 3: "BalanceInfo" without a value on the info node.
   virtual void RequestBalance();
-  // 4: the limits text of a game for the info desk; empty here.
-  virtual int32_t FormatGameLimits(int32_t gameId, int32_t first, int32_t second, char* text);
-  // 5: the player's lines of the info desk.
+  // 4: the limits text of a game for the info desk into text (GAMELIMITS_TEXT_SIZE bytes): its
+  // name, the bet limit whose choice number is betLimit and, unless the game hides them, the
+  // chip denomination of that number ("-1" for either: left out), marked "Practice" for fun. 1
+  // written; 0 with text untouched below game 1000 or for a game the list does not hold.
+  virtual int32_t FormatGameLimits(int32_t gameId, int32_t betLimit, int32_t denomination, char* text);
+  // 5: the chosen player's card on the info desk, and its join button by the module status of
+  // the player's game (installed: normal, else disabled).
   virtual void FillInfoDeskPlayer();
   // 6: empty; the second client class uses it.
   virtual void VariantNotify();
@@ -240,6 +255,53 @@ class CMainClient : public CTimer {
   // The lobby's callback, which the comp windows report through (their user value is the client).
   TWinCallback m_pLobbyCallback = nullptr;
 
+  // ---- the lobby window, its balance display and the info desk ----
+  // Dialog 2000 with the lobby callback, its slide shows, game menu, button states and jackpot
+  // view; state 17 and 1, or 0 when a piece cannot be made (what was made stays for the end).
+  int32_t CreateLobbyGui();
+  // The player's name and the three balances into the lobby window (controls it lacks are left).
+  void RefreshBalanceDisplay();
+  // The news line (227) from string 10700, or the login's news when 10700 is missing or the
+  // client has no local user process; started at speed 20.
+  void UpdateLobbyScrollText();
+  // With JACKPOTVIEW on: the jackpot window from ".\xrs\jackpotview.xrs" (0 when it cannot be
+  // made); off: 1.
+  int32_t OpenJackpotView(int32_t arg);
+  // At most one record of the info node, every reply keyword it holds acted on.
+  void HandleInfoNodeReplies();
+  // The info desk's operations (states 18, 19 and 22).
+  void FillInfoDesk();
+  void InfoDeskTicker();
+  void ClearInfoDesk();
+  void PageInfoDesk(int32_t direction);
+  void DrawPlayerIcon(int32_t kind, int32_t index);
+  // "GetPlayerInfo" for the user of a visible row (from 0); 1 when asked.
+  int32_t RequestRowPlayerInfo(int32_t row);
+  // The desk window's callback: its rows, page buttons and join button here, the rest to the
+  // lobby callback.
+  static void InfoDeskProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
+  CDialog* GetLobbyWindow() const { return m_pLobbyWindow.get(); }
+  CDialog* GetInfoDeskWindow() const { return m_pInfoDesk.get(); }
+  GameListHolder* GetGameMenu() const { return m_pGameMenu.get(); }
+  JackpotWindow* GetJackpotWindow() const { return m_pJackpotWindow.get(); }
+  int32_t GetSlideShowCount() const { return static_cast<int32_t>(m_SlideShows.size()); }
+  CSlideShow* GetSlideShow(int32_t n) const;
+  CAnimationControl* GetLobbyAnimation() const { return m_pLobbyAnimation.get(); }
+  InfoDeskUsers& GetUserList() { return m_UserList; }
+  int32_t GetInfoDeskRowCount() const { return static_cast<int32_t>(m_InfoDeskRows.size()); }
+  // Control part (0 name, 1 text, 2 place, 3 button) of a cloned row; null past the rows.
+  CControlBase* GetInfoDeskRowControl(int32_t row, int32_t part) const;
+  SPlayerInfo m_LobbyPlayer;
+  SInfoDeskPlayer m_DeskPlayer;
+  int32_t m_bJackpotView = 0;  // JACKPOTVIEW
+  // The desk's join button (3110) asked for the chosen player's game.
+  int32_t m_bInfoDeskJoin = 0;
+  // The refer-a-friend window's result, cleared by its reply.
+  int32_t m_nReferFriendResult = 0;
+  // Set by the join states while a join view exists: the desk then leaves the lobby as it is and
+  // gives the view back (26) when it closes.
+  int32_t m_bJoinViewExists = 0;
+
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
   COptions* GetOptions() const { return m_pOptions.get(); }
@@ -352,6 +414,14 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pStartDialog;
   std::vector<std::unique_ptr<LightSequence>> m_Animators;
   std::unique_ptr<CDialog> m_pLobbyWindow;
+  std::unique_ptr<GameListHolder> m_pGameMenu;
+  std::vector<std::unique_ptr<CSlideShow>> m_SlideShows;
+  std::unique_ptr<CAnimationControl> m_pLobbyAnimation;
+  std::unique_ptr<JackpotWindow> m_pJackpotWindow;
+  std::vector<SJackpotSaved> m_JackpotSaved;
+  std::unique_ptr<CDialog> m_pInfoDesk;
+  std::vector<std::vector<TGuiCtrl*>> m_InfoDeskRows;
+  InfoDeskUsers m_UserList;
   ClientMessageWindow m_ClientMessage;
   const PokerClientEntry* m_pPokerClients = nullptr;
   uint32_t m_nPokerClients = 0;
@@ -402,6 +472,31 @@ class CMainClient : public CTimer {
   void OpenResourcePage(int32_t stringId);
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
+
+  // The lobby window's parts (lobbywindow.cpp), the info desk's states and rows (infodesk*.cpp)
+  // and the reply step's keywords (inforeplies.cpp).
+  int32_t MakeSlideShows(CResData& res);
+  void SetLobbyButtonStates();
+  void SetLobbyControlState(int32_t controlId, int32_t state);
+  void StartLobbyAnimation(CResData& res);
+  void FreeLobbyParts();
+  int32_t StateInfoDesk();
+  int32_t StateInfoDeskOpen();
+  int32_t StateInfoDeskClose();
+  void DrawInfoDeskRows();
+  void ReplyBalanceCheck(CKCBL& record);
+  void ReplyPlayerInfo(CKCBL& record);
+  void ReplyUserTable(CKCBL& record);
+  void ReplyUserList(CKCBL& record);
+  void ReplyReferAFriend(CKCBL& record);
+  void ReplyBalanceInfo(CKCBL& record);
+  void ReplyCompRefundStatus(CKCBL& record);
+  void ReplyXml(CKCBL& record);
+  void ReplyPreUserQuit(CXmlDocument& document);
+  void ShowExitDebit(const char* message);
+  // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
+  // the lobby window whose text holds at least minSize bytes.
+  void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize);
 
   // The comp program's parts.
   void ShowCompWait();
