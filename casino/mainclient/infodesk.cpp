@@ -1,5 +1,5 @@
-// The info desk's rows: cloned from the template row of dialog 3100, filled from the user list a
-// page at a time, and the player of a row asked for.
+// The info desk's rows: cloned from the template row of dialog 3100 and filled from the user list
+// a page at a time.
 #include <algorithm>
 #include <string>
 
@@ -10,17 +10,15 @@
 #include "common/info/countrylist.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
-#include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/system/sysservices.h"
-#include "ostrelcomm/commnode.h"
 
 namespace {
 enum : int32_t { kPartName = 0, kPartText = 1, kPartPlace = 2, kPartButton = 3, kParts = 4 };
 constexpr int32_t kTemplateIds[kParts] = {IDC_DESK_ROW_NAME, IDC_DESK_ROW_TEXT, IDC_DESK_ROW_PLACE,
-                                          IDC_DESK_ROW_BUTTON};
+                                          IDC_INFODESK_FIRSTROW};
 // Row k's texts get ids of their own, its button 3120 + k; a script asking for more rows than
 // these ids hold gets this many.
 constexpr int32_t kRowTextIds[kParts - 1] = {3200, 3300, 3400};
@@ -28,7 +26,7 @@ constexpr int32_t kMaxRows = 100;
 constexpr size_t kLimits[kParts - 1] = {INFODESK_NAME_LIMIT, INFODESK_TEXT_LIMIT, INFODESK_PLACE_LIMIT};
 
 int32_t RowId(int32_t part, int32_t row) {
-  return part == kPartButton ? IDC_DESK_ROW_BUTTON + row : kRowTextIds[part] + row;
+  return part == kPartButton ? IDC_INFODESK_FIRSTROW + row : kRowTextIds[part] + row;
 }
 
 void SetCut(CControlBase* control, const char* text, size_t limit) {
@@ -82,7 +80,7 @@ void CMainClient::FillInfoDesk() {
     }
     m_InfoDeskRows.push_back(std::move(controls));
   }
-  m_UserList.MarkChanged();
+  m_bInfoDeskChanged = 1;
 }
 
 void CMainClient::ClearInfoDesk() {
@@ -90,7 +88,8 @@ void CMainClient::ClearInfoDesk() {
     for (TGuiCtrl* record : row)
       if (record && m_pInfoDesk) m_pInfoDesk->DeleteGuiCtrl(record);
   m_InfoDeskRows.clear();
-  m_UserList.Clear();
+  m_InfoDeskUsers.clear();
+  m_nInfoDeskFirst = 1;
 }
 
 CControlBase* CMainClient::GetInfoDeskRowControl(int32_t row, int32_t part) const {
@@ -100,58 +99,28 @@ CControlBase* CMainClient::GetInfoDeskRowControl(int32_t row, int32_t part) cons
 }
 
 void CMainClient::InfoDeskTicker() {
-  if (m_UserList.TakeChanged()) DrawInfoDeskRows();
+  if (m_bInfoDeskChanged) {
+    m_bInfoDeskChanged = 0;
+    DrawInfoDeskRows();
+  }
   if (xDoUserWantToQuit()) SetState(MC_INFODESKCLOSE);
 }
 
 void CMainClient::DrawInfoDeskRows() {
   for (int32_t row = 0; row < GetInfoDeskRowCount(); ++row) {
-    const SInfoDeskUser* user = m_UserList.AtRow(row);
+    const int64_t index = static_cast<int64_t>(m_nInfoDeskFirst) - 1 + row;
+    const SInfoDeskUser* user = index >= 0 && index < static_cast<int64_t>(m_InfoDeskUsers.size())
+                                    ? &m_InfoDeskUsers[static_cast<size_t>(index)]
+                                    : nullptr;
     char country[COUNTRY_NAME_SIZE] = {};
     if (user) CCountryList::GetCountryName(user->m_Text, country);
     SetCut(GetInfoDeskRowControl(row, kPartName), user ? user->m_Name : "", INFODESK_NAME_LIMIT);
     SetCut(GetInfoDeskRowControl(row, kPartText), country, INFODESK_TEXT_LIMIT);
-    SetCut(GetInfoDeskRowControl(row, kPartPlace), user ? GetPlaceName(user->m_Numbers[USER_NUMBER_PLACE]) : "",
+    SetCut(GetInfoDeskRowControl(row, kPartPlace), user ? GetPlaceName(user->m_Values[USER_NUMBER_PLACE]) : "",
            INFODESK_PLACE_LIMIT);
     if (CControlBase* button = GetInfoDeskRowControl(row, kPartButton)) {
       button->SetState(user ? XGUI_RELEASED : XGUI_HIDDEN);
       button->Validate();
     }
   }
-}
-
-void CMainClient::PageInfoDesk(int32_t direction) { m_UserList.Page(direction, GetInfoDeskRowCount()); }
-
-int32_t CMainClient::RequestRowPlayerInfo(int32_t row) {
-  if (m_nState != MC_INFODESKOPEN || !m_pInfoNode) return 0;
-  const SInfoDeskUser* user = m_UserList.AtRow(row);
-  if (!user || !m_pInfoNode->SendInit()) return 0;
-  if (!m_pInfoNode->NewItem("GetPlayerInfo", KSTRING, user->m_Name, KEND)) {
-    m_pInfoNode->SendKCBLPacket();
-    return 0;
-  }
-  return m_pInfoNode->SendKCBLPacket();
-}
-
-void CMainClient::InfoDeskProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner) {
-  auto* client = static_cast<CMainClient*>(owner);
-  if (!client) return;
-  if (event == GUIMSG_COMMAND) {
-    if (controlId == IDC_DESK_PAGEUP || controlId == IDC_DESK_PAGEDOWN) {
-      client->PlayLobbySound(LOBBYSOUND_CLICK, 0);
-      client->PageInfoDesk(controlId == IDC_DESK_PAGEUP ? 1 : 2);
-      return;
-    }
-    if (controlId >= IDC_DESK_ROW_BUTTON && controlId < IDC_DESK_ROW_BUTTON + client->GetInfoDeskRowCount()) {
-      client->RequestRowPlayerInfo(controlId - IDC_DESK_ROW_BUTTON);
-      return;
-    }
-    if (controlId == IDC_DESK_JOIN) {
-      client->m_bInfoDeskJoin = 1;
-      client->m_bJoinByType = 1;
-      client->SetState(MC_INFODESKCLOSE);
-      return;
-    }
-  }
-  if (client->m_pLobbyCallback) client->m_pLobbyCallback(event, windowId, controlId, value, owner);
 }

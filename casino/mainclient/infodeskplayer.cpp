@@ -89,8 +89,8 @@ void CMainClient::FillInfoDeskPlayer() {
   // Where the player is: the table's game and limits, else the place the user list gives.
   char table[GAMELIMITS_TEXT_SIZE] = {};
   if (!FormatGameLimits(m_DeskPlayer.m_TableId, m_DeskPlayer.m_JoinValue, -1, table)) {
-    const SInfoDeskUser* user = m_UserList.FindByName(info.m_Name);
-    std::snprintf(table, sizeof table, "%s", user ? GetPlaceName(user->m_Numbers[USER_NUMBER_PLACE]) : "");
+    const SInfoDeskUser* user = FindInfoDeskUser(m_InfoDeskUsers, info.m_Name);
+    std::snprintf(table, sizeof table, "%s", user ? GetPlaceName(user->m_Values[USER_NUMBER_PLACE]) : "");
   }
   xSetControlText(m_pInfoDesk.get(), IDC_DESK_PLAYERTABLE, table);
 
@@ -102,7 +102,7 @@ void CMainClient::FillInfoDeskPlayer() {
     CKCBLModStatus status;
     installed = status.LoadFile() && status.GetFlagForThisModule(game->GetModName()) == MODSTATUS_INSTALLED;
   }
-  if (CControlBase* join = m_pInfoDesk->GetCtrl(IDC_DESK_JOIN)) {
+  if (CControlBase* join = m_pInfoDesk->GetCtrl(IDC_INFODESK_JOIN)) {
     join->SetState(installed ? XGUI_RELEASED : XGUI_DISABLED);
     join->Validate();
   }

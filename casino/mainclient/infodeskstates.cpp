@@ -21,7 +21,7 @@ constexpr int32_t kTableIdsPerGame = 1000;
 int32_t CMainClient::StateInfoDesk() {
   if (!m_bJoinViewExists) SetLobbyActive(0);
   m_pInfoDesk.reset(new (std::nothrow) CDialog);
-  if (!m_pInfoDesk || !m_pInfoDesk->Create(GetMainResData(), IDD_INFODESK, InfoDeskProc, 0, this)) {
+  if (!m_pInfoDesk || !m_pInfoDesk->Create(GetMainResData(), IDD_INFODESK, LobbyDialogProc, 0, this)) {
     m_pInfoDesk.reset();
     ShowClientMessage(kDeskFailedCaption, kResourceMissing, kErrorIcon);
     SetLobbyActive(1);
@@ -36,7 +36,7 @@ int32_t CMainClient::StateInfoDesk() {
     m_pInfoNode->NewItem("GetPlayerInfo", KSTRING, m_pLoginSession ? m_pLoginSession->m_UserName : "", KEND);
     m_pInfoNode->SendKCBLPacket();
   }
-  if (CControlBase* join = m_pInfoDesk->GetCtrl(IDC_DESK_JOIN)) {
+  if (CControlBase* join = m_pInfoDesk->GetCtrl(IDC_INFODESK_JOIN)) {
     join->SetState(XGUI_DISABLED);
     join->Validate();
   }
@@ -59,12 +59,12 @@ int32_t CMainClient::StateInfoDeskClose() {
     m_nState = MC_JOINWAIT;
     return 1;
   }
-  if (IsVariantClient() != 1 && deskJoin && m_bJoinByType && m_DeskPlayer.m_TableId >= kTableIdsPerGame) {
+  if (IsVariantClient() != 1 && deskJoin && m_DeskPlayer.m_TableId >= kTableIdsPerGame) {
     m_nGameId = m_DeskPlayer.m_TableId - m_DeskPlayer.m_TableId % kTableIdsPerGame;
+    m_bJoinByType = 1;
     m_nState = MC_JOINTABLE;
     return 1;
   }
-  if (deskJoin) m_bJoinByType = 0;
   m_nState = MC_LOBBY;
   SetLobbyActive(1);
   PlayLobbySound(LOBBYSOUND_MENU, 0);

@@ -20,21 +20,20 @@ bool IsKeyword(CKCBL& record, const char* keyword) {
 }
 }  // namespace
 
-int32_t InfoDeskUsers::ReadReply(CKCBL& record) {
+int32_t ReadUserListReply(CKCBL& record, std::vector<SInfoDeskUser>& users) {
   const int32_t restart = record.RestartMode(1);
   record.MainChunk();
   const int32_t found = record.FindItem(kUserList);
   if (found) {
-    Clear();
-    MarkChanged();
+    users.clear();
     while (record.NextItem(0)) {
       if (!IsKeyword(record, kUser)) continue;
       const char* name = RequestText(record, kUserName);
       if (!name) continue;
-      SInfoDeskUser& user = m_Users.emplace_back();
+      SInfoDeskUser& user = users.emplace_back();
       CopyCut(user.m_Name, sizeof user.m_Name, name);
       CopyCut(user.m_Text, sizeof user.m_Text, RequestText(record, kUserText));
-      for (int32_t n = 0; n < USER_NUMBERS; ++n) RequestLong(record, n, user.m_Numbers[n]);
+      for (int32_t n = 0; n < USER_NUMBERS; ++n) RequestLong(record, n, user.m_Values[n]);
     }
   }
   record.MainChunk();
@@ -42,37 +41,11 @@ int32_t InfoDeskUsers::ReadReply(CKCBL& record) {
   return found ? 1 : 0;
 }
 
-void InfoDeskUsers::Clear() {
-  m_Users.clear();
-  m_Page = 1;
-}
-
-const SInfoDeskUser* InfoDeskUsers::FindByName(const char* name) const {
+const SInfoDeskUser* FindInfoDeskUser(const std::vector<SInfoDeskUser>& users, const char* name) {
   if (!name) return nullptr;
-  for (const SInfoDeskUser& user : m_Users)
+  for (const SInfoDeskUser& user : users)
     if (std::strcmp(user.m_Name, name) == 0) return &user;
   return nullptr;
-}
-
-void InfoDeskUsers::Page(int32_t direction, int32_t visibleRows) {
-  if (direction == 1) {
-    if (m_Page >= 2) --m_Page;
-  } else {
-    const int64_t last = static_cast<int64_t>(m_Users.size()) - (visibleRows > 0 ? visibleRows : 1) + 1;
-    if (m_Page < last) ++m_Page;
-  }
-  MarkChanged();
-}
-
-const SInfoDeskUser* InfoDeskUsers::AtRow(int32_t row) const {
-  if (row < 0) return nullptr;
-  return At(static_cast<size_t>(m_Page - 1) + static_cast<size_t>(row));
-}
-
-int32_t InfoDeskUsers::TakeChanged() {
-  const int32_t changed = m_bChanged;
-  m_bChanged = 0;
-  return changed;
 }
 
 int32_t ReadPlayerInfo(CKCBL& record, SPlayerInfo& info) {

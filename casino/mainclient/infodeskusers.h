@@ -25,43 +25,19 @@ enum : int32_t {
   USER_NUMBERS = 3,
 };
 
+// A user of the info desk's list (the "UserList" reply): name, text and the server's three numbers.
 struct SInfoDeskUser {
   char m_Name[INFODESK_NAME_SIZE] = {};
   char m_Text[INFODESK_TEXT_SIZE] = {};  // the user's country code
-  int32_t m_Numbers[USER_NUMBERS] = {};
+  int32_t m_Values[USER_NUMBERS] = {};
 };
 
-class InfoDeskUsers {
- public:
-  // The record's "UserList": the list emptied and marked changed, then every "User" item after it
-  // appended in order (an item without a name is passed over; missing numbers are 0). 0 when the
-  // record has no "UserList".
-  int32_t ReadReply(CKCBL& record);
-  void Clear();
-
-  size_t Count() const { return m_Users.size(); }
-  // Null past the end.
-  const SInfoDeskUser* At(size_t index) const { return index < m_Users.size() ? &m_Users[index] : nullptr; }
-  // The first user of that name (exact); null when none.
-  const SInfoDeskUser* FindByName(const char* name) const;
-
-  // The first visible entry, counted from 1.
-  int32_t GetPage() const { return m_Page; }
-  // Direction 1 moves back by one from 2 on; any other moves on by one while the last visible
-  // row is not yet the list's last entry. Both mark the list changed.
-  void Page(int32_t direction, int32_t visibleRows);
-  // The user of a visible row (from 0); null for an empty row.
-  const SInfoDeskUser* AtRow(int32_t row) const;
-
-  void MarkChanged() { m_bChanged = 1; }
-  // The changed mark, cleared.
-  int32_t TakeChanged();
-
- private:
-  std::vector<SInfoDeskUser> m_Users;
-  int32_t m_Page = 1;
-  int32_t m_bChanged = 0;
-};
+// The record's "UserList": users emptied, then every "User" item after it appended in order (an
+// item without a name is passed over; missing numbers are 0). 0, users untouched, when the record
+// has no "UserList".
+int32_t ReadUserListReply(CKCBL& record, std::vector<SInfoDeskUser>& users);
+// The first user of that name (exact); null when none.
+const SInfoDeskUser* FindInfoDeskUser(const std::vector<SInfoDeskUser>& users, const char* name);
 
 // A player's card: gender, icon, nickname, the age shown, country code and free text.
 struct SPlayerInfo {

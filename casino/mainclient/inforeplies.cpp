@@ -99,8 +99,8 @@ void CMainClient::ReplyPlayerInfo(CKCBL& record) {
   }
   m_DeskPlayer.m_TableId = 0;
   m_DeskPlayer.m_JoinValue = -1;
-  if (const SInfoDeskUser* user = m_UserList.FindByName(m_DeskPlayer.m_Info.m_Name))
-    m_DeskPlayer.m_JoinValue = user->m_Numbers[USER_NUMBER_JOIN];
+  if (const SInfoDeskUser* user = FindInfoDeskUser(m_InfoDeskUsers, m_DeskPlayer.m_Info.m_Name))
+    m_DeskPlayer.m_JoinValue = user->m_Values[USER_NUMBER_JOIN];
   FillInfoDeskPlayer();
 }
 
@@ -112,7 +112,11 @@ void CMainClient::ReplyUserTable(CKCBL& record) {
   FillInfoDeskPlayer();
 }
 
-void CMainClient::ReplyUserList(CKCBL& record) { m_UserList.ReadReply(record); }
+void CMainClient::ReplyUserList(CKCBL& record) {
+  if (!ReadUserListReply(record, m_InfoDeskUsers)) return;
+  m_nInfoDeskFirst = 1;
+  m_bInfoDeskChanged = 1;
+}
 
 void CMainClient::ReplyReferAFriend(CKCBL& record) {
   if (!FindReply(record, "ReferAFriend")) return;

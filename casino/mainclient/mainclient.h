@@ -40,11 +40,14 @@ class InstallerLink;
 class CKCBL;
 class CMilesMusic;
 class COptions;
+class CPalette;
 class CResData;
 class CSampleContainer;
 class CTranslateMessage;
 class CXmlDocument;
 class CUserProcessNode;
+class GameListHolder;
+class TrelvaneLibrary;
 struct SXPacket;
 struct SXPacketCNode;
 class LightSequence;
@@ -115,6 +118,24 @@ struct SMainClientSettings {
   int32_t m_IconsOther = 0;
   int32_t m_JoinOnJackpotClick = 0;   // JOINTABLE_ON_JPCLICK
   int32_t m_CollectSysInfo = 0;       // COLLECTSYSINFO
+};
+
+// The join that state MC_JOINTABLE starts: what the lobby's game menu picked or the info desk asked.
+struct SJoinRequest {
+  int32_t m_GameBase = 0;    // the game's id, a multiple of 1000
+  int32_t m_TableType = -1;  // the table-type choice, 0 to 3; -1 none
+  int32_t m_StartFlag = 0;
+  int32_t m_CreateFlag = 0;
+  int32_t m_WaitlistFlag = 0;  // a waitlist seat taken while the member dialog was open
+};
+
+// What the lobby's dialogs asked for in their callback, done by LobbyTick outside the dispatch.
+struct SLobbyRequests {
+  int32_t m_CloseServerMessage = 0;
+  int32_t m_SkipServerAction = 0;  // with the close: the message's action is not carried out
+  int32_t m_CloseNotice = 0;
+  int32_t m_OpenPopup = 0;
+  int32_t m_ClosePopup = 0;
 };
 
 class CMainClient : public CTimer {
@@ -195,6 +216,51 @@ class CMainClient : public CTimer {
   void AcknowledgeServerMessage();
   TServerMsg* GetServerMessage() const { return m_pServerMessage; }
 
+  // ---- the lobby's services ----
+  // The callback of the lobby window and of every dialog the lobby opens (owner: the client). An
+  // open game menu hears every event first; then the buttons of the lobby's table act.
+  static void LobbyDialogProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
+  // The screen's palette kept, and set back as the screen's and the system's palette (before the
+  // lobby is drawn again after a module drew with its own).
+  void SaveLobbyPalette();
+  void RestoreLobbyPalette();
+  // 1 when the display can show the full-screen screen, exactly when the options may offer it.
+  int32_t ProbeDirectX();
+  // The optional 3-D library: 1 without loading when LOADTRELVANE is off; else its Init's result
+  // with the main resources and the lobby window's id, 0 when it cannot be loaded or has no Init.
+  int32_t LoadTrelvaneLibrary();
+  // Its Exit, and the library closed.
+  void UnloadTrelvaneLibrary();
+  // The library's entries while it is loaded (the idle lobby, the way into a game and back, the
+  // end); each 0 when there is none.
+  int32_t TrelvaneHandler();
+  int32_t TrelvaneInit();
+  int32_t TrelvaneExit();
+  // "ReferAFriend" with the name and address of the refer-a-friend window, once a run; 1 sent.
+  int32_t ReferAFriend();
+  // The info desk's list paged: direction 1 back by one entry (from the second on), any other on
+  // by one (while entries beyond the rows remain); both mark the list changed.
+  void PageInfoDesk(int32_t direction);
+  // In MC_INFODESKOPEN: "GetPlayerInfo" for the user the row shows.
+  void RequestRowPlayerInfo(int32_t row);
+
+  // The lobby's game menu (made with the lobby window), which hears the lobby's events first.
+  std::unique_ptr<GameListHolder> m_pGameMenu;
+  // The refer-a-friend window (dialog 4500), made by MC_REFERFRIEND.
+  std::unique_ptr<CDialog> m_pReferDialog;
+  SJoinRequest m_JoinRequest;
+  SLobbyRequests m_LobbyRequests;
+  // A waitlist seat is being taken; a join asked from the info desk (with its start flag in the
+  // join request); the game ends in a new start of the client (for real money).
+  int32_t m_bWaitlistJoin = 0;
+  int32_t m_bInfoDeskJoin = 0;
+  // "ReferAFriend" was sent in this run.
+  int32_t m_bReferSent = 0;
+  // The info desk's users, its first visible entry (from 1) and the changed mark.
+  std::vector<SInfoDeskUser> m_InfoDeskUsers;
+  int32_t m_nInfoDeskFirst = 1;
+  int32_t m_bInfoDeskChanged = 0;
+
   // ---- the poker clients installed beside the casino (not owned; the program keeps them) ----
   void SetPokerClients(const PokerClientEntry* clients, uint32_t count);
   const PokerClientEntry* GetPokerClients() const { return m_pPokerClients; }
@@ -273,13 +339,7 @@ class CMainClient : public CTimer {
   void FillInfoDesk();
   void InfoDeskTicker();
   void ClearInfoDesk();
-  void PageInfoDesk(int32_t direction);
   void DrawPlayerIcon(int32_t kind, int32_t index);
-  // "GetPlayerInfo" for the user of a visible row (from 0); 1 when asked.
-  int32_t RequestRowPlayerInfo(int32_t row);
-  // The desk window's callback: its rows, page buttons and join button here, the rest to the
-  // lobby callback.
-  static void InfoDeskProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
   CDialog* GetLobbyWindow() const { return m_pLobbyWindow.get(); }
   CDialog* GetInfoDeskWindow() const { return m_pInfoDesk.get(); }
   GameListHolder* GetGameMenu() const { return m_pGameMenu.get(); }
@@ -287,15 +347,12 @@ class CMainClient : public CTimer {
   int32_t GetSlideShowCount() const { return static_cast<int32_t>(m_SlideShows.size()); }
   CSlideShow* GetSlideShow(int32_t n) const;
   CAnimationControl* GetLobbyAnimation() const { return m_pLobbyAnimation.get(); }
-  InfoDeskUsers& GetUserList() { return m_UserList; }
   int32_t GetInfoDeskRowCount() const { return static_cast<int32_t>(m_InfoDeskRows.size()); }
   // Control part (0 name, 1 text, 2 place, 3 button) of a cloned row; null past the rows.
   CControlBase* GetInfoDeskRowControl(int32_t row, int32_t part) const;
   SPlayerInfo m_LobbyPlayer;
   SInfoDeskPlayer m_DeskPlayer;
   int32_t m_bJackpotView = 0;  // JACKPOTVIEW
-  // The desk's join button (3110) asked for the chosen player's game.
-  int32_t m_bInfoDeskJoin = 0;
   // The refer-a-friend window's result, cleared by its reply.
   int32_t m_nReferFriendResult = 0;
   // Set by the join states while a join view exists: the desk then leaves the lobby as it is and
@@ -414,14 +471,12 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pStartDialog;
   std::vector<std::unique_ptr<LightSequence>> m_Animators;
   std::unique_ptr<CDialog> m_pLobbyWindow;
-  std::unique_ptr<GameListHolder> m_pGameMenu;
   std::vector<std::unique_ptr<CSlideShow>> m_SlideShows;
   std::unique_ptr<CAnimationControl> m_pLobbyAnimation;
   std::unique_ptr<JackpotWindow> m_pJackpotWindow;
   std::vector<SJackpotSaved> m_JackpotSaved;
   std::unique_ptr<CDialog> m_pInfoDesk;
   std::vector<std::vector<TGuiCtrl*>> m_InfoDeskRows;
-  InfoDeskUsers m_UserList;
   ClientMessageWindow m_ClientMessage;
   const PokerClientEntry* m_pPokerClients = nullptr;
   uint32_t m_nPokerClients = 0;
@@ -515,6 +570,20 @@ class CMainClient : public CTimer {
   std::string m_CompInfoText;
   std::vector<SCompRow> m_CompRows;
   int32_t m_bCompOpen = 0;
+
+  // The lobby's services' parts.
+  void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
+  void OnGameMenuResult(int32_t result);
+  // The command of a control of the lobby's table; 0 when the control has none.
+  int32_t OnLobbyCommand(int32_t windowId, int32_t controlId);
+  int32_t OnStateButton(int32_t controlId);
+  void RaiseInstaller();
+  void MinimiseClient();
+  void StartPokerClient();
+  int32_t IsLeaving() const;
+
+  std::unique_ptr<CPalette> m_pLobbyPalette;
+  std::unique_ptr<TrelvaneLibrary> m_pTrelvane;
 
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.

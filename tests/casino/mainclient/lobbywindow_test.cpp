@@ -110,7 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                                    "{ = Static, IDC_LOBBY_LABEL"}));
 
 TEST_F(CLobbyTest, TheJackpotViewIsMadeWhenAskedForAndItsScriptIsRequired) {
-  ASSERT_NO_FATAL_FAILURE(Restart("JACKPOTVIEW = FALSE", "JACKPOTVIEW = TRUE"));
   Login(MONEY_REAL);
   ASSERT_EQ(m_pClient->CreateLobbyGui(), 1);
   EXPECT_NE(m_pClient->GetJackpotWindow(), nullptr);
