@@ -51,6 +51,9 @@ CMainClient::~CMainClient() {
   m_pLoginSession.reset();
   m_pStartDialog.reset();
   m_pReferDialog.reset();
+  m_pServerMsgDialog.reset();
+  m_pLobbyPopup.reset();
+  m_pJackpotWindow.reset();
   m_pGameMenu.reset();
   m_pLobbyWindow.reset();
   delete m_pChatClient;
