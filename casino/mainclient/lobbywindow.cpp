@@ -21,7 +21,6 @@
 
 namespace {
 constexpr const char* kSlideShowPrefix = "SLIDESHOW_";
-constexpr const char* kJackpotScript = ".\\xrs\\jackpotview.xrs";
 // An animation of the lobby's data chunk, looped while the lobby stands; optional.
 constexpr const char* kLobbyAnimation = "LOBBY_ANIMATION";
 
@@ -121,20 +120,6 @@ void CMainClient::SetLobbyControlState(int32_t controlId, int32_t state) {
   control->Validate();
 }
 
-int32_t CMainClient::OpenJackpotView(int32_t) {
-  if (!m_bJackpotView) return 1;
-  if (m_pJackpotWindow) {
-    m_JackpotSaved.clear();
-    m_pJackpotWindow->SaveItems(m_JackpotSaved);
-  }
-  m_pJackpotWindow.reset(new (std::nothrow) JackpotWindow);
-  if (!m_pJackpotWindow || !m_pJackpotWindow->Create(kJackpotScript, m_JackpotSaved)) {
-    m_pJackpotWindow.reset();
-    return 0;
-  }
-  return 1;
-}
-
 CSlideShow* CMainClient::GetSlideShow(int32_t n) const {
   return n >= 0 && n < GetSlideShowCount() ? m_SlideShows[static_cast<size_t>(n)].get() : nullptr;
 }
@@ -144,11 +129,7 @@ CSlideShow* CMainClient::GetSlideShow(int32_t n) const {
 void CMainClient::FreeLobbyParts() {
   ClearInfoDesk();
   m_pInfoDesk.reset();
-  if (m_pJackpotWindow) {
-    m_JackpotSaved.clear();
-    m_pJackpotWindow->SaveItems(m_JackpotSaved);
-  }
-  m_pJackpotWindow.reset();
+  CloseJackpotView();
   m_SlideShows.clear();
   if (m_pLobbyAnimation) m_pLobbyAnimation->Destroy();
   m_pLobbyAnimation.reset();

@@ -54,6 +54,8 @@ CMainClient::~CMainClient() {
   m_pLoginSession.reset();
   m_pStartDialog.reset();
   m_pReferDialog.reset();
+  m_pServerMsgDialog.reset();
+  m_pLobbyPopup.reset();
   FreeLobbyParts();
   delete m_pChatClient;
   // The country list remembers the node the login asked on.

@@ -16,6 +16,7 @@
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/comprows.h"
+#include "casino/lobby/jackpotwindow.h"
 #include "casino/mainclient/infodeskusers.h"
 #include "casino/mainclient/userinformation.h"
 #include "common/info/proxyentry.h"
@@ -33,8 +34,6 @@ class CDialog;
 class CFVModuleHandler;
 class CSlideShow;
 class GameListHolder;
-class JackpotWindow;
-struct SJackpotSaved;
 class CGames;
 class InstallerLink;
 class CKCBL;
@@ -47,6 +46,7 @@ class CTranslateMessage;
 class CXmlDocument;
 class CUserProcessNode;
 class GameListHolder;
+class JackpotWindow;
 class TrelvaneLibrary;
 struct SXPacket;
 struct SXPacketCNode;
@@ -217,6 +217,31 @@ class CMainClient : public CTimer {
   TServerMsg* GetServerMessage() const { return m_pServerMessage; }
 
   // ---- the lobby's services ----
+  // Once a pass in the lobby: the lobby's dialogs' closes done; a stored server message shown
+  // (but not while a game runs, whose table shows it); the pop-up opened or closed.
+  void LobbyTick();
+  // Dialog 10 with the message's title, text (each "\n" pair a line break) and icon (10 and up:
+  // the first); its second button hidden for a message that cannot be refused ('F', or no
+  // action). 0, nothing shown, when the dialog cannot be made.
+  int32_t ShowServerMessage(const char* title, const char* text, uint8_t icon, const char* action);
+  // The dialog closed and, for the message on show, its action carried out (or skipped when the
+  // second button closed it); then acknowledged.
+  void CloseServerMessage();
+  // The client's notice (section dialogId, else 16) with the caption, text and icon; 0 when no
+  // window can be made.
+  int32_t ShowNotice(const char* title, const char* text, int32_t icon, int32_t dialogId);
+  // With JACKPOTVIEW on, the jackpot window made from ".\xrs\jackpotview.xrs" with the amounts
+  // of the window before (reopen: only when none is open). 1 made or not wanted, 0 when it
+  // cannot be made.
+  int32_t OpenJackpotView(int32_t reopen);
+  // The window's amounts kept for the next one, and the window gone.
+  void CloseJackpotView();
+  // The status of the games list's entry of that index in "modstatus.lst" (1 installed); -1 when
+  // the entry or its module name is missing.
+  int32_t GetGameStatus(int32_t gameIndex);
+  // An installed game's join: its index and the three values kept, the join fields cleared and
+  // MC_JOINTABLE. The game's status.
+  int32_t StartGameJoin(int32_t gameIndex, int32_t a, int32_t b, int32_t c);
   // The callback of the lobby window and of every dialog the lobby opens (owner: the client). An
   // open game menu hears every event first; then the buttons of the lobby's table act.
   static void LobbyDialogProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
@@ -256,6 +281,13 @@ class CMainClient : public CTimer {
   int32_t m_bInfoDeskJoin = 0;
   // "ReferAFriend" was sent in this run.
   int32_t m_bReferSent = 0;
+  // JACKPOTVIEW of the main resources, the jackpot window and the amounts kept across windows.
+  int32_t m_bJackpotView = 0;
+  std::unique_ptr<JackpotWindow> m_pJackpotWindow;
+  std::vector<SJackpotSaved> m_JackpotSaved;
+  // The game join StartGameJoin asked for.
+  int32_t m_nJoinGameIndex = -1;
+  int32_t m_JoinValues[3] = {};
   // The info desk's users, its first visible entry (from 1) and the changed mark.
   std::vector<SInfoDeskUser> m_InfoDeskUsers;
   int32_t m_nInfoDeskFirst = 1;
@@ -330,9 +362,6 @@ class CMainClient : public CTimer {
   // The news line (227) from string 10700, or the login's news when 10700 is missing or the
   // client has no local user process; started at speed 20.
   void UpdateLobbyScrollText();
-  // With JACKPOTVIEW on: the jackpot window from ".\xrs\jackpotview.xrs" (0 when it cannot be
-  // made); off: 1.
-  int32_t OpenJackpotView(int32_t arg);
   // At most one record of the info node, every reply keyword it holds acted on.
   void HandleInfoNodeReplies();
   // The info desk's operations (states 18, 19 and 22).
@@ -352,7 +381,6 @@ class CMainClient : public CTimer {
   CControlBase* GetInfoDeskRowControl(int32_t row, int32_t part) const;
   SPlayerInfo m_LobbyPlayer;
   SInfoDeskPlayer m_DeskPlayer;
-  int32_t m_bJackpotView = 0;  // JACKPOTVIEW
   // The refer-a-friend window's result, cleared by its reply.
   int32_t m_nReferFriendResult = 0;
   // Set by the join states while a join view exists: the desk then leaves the lobby as it is and
@@ -473,8 +501,6 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pLobbyWindow;
   std::vector<std::unique_ptr<CSlideShow>> m_SlideShows;
   std::unique_ptr<CAnimationControl> m_pLobbyAnimation;
-  std::unique_ptr<JackpotWindow> m_pJackpotWindow;
-  std::vector<SJackpotSaved> m_JackpotSaved;
   std::unique_ptr<CDialog> m_pInfoDesk;
   std::vector<std::vector<TGuiCtrl*>> m_InfoDeskRows;
   ClientMessageWindow m_ClientMessage;
@@ -582,6 +608,14 @@ class CMainClient : public CTimer {
   void StartPokerClient();
   int32_t IsLeaving() const;
 
+  void CloseServerMessageDialog();
+  void RunServerAction(TServerMsg& msg);
+  void JoinWaitlistTable(TServerMsg& msg);
+  void OpenLobbyPopup();
+
+  std::unique_ptr<CDialog> m_pServerMsgDialog;
+  std::unique_ptr<CBitmap> m_pServerMsgIcon;
+  std::unique_ptr<CDialog> m_pLobbyPopup;
   std::unique_ptr<CPalette> m_pLobbyPalette;
   std::unique_ptr<TrelvaneLibrary> m_pTrelvane;
 
