@@ -272,6 +272,8 @@ class CMainClient : public CTimer {
   void PageInfoDesk(int32_t direction);
   // In MC_INFODESKOPEN: "GetPlayerInfo" for the user the row shows.
   void RequestRowPlayerInfo(int32_t row);
+  // The page position whose rows reach the list's last entry (1 for a list the rows hold).
+  int32_t LastInfoDeskPosition() const;
 
   // The lobby's game menu (made with the lobby window), which hears the lobby's events first.
   std::unique_ptr<GameListHolder> m_pGameMenu;
