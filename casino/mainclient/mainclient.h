@@ -17,18 +17,27 @@
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/comprows.h"
 #include "casino/lobby/jackpotwindow.h"
+#include "casino/mainclient/infodeskusers.h"
 #include "casino/mainclient/userinformation.h"
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
+#include "common/tables/moduleentries.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
 class CBitmap;
 class CChatClient;
+class CControlBase;
 class CCommNode;
 class CCommRemoteClient;
+class CAnimationControl;
 class CDialog;
+class CDynamicLibrary;
+class ForFunCashierDialog;
+class CPlayerHistoryDll;
 class CFVModuleHandler;
+class CSlideShow;
+class GameListHolder;
 class CGames;
 class InstallerLink;
 class CKCBL;
@@ -38,6 +47,7 @@ class CPalette;
 class CResData;
 class CSampleContainer;
 class CTranslateMessage;
+class CXmlDocument;
 class CUserProcessNode;
 class GameListHolder;
 class JackpotWindow;
@@ -48,6 +58,9 @@ class LightSequence;
 class LoginSession;
 struct PokerClientEntry;
 struct TServerMsg;
+
+// The size of the text FormatGameLimits writes.
+inline constexpr size_t GAMELIMITS_TEXT_SIZE = 160;
 
 // The proxy settings, in the order the proxy text is read.
 enum EProxyKind : int32_t {
@@ -129,13 +142,6 @@ struct SLobbyRequests {
   int32_t m_ClosePopup = 0;
 };
 
-// A user of the info desk's list (the "UserList" reply): name, text and the server's three numbers.
-struct SInfoDeskUser {
-  char m_Name[21] = {};
-  char m_Text[51] = {};
-  int32_t m_Values[3] = {};
-};
-
 class CMainClient : public CTimer {
  public:
   CMainClient();
@@ -148,9 +154,13 @@ class CMainClient : public CTimer {
   ~CMainClient() override;
   // 3: "BalanceInfo" without a value on the info node.
   virtual void RequestBalance();
-  // 4: the limits text of a game for the info desk; empty here.
-  virtual int32_t FormatGameLimits(int32_t gameId, int32_t first, int32_t second, char* text);
-  // 5: the player's lines of the info desk.
+  // 4: the limits text of a game for the info desk into text (GAMELIMITS_TEXT_SIZE bytes): its
+  // name, the bet limit whose choice number is betLimit and, unless the game hides them, the
+  // chip denomination of that number ("-1" for either: left out), marked "Practice" for fun. 1
+  // written; 0 with text untouched below game 1000 or for a game the list does not hold.
+  virtual int32_t FormatGameLimits(int32_t gameId, int32_t betLimit, int32_t denomination, char* text);
+  // 5: the chosen player's card on the info desk, and its join button by the module status of
+  // the player's game (installed: normal, else disabled).
   virtual void FillInfoDeskPlayer();
   // 6: empty; the second client class uses it.
   virtual void VariantNotify();
@@ -262,6 +272,8 @@ class CMainClient : public CTimer {
   void PageInfoDesk(int32_t direction);
   // In MC_INFODESKOPEN: "GetPlayerInfo" for the user the row shows.
   void RequestRowPlayerInfo(int32_t row);
+  // The page position whose rows reach the list's last entry (1 for a list the rows hold).
+  int32_t LastInfoDeskPosition() const;
 
   // The lobby's game menu (made with the lobby window), which hears the lobby's events first.
   std::unique_ptr<GameListHolder> m_pGameMenu;
@@ -346,6 +358,59 @@ class CMainClient : public CTimer {
   int32_t IsCompProgramOpen() const { return m_bCompOpen; }
   // The lobby's callback, which the comp windows report through (their user value is the client).
   TWinCallback m_pLobbyCallback = nullptr;
+
+  // ---- the lobby window, its balance display and the info desk ----
+  // Dialog 2000 with the lobby callback, its slide shows, game menu, button states and jackpot
+  // view; state 17 and 1, or 0 when a piece cannot be made (what was made stays for the end).
+  int32_t CreateLobbyGui();
+  // The player's name and the three balances into the lobby window (controls it lacks are left).
+  void RefreshBalanceDisplay();
+  // The news line (227) from string 10700, or the login's news when 10700 is missing or the
+  // client has no local user process; started at speed 20.
+  void UpdateLobbyScrollText();
+  // At most one record of the info node, every reply keyword it holds acted on.
+  void HandleInfoNodeReplies();
+  // The info desk's operations (states 18, 19 and 22).
+  void FillInfoDesk();
+  void InfoDeskTicker();
+  void ClearInfoDesk();
+  void DrawPlayerIcon(int32_t kind, int32_t index);
+  CDialog* GetLobbyWindow() const { return m_pLobbyWindow.get(); }
+  CDialog* GetInfoDeskWindow() const { return m_pInfoDesk.get(); }
+  GameListHolder* GetGameMenu() const { return m_pGameMenu.get(); }
+  JackpotWindow* GetJackpotWindow() const { return m_pJackpotWindow.get(); }
+  int32_t GetSlideShowCount() const { return static_cast<int32_t>(m_SlideShows.size()); }
+  CSlideShow* GetSlideShow(int32_t n) const;
+  CAnimationControl* GetLobbyAnimation() const { return m_pLobbyAnimation.get(); }
+  int32_t GetInfoDeskRowCount() const { return static_cast<int32_t>(m_InfoDeskRows.size()); }
+  // Control part (0 name, 1 text, 2 place, 3 button) of a cloned row; null past the rows.
+  CControlBase* GetInfoDeskRowControl(int32_t row, int32_t part) const;
+  SPlayerInfo m_LobbyPlayer;
+  SInfoDeskPlayer m_DeskPlayer;
+  // The refer-a-friend window's result, cleared by its reply.
+  int32_t m_nReferFriendResult = 0;
+  // Set by the join states while a join view exists: the desk then leaves the lobby as it is and
+  // gives the view back (26) when it closes.
+  int32_t m_bJoinViewExists = 0;
+  // ---- the game, cashier, play-history and system-information modules ----
+  // State 23's and the direct start's launch: the module of m_nTableId's game runs one table
+  // visit behind the waiting window. 0 when the module reported the link lost (result 0), else 1
+  // (also when the module could not be loaded).
+  int32_t LaunchGameModule();
+  // The flags word the next launch hands over, from the money mode and the join's values.
+  int32_t GameModuleFlags();
+  // The module file of m_nTableId's game ("<module>.dll"; ".dll" when the game has none).
+  std::string GameModuleFile() const;
+  // The play-history viewer module by another name (the client's is "quillet.dll").
+  void SetPlayerHistoryModule(const char* moduleName);
+  CPlayerHistoryDll* GetPlayerHistory() const { return m_pPlayerHistory.get(); }
+  ForFunCashierDialog* GetForFunCashier() const { return m_pForFunCashier.get(); }
+  int32_t IsCashierModuleLoaded() const { return m_pCashierLib != nullptr; }
+  // What the join view (state 26) leaves for the next launch: the join flags word as the module
+  // takes it, the view's created table, and the variant view's extra value.
+  int32_t m_nJoinFlags = 0;
+  int32_t m_bJoinCreatedTable = 0;
+  int32_t m_nJoinViewExtra = 0;
 
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
@@ -459,6 +524,10 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pStartDialog;
   std::vector<std::unique_ptr<LightSequence>> m_Animators;
   std::unique_ptr<CDialog> m_pLobbyWindow;
+  std::vector<std::unique_ptr<CSlideShow>> m_SlideShows;
+  std::unique_ptr<CAnimationControl> m_pLobbyAnimation;
+  std::unique_ptr<CDialog> m_pInfoDesk;
+  std::vector<std::vector<TGuiCtrl*>> m_InfoDeskRows;
   ClientMessageWindow m_ClientMessage;
   const PokerClientEntry* m_pPokerClients = nullptr;
   uint32_t m_nPokerClients = 0;
@@ -503,12 +572,54 @@ class CMainClient : public CTimer {
   int32_t ReadGamesList();
   void MakeInstallerLink();
   int32_t StateResumeTable();
+  // The modules' states (sysinfostate.cpp, cashierstates.cpp, historystates.cpp) and the launch's
+  // parts (gamelaunch.cpp).
+  int32_t StateSysInfo();
+  int32_t StateOfflineLog();
+  int32_t StateCashier();
+  int32_t StateCashierRun();
+  int32_t StateCashierExit();
+  int32_t StateHistory();
+  int32_t StateHistoryRun();
+  int32_t StateHistoryExit();
+  int32_t LoadCashierModule();
+  // Forgets the entry points and closes the library (the cashier is not exited).
+  void CloseCashierModule();
+  // The message under 13201, the lobby back; state 17.
+  int32_t CashierFailed();
+  // The module's answer taken: the state and requests it asks for; 0 for a lost link, else 1.
+  int32_t TakeGameModuleResult(int32_t result);
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started.
   void OpenResourcePage(int32_t stringId);
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
+
+  // The lobby window's parts (lobbywindow.cpp), the info desk's states and rows (infodesk*.cpp)
+  // and the reply step's keywords (inforeplies.cpp).
+  int32_t MakeSlideShows(CResData& res);
+  void SetLobbyButtonStates();
+  void SetLobbyControlState(int32_t controlId, int32_t state);
+  void StartLobbyAnimation(CResData& res);
+  void FreeLobbyParts();
+  int32_t StateInfoDesk();
+  int32_t StateInfoDeskOpen();
+  int32_t StateInfoDeskClose();
+  void DrawInfoDeskRows();
+  void ReplyBalanceCheck(CKCBL& record);
+  void ReplyPlayerInfo(CKCBL& record);
+  void ReplyUserTable(CKCBL& record);
+  void ReplyUserList(CKCBL& record);
+  void ReplyReferAFriend(CKCBL& record);
+  void ReplyBalanceInfo(CKCBL& record);
+  void ReplyCompRefundStatus(CKCBL& record);
+  void ReplyXml(CKCBL& record);
+  void ReplyPreUserQuit(CXmlDocument& document);
+  void ShowExitDebit(const char* message);
+  // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
+  // the lobby window whose text holds at least minSize bytes.
+  void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize);
 
   // The comp program's parts.
   void ShowCompWait();
@@ -549,6 +660,15 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pLobbyPopup;
   std::unique_ptr<CPalette> m_pLobbyPalette;
   std::unique_ptr<TrelvaneLibrary> m_pTrelvane;
+
+  // The cashier module and its entry points (set while it runs); the practice-money refill for
+  // fun; the play-history loader.
+  std::unique_ptr<CDynamicLibrary> m_pCashierLib;
+  TCashierInit m_pCashierInit = nullptr;
+  TCashierTicker m_pCashierTicker = nullptr;
+  TCashierExit m_pCashierExit = nullptr;
+  std::unique_ptr<ForFunCashierDialog> m_pForFunCashier;
+  std::unique_ptr<CPlayerHistoryDll> m_pPlayerHistory;
 
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.
