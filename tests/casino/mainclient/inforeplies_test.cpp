@@ -3,6 +3,7 @@
 // leave the node to the join view and the play history.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -443,21 +444,27 @@ TEST_F(ExitDebit, AMessageLongerThanTheNoticeIsLeftOut) {
 // ---- the states that leave the node to others ----
 
 TEST_F(InfoReplies, WhileTheJoinViewOrThePlayHistoryRunsTheRecordStaysOnTheNode) {
+  // The play history's stand-in (beside the test program) keeps its window open and reads nothing.
+  static const std::string history =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillet.so").string();
+  m_pClient->SetPlayerHistoryModule(history.c_str());
   const TKCBLMoney cash = Money("3");
   const std::string record = xFakeRecordText([&](CKCBL& r) {
     r.NewItem("BalanceCheck", KEND);
     r.NewItem("Success", KMONEY, &cash, KEND);
   });
-  for (const int32_t state : {MC_JOINWAIT, MC_HISTORYRUN}) {
+  for (const int32_t state : {MC_JOINWAIT, MC_HISTORY}) {
     SCOPED_TRACE(state);
+    m_pClient->m_nState = state;
+    ASSERT_EQ(m_pClient->Ticker(), 1);
+    ASSERT_EQ(m_pClient->m_nState, state == MC_HISTORY ? MC_HISTORYRUN : MC_JOINWAIT);
     ASSERT_TRUE(Push(record));
     m_Fake.Ticker();
-    m_pClient->m_nState = state;
-    for (int32_t pass = 0; pass < 3; ++pass) m_pClient->Ticker();
+    for (int32_t pass = 0; pass < 3; ++pass) ASSERT_EQ(m_pClient->Ticker(), 1);
     EXPECT_TRUE(m_pClient->m_pInfoNode->IsDataAvailable()) << "left for the module that reads the node";
     // Back in the lobby the step takes it.
     m_pClient->m_nState = MC_LOBBY;
-    m_pClient->Ticker();
+    ASSERT_EQ(m_pClient->Ticker(), 1);
     EXPECT_FALSE(m_pClient->m_pInfoNode->IsDataAvailable());
   }
   EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$ 3.00");
