@@ -199,6 +199,9 @@ int32_t CCashierWindow::EnsureHelpTexts(int32_t received) {
   if (!ReadHelpTexts(record)) return 1;
   RunScript("RequestDataEnd", nullptr);
   SetHelpTextWait(0);
+  // The reply answered the request: left waiting, it would time out later with nothing missing.
+  m_RequestWaiting = 0;
+  m_RequestTime = 0;
   m_State = CASHIER_STATE_FOREGROUND;
   return 1;
 }
