@@ -173,10 +173,10 @@ TEST_F(CashierHostedRoad, APlayerDepositsWithdrawsReadsAMonthReversesAndLeaves) 
   std::vector<std::string> cards, logLines, reversalsBefore, reversalsAfter;
   std::string depositResult, withdrawalResult, logDate;
 
-  // A deposit of 10.00 with the first registered card.
+  // A deposit of 10.00 with the first registered card (after the box's prompt).
   m_pPilot->Do(deposit, [&](CDialog& d) {
     cards = Lines(d, Id("IDC_REGGEDCARDS"));
-    if (auto* box = dynamic_cast<CCombobox*>(d.GetCtrl(Id("IDC_REGGEDCARDS")))) box->SetSelected(1);
+    if (auto* box = dynamic_cast<CCombobox*>(d.GetCtrl(Id("IDC_REGGEDCARDS")))) box->SetSelected(2);
   });
   m_pPilot->SetText(deposit, Id("IDE_AMOUNT"), "10.00").SetText(deposit, Id("IDE_CVV"), kCardCode);
   m_pPilot->Press(deposit, Id("IDB_DCC_SEND"));
@@ -185,7 +185,7 @@ TEST_F(CashierHostedRoad, APlayerDepositsWithdrawsReadsAMonthReversesAndLeaves) 
   // A withdrawal of 40.00 to the same card.
   m_pPilot->Press(background, Id("IDB_WITHDRAW"));
   m_pPilot->Do(withdraw, [&](CDialog& d) {
-    if (auto* box = dynamic_cast<CCombobox*>(d.GetCtrl(Id("IDC_REGGEDCARDS")))) box->SetSelected(1);
+    if (auto* box = dynamic_cast<CCombobox*>(d.GetCtrl(Id("IDC_REGGEDCARDS")))) box->SetSelected(2);
   });
   m_pPilot->SetText(withdraw, Id("IDE_AMOUNT"), "40.00").Press(withdraw, Id("IDB_WCC_SEND"));
   ReadAndCloseTheResult(withdrawalResult);
@@ -216,12 +216,18 @@ TEST_F(CashierHostedRoad, APlayerDepositsWithdrawsReadsAMonthReversesAndLeaves) 
   m_pPilot->When([&] { return ReversalLines().size() == 1; }, [&] { reversalsAfter = ReversalLines(); },
                  "the reversals after");
 
+  // Back to the deposits, as a player goes on.
+  bool depositAgain = false;
+  m_pPilot->Press(background, Id("IDB_DEPOSIT"));
+  m_pPilot->When([&] { return App()->GetCashierWindow()->FindWindow(deposit) != nullptr; }, [&] { depositAgain = true; },
+                 "the deposit window again");
   m_pPilot->Press(background, Id("IDB_LEAVE"));
   m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_LEAVE_BUTTON);
   ASSERT_TRUE(RunToTheEnd(8000)) << Describe() << ::testing::PrintToString(m_pPilot->Taken());
   EXPECT_TRUE(m_pPilot->ScriptDone()) << ::testing::PrintToString(m_pPilot->Taken());
 
-  EXPECT_EQ(cards, (std::vector<std::string>{"My card 1111", "Travel card 2222"}));
+  EXPECT_TRUE(depositAgain);
+  EXPECT_EQ(cards, (std::vector<std::string>{"Choose one of your cards", "My card 1111", "Travel card 2222"}));
   EXPECT_EQ(depositResult, "Your deposit of 10.00 has been accepted. Your balance is now 260.00.");
   EXPECT_EQ(withdrawalResult,
             "Your withdrawal of 40.00 is pending; you can reverse it from your history until it is paid out. Your "

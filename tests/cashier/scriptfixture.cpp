@@ -61,8 +61,11 @@ int32_t ShippedCashierId(const char* name) {
 
 void StageShippedCashierFiles(const std::string& folder) {
   StageCashierFiles(folder);
-  std::filesystem::copy_file(ShippedCashierScript(), folder + "/xrs/cashier.xrs",
-                             std::filesystem::copy_options::overwrite_existing);
+  namespace fs = std::filesystem;
+  fs::copy_file(ShippedCashierScript(), folder + "/xrs/cashier.xrs", fs::copy_options::overwrite_existing);
+  for (const char* sub : {"pictures/cashier", "fonts"})
+    fs::copy(std::string(VorrinDistDir()) + "/" + sub, folder + "/" + sub,
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive);
 }
 
 std::string ServerScriptRecord(const std::string& commands) {

@@ -65,6 +65,25 @@ TEST(CashierShippedScript, EveryScriptTheCashierRunsByNameIsThere) {
   }
 }
 
+// The toolkit names its title bar, close box, frame and static 1001 to 1004: a name of the script
+// with one of those numbers is looked up as the toolkit's (a press on it runs no script).
+TEST(CashierShippedScript, NoNameTakesTheToolkitsOwnNumbers) {
+  CKCBL res;
+  ASSERT_EQ(res.Load(ShippedCashierScript().c_str()), 1);
+  res.MainChunk();
+  res.FirstItem();
+  ASSERT_EQ(res.FindSubChunk("Defines"), 1);
+  ASSERT_EQ(res.EnterChunk(), 1);
+  int32_t names = 0;
+  for (bool more = res.FirstItem(); more; more = res.NextItem(0)) {
+    int32_t id = 0;
+    if (res.IsComment() || !res.GetLong(0, &id)) continue;
+    ++names;
+    EXPECT_TRUE(id < 1001 || id > 1004) << res.GetKeyword() << " = " << id;
+  }
+  EXPECT_GT(names, 200);
+}
+
 // Every button of every window runs a script of its name or opens the window of its number; each
 // window is made from the script without a complaint.
 class CashierShippedWindows : public CCashierTest {

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int64_t kDay = 24 * 60 * 60;
+constexpr const char* kChooseCard = "Choose one of your cards";
 
 std::string Value(const std::vector<std::pair<std::string, std::string>>& items, const char* keyword) {
   for (const auto& [key, value] : items)
@@ -37,9 +38,8 @@ const SHelp kHelp[] = {
       "The card security code is the three or four digits on the back of your card.",
       "Deposits of up to 1,000.00 at a time are credited at once."}},
     {"IDW_WCREDITCARD", "IDS_WINDOW_HELP",
-     {"Withdrawals go back to a card you have deposited with.",
-      "A withdrawal stays pending for 48 hours; until it is paid out you can reverse it",
-      "from the history."}},
+     {"A withdrawal stays pending for 48 hours; until it is paid out you can reverse it",
+      "from your history and the amount is back in your account at once."}},
     {"IDW_WWIRETRANSFER", "IDS_WINDOW_HELP",
      {"Choose one of your registered banks, or register a new one.",
       "A wire transfer reaches your bank in three to five working days."}},
@@ -215,6 +215,9 @@ void CFakeCashierDemo::StartUp(CKCBL& out) {
 
 void CFakeCashierDemo::Cards(CKCBL& out) {
   out.NewChunk(KSTRING, "ReggedCreditcards", KEND);
+  // The box's prompt: an entry that is no card (number -1), as the operator's list begins.
+  out.NewChunk(KSTRING, kChooseCard, KLONG, -1, KSTRING, "", KLONG, 0, KSTRING, "", KLONG, 0, KBOOL, 1, KEND);
+  out.ExitChunk();
   int32_t number = 1;
   for (const SCard& card : m_Cards) {
     out.NewChunk(KSTRING, card.m_Name.c_str(), KLONG, number++, KSTRING, std::to_string(card.m_ExpYear).c_str(),
@@ -327,6 +330,7 @@ void CFakeCashierDemo::Transfer(CKCBL& out, const std::string& window, const TIt
 }
 
 void CFakeCashierDemo::Deposit(CKCBL& out, const std::string& method, const std::string& amountText) {
+  if (method.find(kChooseCard) != std::string::npos) return Result(out, "Please choose one of your cards first.");
   const int64_t amount = ParseAmount(amountText);
   if (amount <= 0) return Result(out, "Please enter the amount to deposit, such as 25.00.");
   if (amount > kDepositLimit) {
@@ -340,6 +344,7 @@ void CFakeCashierDemo::Deposit(CKCBL& out, const std::string& method, const std:
 }
 
 void CFakeCashierDemo::Withdraw(CKCBL& out, const std::string& method, const std::string& amountText) {
+  if (method.find(kChooseCard) != std::string::npos) return Result(out, "Please choose one of your cards first.");
   const int64_t amount = ParseAmount(amountText);
   if (amount <= 0) return Result(out, "Please enter the amount to withdraw, such as 25.00.");
   if (amount > m_Balance) {
