@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/info/countrylist.h"
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/screens/dibscreen.h"
@@ -94,6 +95,9 @@ bool StartScreen() {
 }
 
 int RunCashier(const SOptions& o) {
+  // The client holds the country list of its own script by the time it opens the cashier.
+  CResData countries;
+  if (countries.Load("xrs/countrylist.xrs")) CCountryList::LoadFromRes(&countries);
   CCashierModuleHost cashier;
   if (!cashier.Load(o.m_Folder)) return Fail(cashier.Error());
   const std::string text = CashierArgumentText(o.m_Host, o.m_Port, o.m_Proxy, o.m_User, o.m_Password);

@@ -4,6 +4,7 @@
 
 #include "ostrel/controls/button.h"
 #include "ostrel/controls/guidraw.h"
+#include "ostrel/controls/readabletext.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/dialogs/frame.h"
 #include "ostrel/dialogs/titlebar.h"
@@ -17,16 +18,6 @@ namespace {
 constexpr int32_t kUnbounded = 65535;
 constexpr int32_t kOkId = 1;
 const TRGBA kBoxTextColour{1, 0, 0, 0};
-const TRGBA kLightTextColour{255, 255, 255, 0};
-
-// The box's near-black text, unless the look's face under it (entry 2 of the normal set) is dark,
-// as the base look's baize and buttons are: there black could not be read, so the text is light.
-TRGBA ReadableOn(TCntrlColor* const* sets) {
-  if (!sets || !sets[0]) return kBoxTextColour;
-  const TRGBA& face = sets[0]->m_Col[2];
-  const int32_t luminance = (299 * face.r + 587 * face.g + 114 * face.b) / 1000;
-  return luminance < 96 ? kLightTextColour : kBoxTextColour;
-}
 
 bool g_BoxOpen = false;
 
@@ -90,8 +81,8 @@ int32_t xMessageBox(const char* caption, const char* text, uint32_t flags) {
   label->SetFlag(CNTRL_TRANSPARENT);
   ok->Create(kOkId, "OK", (width - buttonWidth) / 2, height - buttonHeight - 25, buttonWidth, buttonHeight, XKEY_ENTER,
              CNTRL_EXTRUDED | CNTRL_CENTERH | CNTRL_CENTERV | CNTRL_BUTTONBORDER);
-  label->SetTextColor(ReadableOn(wc->GetDefaultFrame()));
-  ok->SetTextColor(ReadableOn(wc->GetDefaultButton()));
+  label->SetTextColor(xReadableTextColour(wc->GetDefaultFrame() ? wc->GetDefaultFrame()[0] : nullptr, kBoxTextColour));
+  ok->SetTextColor(xReadableTextColour(wc->GetDefaultButton() ? wc->GetDefaultButton()[0] : nullptr, kBoxTextColour));
   window->AddCntrl(label, ADDCNTRL_LAST);
   window->AddCntrl(ok, ADDCNTRL_LAST);
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int64_t kDay = 24 * 60 * 60;
 constexpr const char* kChooseCard = "Choose one of your cards";
+constexpr const char* kChooseBank = "Choose one of your banks";
 
 std::string Value(const std::vector<std::pair<std::string, std::string>>& items, const char* keyword) {
   for (const auto& [key, value] : items)
@@ -69,7 +70,7 @@ const SHelp kHelp[] = {
 CFakeCashierDemo::CFakeCashierDemo(int32_t loginValue, std::time_t now) : m_LoginValue(loginValue), m_Now(now) {
   m_Cards = {{"My card 1111", "**** **** **** 1111", "Card", "Alex Vorrin", 2029, 5, 2023, 1},
              {"Travel card 2222", "**** **** **** 2222", "Card with issue number", "Alex Vorrin", 2028, 11, 2024, 3}};
-  m_Banks = {{"My savings bank", "**** 4321", "Harbour Street 12\n1010 Port Vorrin"}};
+  m_Banks = {{"My savings bank", "**** 4321", "Hafengasse 12\n1010 Vienna"}};
   m_History = {
       {m_Now - 200 * kDay, "Deposit", "Card My card 1111", 7500, "Accepted", ""},
       {m_Now - 100 * kDay, "Deposit", "E-wallet", 3000, "Accepted", ""},
@@ -182,7 +183,7 @@ void CFakeCashierDemo::StartUp(CKCBL& out) {
   out.NewChunk(KSTRING, "TextCodes", KEND);
   out.NewItem("ServerYear", KSTRING, std::to_string(tm.tm_year + 1900).c_str(), KEND);
   out.NewItem("SecCodeAmount", KSTRING, "500.00", KEND);
-  out.NewItem("UserCountryName", KSTRING, "Vorrin Islands", KEND);
+  out.NewItem("UserCountryName", KSTRING, "Austria", KEND);
   out.NewItem("UserEmail", KSTRING, "alex@vorrin.example", KEND);
   out.NewItem("BonusBalance", KSTRING, "0.00", KEND);
   out.NewItem("Balance", KSTRING, Money(m_Balance).c_str(), KEND);
@@ -201,15 +202,20 @@ void CFakeCashierDemo::StartUp(CKCBL& out) {
   Cards(out);
   Banks(out);
   out.NewChunk(KSTRING, "FoundBankCountries", KEND);
-  out.NewItem("Country", KSTRING, "Vorrin Islands", KLONG, 1, KEND);
-  out.NewItem("Country", KSTRING, "Northland", KLONG, 2, KEND);
-  out.NewItem("Country", KSTRING, "Westmark", KLONG, 0, KEND);
+  out.NewItem("Country", KSTRING, "Choose the bank's country", KLONG, -1, KEND);
+  out.NewItem("Country", KSTRING, "Austria", KLONG, 4, KEND);
+  out.NewItem("Country", KSTRING, "Switzerland", KLONG, 1, KEND);
+  out.NewItem("Country", KSTRING, "United Kingdom", KLONG, 3, KEND);
+  out.NewItem("Country", KSTRING, "United States", KLONG, 2, KEND);
+  out.NewItem("Country", KSTRING, "Other countries", KLONG, 0, KEND);
   out.ExitChunk();
   out.NewChunk(KSTRING, "GlobalCollectAccounts", KEND);
-  out.NewItem("Account", KSTRING, "VI", KSTRING, "Harbour Savings Bank", KSTRING, "Port Vorrin", KSTRING, "100200300",
-              KSTRING, "VIC-01", KSTRING, "HSBVVIPV", KSTRING, "EUR", KEND);
-  out.NewItem("Account", KSTRING, "VI", KSTRING, "Island Cooperative Bank", KSTRING, "Eastbay", KSTRING, "400500600",
-              KSTRING, "VIC-02", KSTRING, "ICBVVIEB", KSTRING, "EUR", KEND);
+  out.NewItem("Account", KSTRING, "AT", KSTRING, "Harbour Savings Bank", KSTRING, "Vienna", KSTRING, "100200300",
+              KSTRING, "VIC-01", KSTRING, "HSBVATWW", KSTRING, "EUR", KEND);
+  out.NewItem("Account", KSTRING, "AT", KSTRING, "Alpine Cooperative Bank", KSTRING, "Graz", KSTRING, "400500600",
+              KSTRING, "VIC-02", KSTRING, "ACBVATGR", KSTRING, "EUR", KEND);
+  out.NewItem("Account", KSTRING, "DE", KSTRING, "Rhine Merchant Bank", KSTRING, "Cologne", KSTRING, "700800900",
+              KSTRING, "VIC-03", KSTRING, "RMBVDEKK", KSTRING, "EUR", KEND);
   out.ExitChunk();
 }
 
@@ -233,6 +239,8 @@ void CFakeCashierDemo::Cards(CKCBL& out) {
 
 void CFakeCashierDemo::Banks(CKCBL& out) {
   out.NewChunk(KSTRING, "ReggedWirebanks", KEND);
+  out.NewChunk(KSTRING, kChooseBank, KLONG, -1, KEND);
+  out.ExitChunk();
   int32_t number = 1;
   for (const SBank& bank : m_Banks) {
     out.NewChunk(KSTRING, bank.m_Name.c_str(), KLONG, number++, KEND);
@@ -345,6 +353,7 @@ void CFakeCashierDemo::Deposit(CKCBL& out, const std::string& method, const std:
 
 void CFakeCashierDemo::Withdraw(CKCBL& out, const std::string& method, const std::string& amountText) {
   if (method.find(kChooseCard) != std::string::npos) return Result(out, "Please choose one of your cards first.");
+  if (method.find(kChooseBank) != std::string::npos) return Result(out, "Please choose one of your banks first.");
   const int64_t amount = ParseAmount(amountText);
   if (amount <= 0) return Result(out, "Please enter the amount to withdraw, such as 25.00.");
   if (amount > m_Balance) {
@@ -409,15 +418,28 @@ void CFakeCashierDemo::ReverseAll(CKCBL& out) {
 }
 
 void CFakeCashierDemo::FoundBanks(CKCBL& out, uint32_t codeType) {
+  // The list of banks found opens first; the reply's list then fills it.
+  out.NewChunk(KSTRING, "CashierScript", KEND);
+  out.NewItem("Windows", KSTRING, "IDW_SELECTWIREBANK", KEND);
+  out.ExitChunk();
   out.NewChunk(KSTRING, "FoundBanks", KEND);
   out.NewItem("CodeType", KLONG, static_cast<int32_t>(codeType == 0 ? 1 : codeType), KEND);
-  const char* banks[][4] = {{"Harbour Savings Bank", "Harbour Street 12", "1010", "Port Vorrin"},
-                            {"Island Cooperative Bank", "Market Square 3", "2040", "Eastbay"}};
+  // Fields by place, as the chosen bank is read back: address, zip, city, state, a place left
+  // empty, fund status, SWIFT, ABA routing and sorting (or BLZ) codes, and the code searched.
+  const char* banks[][8] = {{"Harbour Savings Bank", "Hafengasse 12", "1010", "Vienna", "HSBVATWW", "", "12000", "12000"},
+                            {"Alpine Cooperative Bank", "Hauptplatz 3", "8010", "Graz", "ACBVATGR", "", "38000", "38000"}};
   for (const auto& bank : banks) {
     out.NewChunk(KSTRING, bank[0], KEND);
     out.NewItem("IDE_ADDWIREBANKADDRESS", KSTRING, bank[1], KEND);
     out.NewItem("IDE_ADDWIREBANKZIP", KSTRING, bank[2], KEND);
     out.NewItem("IDE_ADDWIREBANKCITY", KSTRING, bank[3], KEND);
+    out.NewItem("IDE_ADDWIREBANKSTATE", KSTRING, "", KEND);
+    out.NewItem("Branch", KSTRING, "", KEND);
+    out.NewItem("IDE_ADDWIREBANKFUNDSTATUS", KSTRING, "Takes transfers", KEND);
+    out.NewItem("IDE_ADDWIREBANKSWIFTNO", KSTRING, bank[4], KEND);
+    out.NewItem("IDE_ADDWIREBANKABAROUTINGNO", KSTRING, bank[5], KEND);
+    out.NewItem("IDE_ADDWIREBANKSORTINGCODENO", KSTRING, bank[6], KEND);
+    out.NewItem("IDE_ADDWIREBANKCODE", KSTRING, bank[7], KEND);
     out.ExitChunk();
   }
   out.ExitChunk();
