@@ -10,6 +10,7 @@
 // (default: build/dist beside this program's folder), which becomes the working folder; CAFILE is
 // the certificate authority that the cashier's links trust (the fakes' own). Exit codes: 0 the
 // cashier ran and ended, 10 the host could not start, 12 CashierInit refused.
+// `scripts/cashier-shots --by-hand` starts the fakes and this host on your display.
 #include <unistd.h>
 
 #include <climits>

@@ -182,7 +182,10 @@ void CFakeCashierDemo::StartUp(CKCBL& out) {
   gmtime_r(&m_Now, &tm);
   out.NewChunk(KSTRING, "TextCodes", KEND);
   out.NewItem("ServerYear", KSTRING, std::to_string(tm.tm_year + 1900).c_str(), KEND);
-  out.NewItem("SecCodeAmount", KSTRING, "500.00", KEND);
+  // Amounts from which the security code is asked for, the card deposit's and each method's.
+  for (const char* code : {"SecCodeAmount", "FirePaySecCodeAmount", "NetellerSecCodeAmount", "WithCreditCardSecAmount",
+                           "WithWiretransferSecAmount"})
+    out.NewItem(code, KSTRING, "500.00", KEND);
   out.NewItem("UserCountryName", KSTRING, "Austria", KEND);
   out.NewItem("UserEmail", KSTRING, "alex@vorrin.example", KEND);
   out.NewItem("BonusBalance", KSTRING, "0.00", KEND);
