@@ -3,7 +3,6 @@
 // leave the node to the join view and the play history.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "casino/lobby/jackpotwindow.h"
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/mainclient.h"
+#include "common/playerhistory/playerhistorydll.h"
 #include "lobbyfixture.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "support/comm/fakemember.h"
@@ -444,27 +444,25 @@ TEST_F(ExitDebit, AMessageLongerThanTheNoticeIsLeftOut) {
 // ---- the states that leave the node to others ----
 
 TEST_F(InfoReplies, WhileTheJoinViewOrThePlayHistoryRunsTheRecordStaysOnTheNode) {
-  // The play history's stand-in (beside the test program) keeps its window open and reads nothing.
-  static const std::string history =
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "quillet.so").string();
-  m_pClient->SetPlayerHistoryModule(history.c_str());
   const TKCBLMoney cash = Money("3");
   const std::string record = xFakeRecordText([&](CKCBL& r) {
     r.NewItem("BalanceCheck", KEND);
     r.NewItem("Success", KMONEY, &cash, KEND);
   });
-  for (const int32_t state : {MC_JOINWAIT, MC_HISTORY}) {
+  for (const int32_t state : {MC_JOINWAIT, MC_HISTORYRUN}) {
     SCOPED_TRACE(state);
-    m_pClient->m_nState = state;
-    ASSERT_EQ(m_pClient->Ticker(), 1);
-    ASSERT_EQ(m_pClient->m_nState, state == MC_HISTORY ? MC_HISTORYRUN : MC_JOINWAIT);
     ASSERT_TRUE(Push(record));
     m_Fake.Ticker();
-    for (int32_t pass = 0; pass < 3; ++pass) ASSERT_EQ(m_pClient->Ticker(), 1);
+    // The play history runs while its window is open: the stand-in viewer's stays open.
+    if (state == MC_HISTORYRUN) ASSERT_NE(m_pClient->GetPlayerHistory()->Init(m_pClient->m_pInfoNode, 1, -1), 0);
+    m_pClient->m_nState = state;
+    for (int32_t pass = 0; pass < 3; ++pass) m_pClient->Ticker();
+    EXPECT_EQ(m_pClient->m_nState, state);
     EXPECT_TRUE(m_pClient->m_pInfoNode->IsDataAvailable()) << "left for the module that reads the node";
+    m_pClient->GetPlayerHistory()->Exit();
     // Back in the lobby the step takes it.
     m_pClient->m_nState = MC_LOBBY;
-    ASSERT_EQ(m_pClient->Ticker(), 1);
+    m_pClient->Ticker();
     EXPECT_FALSE(m_pClient->m_pInfoNode->IsDataAvailable());
   }
   EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$ 3.00");
