@@ -864,6 +864,14 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The round's result on the message line: the player's return, or the dealer's win when his
   // stake is lost.
   void TellRoundResult(int32_t own);
+  // "Player Wins: " and the amount in the table's money form.
+  void WinLine(char* line, size_t size, const TMoney& amount) const;
+  // The message line shows that line now.
+  bool LineShows(const std::string& line);
+  // An own seat's natural, paid before the turns, told as it lands.
+  void TellNaturalWin(int32_t seat);
+  // The round ends without a settlement: its result told and held all the same.
+  void StateNoSettlement();
   int32_t StateNatural();
   int32_t StateSplit();
   int32_t StateDouble();
