@@ -142,12 +142,12 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
         }
     return out;
   }
-  // Card i of a hand position as it lies on the screen: a player's card along its seat's radius,
-  // the dealer's square to the table.
+  // Card i of a hand position as it lies on the screen, turned as "DECKROTZ" turns it: a
+  // player's card along its seat's radius, the dealer's square to the table.
   SQuad Card(int32_t hand, int32_t i) {
     const double cx = m_Deck[2 * hand] + i * m_DeckStep[2 * hand], cz = m_Deck[2 * hand + 1] + i * m_DeckStep[2 * hand + 1];
-    const double len = std::hypot(m_Deck[2 * hand], m_Deck[2 * hand + 1]);
-    const double rx = hand == 5 ? 0 : m_Deck[2 * hand] / len, rz = hand == 5 ? 1 : m_Deck[2 * hand + 1] / len;
+    const double turn = -m_DeckRot[hand] * 3.14159265358979323846 / 180;
+    const double rx = std::sin(turn), rz = std::cos(turn);
     SQuad q{};
     const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int32_t c = 0; c < 4; ++c) {
@@ -183,6 +183,7 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     int32_t n = 0;
     m_Deck = Values(m_Script, "DECKPOS", &n);
     m_DeckStep = Values(m_Script, "DECKOFFSET", &n);
+    m_DeckRot = Values(m_Script, "DECKROTZ", &n);
     m_Chips = Values(m_Script, "CHIP3DCOORDS", &n);
     m_Arrows = Values(m_Script, "ARROWCOORDS", &n);
     m_CardW = Double(m_Script, "CARDX");
@@ -193,6 +194,7 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     m_ChipH = static_cast<int32_t>(Double(m_Script, "CHIPYSIZE"));
     ASSERT_EQ(m_Deck.size(), 32u);
     ASSERT_EQ(m_DeckStep.size(), 32u);
+    ASSERT_EQ(m_DeckRot.size(), 16u);
     ASSERT_EQ(m_Arrows.size(), 60u);
   }
   // Chip place k of a seat (three rows of three, then the side bet's).
@@ -201,7 +203,7 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     return {m_Chips[at], m_Chips[at + 1]};
   }
 
-  std::vector<double> m_Deck, m_DeckStep, m_Chips, m_Arrows;
+  std::vector<double> m_Deck, m_DeckStep, m_DeckRot, m_Chips, m_Arrows;
   double m_CardW = 0, m_CardH = 0, m_ArrowW = 0, m_ArrowH = 0;
   int32_t m_ChipW = 0, m_ChipH = 0;
   CResData m_Script;
@@ -394,6 +396,34 @@ TEST_P(Layout, CardsAndHandValuesLieOnClearFeltOffThePrinting) {
         EXPECT_TRUE(on == ink.end()) << "view " << v << ": card " << c + 1 << " of hand " << hand << " on " << on->Print->What
                                      << " at " << on->first << "," << on->second;
       }
+  }
+}
+
+// The hand position whose value "CARDVALUE_COORDS" names at an index, and the seat it belongs
+// to (-1 the dealer).
+int32_t ValueHand(int32_t index) { return index == 15 ? 5 : index % 3 == 0 ? index / 3 : index % 3 == 1 ? 6 + index / 3 : 11 + index / 3; }
+int32_t SeatOf(int32_t hand) { return hand < 5 ? hand : hand == 5 ? -1 : hand < 11 ? hand - 6 : hand - 11; }
+
+// Every hand's value lies off its own hand's cards, however many it holds, off the dealer's
+// cards and off the first two cards of its seat's other split hand: a split value no longer
+// stands on its first card's edge.
+TEST_P(Layout, HandValuesLieOffTheirOwnCardsAndTheDealers) {
+  ReadTableKeys();
+  const std::vector<int32_t> values = Longs(m_Script, "CARDVALUE_COORDS");
+  const int32_t valueW = 64, valueH = 16;
+  for (int32_t v = 0; v < 5; ++v) {
+    View(v);
+    for (int32_t i = 0; i < 16; ++i) {
+      const SBox box{values[(v * 16 + i) * 2], values[(v * 16 + i) * 2 + 1], valueW, valueH, "value"};
+      const int32_t own = ValueHand(i);
+      std::vector<std::pair<int32_t, int32_t>> hands{{own, CardsOf(own)}, {5, CardsOf(5)}};
+      if (own >= 6) hands.push_back({own < 11 ? own + 5 : own - 5, 2});
+      for (const auto& [hand, cards] : hands)
+        for (int32_t c = 0; c < cards; ++c)
+          EXPECT_FALSE(Card(hand, c).Overlaps(box)) << "view " << v << ": value " << i << " (seat " << SeatOf(own) + 1
+                                                    << ") at " << box.x << "," << box.y << " on card " << c + 1
+                                                    << " of hand " << hand;
+    }
   }
 }
 
