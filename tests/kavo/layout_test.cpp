@@ -163,6 +163,16 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     const int32_t height = 3 * (chips - 1) + m_ChipH;
     return {px - m_ChipW / 2, py + m_ChipH / 2 - height, m_ChipW, height, name};
   }
+  // The tallest stake a table takes at a table point: a pile of ten chips where one pile stands,
+  // a second half a chip before it and a little to the right, a third a chip before it and a
+  // little to the left, as the table stands a stake taller than a pile.
+  std::vector<SBox> TallestStake(double x, double z, const std::string& name) {
+    const SBox back = Stack(x, z, 10, "");
+    const int32_t shift = m_ChipW / 3, step = m_ChipH / 2;
+    return {{back.x, back.y, m_ChipW, back.h, name + " (pile behind)"},
+            {back.x + shift, back.y + step, m_ChipW, back.h, name + " (second pile)"},
+            {back.x - shift, back.y + 2 * step, m_ChipW, back.h, name + " (pile in front)"}};
+  }
   // The arrow of a seat's hand as it stands on the felt at both ends of its slide.
   SBox Arrow(int32_t arrow) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
@@ -197,6 +207,20 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     ASSERT_EQ(m_DeckRot.size(), 16u);
     ASSERT_EQ(m_Arrows.size(), 60u);
   }
+  // The insurance windows' places and the window's size, as the table's dialog makes it.
+  void ReadInsuranceWindows() {
+    CDialog* insurance = Dialog(&m_Script, 203);
+    ASSERT_NE(insurance, nullptr);
+    insurance->GetSize(m_InsW, m_InsH);
+    // Creating the dialog walked the script: back into its data chunk for the keys.
+    ASSERT_EQ(m_Script.EnterDataChunk(), 1);
+    m_Windows = Longs(m_Script, "INSURANCEWINDOWS_COORDS");
+    ASSERT_EQ(m_Windows.size(), 50u);
+  }
+  SBox InsuranceWindow(int32_t v, int32_t seat) const {
+    return {m_Windows[(v * 5 + seat) * 2], m_Windows[(v * 5 + seat) * 2 + 1], m_InsW, m_InsH,
+            "insurance window " + std::to_string(seat + 1)};
+  }
   // Chip place k of a seat (three rows of three, then the side bet's).
   std::pair<double, double> ChipPlace(int32_t seat, int32_t k) const {
     const size_t perSeat = m_Chips.size() / 10, at = 2 * (seat * perSeat + k);
@@ -204,6 +228,8 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
   }
 
   std::vector<double> m_Deck, m_DeckStep, m_DeckRot, m_Chips, m_Arrows;
+  std::vector<int32_t> m_Windows;
+  int32_t m_InsW = 0, m_InsH = 0;
   double m_CardW = 0, m_CardH = 0, m_ArrowW = 0, m_ArrowH = 0;
   int32_t m_ChipW = 0, m_ChipH = 0;
   CResData m_Script;
@@ -427,17 +453,10 @@ TEST_P(Layout, HandValuesLieOffTheirOwnCardsAndTheDealers) {
   }
 }
 
-constexpr int32_t kTallStack = 10;
-
 TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
   ReadTableKeys();
-  CDialog* insurance = Dialog(&m_Script, 203);
-  ASSERT_NE(insurance, nullptr);
-  int32_t insW = 0, insH = 0;
-  insurance->GetSize(insW, insH);
-  ASSERT_EQ(m_Script.EnterDataChunk(), 1);
-  const std::vector<int32_t> windows = Longs(m_Script, "INSURANCEWINDOWS_COORDS");
-  ASSERT_EQ(windows.size(), 50u);
+  ReadInsuranceWindows();
+  if (HasFatalFailure()) return;
   for (int32_t v = 0; v < 5; ++v) {
     View(v);
     std::vector<SQuad> cards;
@@ -445,16 +464,15 @@ TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
       for (int32_t c = 0; c < 3; ++c) cards.push_back(Card(hand, c));
     std::vector<SBox> arrows, boxes;
     for (int32_t a = 0; a < 15; ++a) arrows.push_back(Arrow(a));
-    for (int32_t seat = 0; seat < 5; ++seat)
-      boxes.push_back({windows[(v * 5 + seat) * 2], windows[(v * 5 + seat) * 2 + 1], insW, insH,
-                       "insurance window " + std::to_string(seat + 1)});
+    for (int32_t seat = 0; seat < 5; ++seat) boxes.push_back(InsuranceWindow(v, seat));
     for (int32_t seat = 0; seat < 5; ++seat) {
-      // The bet, each split hand's and the side bet's unit, the bets ten chips high (490 is four
-      // 100s, three 25s and three 5s), as the insurance windows keep clear of them.
+      // The bet, each split hand's and the side bet's unit, each bet the tallest stake a table
+      // takes (4,999 is 24 chips), as the insurance windows keep clear of them.
       std::vector<SBox> stacks;
       for (int32_t k : {1, 4, 7}) {
         const auto [x, z] = ChipPlace(seat, k);
-        stacks.push_back(Stack(x, z, kTallStack, k == 4 ? "bet" : k == 1 ? "first split bet" : "second split bet"));
+        for (const SBox& pile : TallestStake(x, z, k == 4 ? "bet" : k == 1 ? "first split bet" : "second split bet"))
+          stacks.push_back(pile);
       }
       if (GetParam().SideBet) {
         const auto [x, z] = ChipPlace(seat, 9);
@@ -467,6 +485,24 @@ TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
         for (const SBox& a : arrows) EXPECT_FALSE(a.Overlaps(stack)) << where << " on " << a.Name;
         for (const SBox& w : boxes) EXPECT_FALSE(w.Overlaps(stack)) << where << " under " << w.Name;
       }
+    }
+  }
+}
+
+// The insurance question comes once the cards are dealt: no window hides a hand's two cards or
+// the dealer's, which the player reads as he answers.
+TEST_P(Layout, InsuranceWindowsKeepOffTheDealtCards) {
+  ReadTableKeys();
+  ReadInsuranceWindows();
+  if (HasFatalFailure()) return;
+  for (int32_t v = 0; v < 5; ++v) {
+    View(v);
+    for (int32_t seat = 0; seat < 5; ++seat) {
+      const SBox box = InsuranceWindow(v, seat);
+      for (int32_t hand = 0; hand < 16; ++hand)
+        for (int32_t c = 0; c < 2; ++c)
+          EXPECT_FALSE(Card(hand, c).Overlaps(box))
+              << "view " << v << ": " << box.Name << " on card " << c + 1 << " of hand " << hand;
     }
   }
 }

@@ -519,13 +519,15 @@ SBox CKavoLayout::DealerValueBox(int view) const {
   return NearestClear(beside, 64, [&](const SBox& box) { return box.x + box.w <= cards.x && clear(box); }).value_or(beside);
 }
 
-// A stack of ten chips stamped at a table point, as the table's chip statics stand (3 pixels a
-// chip above the first).
+// The tallest stake at a table point, as the table's chip statics stand it: a pile of ten chips
+// (3 pixels a chip above the first), a second half a chip nearer the player and a third of a chip
+// to the right, a third as far again nearer and to the left.
 SBox CKavoLayout::StackBox(int view, SWorldPoint p) const {
   int x = 0, y = 0;
   Project(view, p, &x, &y);
-  const int w = m_Scene.Chip[0], h = m_Scene.Chip[1] + 3 * 9;
-  return {x - w / 2, y + m_Scene.Chip[1] / 2 - h, w, h};
+  const int chipW = m_Scene.Chip[0], chipH = m_Scene.Chip[1], shift = chipW / 3, step = chipH / 2;
+  const int pile = chipH + 3 * 9;
+  return {x - chipW / 2 - shift, y + chipH / 2 - pile, chipW + 2 * shift, pile + 2 * step};
 }
 
 // The bet's stacks of a seat (its row and each split hand's) and its side bet's.
@@ -537,9 +539,9 @@ std::vector<SBox> CKavoLayout::SeatStacks(int view, int seat) const {
   return out;
 }
 
-// Beside the seat's bet and clear of its chips: the windows show once betting is over, while the
-// bet stands on the spot. To the player's right where that is clear, else to his left, else under
-// the chips, else over the spot's middle.
+// Beside the seat's bet and clear of its chips and of the dealt cards: the windows show once
+// betting is over, while the bet stands on the spot. To the player's right where that is clear,
+// else to his left, else under the chips, else over the spot's middle.
 SBox CKavoLayout::InsuranceWindowBox(int view, int seat) const {
   std::optional<SBox>& known = m_Windows[view][seat];
   if (!known) known = PlaceInsuranceWindow(view, seat);
@@ -577,6 +579,10 @@ SBox CKavoLayout::PlaceInsuranceWindow(int view, int seat) const {
     }
     for (int i = 0; i < KAVO_HANDS; ++i)
       if (box.Overlaps(ValueBox(view, i))) return false;
+    // The question comes once the cards are dealt: the player reads them as he answers.
+    for (int hand = 0; hand < KAVO_HANDS; ++hand)
+      for (int c = 0; c < kOtherCards; ++c)
+        if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kOwnCards[0] + c)], box, 1.0)) return false;
     return !box.Overlaps(TimeoutBox(view));
   };
   for (const SBox& box : candidates)

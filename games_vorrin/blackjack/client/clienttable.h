@@ -787,6 +787,15 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void ShowOwnTotal();
   // One stack control placed at a screen point, or hidden.
   void ShowStack(CStatic* control, CBitmap* bitmap, const TMoney& amount, int32_t x, int32_t y);
+  // A stake's piles (chippiles.cpp): the amount whole when its chips make one pile, else the
+  // amounts of two piles of the largest chips and of the rest.
+  std::vector<TMoney> StakePiles(const TMoney& amount) const;
+  // The stake's picture in its piles: its size, where the pile behind stands in it (pixels from
+  // its left edge) and how far the picture's foot lies nearer the player than that pile's.
+  struct SStakePicture {
+    int32_t Width = 0, Height = 0, Left = 0, Below = 0;
+  };
+  bool MakeStakePicture(const TMoney& amount, CBitmap* target, SStakePicture& picture);
   void HideStack(CStatic* control);
   // A hidden chip-stack control on the table's dialog, drawing its own bitmap; false when either
   // cannot be made.
