@@ -42,6 +42,7 @@ CMainClient::~CMainClient() {
   // Windows leave the window manager before the resources their looks came from.
   m_pLoginSession.reset();
   m_pStartDialog.reset();
+  m_pLobbyModal.reset();
   m_pLobbyWindow.reset();
   delete m_pChatClient;
   // The country list remembers the node the login asked on.

@@ -197,6 +197,17 @@ class CMainClient : public CTimer {
     if (m_pModStatusCallback) m_pModStatusCallback(m_ModStatusArgument);
   }
 
+  // ---- the lobby's small modal dialogs (the quit confirmation, the poker clients) ----
+  // The section made with the lobby's callback and shown, m_nDialogResult cleared; 0 when it
+  // cannot be made.
+  int32_t OpenLobbyModalDialog(int32_t dialogId);
+  // Closes and deletes the dialog once it has an answer, or at once with force.
+  void CloseLobbyModalDialog(int32_t force);
+  CDialog* GetLobbyModalDialog() const { return m_pLobbyModal.get(); }
+  // An "XML" item on the info node whose document holds the request path ("integration:
+  // accountupdate" gives <integration><accountupdate/></integration>); 1 when sent.
+  int32_t SendIntegrationRequest(const char* requestPath);
+
   // ---- the client's notice (dialog 16), which the program's shortcuts show ----
   ClientMessageWindow& GetClientMessage() { return m_ClientMessage; }
 
@@ -396,6 +407,17 @@ class CMainClient : public CTimer {
   int32_t ReadGamesList();
   void MakeInstallerLink();
   int32_t StateResumeTable();
+  // The user-process link, the agreement and the lobby chat (real money), and the way out.
+  int32_t StateBroker();
+  int32_t StateAgreement();
+  int32_t StateChatStart();
+  int32_t StateChatConnect();
+  int32_t StateQuitRequest();
+  int32_t StateQuitConfirm();
+  int32_t StateUserQuit();
+  int32_t StatePreExit();
+  void FlushUserProcessLink();
+  void OpenLeavingPage();
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started.
@@ -420,6 +442,10 @@ class CMainClient : public CTimer {
   std::string m_CompInfoText;
   std::vector<SCompRow> m_CompRows;
   int32_t m_bCompOpen = 0;
+
+  std::unique_ptr<CDialog> m_pLobbyModal;
+  // When the wait for the server's word before quitting began (xGetTime).
+  uint32_t m_nPreExitStart = 0;
 
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.
