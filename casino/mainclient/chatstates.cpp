@@ -6,6 +6,7 @@
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
+#include "casino/mainclient/moduleids.h"
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
@@ -18,7 +19,7 @@ constexpr int32_t kWarningIcon = 1;
 enum EChatConnect : int32_t { CHAT_NOT_YET = 0, CHAT_CONNECTED = 1, CHAT_CONNECTING = 2 };
 
 void ShowChatFailure(const char* text) {
-  ShowClientMessage(GetMainString(STR_CLIENT_ERROR_CAPTION, "MainClient Error!"), text, kWarningIcon);
+  ShowClientMessage(GetMainString(STR_MODULE_ERROR, "MainClient Error!"), text, kWarningIcon);
 }
 }  // namespace
 

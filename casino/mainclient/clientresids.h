@@ -47,8 +47,7 @@ inline constexpr int32_t STR_CHAT_IGNORE_ADDED = 10900;
 inline constexpr int32_t STR_CHAT_IGNORE_REMOVED = 10901;
 inline constexpr int32_t STR_CHAT_CHANNEL = 10902;
 inline constexpr int32_t STR_CHAT_CASINO = 10801;
-// The client's error notices: their caption, and the chat's failures.
-inline constexpr int32_t STR_CLIENT_ERROR_CAPTION = 13201;
+// The chat's failures (under the client's error caption, STR_MODULE_ERROR).
 inline constexpr int32_t STR_CHAT_START_FAILED = 13205;
 inline constexpr int32_t STR_CHAT_CONNECT_FAILED = 13206;
 // The way out: the quit confirmation, the page opened on leaving, the notice when the server's

@@ -9,6 +9,7 @@
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
+#include "casino/mainclient/moduleids.h"
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/resources/resdata.h"
@@ -69,7 +70,7 @@ int32_t CMainClient::StatePreExit() {
       CResData* res = GetMainResData();
       const char* text = res ? res->GetResString(STR_PREEXIT_TIMEOUT, nullptr) : nullptr;
       if (text && m_nPreExitTimeout)
-        ShowClientMessageAndWait(GetMainString(STR_CLIENT_ERROR_CAPTION, "MainClient Error!"), text, kWarningIcon);
+        ShowClientMessageAndWait(GetMainString(STR_MODULE_ERROR, "MainClient Error!"), text, kWarningIcon);
       m_nState = MC_USERQUIT;
       break;
     }

@@ -23,28 +23,19 @@ namespace {
 constexpr int32_t kNotice = 16, kNoticeOk = 15;
 constexpr uint32_t kNodeId = 4711;
 
-// The lobby's answers of its modal dialogs, as the lobby's callback gives them.
-void AnsweringLobby(int32_t event, int32_t, int32_t control, int32_t, void* owner) {
-  auto* client = static_cast<CMainClient*>(owner);
-  if (event != GUIMSG_COMMAND || !client) return;
-  if (control == 101) client->m_nDialogResult = LOBBY_DIALOG_YES;
-  if (control == 106) client->m_nDialogResult = LOBBY_DIALOG_NO;
-}
-
 class QuitStates : public CMainClientTest {
  protected:
   void TearDown() override {
     xSetUserWantToQuit(0);
     CMainClientTest::TearDown();
   }
-  // The client in its lobby (built, answering through the lobby's callback), for real money or
-  // for fun, with the fake user process behind its info node.
+  // The client in its lobby (built; its dialogs answer through the lobby's callback), for real
+  // money or for fun, with the fake user process behind its info node.
   void InTheLobby(int32_t moneyMode) {
     ASSERT_EQ(StartPlain(), 1);
     m_pClient->m_nStartupStep = MC_STEP_DONE;
     m_pClient->m_nMoneyMode = moneyMode;
     m_pClient->m_bLobbyBuilt = 1;
-    m_pClient->m_pLobbyCallback = AnsweringLobby;
     m_pClient->m_nState = MC_LOBBY;
     ASSERT_TRUE(m_Fake.StartNode(kNodeId));
     auto* node = new CCommNode;
@@ -171,7 +162,6 @@ TEST_F(QuitStates, WithoutANoticeTextTheTimedOutWaitEndsSilently) {
   EditMainScript("    PREEXITWAIT_TIMEOUT = 5000", "    PREEXITWAIT_TIMEOUT = 1000");
   ASSERT_NO_FATAL_FAILURE(InTheLobby(MONEY_REAL));
   m_pClient->m_nState = MC_PREEXIT;
-  std::vector<int32_t> road;
   const int32_t passes = Frames(100, [&] { return IsSectionShown(kNotice); });
   EXPECT_FALSE(IsSectionShown(kNotice));
   EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
