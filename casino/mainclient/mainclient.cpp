@@ -5,8 +5,10 @@
 
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
+#include "casino/lobby/gamelistholder.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
+#include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
@@ -18,6 +20,7 @@
 #include "common/updater/games.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
+#include "ostrel/graphics/palette.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/sound/milesmusic.h"
@@ -33,15 +36,22 @@ CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; 
 }  // namespace
 
 CMainClient::CMainClient()
-    : m_pModuleList(new (std::nothrow) CFVModuleHandler), m_pGames(new (std::nothrow) CGames) {}
+    : m_pModuleList(new (std::nothrow) CFVModuleHandler), m_pGames(new (std::nothrow) CGames) {
+  // The notice's OK reaches the lobby's callback, which closes it in the lobby's pass.
+  m_ClientMessage.SetCallback(LobbyDialogProc, this);
+}
 
 CMainClient::~CMainClient() {
   RemoveAllTimers();
+  // The 3-D library ends while everything it was given still stands.
+  m_pTrelvane.reset();
   StopAnimators();
   m_Animators.clear();
   // Windows leave the window manager before the resources their looks came from.
   m_pLoginSession.reset();
   m_pStartDialog.reset();
+  m_pReferDialog.reset();
+  m_pGameMenu.reset();
   m_pLobbyWindow.reset();
   delete m_pChatClient;
   // The country list remembers the node the login asked on.

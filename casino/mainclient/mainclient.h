@@ -33,10 +33,13 @@ class InstallerLink;
 class CKCBL;
 class CMilesMusic;
 class COptions;
+class CPalette;
 class CResData;
 class CSampleContainer;
 class CTranslateMessage;
 class CUserProcessNode;
+class GameListHolder;
+class TrelvaneLibrary;
 struct SXPacket;
 struct SXPacketCNode;
 class LightSequence;
@@ -104,6 +107,31 @@ struct SMainClientSettings {
   int32_t m_IconsOther = 0;
   int32_t m_JoinOnJackpotClick = 0;   // JOINTABLE_ON_JPCLICK
   int32_t m_CollectSysInfo = 0;       // COLLECTSYSINFO
+};
+
+// The join that state MC_JOINTABLE starts: what the lobby's game menu picked or the info desk asked.
+struct SJoinRequest {
+  int32_t m_GameBase = 0;    // the game's id, a multiple of 1000
+  int32_t m_TableType = -1;  // the table-type choice, 0 to 3; -1 none
+  int32_t m_StartFlag = 0;
+  int32_t m_CreateFlag = 0;
+  int32_t m_WaitlistFlag = 0;  // a waitlist seat taken while the member dialog was open
+};
+
+// What the lobby's dialogs asked for in their callback, done by LobbyTick outside the dispatch.
+struct SLobbyRequests {
+  int32_t m_CloseServerMessage = 0;
+  int32_t m_SkipServerAction = 0;  // with the close: the message's action is not carried out
+  int32_t m_CloseNotice = 0;
+  int32_t m_OpenPopup = 0;
+  int32_t m_ClosePopup = 0;
+};
+
+// A user of the info desk's list (the "UserList" reply): name, text and the server's three numbers.
+struct SInfoDeskUser {
+  char m_Name[21] = {};
+  char m_Text[51] = {};
+  int32_t m_Values[3] = {};
 };
 
 class CMainClient : public CTimer {
@@ -179,6 +207,51 @@ class CMainClient : public CTimer {
   // In state 2 or 3: "MsgReceived" = id, "1" when its action was carried out, else "0"; then 4.
   void AcknowledgeServerMessage();
   TServerMsg* GetServerMessage() const { return m_pServerMessage; }
+
+  // ---- the lobby's services ----
+  // The callback of the lobby window and of every dialog the lobby opens (owner: the client). An
+  // open game menu hears every event first; then the buttons of the lobby's table act.
+  static void LobbyDialogProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
+  // The screen's palette kept, and set back as the screen's and the system's palette (before the
+  // lobby is drawn again after a module drew with its own).
+  void SaveLobbyPalette();
+  void RestoreLobbyPalette();
+  // 1 when the display can show the full-screen screen, exactly when the options may offer it.
+  int32_t ProbeDirectX();
+  // The optional 3-D library: 1 without loading when LOADTRELVANE is off; else its Init's result
+  // with the main resources and the lobby window's id, 0 when it cannot be loaded or has no Init.
+  int32_t LoadTrelvaneLibrary();
+  // Its Exit, and the library closed.
+  void UnloadTrelvaneLibrary();
+  // The library's entries while it is loaded (the idle lobby, the way into a game and back, the
+  // end); each 0 when there is none.
+  int32_t TrelvaneHandler();
+  int32_t TrelvaneInit();
+  int32_t TrelvaneExit();
+  // "ReferAFriend" with the name and address of the refer-a-friend window, once a run; 1 sent.
+  int32_t ReferAFriend();
+  // The info desk's list paged: direction 1 back by one entry (from the second on), any other on
+  // by one (while entries beyond the rows remain); both mark the list changed.
+  void PageInfoDesk(int32_t direction);
+  // In MC_INFODESKOPEN: "GetPlayerInfo" for the user the row shows.
+  void RequestRowPlayerInfo(int32_t row);
+
+  // The lobby's game menu (made with the lobby window), which hears the lobby's events first.
+  std::unique_ptr<GameListHolder> m_pGameMenu;
+  // The refer-a-friend window (dialog 4500), made by MC_REFERFRIEND.
+  std::unique_ptr<CDialog> m_pReferDialog;
+  SJoinRequest m_JoinRequest;
+  SLobbyRequests m_LobbyRequests;
+  // A waitlist seat is being taken; a join asked from the info desk (with its start flag in the
+  // join request); the game ends in a new start of the client (for real money).
+  int32_t m_bWaitlistJoin = 0;
+  int32_t m_bInfoDeskJoin = 0;
+  // "ReferAFriend" was sent in this run.
+  int32_t m_bReferSent = 0;
+  // The info desk's users, its first visible entry (from 1) and the changed mark.
+  std::vector<SInfoDeskUser> m_InfoDeskUsers;
+  int32_t m_nInfoDeskFirst = 1;
+  int32_t m_bInfoDeskChanged = 0;
 
   // ---- the poker clients installed beside the casino (not owned; the program keeps them) ----
   void SetPokerClients(const PokerClientEntry* clients, uint32_t count);
@@ -420,6 +493,20 @@ class CMainClient : public CTimer {
   std::string m_CompInfoText;
   std::vector<SCompRow> m_CompRows;
   int32_t m_bCompOpen = 0;
+
+  // The lobby's services' parts.
+  void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
+  void OnGameMenuResult(int32_t result);
+  // The command of a control of the lobby's table; 0 when the control has none.
+  int32_t OnLobbyCommand(int32_t windowId, int32_t controlId);
+  int32_t OnStateButton(int32_t controlId);
+  void RaiseInstaller();
+  void MinimiseClient();
+  void StartPokerClient();
+  int32_t IsLeaving() const;
+
+  std::unique_ptr<CPalette> m_pLobbyPalette;
+  std::unique_ptr<TrelvaneLibrary> m_pTrelvane;
 
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.
