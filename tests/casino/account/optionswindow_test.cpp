@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "casino/account/gamesettingsdlg.h"
+#include "casino/mainclient/mainclient.h"
 #include "common/options/optionids.h"
 #include "common/options/optionsdlg.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "optionsfixture.h"
+#include "platform/display/headless.h"
 #include "support/controlreaders.h"
 
 namespace {
@@ -257,25 +259,39 @@ TEST_F(OptionsWindow, TheMusicSourceSwitchesTheBrowseButton) {
   EXPECT_EQ(source, OPTION_MUSIC_OWNFILE);
 }
 
+// The client's full-screen probe, on the headless display as it starts (no full screen) and with
+// full screen there.
 TEST_F(OptionsWindow, WithoutFullScreenOnlyTheWindowIsOffered) {
   ASSERT_EQ(m_pOptions->SetLong(OPTION_DISPLAYMODE, OPTION_FULLSCREEN), 1);
   ASSERT_EQ(m_pOptions->Save(), 1);
+  CMainClient client;
   struct SCase {
     const char* m_What;
-    int32_t m_FullScreen;
+    bool m_FullScreen;
     int32_t m_Shown, m_State, m_Stored;
   } const cases[] = {
-      {"full screen there", 1, OPTION_FULLSCREEN, XGUI_CHECKED, OPTION_FULLSCREEN},
-      {"no full screen", 0, OPTION_WINDOWMODE, XGUI_DISABLED, OPTION_WINDOWMODE},
+      {"full screen there", true, OPTION_FULLSCREEN, XGUI_CHECKED, OPTION_FULLSCREEN},
+      {"the headless display", false, OPTION_WINDOWMODE, XGUI_DISABLED, OPTION_WINDOWMODE},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.m_What);
-    ASSERT_TRUE(Open([&c] { return c.m_FullScreen; }));
+    Display().SetFullScreenVideo(c.m_FullScreen);
+    ASSERT_EQ(client.ProbeDirectX(), c.m_FullScreen ? 1 : 0);
+    ASSERT_TRUE(Open([&client] { return client.ProbeDirectX(); }));
     COptionsDlg* page = m_pWindow->GetGraphicsPage();
     EXPECT_EQ(page->GetCtrl(OPTION_DISPLAYMODE)->GetSelected(), c.m_Shown);
     EXPECT_EQ(page->GetCtrl(OPTION_FULLSCREEN)->GetState(), c.m_State);
-    m_pWindow->OnEvent(GUIMSG_COMMAND, IDD_OPTIONS, IDC_OPTIONS_APPLY);
+    EXPECT_EQ(page->GetCtrl(OPTION_WINDOWMODE)->GetState(), c.m_FullScreen ? XGUI_UNCHECKED : XGUI_CHECKED);
+    CAutopilot& pilot = Pilot();
+    pilot.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_DISPLAY);
+    // A click on the disabled button chooses nothing.
+    if (!c.m_FullScreen) ClickBox(pilot, IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN);
+    pilot.Do(IDD_GRAPHICSSETTINGS, [&c](CDialog& shown) {
+      EXPECT_EQ(shown.GetCtrl(OPTION_DISPLAYMODE)->GetSelected(), c.m_Shown);
+    }, "the mode shown").Press(IDD_OPTIONS, IDC_OPTIONS_APPLY).Press(IDD_OPTIONS, IDC_OPTIONS_CANCEL);
+    EXPECT_EQ(Run(), OPTIONSWINDOW_CANCEL);
     m_pWindow.reset();
+    m_pPilot.reset();
     int32_t mode = 0;
     ASSERT_EQ(ReadOptions()->GetLong(OPTION_DISPLAYMODE, &mode), 1);
     EXPECT_EQ(mode, c.m_Stored);
