@@ -17,6 +17,8 @@
 
 namespace {
 constexpr char kRadio[] = "RADIO";
+// A caption made without the section's template.
+constexpr int32_t kPlainCaptionWidth = 400, kPlainCaptionHeight = 20;
 
 // A setting's own distance from its static data, kept within reach of the page.
 void ReadDistance(const CXmlDocument& xml, const char* path, int32_t& distance) {
@@ -60,23 +62,7 @@ int32_t GameSettingsDlg::BuildSetting(int32_t y) {
   setting.m_Checked = radio ? chosen : (chosen != 0 ? 1 : 0);
   setting.m_pCaption = MakeCaption();
 
-  // A single box stands for value 1: checked, the setting takes it.
-  const int32_t boxes = radio ? count : 1;
-  const char* boxTemplate = radio ? GAMESETTINGS_TEMPLATE_BOX : GAMESETTINGS_TEMPLATE_SINGLE;
-  for (int32_t n = 0; n < boxes; ++n) {
-    TGuiCtrl* box = CopyTemplate(boxTemplate, 0, 0);
-    if (!box) {
-      xprintf("GameSettingsDlg: section %d has no %s", IDD_GAMESETTINGS, boxTemplate);
-      break;
-    }
-    setting.m_Boxes.push_back(box);
-    const int32_t value = radio ? n : 1;
-    xSetToggleText(box->m_pCntrl, settings.GetCurrentValueString(value));
-    const bool checked = radio ? n == setting.m_Checked : setting.m_Checked != 0;
-    box->m_pCntrl->SetState(checked ? XGUI_CHECKED : XGUI_UNCHECKED);
-    // The checked box of a radio setting cannot be clicked off; another box takes its place.
-    if (radio && checked) box->m_pCntrl->SetFlag(CNTRL_READONLY);
-  }
+  MakeBoxes(setting, radio ? count : 1);
   if (setting.m_Boxes.empty()) {
     if (setting.m_pCaption) DeleteGuiCtrl(setting.m_pCaption);
     m_Settings.pop_back();
@@ -95,12 +81,31 @@ int32_t GameSettingsDlg::BuildSetting(int32_t y) {
   return place.m_NextY;
 }
 
+void GameSettingsDlg::MakeBoxes(SSetting& setting, int32_t boxes) {
+  CGameTableSettings& settings = *m_pTableSettings;
+  const char* boxTemplate = setting.m_Radio ? GAMESETTINGS_TEMPLATE_BOX : GAMESETTINGS_TEMPLATE_SINGLE;
+  for (int32_t n = 0; n < boxes; ++n) {
+    TGuiCtrl* box = CopyTemplate(boxTemplate, 0, 0);
+    if (!box) {
+      xprintf("GameSettingsDlg: section %d has no %s", IDD_GAMESETTINGS, boxTemplate);
+      return;
+    }
+    setting.m_Boxes.push_back(box);
+    // A single box stands for value 1: checked, the setting takes it.
+    xSetToggleText(box->m_pCntrl, settings.GetCurrentValueString(setting.m_Radio ? n : 1));
+    const bool checked = setting.m_Radio ? n == setting.m_Checked : setting.m_Checked != 0;
+    box->m_pCntrl->SetState(checked ? XGUI_CHECKED : XGUI_UNCHECKED);
+    // The checked box of a radio setting cannot be clicked off; another box takes its place.
+    if (setting.m_Radio && checked) box->m_pCntrl->SetFlag(CNTRL_READONLY);
+  }
+}
+
 TGuiCtrl* GameSettingsDlg::MakeCaption() {
   CGameTableSettings& settings = *m_pTableSettings;
   const char* text = settings.GetCurrentDescription();
   if (HasText(text)) {
     TGuiCtrl* label = CopyTemplate(GAMESETTINGS_TEMPLATE_LABEL, 0, 0);
-    if (!label) label = AddStatic(0, 0, 0, 0, CNTRL_TRANSPARENT | CNTRL_NOWORDWRAP);
+    if (!label) label = AddStatic(0, 0, kPlainCaptionWidth, kPlainCaptionHeight, CNTRL_TRANSPARENT | CNTRL_NOWORDWRAP);
     if (!label) return nullptr;
     xSetControlText(label->m_pCntrl, text);
     label->m_pCntrl->SetState(XGUI_RELEASED);

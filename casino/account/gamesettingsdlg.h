@@ -101,6 +101,8 @@ class GameSettingsDlg : public CDialog {
   void BuildSettings();
   // The current setting's controls from y on; the y of the next setting.
   int32_t BuildSetting(int32_t y);
+  // The setting's boxes (one a value of a radio setting, else one), at the page's corner.
+  void MakeBoxes(SSetting& setting, int32_t boxes);
   // The current setting's caption (at the page's corner), or null for none.
   TGuiCtrl* MakeCaption();
   void AddPicture(SSetting& setting, int32_t k, int32_t boxX, int32_t boxY);
