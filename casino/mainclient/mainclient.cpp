@@ -6,6 +6,7 @@
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
 #include "casino/lobby/gamelistholder.h"
+#include "casino/lobby/jackpotwindow.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/trelvanelibrary.h"
@@ -15,12 +16,14 @@
 #include "common/info/countrylist.h"
 #include "common/info/translatemessage.h"
 #include "common/options/options.h"
+#include "common/widgets/animationcontrol.h"
 #include "common/tables/servermsg.h"
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/games.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/palette.h"
+#include "ostrel/graphics/slideshow.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/sound/milesmusic.h"
@@ -51,8 +54,9 @@ CMainClient::~CMainClient() {
   m_pLoginSession.reset();
   m_pStartDialog.reset();
   m_pReferDialog.reset();
-  m_pGameMenu.reset();
-  m_pLobbyWindow.reset();
+  m_pServerMsgDialog.reset();
+  m_pLobbyPopup.reset();
+  FreeLobbyParts();
   delete m_pChatClient;
   // The country list remembers the node the login asked on.
   CCountryList::Request(nullptr);
@@ -78,13 +82,6 @@ void CMainClient::TimerHandler(uint32_t) {
 }
 
 void CMainClient::RequestBalance() { SendInfoRequest("BalanceInfo"); }
-
-int32_t CMainClient::FormatGameLimits(int32_t, int32_t, int32_t, char* text) {
-  if (text) *text = '\0';
-  return 0;
-}
-
-void CMainClient::FillInfoDeskPlayer() {}
 
 void CMainClient::VariantNotify() {}
 

@@ -16,6 +16,8 @@
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/comprows.h"
+#include "casino/lobby/jackpotwindow.h"
+#include "casino/mainclient/infodeskusers.h"
 #include "casino/mainclient/userinformation.h"
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
@@ -24,10 +26,14 @@
 
 class CBitmap;
 class CChatClient;
+class CControlBase;
 class CCommNode;
 class CCommRemoteClient;
+class CAnimationControl;
 class CDialog;
 class CFVModuleHandler;
+class CSlideShow;
+class GameListHolder;
 class CGames;
 class InstallerLink;
 class CKCBL;
@@ -37,8 +43,10 @@ class CPalette;
 class CResData;
 class CSampleContainer;
 class CTranslateMessage;
+class CXmlDocument;
 class CUserProcessNode;
 class GameListHolder;
+class JackpotWindow;
 class TrelvaneLibrary;
 struct SXPacket;
 struct SXPacketCNode;
@@ -46,6 +54,9 @@ class LightSequence;
 class LoginSession;
 struct PokerClientEntry;
 struct TServerMsg;
+
+// The size of the text FormatGameLimits writes.
+inline constexpr size_t GAMELIMITS_TEXT_SIZE = 160;
 
 // The proxy settings, in the order the proxy text is read.
 enum EProxyKind : int32_t {
@@ -127,13 +138,6 @@ struct SLobbyRequests {
   int32_t m_ClosePopup = 0;
 };
 
-// A user of the info desk's list (the "UserList" reply): name, text and the server's three numbers.
-struct SInfoDeskUser {
-  char m_Name[21] = {};
-  char m_Text[51] = {};
-  int32_t m_Values[3] = {};
-};
-
 class CMainClient : public CTimer {
  public:
   CMainClient();
@@ -146,9 +150,13 @@ class CMainClient : public CTimer {
   ~CMainClient() override;
   // 3: "BalanceInfo" without a value on the info node.
   virtual void RequestBalance();
-  // 4: the limits text of a game for the info desk; empty here.
-  virtual int32_t FormatGameLimits(int32_t gameId, int32_t first, int32_t second, char* text);
-  // 5: the player's lines of the info desk.
+  // 4: the limits text of a game for the info desk into text (GAMELIMITS_TEXT_SIZE bytes): its
+  // name, the bet limit whose choice number is betLimit and, unless the game hides them, the
+  // chip denomination of that number ("-1" for either: left out), marked "Practice" for fun. 1
+  // written; 0 with text untouched below game 1000 or for a game the list does not hold.
+  virtual int32_t FormatGameLimits(int32_t gameId, int32_t betLimit, int32_t denomination, char* text);
+  // 5: the chosen player's card on the info desk, and its join button by the module status of
+  // the player's game (installed: normal, else disabled).
   virtual void FillInfoDeskPlayer();
   // 6: empty; the second client class uses it.
   virtual void VariantNotify();
@@ -209,6 +217,31 @@ class CMainClient : public CTimer {
   TServerMsg* GetServerMessage() const { return m_pServerMessage; }
 
   // ---- the lobby's services ----
+  // Once a pass in the lobby: the lobby's dialogs' closes done; a stored server message shown
+  // (but not while a game runs, whose table shows it); the pop-up opened or closed.
+  void LobbyTick();
+  // Dialog 10 with the message's title, text (each "\n" pair a line break) and icon (10 and up:
+  // the first); its second button hidden for a message that cannot be refused ('F', or no
+  // action). 0, nothing shown, when the dialog cannot be made.
+  int32_t ShowServerMessage(const char* title, const char* text, uint8_t icon, const char* action);
+  // The dialog closed and, for the message on show, its action carried out (or skipped when the
+  // second button closed it); then acknowledged.
+  void CloseServerMessage();
+  // The client's notice (section dialogId, else 16) with the caption, text and icon; 0 when no
+  // window can be made.
+  int32_t ShowNotice(const char* title, const char* text, int32_t icon, int32_t dialogId);
+  // With JACKPOTVIEW on, the jackpot window made from ".\xrs\jackpotview.xrs" with the amounts
+  // of the window before (reopen: only when none is open). 1 made or not wanted, 0 when it
+  // cannot be made.
+  int32_t OpenJackpotView(int32_t reopen);
+  // The window's amounts kept for the next one, and the window gone.
+  void CloseJackpotView();
+  // The status of the games list's entry of that index in "modstatus.lst" (1 installed); -1 when
+  // the entry or its module name is missing.
+  int32_t GetGameStatus(int32_t gameIndex);
+  // An installed game's join: its index and the three values kept, the join fields cleared and
+  // MC_JOINTABLE. The game's status.
+  int32_t StartGameJoin(int32_t gameIndex, int32_t a, int32_t b, int32_t c);
   // The callback of the lobby window and of every dialog the lobby opens (owner: the client). An
   // open game menu hears every event first; then the buttons of the lobby's table act.
   static void LobbyDialogProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
@@ -248,6 +281,13 @@ class CMainClient : public CTimer {
   int32_t m_bInfoDeskJoin = 0;
   // "ReferAFriend" was sent in this run.
   int32_t m_bReferSent = 0;
+  // JACKPOTVIEW of the main resources, the jackpot window and the amounts kept across windows.
+  int32_t m_bJackpotView = 0;
+  std::unique_ptr<JackpotWindow> m_pJackpotWindow;
+  std::vector<SJackpotSaved> m_JackpotSaved;
+  // The game join StartGameJoin asked for.
+  int32_t m_nJoinGameIndex = -1;
+  int32_t m_JoinValues[3] = {};
   // The info desk's users, its first visible entry (from 1) and the changed mark.
   std::vector<SInfoDeskUser> m_InfoDeskUsers;
   int32_t m_nInfoDeskFirst = 1;
@@ -312,6 +352,40 @@ class CMainClient : public CTimer {
   int32_t IsCompProgramOpen() const { return m_bCompOpen; }
   // The lobby's callback, which the comp windows report through (their user value is the client).
   TWinCallback m_pLobbyCallback = nullptr;
+
+  // ---- the lobby window, its balance display and the info desk ----
+  // Dialog 2000 with the lobby callback, its slide shows, game menu, button states and jackpot
+  // view; state 17 and 1, or 0 when a piece cannot be made (what was made stays for the end).
+  int32_t CreateLobbyGui();
+  // The player's name and the three balances into the lobby window (controls it lacks are left).
+  void RefreshBalanceDisplay();
+  // The news line (227) from string 10700, or the login's news when 10700 is missing or the
+  // client has no local user process; started at speed 20.
+  void UpdateLobbyScrollText();
+  // At most one record of the info node, every reply keyword it holds acted on.
+  void HandleInfoNodeReplies();
+  // The info desk's operations (states 18, 19 and 22).
+  void FillInfoDesk();
+  void InfoDeskTicker();
+  void ClearInfoDesk();
+  void DrawPlayerIcon(int32_t kind, int32_t index);
+  CDialog* GetLobbyWindow() const { return m_pLobbyWindow.get(); }
+  CDialog* GetInfoDeskWindow() const { return m_pInfoDesk.get(); }
+  GameListHolder* GetGameMenu() const { return m_pGameMenu.get(); }
+  JackpotWindow* GetJackpotWindow() const { return m_pJackpotWindow.get(); }
+  int32_t GetSlideShowCount() const { return static_cast<int32_t>(m_SlideShows.size()); }
+  CSlideShow* GetSlideShow(int32_t n) const;
+  CAnimationControl* GetLobbyAnimation() const { return m_pLobbyAnimation.get(); }
+  int32_t GetInfoDeskRowCount() const { return static_cast<int32_t>(m_InfoDeskRows.size()); }
+  // Control part (0 name, 1 text, 2 place, 3 button) of a cloned row; null past the rows.
+  CControlBase* GetInfoDeskRowControl(int32_t row, int32_t part) const;
+  SPlayerInfo m_LobbyPlayer;
+  SInfoDeskPlayer m_DeskPlayer;
+  // The refer-a-friend window's result, cleared by its reply.
+  int32_t m_nReferFriendResult = 0;
+  // Set by the join states while a join view exists: the desk then leaves the lobby as it is and
+  // gives the view back (26) when it closes.
+  int32_t m_bJoinViewExists = 0;
 
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
@@ -425,6 +499,10 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pStartDialog;
   std::vector<std::unique_ptr<LightSequence>> m_Animators;
   std::unique_ptr<CDialog> m_pLobbyWindow;
+  std::vector<std::unique_ptr<CSlideShow>> m_SlideShows;
+  std::unique_ptr<CAnimationControl> m_pLobbyAnimation;
+  std::unique_ptr<CDialog> m_pInfoDesk;
+  std::vector<std::vector<TGuiCtrl*>> m_InfoDeskRows;
   ClientMessageWindow m_ClientMessage;
   const PokerClientEntry* m_pPokerClients = nullptr;
   uint32_t m_nPokerClients = 0;
@@ -476,6 +554,31 @@ class CMainClient : public CTimer {
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
 
+  // The lobby window's parts (lobbywindow.cpp), the info desk's states and rows (infodesk*.cpp)
+  // and the reply step's keywords (inforeplies.cpp).
+  int32_t MakeSlideShows(CResData& res);
+  void SetLobbyButtonStates();
+  void SetLobbyControlState(int32_t controlId, int32_t state);
+  void StartLobbyAnimation(CResData& res);
+  void FreeLobbyParts();
+  int32_t StateInfoDesk();
+  int32_t StateInfoDeskOpen();
+  int32_t StateInfoDeskClose();
+  void DrawInfoDeskRows();
+  void ReplyBalanceCheck(CKCBL& record);
+  void ReplyPlayerInfo(CKCBL& record);
+  void ReplyUserTable(CKCBL& record);
+  void ReplyUserList(CKCBL& record);
+  void ReplyReferAFriend(CKCBL& record);
+  void ReplyBalanceInfo(CKCBL& record);
+  void ReplyCompRefundStatus(CKCBL& record);
+  void ReplyXml(CKCBL& record);
+  void ReplyPreUserQuit(CXmlDocument& document);
+  void ShowExitDebit(const char* message);
+  // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
+  // the lobby window whose text holds at least minSize bytes.
+  void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize);
+
   // The comp program's parts.
   void ShowCompWait();
   void HandleCompOptions(CKCBL& record);
@@ -505,6 +608,14 @@ class CMainClient : public CTimer {
   void StartPokerClient();
   int32_t IsLeaving() const;
 
+  void CloseServerMessageDialog();
+  void RunServerAction(TServerMsg& msg);
+  void JoinWaitlistTable(TServerMsg& msg);
+  void OpenLobbyPopup();
+
+  std::unique_ptr<CDialog> m_pServerMsgDialog;
+  std::unique_ptr<CBitmap> m_pServerMsgIcon;
+  std::unique_ptr<CDialog> m_pLobbyPopup;
   std::unique_ptr<CPalette> m_pLobbyPalette;
   std::unique_ptr<TrelvaneLibrary> m_pTrelvane;
 

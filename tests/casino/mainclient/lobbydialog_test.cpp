@@ -20,6 +20,11 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "mainclientfixture.h"
+#include "common/info/registrypath.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/frameloop.h"
+#include "platform/display/headless.h"
+#include "support/spawnedchild.h"
 #include "support/testpaths.h"
 
 namespace {
@@ -284,6 +289,76 @@ TEST_F(LobbyDialog, WithoutAnInstallerWindowTheInstallerIsStartedWhenPresent) {
   Command(IDC_LOBBY_INSTALLER);
   EXPECT_EQ(m_pLaunches->m_Started.size(), 1u);
   EXPECT_EQ(m_pClock->Now() - before, LOBBY_INSTALLER_WAIT_MS);
+}
+
+// The installer's window, found by string 10000 of "xrs/common.xrs", is raised rather than a second
+// installer started; the client's own window (string 10001) is minimised.
+class LobbyOtherWindows : public LobbyDialog {
+ protected:
+  bool UsesRealClock() const override { return true; }
+  static std::string CommonString(int32_t id) {
+    CResData common;
+    EXPECT_TRUE(common.Load(COMMON_SCRIPT_FILE));
+    const char* text = common.GetResString(id);
+    std::string out = text ? text : "";
+    common.Free();
+    return out;
+  }
+};
+
+TEST_F(LobbyOtherWindows, AShownInstallerIsRaisedAndTheClientMinimisesItsOwnWindow) {
+  StageInstaller(m_Folder);
+  CSpawnedChild installer;
+  ASSERT_TRUE(installer.StartProgram("sysservices_child", {"window", CommonString(COMMON_STRING_INSTALLER_TITLE),
+                                                             CommonString(COMMON_STRING_APPLICATION_NAME)}));
+  ASSERT_TRUE(installer.WaitFor("ready"));
+  Command(IDC_LOBBY_INSTALLER);
+  EXPECT_TRUE(installer.WaitFor("raised"));
+  EXPECT_TRUE(m_pLaunches->m_Started.empty()) << "no second installer";
+  installer.WriteLine("quit");
+
+  ASSERT_FALSE(Display().IsWindowMinimized());
+  Command(IDC_LOBBY_MINIMISE);
+  for (int32_t pass = 0; pass < 500 && !Display().IsWindowMinimized(); ++pass) xHandler();
+  EXPECT_TRUE(Display().IsWindowMinimized());
+  EXPECT_EQ(Clicks(), 2);
+}
+
+class LobbyGameStatus : public LobbyDialog {
+ protected:
+  void SetUp() override {
+    LobbyDialog::SetUp();
+    m_Folder.Write("games.xrs",
+                   "{ = Game\n    name = Blackjack\n    module = kavo\n    id = 1020000\n}\n"
+                   "{ = Game\n    name = Roulette\n    module = roulette\n    id = 3000000\n}\n");
+    ASSERT_EQ(m_pClient->GetGames()->AddGameInfo("games.xrs", 0, 0), 1);
+    m_Folder.Write("modstatus.lst", "modstatus = \"Blackjack\", 1\nmodstatus = \"Roulette\", 2\n");
+  }
+};
+
+TEST_F(LobbyGameStatus, TheStatusOfAGamesEntryAndAJoinOnlyOfAnInstalledGame) {
+  CGames& games = *m_pClient->GetGames();
+  ASSERT_EQ(games.GetNumNodes(), 2);
+  const int32_t blackjack = games.Get(0)->GetGameid() == 1020000 ? 0 : 1, roulette = 1 - blackjack;
+  EXPECT_EQ(m_pClient->GetGameStatus(blackjack), 1);
+  EXPECT_EQ(m_pClient->GetGameStatus(roulette), 2);
+  EXPECT_EQ(m_pClient->GetGameStatus(2), -1) << "no entry";
+  EXPECT_EQ(m_pClient->GetGameStatus(-1), -1);
+
+  m_pClient->m_JoinRequest.m_CreateFlag = 1;
+  m_pClient->m_nTableId = 1020005;
+  EXPECT_EQ(m_pClient->StartGameJoin(roulette, 7, 8, 9), 2);
+  EXPECT_EQ(m_pClient->m_nState, MC_LOBBY) << "not installed: no join";
+  EXPECT_EQ(m_pClient->m_nJoinGameIndex, -1);
+  EXPECT_EQ(m_pClient->StartGameJoin(blackjack, 7, 8, 9), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_JOINTABLE);
+  EXPECT_EQ(m_pClient->m_nJoinGameIndex, blackjack);
+  EXPECT_EQ(m_pClient->m_JoinValues[0], 7);
+  EXPECT_EQ(m_pClient->m_JoinValues[1], 8);
+  EXPECT_EQ(m_pClient->m_JoinValues[2], 9);
+  EXPECT_EQ(m_pClient->m_nGameId, 1020000);
+  EXPECT_EQ(m_pClient->m_nTableId, 0) << "the join fields cleared";
+  EXPECT_EQ(m_pClient->m_JoinRequest.m_CreateFlag, 0);
 }
 
 // The lobby's game menu (the shipped game menu on the shipped games list) hears every event first.
