@@ -89,6 +89,22 @@ int32_t CMainClient::RunState() {
       return StateInfoDeskOpen();
     case MC_INFODESKCLOSE:
       return StateInfoDeskClose();
+    case MC_SYSINFO:
+      return StateSysInfo();
+    case MC_OFFLINELOG:
+      return StateOfflineLog();
+    case MC_CASHIER:
+      return StateCashier();
+    case MC_CASHIERRUN:
+      return StateCashierRun();
+    case MC_CASHIEREXIT:
+      return StateCashierExit();
+    case MC_HISTORY:
+      return StateHistory();
+    case MC_HISTORYRUN:
+      return StateHistoryRun();
+    case MC_HISTORYEXIT:
+      return StateHistoryExit();
     default:
       return 1;
   }

@@ -1,6 +1,7 @@
 // The info desk's rows: cloned from the template row of dialog 3100 and filled from the user list
 // a page at a time.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "casino/login/loginsession.h"
@@ -8,6 +9,7 @@
 #include "casino/mainclient/lobbyids.h"
 #include "casino/mainclient/mainclient.h"
 #include "common/info/countrylist.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
@@ -33,6 +35,29 @@ void SetCut(CControlBase* control, const char* text, size_t limit) {
   xSetControlText(control, std::string(text ? text : "").substr(0, limit).c_str());
 }
 
+// The template's button bears the first row's id; it steps aside so that id is the first row's.
+constexpr int32_t kParkedTemplateButton = IDC_INFODESK_FIRSTROW - 1;
+
+CControlBase* TemplateControl(CDialog& desk, int32_t part) {
+  if (part != kPartButton) return desk.GetCtrl(kTemplateIds[part]);
+  TGuiCtrl* record = desk.GetGuiCtrl(kParkedTemplateButton);
+  if (!record) record = desk.GetGuiCtrl(IDC_INFODESK_FIRSTROW);
+  if (!record || !record->m_pCntrl) return nullptr;
+  record->m_Id = kParkedTemplateButton;
+  record->m_pCntrl->SetID(kParkedTemplateButton);
+  return record->m_pCntrl;
+}
+
+// The chunk's item "{ = <kind>, name", whatever the kind; the cursor on it.
+bool FindControlItem(CResData& res, const char* name) {
+  for (int32_t more = res.FirstItem(); more; more = res.NextItem(0)) {
+    const char* keyword = res.GetKeyword();
+    const char* itemName = res.GetNumStrings() >= 2 ? res.GetString(1) : nullptr;
+    if (keyword && itemName && std::strcmp(keyword, "{") == 0 && xStricmp(itemName, name) == 0) return true;
+  }
+  return false;
+}
+
 // The template control's item of the desk's section, made again as a control of the desk.
 TGuiCtrl* CloneTemplate(CDialog& desk, CResData& res, int32_t templateId) {
   const char* section = res.GetResName(IDD_INFODESK);
@@ -42,8 +67,7 @@ TGuiCtrl* CloneTemplate(CDialog& desk, CResData& res, int32_t templateId) {
   res.MainChunk();
   TGuiCtrl* record = nullptr;
   if (res.FindItem("{", "Window", section) && res.EnterChunk()) {
-    res.FirstItem();
-    if (res.FindItem("{", nullptr, name)) record = desk.CreateGuiCtrl(&res);
+    if (FindControlItem(res, name)) record = desk.CreateGuiCtrl(&res);
     res.ExitChunk();
   }
   res.MainChunk();
@@ -57,17 +81,19 @@ void CMainClient::FillInfoDesk() {
   if (!m_pInfoDesk || !res) return;
   ClearInfoDesk();
   const int32_t rows = std::clamp(m_Settings.m_InfoDeskLines, 0, kMaxRows);
+  CControlBase* models[kParts] = {};
   for (int32_t part = 0; part < kParts; ++part) {
-    CControlBase* control = m_pInfoDesk->GetCtrl(kTemplateIds[part]);
+    CControlBase* control = TemplateControl(*m_pInfoDesk, part);
     if (!control) continue;
     if (part < kPartButton) SetCut(control, "", kLimits[part]);
     // The template only lends its look: the clones are the rows.
     control->SetState(XGUI_HIDDEN);
+    models[part] = control;
   }
   for (int32_t row = 0; row < rows; ++row) {
     std::vector<TGuiCtrl*> controls(kParts, nullptr);
     for (int32_t part = 0; part < kParts; ++part) {
-      CControlBase* model = m_pInfoDesk->GetCtrl(kTemplateIds[part]);
+      CControlBase* model = models[part];
       TGuiCtrl* record = model ? CloneTemplate(*m_pInfoDesk, *res, kTemplateIds[part]) : nullptr;
       if (!record || !record->m_pCntrl) continue;
       int32_t x = 0, y = 0;

@@ -8,14 +8,17 @@
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrelcomm/commnode.h"
 
+// The last position still fills every row.
+int32_t CMainClient::LastInfoDeskPosition() const {
+  const int32_t count = static_cast<int32_t>(std::min<size_t>(m_InfoDeskUsers.size(), INT32_MAX));
+  return std::max(1, count - std::max(1, m_Settings.m_InfoDeskLines) + 1);
+}
+
 void CMainClient::PageInfoDesk(int32_t direction) {
   if (direction == 1) {
     if (m_nInfoDeskFirst >= 2) --m_nInfoDeskFirst;
-  } else {
-    // The last position still fills every row.
-    const int32_t count = static_cast<int32_t>(std::min<size_t>(m_InfoDeskUsers.size(), INT32_MAX));
-    const int32_t last = std::max(1, count - std::max(1, m_Settings.m_InfoDeskLines) + 1);
-    if (m_nInfoDeskFirst < last) ++m_nInfoDeskFirst;
+  } else if (m_nInfoDeskFirst < LastInfoDeskPosition()) {
+    ++m_nInfoDeskFirst;
   }
   m_bInfoDeskChanged = 1;
 }

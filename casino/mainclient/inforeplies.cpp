@@ -1,5 +1,6 @@
 // The reply step of the client's pass: at most one record of the info node, every reply keyword
 // it holds acted on, in a fixed order whatever the record's.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -114,7 +115,8 @@ void CMainClient::ReplyUserTable(CKCBL& record) {
 
 void CMainClient::ReplyUserList(CKCBL& record) {
   if (!ReadUserListReply(record, m_InfoDeskUsers)) return;
-  m_nInfoDeskFirst = 1;
+  // A fresh list keeps the player's page unless it has become shorter than the page.
+  m_nInfoDeskFirst = std::clamp(m_nInfoDeskFirst, 1, LastInfoDeskPosition());
   m_bInfoDeskChanged = 1;
 }
 

@@ -1,8 +1,10 @@
 // The client object: its making, the virtual operations of the base class, and its end.
 #include "casino/mainclient/mainclient.h"
 
+#include <memory>
 #include <new>
 
+#include "casino/account/forfuncashier.h"
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
 #include "casino/lobby/gamelistholder.h"
@@ -16,10 +18,11 @@
 #include "common/info/countrylist.h"
 #include "common/info/translatemessage.h"
 #include "common/options/options.h"
-#include "common/widgets/animationcontrol.h"
+#include "common/playerhistory/playerhistorydll.h"
 #include "common/tables/servermsg.h"
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/games.h"
+#include "common/widgets/animationcontrol.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/palette.h"
@@ -28,6 +31,7 @@
 #include "ostrel/resources/resdata.h"
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/sound/samplecontainer.h"
+#include "ostrel/system/dynlib.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtcp.h"
 
@@ -39,7 +43,9 @@ CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; 
 }  // namespace
 
 CMainClient::CMainClient()
-    : m_pModuleList(new (std::nothrow) CFVModuleHandler), m_pGames(new (std::nothrow) CGames) {
+    : m_pModuleList(new (std::nothrow) CFVModuleHandler),
+      m_pGames(new (std::nothrow) CGames),
+      m_pPlayerHistory(std::make_unique<CPlayerHistoryDll>()) {
   // The notice's OK reaches the lobby's callback, which closes it in the lobby's pass.
   m_ClientMessage.SetCallback(LobbyDialogProc, this);
 }
@@ -57,6 +63,11 @@ CMainClient::~CMainClient() {
   m_pServerMsgDialog.reset();
   m_pLobbyPopup.reset();
   FreeLobbyParts();
+  // Modules end before the node and the sound they were handed.
+  m_pForFunCashier.reset();
+  if (m_pCashierExit) m_pCashierExit();
+  CloseCashierModule();
+  m_pPlayerHistory.reset();
   delete m_pChatClient;
   // The country list remembers the node the login asked on.
   CCountryList::Request(nullptr);

@@ -21,6 +21,7 @@
 #include "casino/mainclient/userinformation.h"
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
+#include "common/tables/moduleentries.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
@@ -31,6 +32,9 @@ class CCommNode;
 class CCommRemoteClient;
 class CAnimationControl;
 class CDialog;
+class CDynamicLibrary;
+class ForFunCashierDialog;
+class CPlayerHistoryDll;
 class CFVModuleHandler;
 class CSlideShow;
 class GameListHolder;
@@ -268,6 +272,8 @@ class CMainClient : public CTimer {
   void PageInfoDesk(int32_t direction);
   // In MC_INFODESKOPEN: "GetPlayerInfo" for the user the row shows.
   void RequestRowPlayerInfo(int32_t row);
+  // The page position whose rows reach the list's last entry (1 for a list the rows hold).
+  int32_t LastInfoDeskPosition() const;
 
   // The lobby's game menu (made with the lobby window), which hears the lobby's events first.
   std::unique_ptr<GameListHolder> m_pGameMenu;
@@ -350,8 +356,9 @@ class CMainClient : public CTimer {
   CDialog* GetCompHistoryDialog() const { return m_pCompHistory.get(); }
   const std::vector<SCompRow>& GetCompRows() const { return m_CompRows; }
   int32_t IsCompProgramOpen() const { return m_bCompOpen; }
-  // The lobby's callback, which the comp windows report through (their user value is the client).
-  TWinCallback m_pLobbyCallback = nullptr;
+  // The lobby's callback, which the lobby window and the comp windows report through (their user
+  // value is the client); tests may put their own in its place.
+  TWinCallback m_pLobbyCallback = &CMainClient::LobbyDialogProc;
 
   // ---- the lobby window, its balance display and the info desk ----
   // Dialog 2000 with the lobby callback, its slide shows, game menu, button states and jackpot
@@ -386,6 +393,25 @@ class CMainClient : public CTimer {
   // Set by the join states while a join view exists: the desk then leaves the lobby as it is and
   // gives the view back (26) when it closes.
   int32_t m_bJoinViewExists = 0;
+  // ---- the game, cashier, play-history and system-information modules ----
+  // State 23's and the direct start's launch: the module of m_nTableId's game runs one table
+  // visit behind the waiting window. 0 when the module reported the link lost (result 0), else 1
+  // (also when the module could not be loaded).
+  int32_t LaunchGameModule();
+  // The flags word the next launch hands over, from the money mode and the join's values.
+  int32_t GameModuleFlags();
+  // The module file of m_nTableId's game ("<module>.dll"; ".dll" when the game has none).
+  std::string GameModuleFile() const;
+  // The play-history viewer module by another name (the client's is "quillet.dll").
+  void SetPlayerHistoryModule(const char* moduleName);
+  CPlayerHistoryDll* GetPlayerHistory() const { return m_pPlayerHistory.get(); }
+  ForFunCashierDialog* GetForFunCashier() const { return m_pForFunCashier.get(); }
+  int32_t IsCashierModuleLoaded() const { return m_pCashierLib != nullptr; }
+  // What the join view (state 26) leaves for the next launch: the join flags word as the module
+  // takes it, the view's created table, and the variant view's extra value.
+  int32_t m_nJoinFlags = 0;
+  int32_t m_bJoinCreatedTable = 0;
+  int32_t m_nJoinViewExtra = 0;
 
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
@@ -547,6 +573,23 @@ class CMainClient : public CTimer {
   int32_t ReadGamesList();
   void MakeInstallerLink();
   int32_t StateResumeTable();
+  // The modules' states (sysinfostate.cpp, cashierstates.cpp, historystates.cpp) and the launch's
+  // parts (gamelaunch.cpp).
+  int32_t StateSysInfo();
+  int32_t StateOfflineLog();
+  int32_t StateCashier();
+  int32_t StateCashierRun();
+  int32_t StateCashierExit();
+  int32_t StateHistory();
+  int32_t StateHistoryRun();
+  int32_t StateHistoryExit();
+  int32_t LoadCashierModule();
+  // Forgets the entry points and closes the library (the cashier is not exited).
+  void CloseCashierModule();
+  // The message under 13201, the lobby back; state 17.
+  int32_t CashierFailed();
+  // The module's answer taken: the state and requests it asks for; 0 for a lost link, else 1.
+  int32_t TakeGameModuleResult(int32_t result);
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started.
@@ -618,6 +661,15 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pLobbyPopup;
   std::unique_ptr<CPalette> m_pLobbyPalette;
   std::unique_ptr<TrelvaneLibrary> m_pTrelvane;
+
+  // The cashier module and its entry points (set while it runs); the practice-money refill for
+  // fun; the play-history loader.
+  std::unique_ptr<CDynamicLibrary> m_pCashierLib;
+  TCashierInit m_pCashierInit = nullptr;
+  TCashierTicker m_pCashierTicker = nullptr;
+  TCashierExit m_pCashierExit = nullptr;
+  std::unique_ptr<ForFunCashierDialog> m_pForFunCashier;
+  std::unique_ptr<CPlayerHistoryDll> m_pPlayerHistory;
 
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.

@@ -12,6 +12,7 @@
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/graphics/bitmap.h"
+#include "ostrel/screens/dibscreen.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "platform/display/display.h"
@@ -122,6 +123,11 @@ void CScriptedPlayer::Frame() {
 }
 
 void CScriptedPlayer::Click(int32_t x, int32_t y) {
+  // A windowed screen may sit inside a larger window (the client's): clicks land in the window.
+  if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
+    x += screen->GetOffsetX();
+    y += screen->GetOffsetY();
+  }
   m_Clicks.push_back({0, 0, x, y});
   m_Clicks.push_back({3, 1, x, y});
   m_Clicks.push_back({6, 2, x, y});
@@ -177,6 +183,10 @@ void CScriptedPlayer::Look() {
       if (ClickControl(ForFunWindow(TABLEDLG_FORFUN_CHOSEN), FORFUN_CLOSE)) m_Step = kSitDown;
       return;
     case kSitDown:
+      if (m_LeaveOnArrival) {
+        m_Step = kLeave;
+        return;
+      }
       if (m_SeatBy == kOnArrival) {
         m_Step = kSeatGranted;
         return;

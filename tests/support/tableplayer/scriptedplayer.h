@@ -68,6 +68,10 @@ class CScriptedPlayer : public CTimer {
   CScriptedPlayer(const SRoundPlan& plan, bool leaveAfterDeciding, ESeatBy seatBy)
       : m_Plan(plan), m_LeaveEarly(leaveAfterDeciding), m_SeatBy(seatBy) {}
 
+  // He only looks in: once the practice money is settled he leaves by the close box, without
+  // sitting down.
+  void LeaveOnArrival() { m_LeaveOnArrival = true; }
+
   // Every 20 ms of the table's clock, at the start of the loop's pass.
   void TimerHandler(uint32_t period) override;
 
@@ -105,6 +109,7 @@ class CScriptedPlayer : public CTimer {
   const SRoundPlan m_Plan;
   const bool m_LeaveEarly;
   const ESeatBy m_SeatBy;
+  bool m_LeaveOnArrival = false;
   int64_t m_SeatBet = 0;
   EStep m_Step = kTakeMoney;
   std::vector<SMouse> m_Clicks;
