@@ -22,6 +22,8 @@
 inline constexpr int32_t kViewBase = 1020000;
 inline constexpr int32_t kViewSeats = 5;
 inline constexpr int32_t kPlayerId = 4242;
+// The blackjack games' plain window, beside their shipped script whose section 110 is the room.
+inline constexpr const char* kPlainKavoScript = "xrs/lobby_kavo_plain.xrs";
 
 struct SViewResult {
   int32_t m_Done = 0, m_TableId = 0, m_Start = 0, m_Extra = 0;
@@ -54,6 +56,8 @@ class CTableViewTest : public CCasinoTest {
   bool PutTable(const SFakeTable& table);
   // Init with m_Start (its game and node filled in); the result.
   int32_t InitView();
+  // The window InitView makes: the plain table window, or the room view in the room's tests.
+  virtual std::unique_ptr<CTableViewBase> MakeView();
   // StartAll (unless started), three tables of kViewBase (the first with seats 0 and 3 taken), InitView, and
   // frames until the list shows the first table.
   bool OpenWithTables();

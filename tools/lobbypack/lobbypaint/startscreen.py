@@ -220,7 +220,8 @@ def plate(w, h, face, state, under, radius):
 
     rgb = look.mix(rim_rgb, face_rgb, rounded(3, radius - 3))
     rgb = look.mix(rgb, rim_rgb * 0.85, (rounded(6, radius - 6) - rounded(7, radius - 7)) * 0.8)
-    for ex in (16, w - 16):  # small diamonds at the ends
+    # Small diamonds at the ends, where a plate is wide enough to keep them clear of its label.
+    for ex in (16, w - 16) if w >= 160 else ():
         rgb = look.mix(rgb, rim_rgb * 1.05, diamond(ex, h / 2 + sink, 5))
     if state == 3:
         rgb = np.repeat(rgb.mean(-1, keepdims=True) * 0.6 + 30, 3, -1)
