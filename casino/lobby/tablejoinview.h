@@ -99,8 +99,9 @@ class CTableJoinView : public CTableViewBase {
   std::unique_ptr<CDialog> m_pSettingsPanel;
   std::unique_ptr<CTableSettingsWindow> m_pSettings;
   std::unique_ptr<JackpotWindow> m_pJackpots;
-  // 1 from a room's request until its list is in.
+  // From a room's request until its list is in: the number of the list that answers it.
   int32_t m_RoomPending = 0;
+  uint32_t m_RoomList = 0;
   std::unique_ptr<CBitmap> m_pRoomDigits;
   std::unique_ptr<CBitmap> m_pRoomNumber;
   std::unique_ptr<CBitmap> m_pBigIcon;

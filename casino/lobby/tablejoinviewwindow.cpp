@@ -201,7 +201,10 @@ bool CTableJoinView::GoToRoom(int32_t room, bool forced) {
   m_pTableList->RequestTables(first, m_Room.m_TablesPerRoom);
   for (const std::unique_ptr<CTableCell>& cell : m_Cells) cell->SetTableId(first + cell->GetNumber() - 1);
   DrawRoomNumber();
+  // The room's request goes with the next one the list sends, answered by the list after those
+  // already asked for.
   m_RoomPending = 1;
+  m_RoomList = m_pTableList->GetUpdatesSent() + 1;
   SetRoomButtons(XGUI_DISABLED);
   return true;
 }
@@ -237,7 +240,7 @@ void CTableJoinView::Refresh() {
   if (!m_pWindow || !m_pTableList || m_pTableList->GetTablesToCome() != 0) return;
   // A room asked for stays closed to paging and services until its list is in.
   if (m_RoomPending) {
-    if (m_pTableList->IsUpdateWanted() || !m_pTableList->HasChanged()) return;
+    if (m_pTableList->GetListsReceived() < m_RoomList) return;
     m_RoomPending = 0;
   }
   SetControlState(TABLEVIEW_PREVIOUS, TableRoomHasPrevious(m_Room) ? XGUI_RELEASED : XGUI_DISABLED);

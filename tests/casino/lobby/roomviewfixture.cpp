@@ -35,8 +35,10 @@ void CRoomViewTest::EditRoomScript(const std::string& from, const std::string& t
 bool CRoomViewTest::RoomListed() {
   return RunUntil([this] {
     TableList* list = m_pView->GetTableList();
-    return list && !list->IsUpdateWanted() && list->GetTablesToCome() == 0 && list->GetDefinedTables() > 0 &&
-           list->CurrentList().Count() > 0 && StateOf(m_pView->GetWindow()->GetCtrl(TABLEVIEW_INFODESK)) == 2;
+    // Every list asked for is in, and the room drawn from it.
+    return list && !list->IsUpdateWanted() && list->GetTablesToCome() == 0 &&
+           list->GetListsReceived() >= list->GetUpdatesSent() &&
+           StateOf(m_pView->GetWindow()->GetCtrl(TABLEVIEW_INFODESK)) == 2;
   });
 }
 

@@ -25,7 +25,7 @@ class CRoomViewTest : public CTableViewTest {
   void EditRoomScript(const std::string& from, const std::string& to) const;
   // StartAll (unless started), InitView, and frames until the room's list is in.
   bool OpenRoom();
-  // Frames until the room's list is in and the cells are drawn from it.
+  // Frames until every list asked for is in and the cells are drawn from it.
   bool RoomListed();
   // The jackpots of the demo: three growing amounts the room's jackpot list shows.
   void ServeJackpots();

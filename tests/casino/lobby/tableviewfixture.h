@@ -62,7 +62,7 @@ class CTableViewTest : public CCasinoTest {
   // frames until the list shows the first table.
   bool OpenWithTables();
   // One pass: the display and timers, the fake, the window.
-  void Frame();
+  virtual void Frame();
   // Frames until done() holds or the window reports done; false when neither came in passes
   // (hosted: in half a minute).
   bool RunUntil(const std::function<bool()>& done, int32_t passes = 2000);
