@@ -18,10 +18,24 @@ void ClientMessageWindow::Close() {
   m_CloseWanted = false;
 }
 
+void ClientMessageWindow::RequestClose() {
+  m_CloseWanted = true;
+  if (m_pDialog) m_pDialog->HideWindow();
+}
+
+int32_t ClientMessageWindow::GetWindowId() const { return m_pDialog ? m_pDialog->GetID() : 0; }
+
+void ClientMessageWindow::SetCallback(TWinCallback callback, void* owner) {
+  m_pCallback = callback;
+  m_pOwner = callback ? owner : nullptr;
+}
+
 int32_t ClientMessageWindow::Make(CResData* res, int32_t dialogId) {
   m_pDialog = std::make_unique<CDialog>();
-  if (m_pDialog->Create(res, dialogId, Callback, 0, this) ||
-      (dialogId != IDD_CLIENTMSG && m_pDialog->Create(res, IDD_CLIENTMSG, Callback, 0, this)))
+  TWinCallback callback = m_pCallback ? m_pCallback : Callback;
+  void* owner = m_pCallback ? m_pOwner : this;
+  if (m_pDialog->Create(res, dialogId, callback, 0, owner) ||
+      (dialogId != IDD_CLIENTMSG && m_pDialog->Create(res, IDD_CLIENTMSG, callback, 0, owner)))
     return 1;
   m_pDialog.reset();
   return 0;
@@ -45,6 +59,5 @@ int32_t ClientMessageWindow::Show(CResData* res, const char* caption, const char
 void ClientMessageWindow::Callback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
   auto* self = static_cast<ClientMessageWindow*>(user);
   if (!self || event != GUIMSG_COMMAND || (controlId != IDC_CLIENTMSG_OK && controlId != XCNTRL_CLOSE)) return;
-  self->m_CloseWanted = true;
-  if (self->m_pDialog) self->m_pDialog->HideWindow();
+  self->RequestClose();
 }

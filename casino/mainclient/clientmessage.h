@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ostrel/controls/guitypes.h"
+
 class CBitmap;
 class CDialog;
 class CResData;
@@ -30,11 +32,21 @@ class ClientMessageWindow {
   int32_t Show(CResData* res, const char* caption, const char* text, int32_t icon, int32_t dialogId = IDD_CLIENTMSG);
   int32_t IsOpen() const { return m_pDialog && !m_CloseWanted ? 1 : 0; }
   void Close();
+  // Hidden at once and no longer open; deleted by Close or the next Show, outside the dispatch
+  // of the press that asked for it.
+  void RequestClose();
+  // The section the window was made from; 0 while there is none.
+  int32_t GetWindowId() const;
+  // The callback (and its owner) of the windows made from now on; null: the window's own, which
+  // closes on OK (15) and the close box.
+  void SetCallback(TWinCallback callback, void* owner);
 
  private:
   static void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
   int32_t Make(CResData* res, int32_t dialogId);
 
+  TWinCallback m_pCallback = nullptr;
+  void* m_pOwner = nullptr;
   std::unique_ptr<CDialog> m_pDialog;
   std::unique_ptr<CBitmap> m_pIcon;
   // Pressed: hidden at once, deleted outside the dispatch that called us.

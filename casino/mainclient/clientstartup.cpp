@@ -8,6 +8,7 @@
 #include "casino/connection/lightsequence.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
+#include "casino/mainclient/moduleids.h"
 #include "casino/startup/cinappendix.h"
 #include "casino/startup/clientresources.h"
 #include "common/info/translatemessage.h"
@@ -30,7 +31,6 @@ namespace {
 // The waits of the start screen's bulbs that their lists leave to chance.
 constexpr uint32_t kAnimatorMinDelay = 100;
 constexpr uint32_t kAnimatorMaxDelay = 600;
-constexpr uint32_t kTimerPeriod = 100;
 constexpr int32_t kAnimatorNameLength = 40;
 constexpr int32_t kAutoClickLength = 63;
 constexpr int32_t kSoundFileLength = 260;
@@ -109,7 +109,7 @@ int32_t CMainClient::StartUp(const char* serverHost, int32_t serverPort, const c
   if (!LoadLobbyBackground(*res) || !ReadLobbyItems(*res) || !LoadPlayerIcons(*res)) return 0;
   PrepareLobbyDrawing();
   if (!LoadMessageResources()) return 0;
-  AddTimer(kTimerPeriod);
+  AddTimer(CLIENT_TIMER_PERIOD);
   ReloadOptions(m_bMusicAtSpeech);
   PlayLobbySound(LOBBYSOUND_GREETING, 0);
   return 1;

@@ -32,6 +32,8 @@ int32_t CMainClient::Ticker() {
   TickLinks();
   TickMusicCountdown();
   if (!RunState()) return 0;
+  // The join view and the play history read the node themselves while they run.
+  if ((m_nState != MC_JOINWAIT && m_nState != MC_HISTORYRUN) || IsVariantClient() == 1) HandleInfoNodeReplies();
   if (m_pServerMessage && m_pServerMessage->m_QuitRequest) {
     m_bLobbyBuilt = 0;
     xSetUserWantToQuit(1);
@@ -81,6 +83,28 @@ int32_t CMainClient::RunState() {
       return StateModuleList();
     case MC_RESUMETABLE:
       return StateResumeTable();
+    case MC_INFODESK:
+      return StateInfoDesk();
+    case MC_INFODESKOPEN:
+      return StateInfoDeskOpen();
+    case MC_INFODESKCLOSE:
+      return StateInfoDeskClose();
+    case MC_SYSINFO:
+      return StateSysInfo();
+    case MC_OFFLINELOG:
+      return StateOfflineLog();
+    case MC_CASHIER:
+      return StateCashier();
+    case MC_CASHIERRUN:
+      return StateCashierRun();
+    case MC_CASHIEREXIT:
+      return StateCashierExit();
+    case MC_HISTORY:
+      return StateHistory();
+    case MC_HISTORYRUN:
+      return StateHistoryRun();
+    case MC_HISTORYEXIT:
+      return StateHistoryExit();
     default:
       return 1;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "casino/mainclient/compids.h"
+#include "casino/mainclient/findreply.h"
 #include "casino/mainclient/mainclient.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
@@ -22,14 +23,6 @@ std::string ItemText(CKCBL& record, int32_t n, size_t size) {
   return text ? std::string(text, strnlen(text, size - 1)) : std::string();
 }
 
-// Enters the record's item of that keyword in the main chunk; false when there is none.
-bool FindReply(CKCBL& record, const char* keyword) {
-  const int32_t restart = record.RestartMode(1);
-  record.MainChunk();
-  const bool found = record.FindItem(keyword) != 0;
-  record.RestartMode(restart);
-  return found;
-}
 }  // namespace
 
 void CMainClient::OpenCompProgram() {

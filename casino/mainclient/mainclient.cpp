@@ -1,27 +1,37 @@
 // The client object: its making, the virtual operations of the base class, and its end.
 #include "casino/mainclient/mainclient.h"
 
+#include <memory>
 #include <new>
 
+#include "casino/account/forfuncashier.h"
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
+#include "casino/lobby/gamelistholder.h"
+#include "casino/lobby/jackpotwindow.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
+#include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
 #include "common/info/countrylist.h"
 #include "common/info/translatemessage.h"
 #include "common/options/options.h"
+#include "common/playerhistory/playerhistorydll.h"
 #include "common/tables/servermsg.h"
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/games.h"
+#include "common/widgets/animationcontrol.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
+#include "ostrel/graphics/palette.h"
+#include "ostrel/graphics/slideshow.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/sound/samplecontainer.h"
+#include "ostrel/system/dynlib.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtcp.h"
 
@@ -33,16 +43,31 @@ CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; 
 }  // namespace
 
 CMainClient::CMainClient()
-    : m_pModuleList(new (std::nothrow) CFVModuleHandler), m_pGames(new (std::nothrow) CGames) {}
+    : m_pModuleList(new (std::nothrow) CFVModuleHandler),
+      m_pGames(new (std::nothrow) CGames),
+      m_pPlayerHistory(std::make_unique<CPlayerHistoryDll>()) {
+  // The notice's OK reaches the lobby's callback, which closes it in the lobby's pass.
+  m_ClientMessage.SetCallback(LobbyDialogProc, this);
+}
 
 CMainClient::~CMainClient() {
   RemoveAllTimers();
+  // The 3-D library ends while everything it was given still stands.
+  m_pTrelvane.reset();
   StopAnimators();
   m_Animators.clear();
   // Windows leave the window manager before the resources their looks came from.
   m_pLoginSession.reset();
   m_pStartDialog.reset();
-  m_pLobbyWindow.reset();
+  m_pReferDialog.reset();
+  m_pServerMsgDialog.reset();
+  m_pLobbyPopup.reset();
+  FreeLobbyParts();
+  // Modules end before the node and the sound they were handed.
+  m_pForFunCashier.reset();
+  if (m_pCashierExit) m_pCashierExit();
+  CloseCashierModule();
+  m_pPlayerHistory.reset();
   delete m_pChatClient;
   // The country list remembers the node the login asked on.
   CCountryList::Request(nullptr);
@@ -68,13 +93,6 @@ void CMainClient::TimerHandler(uint32_t) {
 }
 
 void CMainClient::RequestBalance() { SendInfoRequest("BalanceInfo"); }
-
-int32_t CMainClient::FormatGameLimits(int32_t, int32_t, int32_t, char* text) {
-  if (text) *text = '\0';
-  return 0;
-}
-
-void CMainClient::FillInfoDeskPlayer() {}
 
 void CMainClient::VariantNotify() {}
 

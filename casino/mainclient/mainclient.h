@@ -16,33 +16,51 @@
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/comprows.h"
+#include "casino/lobby/jackpotwindow.h"
+#include "casino/mainclient/infodeskusers.h"
 #include "casino/mainclient/userinformation.h"
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
+#include "common/tables/moduleentries.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
 class CBitmap;
 class CChatClient;
+class CControlBase;
 class CCommNode;
 class CCommRemoteClient;
+class CAnimationControl;
 class CDialog;
+class CDynamicLibrary;
+class ForFunCashierDialog;
+class CPlayerHistoryDll;
 class CFVModuleHandler;
+class CSlideShow;
+class GameListHolder;
 class CGames;
 class InstallerLink;
 class CKCBL;
 class CMilesMusic;
 class COptions;
+class CPalette;
 class CResData;
 class CSampleContainer;
 class CTranslateMessage;
+class CXmlDocument;
 class CUserProcessNode;
+class GameListHolder;
+class JackpotWindow;
+class TrelvaneLibrary;
 struct SXPacket;
 struct SXPacketCNode;
 class LightSequence;
 class LoginSession;
 struct PokerClientEntry;
 struct TServerMsg;
+
+// The size of the text FormatGameLimits writes.
+inline constexpr size_t GAMELIMITS_TEXT_SIZE = 160;
 
 // The proxy settings, in the order the proxy text is read.
 enum EProxyKind : int32_t {
@@ -106,6 +124,24 @@ struct SMainClientSettings {
   int32_t m_CollectSysInfo = 0;       // COLLECTSYSINFO
 };
 
+// The join that state MC_JOINTABLE starts: what the lobby's game menu picked or the info desk asked.
+struct SJoinRequest {
+  int32_t m_GameBase = 0;    // the game's id, a multiple of 1000
+  int32_t m_TableType = -1;  // the table-type choice, 0 to 3; -1 none
+  int32_t m_StartFlag = 0;
+  int32_t m_CreateFlag = 0;
+  int32_t m_WaitlistFlag = 0;  // a waitlist seat taken while the member dialog was open
+};
+
+// What the lobby's dialogs asked for in their callback, done by LobbyTick outside the dispatch.
+struct SLobbyRequests {
+  int32_t m_CloseServerMessage = 0;
+  int32_t m_SkipServerAction = 0;  // with the close: the message's action is not carried out
+  int32_t m_CloseNotice = 0;
+  int32_t m_OpenPopup = 0;
+  int32_t m_ClosePopup = 0;
+};
+
 class CMainClient : public CTimer {
  public:
   CMainClient();
@@ -118,9 +154,13 @@ class CMainClient : public CTimer {
   ~CMainClient() override;
   // 3: "BalanceInfo" without a value on the info node.
   virtual void RequestBalance();
-  // 4: the limits text of a game for the info desk; empty here.
-  virtual int32_t FormatGameLimits(int32_t gameId, int32_t first, int32_t second, char* text);
-  // 5: the player's lines of the info desk.
+  // 4: the limits text of a game for the info desk into text (GAMELIMITS_TEXT_SIZE bytes): its
+  // name, the bet limit whose choice number is betLimit and, unless the game hides them, the
+  // chip denomination of that number ("-1" for either: left out), marked "Practice" for fun. 1
+  // written; 0 with text untouched below game 1000 or for a game the list does not hold.
+  virtual int32_t FormatGameLimits(int32_t gameId, int32_t betLimit, int32_t denomination, char* text);
+  // 5: the chosen player's card on the info desk, and its join button by the module status of
+  // the player's game (installed: normal, else disabled).
   virtual void FillInfoDeskPlayer();
   // 6: empty; the second client class uses it.
   virtual void VariantNotify();
@@ -179,6 +219,85 @@ class CMainClient : public CTimer {
   // In state 2 or 3: "MsgReceived" = id, "1" when its action was carried out, else "0"; then 4.
   void AcknowledgeServerMessage();
   TServerMsg* GetServerMessage() const { return m_pServerMessage; }
+
+  // ---- the lobby's services ----
+  // Once a pass in the lobby: the lobby's dialogs' closes done; a stored server message shown
+  // (but not while a game runs, whose table shows it); the pop-up opened or closed.
+  void LobbyTick();
+  // Dialog 10 with the message's title, text (each "\n" pair a line break) and icon (10 and up:
+  // the first); its second button hidden for a message that cannot be refused ('F', or no
+  // action). 0, nothing shown, when the dialog cannot be made.
+  int32_t ShowServerMessage(const char* title, const char* text, uint8_t icon, const char* action);
+  // The dialog closed and, for the message on show, its action carried out (or skipped when the
+  // second button closed it); then acknowledged.
+  void CloseServerMessage();
+  // The client's notice (section dialogId, else 16) with the caption, text and icon; 0 when no
+  // window can be made.
+  int32_t ShowNotice(const char* title, const char* text, int32_t icon, int32_t dialogId);
+  // With JACKPOTVIEW on, the jackpot window made from ".\xrs\jackpotview.xrs" with the amounts
+  // of the window before (reopen: only when none is open). 1 made or not wanted, 0 when it
+  // cannot be made.
+  int32_t OpenJackpotView(int32_t reopen);
+  // The window's amounts kept for the next one, and the window gone.
+  void CloseJackpotView();
+  // The status of the games list's entry of that index in "modstatus.lst" (1 installed); -1 when
+  // the entry or its module name is missing.
+  int32_t GetGameStatus(int32_t gameIndex);
+  // An installed game's join: its index and the three values kept, the join fields cleared and
+  // MC_JOINTABLE. The game's status.
+  int32_t StartGameJoin(int32_t gameIndex, int32_t a, int32_t b, int32_t c);
+  // The callback of the lobby window and of every dialog the lobby opens (owner: the client). An
+  // open game menu hears every event first; then the buttons of the lobby's table act.
+  static void LobbyDialogProc(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* owner);
+  // The screen's palette kept, and set back as the screen's and the system's palette (before the
+  // lobby is drawn again after a module drew with its own).
+  void SaveLobbyPalette();
+  void RestoreLobbyPalette();
+  // 1 when the display can show the full-screen screen, exactly when the options may offer it.
+  int32_t ProbeDirectX();
+  // The optional 3-D library: 1 without loading when LOADTRELVANE is off; else its Init's result
+  // with the main resources and the lobby window's id, 0 when it cannot be loaded or has no Init.
+  int32_t LoadTrelvaneLibrary();
+  // Its Exit, and the library closed.
+  void UnloadTrelvaneLibrary();
+  // The library's entries while it is loaded (the idle lobby, the way into a game and back, the
+  // end); each 0 when there is none.
+  int32_t TrelvaneHandler();
+  int32_t TrelvaneInit();
+  int32_t TrelvaneExit();
+  // "ReferAFriend" with the name and address of the refer-a-friend window, once a run; 1 sent.
+  int32_t ReferAFriend();
+  // The info desk's list paged: direction 1 back by one entry (from the second on), any other on
+  // by one (while entries beyond the rows remain); both mark the list changed.
+  void PageInfoDesk(int32_t direction);
+  // In MC_INFODESKOPEN: "GetPlayerInfo" for the user the row shows.
+  void RequestRowPlayerInfo(int32_t row);
+  // The page position whose rows reach the list's last entry (1 for a list the rows hold).
+  int32_t LastInfoDeskPosition() const;
+
+  // The lobby's game menu (made with the lobby window), which hears the lobby's events first.
+  std::unique_ptr<GameListHolder> m_pGameMenu;
+  // The refer-a-friend window (dialog 4500), made by MC_REFERFRIEND.
+  std::unique_ptr<CDialog> m_pReferDialog;
+  SJoinRequest m_JoinRequest;
+  SLobbyRequests m_LobbyRequests;
+  // A waitlist seat is being taken; a join asked from the info desk (with its start flag in the
+  // join request); the game ends in a new start of the client (for real money).
+  int32_t m_bWaitlistJoin = 0;
+  int32_t m_bInfoDeskJoin = 0;
+  // "ReferAFriend" was sent in this run.
+  int32_t m_bReferSent = 0;
+  // JACKPOTVIEW of the main resources, the jackpot window and the amounts kept across windows.
+  int32_t m_bJackpotView = 0;
+  std::unique_ptr<JackpotWindow> m_pJackpotWindow;
+  std::vector<SJackpotSaved> m_JackpotSaved;
+  // The game join StartGameJoin asked for.
+  int32_t m_nJoinGameIndex = -1;
+  int32_t m_JoinValues[3] = {};
+  // The info desk's users, its first visible entry (from 1) and the changed mark.
+  std::vector<SInfoDeskUser> m_InfoDeskUsers;
+  int32_t m_nInfoDeskFirst = 1;
+  int32_t m_bInfoDeskChanged = 0;
 
   // ---- the poker clients installed beside the casino (not owned; the program keeps them) ----
   void SetPokerClients(const PokerClientEntry* clients, uint32_t count);
@@ -239,6 +358,59 @@ class CMainClient : public CTimer {
   int32_t IsCompProgramOpen() const { return m_bCompOpen; }
   // The lobby's callback, which the comp windows report through (their user value is the client).
   TWinCallback m_pLobbyCallback = nullptr;
+
+  // ---- the lobby window, its balance display and the info desk ----
+  // Dialog 2000 with the lobby callback, its slide shows, game menu, button states and jackpot
+  // view; state 17 and 1, or 0 when a piece cannot be made (what was made stays for the end).
+  int32_t CreateLobbyGui();
+  // The player's name and the three balances into the lobby window (controls it lacks are left).
+  void RefreshBalanceDisplay();
+  // The news line (227) from string 10700, or the login's news when 10700 is missing or the
+  // client has no local user process; started at speed 20.
+  void UpdateLobbyScrollText();
+  // At most one record of the info node, every reply keyword it holds acted on.
+  void HandleInfoNodeReplies();
+  // The info desk's operations (states 18, 19 and 22).
+  void FillInfoDesk();
+  void InfoDeskTicker();
+  void ClearInfoDesk();
+  void DrawPlayerIcon(int32_t kind, int32_t index);
+  CDialog* GetLobbyWindow() const { return m_pLobbyWindow.get(); }
+  CDialog* GetInfoDeskWindow() const { return m_pInfoDesk.get(); }
+  GameListHolder* GetGameMenu() const { return m_pGameMenu.get(); }
+  JackpotWindow* GetJackpotWindow() const { return m_pJackpotWindow.get(); }
+  int32_t GetSlideShowCount() const { return static_cast<int32_t>(m_SlideShows.size()); }
+  CSlideShow* GetSlideShow(int32_t n) const;
+  CAnimationControl* GetLobbyAnimation() const { return m_pLobbyAnimation.get(); }
+  int32_t GetInfoDeskRowCount() const { return static_cast<int32_t>(m_InfoDeskRows.size()); }
+  // Control part (0 name, 1 text, 2 place, 3 button) of a cloned row; null past the rows.
+  CControlBase* GetInfoDeskRowControl(int32_t row, int32_t part) const;
+  SPlayerInfo m_LobbyPlayer;
+  SInfoDeskPlayer m_DeskPlayer;
+  // The refer-a-friend window's result, cleared by its reply.
+  int32_t m_nReferFriendResult = 0;
+  // Set by the join states while a join view exists: the desk then leaves the lobby as it is and
+  // gives the view back (26) when it closes.
+  int32_t m_bJoinViewExists = 0;
+  // ---- the game, cashier, play-history and system-information modules ----
+  // State 23's and the direct start's launch: the module of m_nTableId's game runs one table
+  // visit behind the waiting window. 0 when the module reported the link lost (result 0), else 1
+  // (also when the module could not be loaded).
+  int32_t LaunchGameModule();
+  // The flags word the next launch hands over, from the money mode and the join's values.
+  int32_t GameModuleFlags();
+  // The module file of m_nTableId's game ("<module>.dll"; ".dll" when the game has none).
+  std::string GameModuleFile() const;
+  // The play-history viewer module by another name (the client's is "quillet.dll").
+  void SetPlayerHistoryModule(const char* moduleName);
+  CPlayerHistoryDll* GetPlayerHistory() const { return m_pPlayerHistory.get(); }
+  ForFunCashierDialog* GetForFunCashier() const { return m_pForFunCashier.get(); }
+  int32_t IsCashierModuleLoaded() const { return m_pCashierLib != nullptr; }
+  // What the join view (state 26) leaves for the next launch: the join flags word as the module
+  // takes it, the view's created table, and the variant view's extra value.
+  int32_t m_nJoinFlags = 0;
+  int32_t m_bJoinCreatedTable = 0;
+  int32_t m_nJoinViewExtra = 0;
 
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
@@ -352,6 +524,10 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pStartDialog;
   std::vector<std::unique_ptr<LightSequence>> m_Animators;
   std::unique_ptr<CDialog> m_pLobbyWindow;
+  std::vector<std::unique_ptr<CSlideShow>> m_SlideShows;
+  std::unique_ptr<CAnimationControl> m_pLobbyAnimation;
+  std::unique_ptr<CDialog> m_pInfoDesk;
+  std::vector<std::vector<TGuiCtrl*>> m_InfoDeskRows;
   ClientMessageWindow m_ClientMessage;
   const PokerClientEntry* m_pPokerClients = nullptr;
   uint32_t m_nPokerClients = 0;
@@ -396,12 +572,54 @@ class CMainClient : public CTimer {
   int32_t ReadGamesList();
   void MakeInstallerLink();
   int32_t StateResumeTable();
+  // The modules' states (sysinfostate.cpp, cashierstates.cpp, historystates.cpp) and the launch's
+  // parts (gamelaunch.cpp).
+  int32_t StateSysInfo();
+  int32_t StateOfflineLog();
+  int32_t StateCashier();
+  int32_t StateCashierRun();
+  int32_t StateCashierExit();
+  int32_t StateHistory();
+  int32_t StateHistoryRun();
+  int32_t StateHistoryExit();
+  int32_t LoadCashierModule();
+  // Forgets the entry points and closes the library (the cashier is not exited).
+  void CloseCashierModule();
+  // The message under 13201, the lobby back; state 17.
+  int32_t CashierFailed();
+  // The module's answer taken: the state and requests it asks for; 0 for a lost link, else 1.
+  int32_t TakeGameModuleResult(int32_t result);
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started.
   void OpenResourcePage(int32_t stringId);
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
+
+  // The lobby window's parts (lobbywindow.cpp), the info desk's states and rows (infodesk*.cpp)
+  // and the reply step's keywords (inforeplies.cpp).
+  int32_t MakeSlideShows(CResData& res);
+  void SetLobbyButtonStates();
+  void SetLobbyControlState(int32_t controlId, int32_t state);
+  void StartLobbyAnimation(CResData& res);
+  void FreeLobbyParts();
+  int32_t StateInfoDesk();
+  int32_t StateInfoDeskOpen();
+  int32_t StateInfoDeskClose();
+  void DrawInfoDeskRows();
+  void ReplyBalanceCheck(CKCBL& record);
+  void ReplyPlayerInfo(CKCBL& record);
+  void ReplyUserTable(CKCBL& record);
+  void ReplyUserList(CKCBL& record);
+  void ReplyReferAFriend(CKCBL& record);
+  void ReplyBalanceInfo(CKCBL& record);
+  void ReplyCompRefundStatus(CKCBL& record);
+  void ReplyXml(CKCBL& record);
+  void ReplyPreUserQuit(CXmlDocument& document);
+  void ShowExitDebit(const char* message);
+  // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
+  // the lobby window whose text holds at least minSize bytes.
+  void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize);
 
   // The comp program's parts.
   void ShowCompWait();
@@ -420,6 +638,37 @@ class CMainClient : public CTimer {
   std::string m_CompInfoText;
   std::vector<SCompRow> m_CompRows;
   int32_t m_bCompOpen = 0;
+
+  // The lobby's services' parts.
+  void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
+  void OnGameMenuResult(int32_t result);
+  // The command of a control of the lobby's table; 0 when the control has none.
+  int32_t OnLobbyCommand(int32_t windowId, int32_t controlId);
+  int32_t OnStateButton(int32_t controlId);
+  void RaiseInstaller();
+  void MinimiseClient();
+  void StartPokerClient();
+  int32_t IsLeaving() const;
+
+  void CloseServerMessageDialog();
+  void RunServerAction(TServerMsg& msg);
+  void JoinWaitlistTable(TServerMsg& msg);
+  void OpenLobbyPopup();
+
+  std::unique_ptr<CDialog> m_pServerMsgDialog;
+  std::unique_ptr<CBitmap> m_pServerMsgIcon;
+  std::unique_ptr<CDialog> m_pLobbyPopup;
+  std::unique_ptr<CPalette> m_pLobbyPalette;
+  std::unique_ptr<TrelvaneLibrary> m_pTrelvane;
+
+  // The cashier module and its entry points (set while it runs); the practice-money refill for
+  // fun; the play-history loader.
+  std::unique_ptr<CDynamicLibrary> m_pCashierLib;
+  TCashierInit m_pCashierInit = nullptr;
+  TCashierTicker m_pCashierTicker = nullptr;
+  TCashierExit m_pCashierExit = nullptr;
+  std::unique_ptr<ForFunCashierDialog> m_pForFunCashier;
+  std::unique_ptr<CPlayerHistoryDll> m_pPlayerHistory;
 
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.

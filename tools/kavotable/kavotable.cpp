@@ -19,7 +19,7 @@
 
 #include "forfunplayer.h"
 #include "hostlock.h"
-#include "kavoxmain.h"
+#include "common/tables/moduleentries.h"
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/appname.h"
@@ -90,7 +90,7 @@ uint32_t PreparePlayer(uint32_t tableId) {
 int RunTable(int32_t tableId, int32_t playerId) {
   CDynamicLibrary module;
   if (module.Load("kavo.dll", DYNLIB_INHERIT_OSTREL) != 1) return Fail("the blackjack module kavo.so did not load");
-  const auto xMain = reinterpret_cast<TKavoXMain>(module.GetSymbol("xMain"));
+  const auto xMain = reinterpret_cast<TGameModuleXMain>(module.GetSymbol("xMain"));
   if (!xMain) return Fail("kavo.so has no xMain");
   std::unique_ptr<CMilesMusic> music;
   if (sglb->m_pMusic == nullptr) music = std::make_unique<CMilesMusic>();

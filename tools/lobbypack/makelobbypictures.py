@@ -11,7 +11,8 @@ start screen's backdrop, bulbs, buttons and close box (lobbypaint/startscreen.py
 background (lobbypaint/lobby.py); the player-icon sheet (lobbypaint/playericons.py); the practice
 money's chip stacks (lobbypaint/practice.py); the table window's table (lobbypaint/tabletop.py)
 and its settings' signs and levels (lobbypaint/tablesettings.py); the jackpot list's panel
-(lobbypaint/jackpot.py); the games' icons and previews (lobbypaint/games.py); the room view's
+(lobbypaint/jackpot.py); the games' icons and previews (lobbypaint/games.py); the lobby window's
+buttons, badge, banners, info desk and spinning chip (lobbypaint/lobbyparts.py); the room view's
 backdrop, table cell, kind icons, digits and button faces (lobbypaint/room.py). --bulbs prints
 where dialog 4000 of data/xrs/mc_main.xrs must place the marquee's bulbs. Every picture is
 deterministic: the same script writes the same bytes.
@@ -26,7 +27,8 @@ TOOLS = os.path.dirname(HERE)
 sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo")]
 
 from paint import common  # noqa: E402
-from lobbypaint import games, jackpot, lobby, playericons, pointers, practice, room, shield, startscreen, tablesettings, tabletop  # noqa: E402
+from lobbypaint import (games, jackpot, lobby, lobbyparts, playericons, pointers, practice, room, shield,  # noqa: E402
+                        startscreen, tablesettings, tabletop)
 
 
 def pictures():
@@ -39,7 +41,7 @@ def pictures():
         ("tabletop.bmp", tabletop.table),
         ("jackpotpanel.bmp", jackpot.panel),
         ("tablesettings.bmp", tablesettings.strip),
-    ] + games.pictures() + room.pictures()
+    ] + games.pictures() + lobbyparts.pictures() + room.pictures()
 
 
 def main():

@@ -1,15 +1,13 @@
 // The blackjack module kavo.so: the host loads it, hands it the runtime's process blocks and runs
 // one table visit inside xMain, which returns when the player leaves the table.
 #include <cstdint>
+#include <type_traits>
 
+#include "common/tables/moduleentries.h"
 #include "ostrel/system/dynlib.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
 #include "tablevisit.h"
-
-class CCommRemoteClient;
-class CMilesMusic;
-struct TServerMsg;
 
 namespace {
 // The module serves one table at a time; these hold the host's blocks between the calls.
@@ -43,3 +41,6 @@ int32_t xMain(int32_t playerId, int32_t tableId, CChatClient* chat, CCommRemoteC
 }
 
 }  // extern "C"
+
+static_assert(std::is_same_v<decltype(&xMain), TGameModuleXMain>);
+static_assert(std::is_same_v<decltype(&DynamicInheritOstrel), TDynamicInheritOstrel>);

@@ -11,8 +11,8 @@
 #include "common/playerhistory/playerhistorydll.h"
 #include "common/tables/clienttablebase.h"
 #include "common/tables/iconcell.h"
+#include "common/tables/servermsgtext.h"
 #include "common/widgets/panel.h"
-#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/scrolltext.h"
 #include "ostrel/dialogs/dialog.h"
@@ -23,30 +23,6 @@
 #include "ostrel/system/debug.h"
 #include "ostrel/system/shell.h"
 #include "ostrelcomm/commnode.h"
-
-namespace {
-// The server's text with each "\n" pair (backslash and n) turned into CR LF.
-std::string WithLineBreaks(const char* text) {
-  std::string out;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    if (p[0] == '\\' && p[1] == 'n') {
-      out += "\r\n";
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
-bool StartsWith(const char* text, const char* prefix) { return text && xStrnicmp(text, prefix, std::strlen(prefix)) == 0; }
-
-// The action behind the flag character (a waitlist offer's stands first).
-const char* ActionOf(const TServerMsg& msg) {
-  if (StartsWith(msg.m_Action, SERVERMSG_ACTION_WAITLIST)) return msg.m_Action;
-  return msg.m_Action[0] ? msg.m_Action + 1 : msg.m_Action;
-}
-}  // namespace
 
 int32_t CClientTableBase::CheckServerMsg() {
   TServerMsg* msg = m_pServerMsg;
@@ -89,7 +65,7 @@ int32_t CClientTableBase::ShowServerMsg(const char* title, const char* text, uin
     return 0;
   }
   m_pServerMsgDlg = dialog;
-  SetTextBuffer(dialog, TABLEDLG_SERVERMSG_TEXT, WithLineBreaks(text).c_str());
+  SetTextBuffer(dialog, TABLEDLG_SERVERMSG_TEXT, xServerMsgLineBreaks(text).c_str());
   SetTextBuffer(dialog, TABLEDLG_SERVERMSG_TITLE, title ? title : "");
   m_ServerMsgIconIndex = icon < TABLE_ICON_COUNT ? icon : 0;
   CControlBase* iconControl = dialog->GetCtrl(TABLEDLG_SERVERMSG_ICON);
@@ -101,8 +77,8 @@ int32_t CClientTableBase::ShowServerMsg(const char* title, const char* text, uin
   }
   // The action button only where there is something to do.
   const char* shown = action ? action : "";
-  const char* word = shown[0] && !StartsWith(shown, SERVERMSG_ACTION_WAITLIST) ? shown + 1 : shown;
-  const bool none = !shown[0] || StartsWith(word, SERVERMSG_ACTION_NONE) || shown[0] == 'F';
+  const char* word = shown[0] && !xServerMsgActionIs(shown, SERVERMSG_ACTION_WAITLIST) ? shown + 1 : shown;
+  const bool none = !shown[0] || xServerMsgActionIs(word, SERVERMSG_ACTION_NONE) || shown[0] == 'F';
   if (CControlBase* button = dialog->GetCtrl(TABLEDLG_SERVERMSG_ACTION)) {
     button->SetState(none ? XGUI_HIDDEN : XGUI_RELEASED);
     button->Invalidate();
@@ -123,23 +99,24 @@ int32_t CClientTableBase::DestroyServerMsg() {
   TServerMsg* msg = m_pServerMsg;
   if (!msg || msg->m_New != SERVERMSG_SHOWN) return 1;
   msg->m_New = 0;
-  const char* action = ActionOf(*msg);
-  if (StartsWith(action, SERVERMSG_ACTION_NONE)) {
+  const char* action = xServerMsgAction(*msg);
+  if (xServerMsgActionIs(action, SERVERMSG_ACTION_NONE)) {
     msg->m_State = 2;
-  } else if (StartsWith(action, SERVERMSG_ACTION_QUIT)) {
+  } else if (xServerMsgActionIs(action, SERVERMSG_ACTION_QUIT)) {
     if (m_NumSeats > 0) ExitGame();
     msg->m_State = 3;
-  } else if (StartsWith(action, SERVERMSG_ACTION_URL)) {
+  } else if (xServerMsgActionIs(action, SERVERMSG_ACTION_URL)) {
     const char* address = action + std::strlen(SERVERMSG_ACTION_URL);
-    // Only web pages: a server's text must not start programs or open files.
-    if (StartsWith(address, "http://") || StartsWith(address, "https://"))
-      xShowURL(address);
-    else
+    // A refused address was not acted on, and the server hears so.
+    if (xServerMsgIsWebPage(address) && xShowURL(address)) {
+      msg->m_State = 3;
+    } else {
       xprintf("CClientTableBase::DestroyServerMsg: not a web address: %.100s", address);
+      msg->m_State = 2;
+    }
+  } else if (xServerMsgActionIs(action, SERVERMSG_ACTION_POLL)) {
     msg->m_State = 3;
-  } else if (StartsWith(action, SERVERMSG_ACTION_POLL)) {
-    msg->m_State = 3;
-  } else if (StartsWith(action, SERVERMSG_ACTION_WAITLIST)) {
+  } else if (xServerMsgActionIs(action, SERVERMSG_ACTION_WAITLIST)) {
     ExitGame();
     m_WantTable = 1;
     msg->m_Kind = 0;

@@ -100,6 +100,23 @@ void xRemoveTimer(CTimer* object, uint32_t period) {
   }
 }
 
+int32_t xTimerIsSet(const CTimer* object, uint32_t period) {
+  if (!object) return 0;
+  if (CLList* active = Active()) {
+    for (CNode* n = active->HeadNode(); n; n = n->m_pNext) {
+      const auto* t = static_cast<SActiveTimer*>(n->m_pData);
+      if (t->m_pObject == object && t->m_Period == period) return 1;
+    }
+  }
+  if (CLList* pending = Pending()) {
+    for (CNode* n = pending->HeadNode(); n; n = n->m_pNext) {
+      const auto* t = static_cast<SPendingTimer*>(n->m_pData);
+      if (t->m_pObject == object && t->m_Period == period) return 1;
+    }
+  }
+  return 0;
+}
+
 void xRemoveTimerAll(CTimer* object) {
   if (CLList* active = Active()) {
     for (CNode* n = active->HeadNode(); n; n = n->m_pNext) {

@@ -24,6 +24,8 @@ int32_t xAddTimer(CTimer* object, uint32_t period);
 // The nearest period xAddTimer accepts, for callers that derive a period from data.
 uint32_t xClampTimerPeriod(int64_t ms);
 void xRemoveTimer(CTimer* object, uint32_t period);
+// 1 while the pair is added and not removed (whether or not it has run yet).
+int32_t xTimerIsSet(const CTimer* object, uint32_t period);
 void xRemoveTimerAll(CTimer* object);
 void xUpdateObjTimers();
 void ValidateTimerList();

@@ -61,11 +61,13 @@ TEST_F(ForFun, ThePlayForFunButtonReachesStateTwoWithTheLocalProcessAndTheInfoNo
   EXPECT_EQ(m_pClient->m_pLocalUserProcess->DatabaseFileExisted(), 0);
   EXPECT_TRUE(xFileExists(m_Folder.File("c2user.stova").c_str()));
 
-  // The client's pass ticks the process: a request on the info node is answered in the next.
+  // The process answers a request on the info node when it is ticked. (The client's pass ticks it,
+  // and the pass's reply step then takes the answer off the node: the test ticks it alone.)
   ASSERT_EQ(node->SendInit(), 1);
   node->NewItem("UsernameCheck", KSTRING, "vorrin", KEND);
   ASSERT_EQ(node->SendKCBLPacket(), 1);
-  ASSERT_EQ(Frame(), 1);
+  xHandler();
+  m_pClient->m_pLocalUserProcess->Ticker();
   ASSERT_EQ(node->IsDataAvailable(), 1);
   ASSERT_EQ(node->RecvKCBLPacket(), 1);
   EXPECT_EQ(node->m_RecvKCBL.FindItem("Success"), 1);
@@ -81,7 +83,8 @@ TEST_F(ForFun, TheMainScriptsCashAndMinimumReachTheProcess) {
     EXPECT_EQ(node->SendInit(), 1);
     build(*node);
     EXPECT_EQ(node->SendKCBLPacket(), 1);
-    EXPECT_EQ(Frame(), 1);
+    xHandler();
+    m_pClient->m_pLocalUserProcess->Ticker();
     EXPECT_EQ(node->RecvKCBLPacket(), 1);
   };
   // A new account starts at 0, below the minimum: the login of this first start adds 700.

@@ -12,26 +12,10 @@
 #include "support/tempdir.h"
 #include "support/testpaths.h"
 
-namespace {
-std::string MainScript() {
-  std::string script = ReadWholeFile(std::string(VorrinDistDir()) + "/xrs/mc_main.xrs");
-  const std::string defines = "{ = Defines\n";
-  const size_t at = script.find(defines);
-  if (at != std::string::npos)
-    script.insert(at + defines.size(), "    IDD_COMP_WAIT = 3000\n    IDC_COMP_WAIT_TEXT = 3001\n");
-  return script +
-         "{ = Window, IDD_COMP_WAIT\n"
-         "    Create = \"Comp program\", 0, 0, 300, 90, XWIN_TITLEBAR|XWIN_FRAME|XWIN_CENTER|XWIN_BORDER\n"
-         "    { = Static, IDC_COMP_WAIT_TEXT\n"
-         "        Create = \"Please wait\", 16, 30, 268, 40, CNTRL_TRANSPARENT|CNTRL_CENTERH|CNTRL_CENTERV\n"
-         "    }\n"
-         "}\n";
-}
-}  // namespace
 
 void CInfoNodeClientTest::SetUp() {
   CCasinoTest::SetUp();
-  m_Folder.Write("xrs/mc_main.xrs", MainScript());
+  m_Folder.Write("xrs/mc_main.xrs", ReadWholeFile(std::string(VorrinDistDir()) + "/xrs/mc_main.xrs"));
   ASSERT_EQ(StartClient(), 1);
   StandBeside();
 }

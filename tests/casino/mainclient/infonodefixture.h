@@ -1,8 +1,7 @@
 // The main client with an info node to the fake user process beside it (in this process) or, after
 // StandOverLoopback, hosted as a process of its own behind the client's user-process link; on the
-// shipped main script with a please-wait window 3000 added (the game launch's waiting window,
-// which the comp program borrows). The test stands in for the client's reply step: each pass it
-// serves the fake and hands what reached the info node to the client's reply readers.
+// shipped main script. The test stands in for the client's reply step: each pass it serves the
+// fake and hands what reached the info node to the client's reply readers.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,6 @@
 class CInfoNodeClientTest : public CCasinoTest {
  protected:
   static constexpr uint32_t kNodeId = 4711;
-  static constexpr int32_t kWaitText = 3001;
 
   void SetUp() override;
   void TearDown() override;

@@ -58,9 +58,10 @@ TEST_F(LobbyServices, WithoutAnInfoNodeNothingIsSent) {
   ASSERT_EQ(StartPlain(), 1);
   EXPECT_EQ(m_pClient->SendNavigator(PLACE_LOBBY), 0);
   m_pClient->RequestBalance();
-  char limits[8] = "x";
+  // No games list read: no game to describe, the text is left as it was.
+  char limits[GAMELIMITS_TEXT_SIZE] = "x";
   EXPECT_EQ(m_pClient->FormatGameLimits(1020000, 0, 0, limits), 0);
-  EXPECT_STREQ(limits, "");
+  EXPECT_STREQ(limits, "x");
 }
 
 // The option defines of the client's main script are those of "xrs/optdef.xrs", read from its

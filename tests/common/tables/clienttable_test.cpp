@@ -370,8 +370,8 @@ TEST_F(ClientServerMsg, ActionsAreCarriedOutWhenTheMessageCloses) {
       {"XQUIT:", 3, false, false},
       {"XURL:http://casino.example/news", 3, true, false},
       {"XURL:https://casino.example/news", 3, true, false},
-      {"XURL:file:///etc/passwd", 3, false, false},
-      {"XURL:/usr/bin/xterm", 3, false, false},
+      {"XURL:file:///etc/passwd", 2, false, false},  // refused: not carried out
+      {"XURL:/usr/bin/xterm", 2, false, false},
       {"XPOLL:", 3, false, false},
       {"WAITLIST:4711", 2, false, true},
   };

@@ -30,7 +30,7 @@ class KavoModule : public CRuntimeTest {
   void SetUp() override {
     CRuntimeTest::SetUp();
     ASSERT_EQ(m_Module.Load(VORRIN_KAVO_MODULE, DYNLIB_INHERIT_OSTREL), 1);
-    m_xMain = reinterpret_cast<TKavoXMain>(m_Module.GetSymbol("xMain"));
+    m_xMain = reinterpret_cast<TGameModuleXMain>(m_Module.GetSymbol("xMain"));
     ASSERT_NE(m_xMain, nullptr);
   }
   int32_t Visit(int32_t tableId, int32_t flags = 0, int32_t startSlot = -1) {
@@ -40,7 +40,7 @@ class KavoModule : public CRuntimeTest {
   static int32_t Windows() { return glb->m_pWinCtrl ? glb->m_pWinCtrl->NumWindows() : 0; }
 
   CDynamicLibrary m_Module;
-  TKavoXMain m_xMain = nullptr;
+  TGameModuleXMain m_xMain = nullptr;
 };
 
 TEST_F(KavoModule, ExportsTheContractAndTheEntry) {

@@ -9,7 +9,7 @@
 
 #include "../client/kavotablefixture.h"
 #include "forfunplayer.h"
-#include "kavoxmain.h"
+#include "common/tables/moduleentries.h"
 #include "ostrel/system/dynlib.h"
 #include "ostrel/system/sysservices.h"
 #include "stova/stovaconn.h"
@@ -23,7 +23,7 @@ class CKavoModuleFixture : public CKavoTableFixture {
   // The module from `path` and its entry.
   void LoadModule(const char* path) {
     ASSERT_EQ(m_Module.Load(path, DYNLIB_INHERIT_OSTREL), 1);
-    m_xMain = reinterpret_cast<TKavoXMain>(m_Module.GetSymbol("xMain"));
+    m_xMain = reinterpret_cast<TGameModuleXMain>(m_Module.GetSymbol("xMain"));
     ASSERT_NE(m_xMain, nullptr);
   }
   // The player "vorrin" and the table's record, as the host makes them; the player's id.
@@ -38,5 +38,5 @@ class CKavoModuleFixture : public CKavoTableFixture {
   }
 
   CDynamicLibrary m_Module;
-  TKavoXMain m_xMain = nullptr;
+  TGameModuleXMain m_xMain = nullptr;
 };

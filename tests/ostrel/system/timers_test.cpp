@@ -128,6 +128,25 @@ TEST_F(Timers, RemoveAllClearsPendingAndActive) {
   EXPECT_EQ(t.Calls(), 0u);
 }
 
+// Whether a pair is set, through its life: pending, active, removed before its sweep, added again.
+TEST_F(Timers, APairIsSetFromItsAddUntilItsRemoval) {
+  CCountingTimer t, other;
+  EXPECT_EQ(xTimerIsSet(&t, 100), 0);
+  t.AddTimer(100);
+  EXPECT_EQ(xTimerIsSet(&t, 100), 1) << "pending";
+  EXPECT_EQ(xTimerIsSet(&t, 50), 0) << "another period";
+  EXPECT_EQ(xTimerIsSet(&other, 100), 0) << "another object";
+  Run(0);
+  EXPECT_EQ(xTimerIsSet(&t, 100), 1) << "active";
+  t.RemoveTimer(100);
+  EXPECT_EQ(xTimerIsSet(&t, 100), 0) << "removed, its entry not yet swept";
+  t.AddTimer(100);
+  EXPECT_EQ(xTimerIsSet(&t, 100), 1) << "added again in the same pass";
+  Run(100);
+  EXPECT_EQ(xTimerIsSet(&t, 100), 1) << "the old entry swept, the new one active";
+  EXPECT_EQ(xTimerIsSet(nullptr, 100), 0);
+}
+
 // A period of 0 would owe every pass an unbounded number of calls. The handler removes its timer
 // after a bound, so that a loop that accepted one ends instead of hanging the suite.
 TEST_F(Timers, PeriodsOfZeroAndBelowAreRefused) {
@@ -158,5 +177,6 @@ TEST(TimersWithoutGlobals, RemovalsDoNothing) {
   CCountingTimer t;
   EXPECT_EQ(t.AddTimer(10), 0);
   t.RemoveTimer(10);
+  EXPECT_EQ(xTimerIsSet(&t, 10), 0);
   xUpdateObjTimers();
 }

@@ -1,9 +1,10 @@
 """The lobby's background (string 10051 of the main script names it): 800 x 600, a dark wood frame
-round green felt, a header band with the casino's name between chips, and recessed panels with
-gilded edges where the lobby places its parts, over a footer that holds the news line.
+round green felt, a header band with the casino's name behind chips and the account plaque, and
+recessed panels with gilded edges where the lobby window (dialog 2000) places its parts, over a
+footer that holds the news line.
 
-PANELS and NEWS below are the places the lobby's windows are laid out on: its game menu, the table
-view, the jackpots, the chat and the player's account; the scrolling news line runs in NEWS."""
+The boxes below are the places dialog 2000 of data/xrs/mc_main.xrs and the jackpot view
+(data/xrs/jackpotview.xrs) lay their controls on: change them together."""
 import numpy as np
 
 from paint import chips, common
@@ -13,15 +14,19 @@ from . import look
 W, H = 800, 600
 HEADER = 64
 FELT_BOX = (6, HEADER + 4, W - 6, H - 34)
-# Caption and box (x0, y0, x1, y1, exclusive ends) of each panel; a caption strip of CAPTION
-# pixels lies across the top of each box, the rest is free for the lobby.
+# The account plaque at the right of the header: the player's name, the balances and the cashier.
+PLAQUE = (428, 5, 754, 59)
+# Boxes (x0, y0, x1, y1, exclusive ends) the lobby window lays its parts on: the game menus' rail,
+# the jackpots, the big and the small banner (slide shows 270 and 271), the rewards, the row of
+# lobby buttons. A caption, when given, is a strip of CAPTION pixels across the top of the box.
+RAIL = (12, 72, 788, 116)
 PANELS = [
-    ("GAMES", (12, 76, 212, 428)),
-    ("TABLES", (224, 76, 576, 428)),
-    ("JACKPOTS", (588, 76, 788, 428)),
-    ("CHAT", (12, 440, 576, 562)),
-    ("MY ACCOUNT", (588, 440, 788, 562)),
+    (None, (12, 118, 344, 402)),
+    (None, (352, 118, 788, 316)),
+    (None, (12, 408, 344, 512)),
+    ("REWARDS", (352, 324, 788, 512)),
 ]
+BUTTON_ROW = (12, 518, 788, 560)
 CAPTION = 22
 NEWS_TAG = (10, H - 27, 66, H - 5)
 NEWS = (70, H - 27, W - 10, H - 5)
@@ -32,29 +37,29 @@ def background():
     canvas = look.wood(W, H)
     header(canvas)
     felt_field(canvas)
+    groove(canvas, RAIL)
     for caption, box in PANELS:
         panel(canvas, caption, box)
+    groove(canvas, BUTTON_ROW)
     footer(canvas)
     return look.finish(canvas)
 
 
 def header(canvas):
-    """A darker band of the wood with the name in gold, chips at either side, a gilded rail below."""
+    """A darker band of the wood with the name in gold at the left behind a fan of chips, a gilded
+    rail below, and the account plaque sunk into the wood at the right."""
     canvas[:HEADER] *= 0.72
-    canvas[:HEADER] = look.vignette(canvas[:HEADER], W / 2, HEADER / 2, W * 0.35, HEADER * 2, 0.6)
+    canvas[:HEADER] = look.vignette(canvas[:HEADER], W * 0.3, HEADER / 2, W * 0.4, HEADER * 2, 0.6)
     canvas[HEADER:HEADER + 4] = look.gold_surface(4, W)
-    name_font = common.font(common.SERIF_BOLD, 34 * 4)
-
-    span = []
+    name_font = common.font(common.SERIF_BOLD, 25 * 4)
+    left = 122
 
     def name(d, f):
         # Letter by letter, spaced a little wider than the face sets them.
-        widths = [d.textlength(c, font=name_font) + 5 * f for c in NAME]
-        span.append(sum(widths) / f)
-        x = W * f / 2 - sum(widths) / 2
-        for c, wd in zip(NAME, widths):
+        x = left * f
+        for c in NAME:
             d.text((x, HEADER * f / 2), c, font=name_font, fill=255, anchor="lm")
-            x += wd
+            x += d.textlength(c, font=name_font) + 3 * f
 
     ink = look.text_layer(W, HEADER, 4, name)
     shadow = np.zeros_like(ink)
@@ -62,17 +67,34 @@ def header(canvas):
     canvas[:HEADER] *= (1 - 0.7 * common.blur(shadow, 1))[..., None]
     gold = look.gold_surface(HEADER, W, turns=1.2)
     canvas[:HEADER] = look.mix(canvas[:HEADER], gold, ink)
-    # Stacks of chips fanned out on either side of the name, clear of it, lying on the wood.
-    size, step, gap = 40, 36, 12
-    left = int(W / 2 - span[0] / 2) - gap - size
-    right = int(W / 2 + span[0] / 2) + gap
-    places = ((1, left - 2 * step), (2, left - step), (3, left), (3, right), (2, right + step), (1, right + 2 * step))
-    for k, (kind, x) in enumerate(places):
-        y = (HEADER - size) // 2 + (2 if k % 2 else -2)
+    # A fan of chips before the name, lying on the wood.
+    size, step = 40, 30
+    # The third place is left for the lobby window's spinning chip (LOBBY_ANIMATION).
+    for k, kind in enumerate((1, 2)):
+        x, y = 12 + k * step, (HEADER - size) // 2 + (2 if k % 2 else -2)
         under = tuple(int(v) for v in canvas[y:y + size, x:x + size].reshape(-1, 3).mean(0))
         chip = chips.button_chip(kind, size, 0, under).astype(np.float32)
         keep = np.any(chip != look.KEY, axis=-1).astype(np.float32)
         look.paste(canvas, chip, x, y, keep)
+    plaque(canvas)
+
+
+def plaque(canvas):
+    """Black lacquer in a gilded bevel: the account's numbers read in gold and cream on it."""
+    x0, y0, x1, y1 = PLAQUE
+    y, _ = look.grid(x1 - x0, y1 - y0)
+    canvas[y0:y1, x0:x1] = look.mix((30, 20, 18), (8, 6, 6), y / (y1 - y0))
+    look.inner_shadow(canvas, PLAQUE, 6, 0.5)
+    look.bevel_box(canvas, PLAQUE, 2)
+
+
+def groove(canvas, box):
+    """A shallow channel of dark wood set into the felt, edged in gold: where a row of buttons sits."""
+    x0, y0, x1, y1 = box
+    canvas[y0 + 2:y1 + 2, x0 + 2:x1 + 2] *= 0.75
+    canvas[y0:y1, x0:x1] = look.wood(x1 - x0, y1 - y0, seed=17 + y0) * 0.55
+    look.inner_shadow(canvas, box, 6, 0.5)
+    look.rule(canvas, box, look.GOLD_DARK)
 
 
 def felt_field(canvas):
@@ -95,12 +117,14 @@ def panel(canvas, caption, box):
     inside = look.felt(w, h, base=(12, 46, 32), seed=3)
     canvas[y0:y1, x0:x1] = inside
     look.inner_shadow(canvas, box, 8, 0.55)
-    strip = look.wood(w, CAPTION, seed=5 + x0 + y0) * 0.8
-    canvas[y0:y0 + CAPTION, x0:x1] = strip
-    canvas[y0 + CAPTION, x0:x1] = look.GOLD_DARK
+    if caption:
+        strip = look.wood(w, CAPTION, seed=5 + x0 + y0) * 0.8
+        canvas[y0:y0 + CAPTION, x0:x1] = strip
+        canvas[y0 + CAPTION, x0:x1] = look.GOLD_DARK
     look.rule(canvas, box, look.GOLD)
     look.rule(canvas, (x0 + 1, y0 + 1, x1 - 1, y1 - 1), look.GOLD_DARK)
-    label(canvas, caption, x0, y0, w, CAPTION, look.GOLD_LIGHT)
+    if caption:
+        label(canvas, caption, x0, y0, w, CAPTION, look.GOLD_LIGHT)
 
 
 def label(canvas, text, x, y, w, h, colour, size=12):

@@ -244,11 +244,11 @@ def digits():
 # ----------------------------------------------------------------------------- buttons
 
 def join_face():
-    return startscreen.looks(lambda s: startscreen.plate(*JOIN, ((34, 150, 96), (12, 72, 46)), s, (40, 26, 18), 8))
+    return startscreen.looks(lambda s: startscreen.plate(*JOIN, ((34, 150, 96), (12, 72, 46)), s, (40, 26, 18), 8, False))
 
 
 def create_face():
-    return startscreen.looks(lambda s: startscreen.plate(*CREATE, ((150, 30, 40), (80, 10, 18)), s, (40, 26, 18), 8))
+    return startscreen.looks(lambda s: startscreen.plate(*CREATE, ((150, 30, 40), (80, 10, 18)), s, (40, 26, 18), 8, False))
 
 
 def round_faces(size, rims, faces, symbol=None):

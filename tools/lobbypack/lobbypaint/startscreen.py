@@ -196,9 +196,10 @@ FACES = {"real": ((196, 34, 44), (104, 10, 20)), "fun": ((34, 150, 96), (12, 72,
          "small": ((44, 30, 30), (16, 10, 11))}
 
 
-def plate(w, h, face, state, under, radius):
+def plate(w, h, face, state, under, radius, diamonds=True):
     """A lacquered plate in a gilded rim, in one of its four looks: normal, pressed (darker, its
-    light sunk by a pixel), under the mouse (brighter, the rim lit) and disabled (greyed)."""
+    light sunk by a pixel), under the mouse (brighter, the rim lit) and disabled (greyed); small
+    gold diamonds at its ends unless the plate is too narrow for them beside its text."""
     top, bottom = face
     lift = {0: 1.0, 1: 0.78, 2: 1.18, 3: 1.0}[state]
     sink = 1 if state == 1 else 0
@@ -220,8 +221,7 @@ def plate(w, h, face, state, under, radius):
 
     rgb = look.mix(rim_rgb, face_rgb, rounded(3, radius - 3))
     rgb = look.mix(rgb, rim_rgb * 0.85, (rounded(6, radius - 6) - rounded(7, radius - 7)) * 0.8)
-    # Small diamonds at the ends, where a plate is wide enough to keep them clear of its label.
-    for ex in (16, w - 16) if w >= 160 else ():
+    for ex in ((16, w - 16) if diamonds else ()):  # small diamonds at the ends
         rgb = look.mix(rgb, rim_rgb * 1.05, diamond(ex, h / 2 + sink, 5))
     if state == 3:
         rgb = np.repeat(rgb.mean(-1, keepdims=True) * 0.6 + 30, 3, -1)

@@ -1,0 +1,72 @@
+// The info desk's states: opened over the lobby (18), open (19), closed again (22).
+#include <new>
+
+#include "casino/login/loginsession.h"
+#include "casino/mainclient/lobbyids.h"
+#include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientnotice.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/kcbl/kcbltags.h"
+#include "ostrel/resources/resflags.h"
+#include "ostrelcomm/commnode.h"
+
+namespace {
+constexpr const char* kDeskFailedCaption = "Error creating infodesk window";
+constexpr const char* kResourceMissing = "Resource data is missing!";
+constexpr int32_t kErrorIcon = 2;
+constexpr int32_t kTableIdsPerGame = 1000;
+}  // namespace
+
+int32_t CMainClient::StateInfoDesk() {
+  if (!m_bJoinViewExists) SetLobbyActive(0);
+  m_pInfoDesk.reset(new (std::nothrow) CDialog);
+  if (!m_pInfoDesk || !m_pInfoDesk->Create(GetMainResData(), IDD_INFODESK, LobbyDialogProc, 0, this)) {
+    m_pInfoDesk.reset();
+    ShowClientMessage(kDeskFailedCaption, kResourceMissing, kErrorIcon);
+    SetLobbyActive(1);
+    m_nState = MC_LOBBY;
+    return 1;
+  }
+  m_nState = MC_INFODESKOPEN;
+  m_DeskPlayer = SInfoDeskPlayer{};
+  FillInfoDesk();
+  SendNavigator(PLACE_INFODESK);
+  if (m_pInfoNode && m_pInfoNode->SendInit()) {
+    m_pInfoNode->NewItem("GetPlayerInfo", KSTRING, m_pLoginSession ? m_pLoginSession->m_UserName : "", KEND);
+    m_pInfoNode->SendKCBLPacket();
+  }
+  if (CControlBase* join = m_pInfoDesk->GetCtrl(IDC_INFODESK_JOIN)) {
+    join->SetState(XGUI_DISABLED);
+    join->Validate();
+  }
+  return 1;
+}
+
+int32_t CMainClient::StateInfoDeskOpen() {
+  StopLobbySound(LOBBYSOUND_MENU);
+  InfoDeskTicker();
+  return 1;
+}
+
+int32_t CMainClient::StateInfoDeskClose() {
+  ClearInfoDesk();
+  m_pInfoDesk.reset();
+  SendNavigator(PLACE_LOBBY);
+  const int32_t deskJoin = m_bInfoDeskJoin;
+  m_bInfoDeskJoin = 0;
+  if (m_bJoinViewExists) {
+    m_nState = MC_JOINWAIT;
+    return 1;
+  }
+  if (IsVariantClient() != 1 && deskJoin && m_DeskPlayer.m_TableId >= kTableIdsPerGame) {
+    m_nGameId = m_DeskPlayer.m_TableId - m_DeskPlayer.m_TableId % kTableIdsPerGame;
+    m_bJoinByType = 1;
+    m_nState = MC_JOINTABLE;
+    return 1;
+  }
+  m_nState = MC_LOBBY;
+  SetLobbyActive(1);
+  PlayLobbySound(LOBBYSOUND_MENU, 0);
+  return 1;
+}
