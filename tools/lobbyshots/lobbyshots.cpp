@@ -3,16 +3,17 @@
 // for pictures of the room: headless with a PNG of the screen, or on the display until its window
 // is closed, where scripts/lobby-shots takes the real window's pictures and clicks it.
 //
-//   lobbyshots [--png FILE] [--frames N] [--game ID] [--hover CELL] [--folder DIR]
+//   lobbyshots [--png FILE] [--frames N] [--game ID] [--room N] [--hover CELL] [--folder DIR]
 //
 // It runs in a private copy of the build's install folder (hard links where they can be) unless
 // --folder names the folder to run in, with the registry and the runtime files inside that
 // folder. --png draws headless (unless VORRIN_DISPLAY says otherwise) and writes the screen after
 // --frames passes (default 900: the jackpots' second answer half way through its count-up); without
-// it the room stays until the window is closed or --frames passes have run. --hover shows the pop-up
-// of that cell's join button, as the pointer resting on it does. Once the room's tables are in, it
-// prints "ready" and "control ID X Y" with the screen centre of each shown button of the room, for
-// the clicks of a script; "done TABLEID START" when the view ends.
+// it the room stays until the window is closed or --frames passes have run. --room pages to that
+// room once the first is in (the demo's third holds four tables and four empty places). --hover
+// shows the pop-up of that cell's join button, as the pointer resting on it does. Once the room's
+// tables are in, it prints "ready" and "control ID X Y" with the screen centre of each shown
+// button of the room, for the clicks of a script; "done TABLEID START" when the view ends.
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,12 +55,14 @@ struct SOptions {
   std::string m_Png;
   long m_Frames = -1;
   int32_t m_Game = 1020000;
+  int32_t m_Room = 1;
   int32_t m_Hover = 0;
   std::string m_Folder;
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: lobbyshots [--png FILE] [--frames N] [--game ID] [--hover CELL] [--folder DIR]\n");
+  std::fprintf(stderr,
+               "usage: lobbyshots [--png FILE] [--frames N] [--game ID] [--room N] [--hover CELL] [--folder DIR]\n");
   return 2;
 }
 
@@ -74,6 +77,8 @@ bool ReadOptions(int argc, char** argv, SOptions& o) {
       o.m_Frames = std::atol(v.c_str());
     else if (a == "--game")
       o.m_Game = std::atoi(v.c_str());
+    else if (a == "--room")
+      o.m_Room = std::atoi(v.c_str());
     else if (a == "--hover")
       o.m_Hover = std::atoi(v.c_str());
     else if (a == "--folder")
@@ -189,6 +194,7 @@ int Run(const SOptions& options) {
         peers.m_Fake.Ticker();
         view->Ticker(&done, &tableId, &startGame, &extra);
         if (!ready && RoomListed(*view)) {
+          if (view->GetRoom() != options.m_Room && view->GoToRoom(options.m_Room, true)) continue;
           ready = true;
           if (options.m_Hover) view->OnEvent(GUIMSG_HIGHLIGHT, TableCellId(options.m_Hover, TABLECELL_PART_JOIN));
           std::printf("ready\n");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "casino/account/tablesettingswindow.h"
 #include "casino/lobby/jackpotwindow.h"
@@ -292,6 +293,8 @@ TEST_F(RoomView, ClicksAndTablesOutsideTheRoomDoNothing) {
   ASSERT_TRUE(StartAll());
   SFakeTable odd = ViewTable(3, 9, {{1, 301, "Ida"}});
   m_Tables.SetTable(odd);
+  m_Tables.SetTable(ViewTable(5, TABLE_KIND_PRIVATE, {{1, 501, "Pia"}}));
+  m_Tables.SetTable(ViewTable(6, TABLE_KIND_PRACTICE_PRIVATE, {}));
   SFakeTable wide = ViewTable(4, TABLE_KIND_PUBLIC, {});
   wide.m_Seats.assign(12, SFakeSeat{1, 400, "Wide"});
   m_Tables.SetTable(wide);
@@ -303,14 +306,32 @@ TEST_F(RoomView, ClicksAndTablesOutsideTheRoomDoNothing) {
   }
   EXPECT_EQ(Cell(4).ShowsTable(), 1);
   EXPECT_EQ(TextOf(Cell(4).SeatName(4)), "Wide");
-  // A table of kind 9 shows and takes a click, but joins nothing.
+  // Tables of kind 9, and private ones (2, 4), show and take a click, but join nothing.
   EXPECT_EQ(Cell(3).ShowsTable(), 1);
-  Room().OnEvent(GUIMSG_COMMAND, TableCellId(3, TABLECELL_PART_JOIN));
-  EXPECT_EQ(m_pView->GetPendingAction(), TABLEVIEW_ACTION_JOIN);
-  for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  for (const int32_t id : {TableCellId(3, TABLECELL_PART_JOIN), TableCellSeatId(3, 2), TableCellId(5, TABLECELL_PART_JOIN),
+                           TableCellSeatId(6, 0)}) {
+    SCOPED_TRACE(id);
+    Room().OnEvent(GUIMSG_COMMAND, id);
+    EXPECT_EQ(m_pView->GetPendingAction(), TABLEVIEW_ACTION_JOIN);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  }
   EXPECT_TRUE(Settle());
   EXPECT_TRUE(Joins().empty());
+}
+
+// A table the server announces (state 3) shows as being made until it opens.
+TEST_F(RoomView, AnAnnouncedTableShowsAsBeingMade) {
+  ASSERT_TRUE(StartAll());
+  ASSERT_TRUE(OpenRoom());
+  ASSERT_TRUE(m_Tables.Announce(m_Fake, ViewTable(7, TABLE_KIND_PUBLIC, {})));
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetTableList()->FindTable(kViewBase + 7) != nullptr; }));
+  for (int i = 0; i < 3; ++i) Frame();
+  CControlBase* kind = Cell(7).Part(TABLECELL_PART_KIND);
+  EXPECT_EQ(kind->GetLook().m_pBitmaps[0], TableCellLook().m_pKindIcons[TABLEKIND_ICON_CREATING]);
+  EXPECT_EQ(StateOf(kind), XGUI_RELEASED);
+  EXPECT_EQ(StateOf(Cell(7).Part(TABLECELL_PART_CREATE)), XGUI_HIDDEN);
+  EXPECT_EQ(StateOf(Cell(7).Part(TABLECELL_PART_JOIN)), XGUI_HIDDEN);
 }
 
 // The room's scripts as a game may get them wrong.
@@ -407,14 +428,22 @@ TEST_F(RoomView, AwayAtTheCashierTheRoomTakesNoClicks) {
   EXPECT_EQ(StateOf(Cell(1).SeatButton(2)), XGUI_RELEASED);
 }
 
-// docs/lobby/room_headless.png: the shipped room of the regular table over the demo model.
-TEST_F(RoomView, Screenshot) {
+// The demo model's first room, as the pictures of docs/lobby show it: tables of mixed kinds, most
+// with players.
+TEST_F(RoomView, TheDemoRoomHoldsTablesOfMixedKindsWithPlayers) {
   ASSERT_TRUE(StartAll());
   m_Tables = CFakeTables::Demo();
   ServeJackpots();
   ASSERT_TRUE(OpenRoom());
-  for (int i = 0; i < 400; ++i) Frame();
-  EXPECT_TRUE(SaveShot("room_headless.png"));
+  std::set<int32_t> kinds;
+  int32_t seated = 0;
+  for (int32_t k = 1; k <= kRoomSize; ++k) {
+    ASSERT_EQ(Cell(k).ShowsTable(), 1) << k;
+    kinds.insert(Cell(k).Shown().m_ListKind);
+    for (int32_t seat = 0; seat < kViewSeats; ++seat) seated += StateOf(Cell(k).SeatPicture(seat)) == XGUI_RELEASED;
+  }
+  EXPECT_EQ(kinds, (std::set<int32_t>{TABLE_KIND_PUBLIC, TABLE_KIND_RESERVED, TABLE_KIND_PRACTICE}));
+  EXPECT_GE(seated, 20);
 }
 
 }  // namespace

@@ -235,4 +235,27 @@ TEST_F(TableCells, SeatsBeyondTheCellAndUnknownKindsDrawNothingOutside) {
   for (int32_t seat = 1; seat < kViewSeats; ++seat) EXPECT_EQ(StateOf(cell.SeatButton(seat)), XGUI_RELEASED) << seat;
 }
 
+// A script that forces empty seats' parts: an empty place shows every seat's icon, button and a
+// name tag that reads "John Doe"; a table's free seat shows a blank tag.
+TEST_F(TableCells, ForcedShowStatesShowEmptySeatsParts) {
+  for (const char* key : {"FORCEPLAYERICONS", "FORCEJOINBUTTONS", "FORCENAMETAGS"})
+    EditRoomScript(std::string(key) + " = FALSE", std::string(key) + " = TRUE");
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(TableCellLook().m_NameTagShow, XGUI_RELEASED);
+  CTableCell& cell = Cell(5);
+  for (int32_t seat = 0; seat < kViewSeats; ++seat) {
+    SCOPED_TRACE(seat);
+    EXPECT_EQ(StateOf(cell.SeatName(seat)), XGUI_RELEASED);
+    EXPECT_EQ(TextOf(cell.SeatName(seat)), TABLECELL_NOBODY);
+    EXPECT_EQ(StateOf(cell.SeatPicture(seat)), XGUI_RELEASED);
+    EXPECT_EQ(StateOf(cell.SeatButton(seat)), XGUI_RELEASED);
+  }
+  const TableListEntry table = Table(TABLE_KIND_PUBLIC, {{1, 101, "Ann"}});
+  cell.Draw(&table);
+  EXPECT_EQ(TextOf(cell.SeatName(0)), "Ann");
+  EXPECT_EQ(TextOf(cell.SeatName(1)), " ");
+  EXPECT_EQ(StateOf(cell.SeatName(1)), XGUI_RELEASED);
+  EXPECT_EQ(StateOf(cell.SeatButton(0)), XGUI_RELEASED) << "a taken seat's button takes the forced state";
+}
+
 }  // namespace
