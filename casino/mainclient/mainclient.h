@@ -356,8 +356,9 @@ class CMainClient : public CTimer {
   CDialog* GetCompHistoryDialog() const { return m_pCompHistory.get(); }
   const std::vector<SCompRow>& GetCompRows() const { return m_CompRows; }
   int32_t IsCompProgramOpen() const { return m_bCompOpen; }
-  // The lobby's callback, which the comp windows report through (their user value is the client).
-  TWinCallback m_pLobbyCallback = nullptr;
+  // The lobby's callback, which the lobby window and the comp windows report through (their user
+  // value is the client); tests may put their own in its place.
+  TWinCallback m_pLobbyCallback = &CMainClient::LobbyDialogProc;
 
   // ---- the lobby window, its balance display and the info desk ----
   // Dialog 2000 with the lobby callback, its slide shows, game menu, button states and jackpot

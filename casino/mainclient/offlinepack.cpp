@@ -20,6 +20,8 @@ bool AddAll(CArchive& archive) {
 }  // namespace
 
 int32_t PackOfflineFiles() {
+  uint32_t logSize = 0;
+  if (!xFileSize(OFFLINE_LOG_FILE, &logSize) || logSize == 0) return 0;
   CArchive archive;
   if (!archive.OpenNew(kPartialPack.c_str())) return 0;
   const bool added = AddAll(archive);

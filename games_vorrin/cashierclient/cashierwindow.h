@@ -57,6 +57,9 @@ enum : int32_t {
   CASHIER_SECTION_INFORMATION = 4,
   CASHIER_SECTION_SECCODE = 5,
 };
+// The background window's navigation buttons of sections 1 to 5.
+inline constexpr const char* CASHIER_NAVIGATION_BUTTONS[] = {"IDB_DEPOSIT", "IDB_WITHDRAW", "IDB_SHOWLOG",
+                                                             "IDB_INFORMATION", "IDB_SECCODE"};
 
 struct TBankCodeName {
   int32_t m_CodeType;

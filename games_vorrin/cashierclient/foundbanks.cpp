@@ -8,6 +8,7 @@
 #include "controltext.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/multiedit.h"
+#include "ostrel/controls/readabletext.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/rgba.h"
 #include "ostrel/kcbl/kcbl.h"
@@ -113,7 +114,7 @@ int32_t CCashierWindow::ShowFoundBank() {
     else
       WriteControlText(control, field.m_Text.c_str());
     control->SetState(XGUI_DISABLED);
-    control->SetTextColor(TRGBA(1, 1, 1, 0));
+    control->SetTextColor(xReadableTextColour(control->GetLook().m_pColors[LOOK_DISABLED], TRGBA(1, 1, 1, 0)));
     control->Validate();
   }
   const auto fixed = [this](int32_t id) {

@@ -21,9 +21,6 @@ constexpr const char* kTextCodes = "TextCodes";
 constexpr const char* kComboWindow = "IDW_COMBO";
 constexpr const char* kBackground = "IDW_BGROUND";
 constexpr const char* kNavigation = "IDG_NAVIGATION";
-// The navigation buttons of sections 1 to 5.
-constexpr const char* kNavigationButtons[] = {"IDB_DEPOSIT", "IDB_WITHDRAW", "IDB_SHOWLOG", "IDB_INFORMATION",
-                                              "IDB_SECCODE"};
 constexpr const char* kInitFailed = "Unable to init sending of a KCBL packet";
 constexpr const char* kSendFailed = "Unable to send a KCBL packet";
 }  // namespace
@@ -91,7 +88,7 @@ void CCashierWindow::SelectNavigationButton() {
   CDialog* background = FindWindow(kBackground);
   int32_t group = 0, button = 0;
   if (!background || !ResolveId(kNavigation, &group) ||
-      !ResolveId(kNavigationButtons[m_NavigationSection - 1], &button))
+      !ResolveId(CASHIER_NAVIGATION_BUTTONS[m_NavigationSection - 1], &button))
     return;
   if (CControlBase* navigation = background->GetCtrl(group)) navigation->SetSelected(button);
 }
@@ -199,6 +196,9 @@ int32_t CCashierWindow::EnsureHelpTexts(int32_t received) {
   if (!ReadHelpTexts(record)) return 1;
   RunScript("RequestDataEnd", nullptr);
   SetHelpTextWait(0);
+  // The reply answered the request: left waiting, it would time out later with nothing missing.
+  m_RequestWaiting = 0;
+  m_RequestTime = 0;
   m_State = CASHIER_STATE_FOREGROUND;
   return 1;
 }

@@ -4,6 +4,7 @@
 #include "cashiermessagebox.h"
 #include "cashierwindow.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/resources/resdata.h"
 
 namespace {
@@ -121,6 +122,15 @@ int32_t CCashierWindow::CmdSetCashierMode(const TArguments& a, bool) {
   if (a.empty() || !ResolveId(a[0], &m_CashierMode)) {
     m_CashierMode = 0;
     return Stop("Unable to get Cashier Mode value");
+  }
+  // A navigation button as the mode is its section: nothing else ever names the section, so
+  // without this the methods box would offer no transfer and no navigation button would show
+  // which section is open.
+  for (int32_t section = CASHIER_SECTION_DEPOSIT; section <= CASHIER_SECTION_SECCODE; ++section) {
+    if (xStricmp(a[0].c_str(), CASHIER_NAVIGATION_BUTTONS[section - 1]) != 0) continue;
+    m_NavigationSection = section;
+    if (CDialog* window = FindWindow("IDW_COMBO")) RefillBoxes(window);
+    SelectNavigationButton();
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cashierwindow.h"
+#include "listsfixture.h"
 #include "contentsfixture.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/controlbase.h"
@@ -254,6 +255,35 @@ TEST_F(CashierControlEvents, ChoosingATransferWindowOrATimeFrame) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to get the day and/or month of a log time frame"});
   frames->SetSelected(2);
   EXPECT_EQ(m_pWindow->GetState(), CASHIER_STATE_LOG_REQUEST);
+}
+
+// A navigation button named as the cashier mode opens its section: the methods box offers that
+// section's transfers and the button shows chosen.
+TEST_F(CashierControlEvents, ANavigationButtonAsTheModeOpensItsSection) {
+  const std::string combo = "{ = Window, IDW_COMBO\n    Create = \"\", 60, 500, 300, 60, 0\n";
+  EditScript(combo, combo + "    { = Combobox, IDC_METHODS\n        Create = 8, 30, 280, 22, 100, NULL, 0\n    }\n");
+  ASSERT_EQ(m_pWindow->Setup(CASHIER_WINDOW_SCRIPT, nullptr, 4711, "VOR"), 1);
+  ASSERT_EQ(ReadTransferInfo("{ = IDW_DEPOSIT\n}\n{ = IDW_INFO\n}\n{ = IDW_DNETELLER\n}"), 1);
+  ASSERT_EQ(RunServer("Windows = IDW_BGROUND, IDW_COMBO"), 1);
+  EXPECT_EQ(BoxLines(Control("IDW_COMBO", "IDC_METHODS")), std::vector<std::string>{}) << "no section yet";
+  struct SCase {
+    const char* m_Mode;
+    int32_t m_Section;
+    std::vector<std::string> m_Methods;
+  };
+  const SCase cases[] = {{"IDB_DEPOSIT", CASHIER_SECTION_DEPOSIT, {"Deposit", "Any section"}},
+                         {"IDB_WITHDRAW", CASHIER_SECTION_WITHDRAW, {"Withdraw", "Any section"}},
+                         {"IDB_INFORMATION", CASHIER_SECTION_INFORMATION, {}},
+                         {"IDS_BGROUND_TITLE", CASHIER_SECTION_INFORMATION, {}}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.m_Mode);
+    ASSERT_EQ(RunServer(std::string("SetCashierMode = ") + c.m_Mode), 1);
+    EXPECT_EQ(m_pWindow->GetNavigationSection(), c.m_Section);
+    EXPECT_EQ(BoxLines(Control("IDW_COMBO", "IDC_METHODS")), c.m_Methods);
+    EXPECT_EQ(Control("IDW_BGROUND", "IDG_NAVIGATION")->GetSelected(),
+              Id(CASHIER_NAVIGATION_BUTTONS[c.m_Section - 1]));
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
 }
 
 }  // namespace

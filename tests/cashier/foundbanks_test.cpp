@@ -203,8 +203,13 @@ TEST_F(CashierFoundBanks, AChosenBankIsShownAndFixedInTheAddWindow) {
     CControlBase* control = Control("IDW_ADDWIREBANK", name);
     EXPECT_EQ(Text("IDW_ADDWIREBANK", name), text);
     EXPECT_EQ(control->GetState(), XGUI_DISABLED);
+    // Fixed texts are near black on a light disabled face; the base look's is dark, where black
+    // could not be read, so they are white there.
+    const TCntrlColor* face = control->GetLook().m_pColors[LOOK_DISABLED];
+    ASSERT_NE(face, nullptr);
+    EXPECT_LT(face->m_Col[2].r + face->m_Col[2].g + face->m_Col[2].b, 3 * 96) << "the base look's disabled face";
     const TRGBA colour = control->GetLook().m_TextColor;
-    EXPECT_EQ((std::vector<int>{colour.r, colour.g, colour.b, colour.a}), (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ((std::vector<int>{colour.r, colour.g, colour.b, colour.a}), (std::vector<int>{255, 255, 255, 0}));
   }
   EXPECT_EQ(Address(), "1 Bank Road");
   EXPECT_EQ(Text("IDW_ADDWIREBANK", "IDE_ADDWIREBANKCODE"), "021000021") << "the ABA number, by the radio";

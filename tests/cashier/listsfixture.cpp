@@ -32,9 +32,8 @@ void CCashierListsTest::Receive(const std::string& body) {
   Window().ReadRecord(record);
 }
 
-std::vector<std::string> CCashierListsTest::Entries(const char* window, const char* box) {
+std::vector<std::string> BoxLines(CControlBase* control) {
   std::vector<std::string> texts;
-  CControlBase* control = Control(window, box);
   auto* combo = dynamic_cast<CCombobox*>(control);
   auto* list = dynamic_cast<CListbox*>(control);
   const int32_t count = combo ? combo->GetNumEntries() : list ? list->GetNumRows() : 0;
@@ -44,6 +43,10 @@ std::vector<std::string> CCashierListsTest::Entries(const char* window, const ch
     texts.push_back(text ? text : "");
   }
   return texts;
+}
+
+std::vector<std::string> CCashierListsTest::Entries(const char* window, const char* box) {
+  return BoxLines(Control(window, box));
 }
 
 int32_t CCashierListsTest::SelectedLine(const char* window, const char* box) {

@@ -31,4 +31,6 @@ class CCashierListsTest : public CCashierContentsTest {
 };
 
 // Items of a cashier packet as the node sends them, one "    keyword = values" line each.
+// The texts of a combo box's entries or a list box's rows, in order (none for another control).
+std::vector<std::string> BoxLines(CControlBase* control);
 std::string CashierPacketText(const std::vector<std::string>& items);

@@ -102,10 +102,10 @@ bool CCashierRoadTest::RunToTheEnd(int32_t budget) {
   for (int32_t call = 0; call < budget; ++call) {
     if (m_BeforeCall) m_BeforeCall();
     Hold();
-    CConnection* connection = m_pApp->GetConnection();
-    m_Calls.push_back({m_pApp->GetRunState(), connection ? connection->GetState() : 0,
+    CConnection* connection = App()->GetConnection();
+    m_Calls.push_back({App()->GetRunState(), connection ? connection->GetState() : 0,
                        connection ? connection->GetCounter() : 0});
-    if (!m_pApp->Ticker()) return true;
+    if (!Tick()) return true;
   }
   return false;
 }
@@ -122,7 +122,7 @@ int32_t CountRaw(SXPacket* packet, SXPacketCNode*, int32_t&) {
 
 void CCashierRoadTest::OnceInWindow(const std::function<void()>& action, int32_t closeAfter) {
   m_BeforeCall = [this, action, closeAfter, done = false]() mutable {
-    if (done || m_pApp->GetRunState() != CASHIER_RUN_WINDOW) return;
+    if (done || App()->GetRunState() != CASHIER_RUN_WINDOW) return;
     done = true;
     m_Windows.back().m_CloseAfter = closeAfter;
     action();
@@ -132,8 +132,8 @@ void CCashierRoadTest::OnceInWindow(const std::function<void()>& action, int32_t
 // Before the call that can first meet an answer, the answer is made to be there: a raw reply has
 // reached the link since the request went out (through a proxy it takes a hop more).
 void CCashierRoadTest::Hold() {
-  CConnection* connection = m_pApp->GetConnection();
-  if (!connection || m_pApp->GetRunState() != CASHIER_RUN_CONNECTING) return;
+  CConnection* connection = App()->GetConnection();
+  if (!connection || App()->GetRunState() != CASHIER_RUN_CONNECTING) return;
   const int32_t state = connection->GetState();
   const uint32_t count = connection->GetCounter();
   CCommRemoteClient* link = connection->GetLink();
@@ -162,10 +162,10 @@ void CCashierRoadTest::Hold() {
 // The login's own loop runs the autopilot's passes: the pass after the one that sent "Login" is
 // held until the fake process answered and the answer is in.
 void CCashierRoadTest::HoldLogin() {
-  if (!m_pApp || !m_HoldLogin || m_pApp->GetRunState() != CASHIER_RUN_LOGIN) return;
-  CLogin* login = m_pApp->GetLogin();
-  CCommNode* node = m_pApp->GetNode();
-  CCommRemoteClient* link = m_pApp->GetLink();
+  if (!App() || !m_HoldLogin || App()->GetRunState() != CASHIER_RUN_LOGIN) return;
+  CLogin* login = App()->GetLogin();
+  CCommNode* node = App()->GetNode();
+  CCommRemoteClient* link = App()->GetLink();
   if (!login || !node || !link || login->GetState() != LOGIN_WAIT_REPLY || login->GetCounter() != 1) return;
   // A lost link ends the wait: no answer can come.
   bool lost = false;

@@ -84,6 +84,10 @@ class CCashierRoadTest : public CCashierTest {
   // The application with these words after host and port (the broker's), initialised.
   void StartCashier(const std::vector<std::string>& more, int32_t logFlag = 0);
   std::vector<std::string> Credentials() const { return {"-u:bob", "-p:s3cret pass"}; }
+  // The application the run ticks: the test's own, or the one inside the loaded module.
+  virtual CCashierClientApp* App() const { return m_pApp.get(); }
+  // One call of the ticker, as the client makes it.
+  virtual int32_t Tick() { return m_pApp->Ticker(); }
   // Ticks the application until Run ends (true) or the call budget is spent.
   bool RunToTheEnd(int32_t budget = 2000);
   // The calls that began in that connection state, by their counts.

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "cashiermessagebox.h"
+#include "ostrel/resources/resdata.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
-#include "ostrel/resources/resdata.h"
 #include "support/tables.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
@@ -44,6 +44,28 @@ void StageCashierFiles(const std::string& folder) {
   fs::copy_file(std::string(VorrinDistDir()) + "/xrs/message.xrs", folder + "/xrs/message.xrs", over);
   fs::copy_file(std::string(VorrinDistDir()) + "/pictures/servermsgicons.bmp", folder + "/pictures/servermsgicons.bmp",
                 over);
+}
+
+std::string ShippedCashierScript() { return std::string(VorrinDistDir()) + "/xrs/cashier.xrs"; }
+
+int32_t ShippedCashierId(const char* name) {
+  static CResData* script = [] {
+    auto* res = new CResData;
+    EXPECT_EQ(res->Load(ShippedCashierScript().c_str()), 1);
+    return res;
+  }();
+  int32_t id = 0;
+  EXPECT_EQ(script->GetResId(name, &id), 1) << name;
+  return id;
+}
+
+void StageShippedCashierFiles(const std::string& folder) {
+  StageCashierFiles(folder);
+  namespace fs = std::filesystem;
+  fs::copy_file(ShippedCashierScript(), folder + "/xrs/cashier.xrs", fs::copy_options::overwrite_existing);
+  for (const char* sub : {"pictures/cashier", "fonts"})
+    fs::copy(std::string(VorrinDistDir()) + "/" + sub, folder + "/" + sub,
+             fs::copy_options::overwrite_existing | fs::copy_options::recursive);
 }
 
 std::string ServerScriptRecord(const std::string& commands) {

@@ -32,6 +32,12 @@ std::vector<std::string> BoxTexts();
 // Copies the fixture script to xrs/cashier.xrs and the message windows' script and pictures to
 // their places under folder.
 void StageCashierFiles(const std::string& folder);
+// The shipped window script (xrs/cashier.xrs of the install folder).
+std::string ShippedCashierScript();
+// The id of a resource name of the shipped window script (0, a test failure, when unknown).
+int32_t ShippedCashierId(const char* name);
+// The cashier's files with the shipped window script and its pictures in place of the fixture's.
+void StageShippedCashierFiles(const std::string& folder);
 // A record holding one "CashierScript" chunk with these command lines.
 std::string ServerScriptRecord(const std::string& commands);
 

@@ -31,14 +31,6 @@ namespace {
 
 constexpr int32_t kLogin = 4711;
 
-std::string ShippedScript() { return std::string(VorrinDistDir()) + "/xrs/cashier.xrs"; }
-
-// The cashier's files in the folder, with the shipped window script in place of the fixture's.
-void StageShippedScript(const std::string& folder) {
-  StageCashierFiles(folder);
-  std::filesystem::copy_file(ShippedScript(), folder + "/xrs/cashier.xrs", std::filesystem::copy_options::overwrite_existing);
-}
-
 // The names of the chunks of that kind in the script ("Window" chunks by their window name).
 std::vector<std::string> ChunkNames(CResData& res, const char* kind) {
   std::vector<std::string> names;
@@ -52,7 +44,7 @@ std::vector<std::string> ChunkNames(CResData& res, const char* kind) {
 
 TEST(CashierShippedScript, EveryScriptTheCashierRunsByNameIsThere) {
   CResData res;
-  ASSERT_EQ(res.Load(ShippedScript().c_str()), 1);
+  ASSERT_EQ(res.Load(ShippedCashierScript().c_str()), 1);
   ASSERT_EQ(res.EnterDataChunk(), 1);
   res.FirstItem();
   ASSERT_EQ(res.FindSubChunk("Scripts"), 1);
@@ -73,13 +65,32 @@ TEST(CashierShippedScript, EveryScriptTheCashierRunsByNameIsThere) {
   }
 }
 
+// The toolkit names its title bar, close box, frame and static 1001 to 1004: a name of the script
+// with one of those numbers is looked up as the toolkit's (a press on it runs no script).
+TEST(CashierShippedScript, NoNameTakesTheToolkitsOwnNumbers) {
+  CKCBL res;
+  ASSERT_EQ(res.Load(ShippedCashierScript().c_str()), 1);
+  res.MainChunk();
+  res.FirstItem();
+  ASSERT_EQ(res.FindSubChunk("Defines"), 1);
+  ASSERT_EQ(res.EnterChunk(), 1);
+  int32_t names = 0;
+  for (bool more = res.FirstItem(); more; more = res.NextItem(0)) {
+    int32_t id = 0;
+    if (res.IsComment() || !res.GetLong(0, &id)) continue;
+    ++names;
+    EXPECT_TRUE(id < 1001 || id > 1004) << res.GetKeyword() << " = " << id;
+  }
+  EXPECT_GT(names, 200);
+}
+
 // Every button of every window runs a script of its name or opens the window of its number; each
 // window is made from the script without a complaint.
 class CashierShippedWindows : public CCashierTest {
  protected:
   void SetUp() override {
     CCashierTest::SetUp();
-    StageShippedScript(m_Folder.Path());
+    StageShippedCashierFiles(m_Folder.Path());
     m_pWindow = std::make_unique<CCashierWindow>();
     ASSERT_EQ(m_pWindow->Setup(CASHIER_WINDOW_SCRIPT, nullptr, kLogin, "VOR"), 1);
     RecordedBoxes().clear();
@@ -125,7 +136,7 @@ class CashierShippedRoad : public CCashierRoadTest {
  protected:
   void SetUp() override {
     CCashierRoadTest::SetUp();
-    StageShippedScript(m_Folder.Path());
+    StageShippedCashierFiles(m_Folder.Path());
     SetCashierWindowFactory([this] {
       m_pWindow = new CCashierWindow;
       return m_pWindow;
@@ -166,15 +177,7 @@ class CashierShippedRoad : public CCashierRoadTest {
           << "state " << state << " " << ::testing::PrintToString(BoxTexts()) << ::testing::PrintToString(Transfers());
     };
   }
-  int32_t Id(const char* name) {
-    if (!m_pScript) {
-      m_pScript = std::make_unique<CResData>();
-      EXPECT_EQ(m_pScript->Load(ShippedScript().c_str()), 1);
-    }
-    int32_t id = 0;
-    EXPECT_EQ(m_pScript->GetResId(name, &id), 1) << name;
-    return id;
-  }
+  static int32_t Id(const char* name) { return ShippedCashierId(name); }
   // The "ReqTransfer" chunks the fake received: the window, then "keyword = value" of each item.
   std::vector<std::vector<std::string>> Transfers() {
     std::vector<std::vector<std::string>> transfers;
@@ -199,7 +202,6 @@ class CashierShippedRoad : public CCashierRoadTest {
   static constexpr const char* kCardCode = "7391";
   static constexpr const char* kResult = "Your deposit of 10.00 has been accepted.";
   CCashierWindow* m_pWindow = nullptr;
-  std::unique_ptr<CResData> m_pScript;
   CBoxRecorder m_Boxes;
 };
 

@@ -4,6 +4,7 @@
 // acknowledged with "ok" and its name:
 //   answer KEYWORD HEX...  records (hex of their texts) that answer a record of that first keyword
 //   cashier ITEM HEX...    records that answer a cashier packet holding that item
+//   cashier demo [LOGIN]   the demonstration player answers "Login" and every cashier packet
 //   name NAME              the name of the node started from now on
 //   push HEX               a record from the node now
 //   raw HEX                a raw packet on the link ("raw" alone: an empty one)
@@ -36,6 +37,7 @@
 #include "ostrelcomm/commlib.h"
 #include "support/comm/fakeprotection.h"
 #include "support/comm/fakecashier.h"
+#include "support/comm/fakecashierdemo.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakejoins.h"
 #include "support/comm/faketables.h"
@@ -62,6 +64,7 @@ bool StartProtection(CFakeUserProcess& fake, const std::vector<std::string>& arg
 struct SModels {
   CFakeTables m_Tables;
   CFakeCashierTable m_Cashier;
+  std::unique_ptr<CFakeCashierDemo> m_pDemo;
   CFakeJackpots m_Jackpots;
   CFakeJoins m_Joins;
 };
@@ -82,6 +85,9 @@ void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
   };
   if (verb == "answer" && !args.empty()) {
     fake.Answer(first, records());
+  } else if (verb == "cashier" && first == "demo") {
+    models.m_pDemo = std::make_unique<CFakeCashierDemo>(args.size() > 1 ? std::atoi(args[1].c_str()) : 4711);
+    models.m_pDemo->Install(fake);
   } else if (verb == "cashier" && !args.empty()) {
     models.m_Cashier.Answer(first, records());
     models.m_Cashier.Install(fake);

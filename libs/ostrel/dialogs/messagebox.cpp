@@ -4,6 +4,7 @@
 
 #include "ostrel/controls/button.h"
 #include "ostrel/controls/guidraw.h"
+#include "ostrel/controls/readabletext.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/dialogs/frame.h"
 #include "ostrel/dialogs/titlebar.h"
@@ -80,8 +81,8 @@ int32_t xMessageBox(const char* caption, const char* text, uint32_t flags) {
   label->SetFlag(CNTRL_TRANSPARENT);
   ok->Create(kOkId, "OK", (width - buttonWidth) / 2, height - buttonHeight - 25, buttonWidth, buttonHeight, XKEY_ENTER,
              CNTRL_EXTRUDED | CNTRL_CENTERH | CNTRL_CENTERV | CNTRL_BUTTONBORDER);
-  label->SetTextColor(kBoxTextColour);
-  ok->SetTextColor(kBoxTextColour);
+  label->SetTextColor(xReadableTextColour(wc->GetDefaultFrame() ? wc->GetDefaultFrame()[0] : nullptr, kBoxTextColour));
+  ok->SetTextColor(xReadableTextColour(wc->GetDefaultButton() ? wc->GetDefaultButton()[0] : nullptr, kBoxTextColour));
   window->AddCntrl(label, ADDCNTRL_LAST);
   window->AddCntrl(ok, ADDCNTRL_LAST);
 

@@ -232,10 +232,10 @@ TEST_F(GameLaunch, AModuleThatCannotRunLeavesTheLobbyAsItWasAndNothingLoaded) {
     EXPECT_EQ(m_pClient->GetClientMessage().IsOpen(), 0);
     ExpectLobbyBack(MONEY_FORFUN);
     if (!c.m_Module.empty() && c.m_Module.find('/') == std::string::npos) {
-      EXPECT_FALSE(ModuleLoaded(c.m_Module + ".dll"));
+      EXPECT_FALSE(ModuleHeld(c.m_Module + ".dll"));
     }
   }
-  EXPECT_FALSE(ModuleLoaded(copy));
+  EXPECT_FALSE(ModuleHeld(copy));
   EXPECT_EQ(Call().m_Calls, 0);
   EXPECT_EQ(m_pClient->GameModuleFile(), ".dll") << "table 1037001's game is not listed";
 }

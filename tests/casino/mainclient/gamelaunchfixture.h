@@ -4,8 +4,6 @@
 // built beside the test programs (the folder the client loads modules from).
 #pragma once
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <string>
 
@@ -13,7 +11,7 @@
 #include "common/tables/servermsg.h"
 #include "common/updater/games.h"
 #include "mainclientfixture.h"
-#include "platform/modules/modules.h"
+#include "moduleheld.h"
 
 class CGameLaunchTest : public CMainClientTest {
  protected:
@@ -37,12 +35,5 @@ class CGameLaunchTest : public CMainClientTest {
   static std::string GameEntry(const std::string& name, const std::string& module, int32_t id) {
     return "{ = Game\n    name = " + name + "\n    module = \"" + module + "\"\n    id = " + std::to_string(id) +
            "\n    Showname = \"" + name + "\"\n}\n";
-  }
-
-  // Whether the process holds the module a name stands for (without loading it).
-  static bool ModuleLoaded(const std::string& name) {
-    void* handle = dlopen(PlatformModulePath(name.c_str()).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle) dlclose(handle);
-    return handle != nullptr;
   }
 };

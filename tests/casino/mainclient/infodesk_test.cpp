@@ -14,6 +14,7 @@
 #include "lobbyfixture.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resflags.h"
+#include "ostrel/system/sysservices.h"
 #include "support/comm/fakemember.h"
 #include "support/controlreaders.h"
 #include "support/testpaths.h"
@@ -78,7 +79,10 @@ class InfoDesk : public CLobbyTest {
   }
   void Command(int32_t control) { CMainClient::LobbyDialogProc(GUIMSG_COMMAND, IDD_INFODESK, control, 0, m_pClient); }
   std::string Row(int32_t row, int32_t part) { return TextOf(m_pClient->GetInfoDeskRowControl(row, part)); }
-  std::string Desk(int32_t id) { return TextOf(m_pClient->GetInfoDeskWindow()->GetCtrl(id)); }
+  std::string Desk(int32_t id) {
+    CDialog* desk = m_pClient->GetInfoDeskWindow();
+    return desk ? TextOf(desk->GetCtrl(id)) : "";
+  }
   int32_t Rows() const { return m_pClient->GetInfoDeskRowCount(); }
   // The records the fake received that begin with this keyword.
   std::vector<std::string> SentAs(const std::string& keyword) {
@@ -262,6 +266,48 @@ TEST_F(InfoDesk, OverAJoinViewTheLobbyStaysAndTheViewResumes) {
   ASSERT_NO_FATAL_FAILURE(Pass());
   EXPECT_EQ(m_pClient->m_nState, MC_JOINWAIT);
   EXPECT_EQ(m_pClient->GetInfoDeskWindow(), nullptr);
+}
+
+// The player's road through the windows, as the program runs them (a pass of the runtime, then
+// the client's pass), the fake answering as the server does: the lobby's info-desk button, the
+// list the server sends to a player who enters the desk, a row's player asked for and shown with
+// the table they sit at, a page on, and back to the lobby.
+TEST_F(InfoDesk, APlayerLooksSomeoneUpThroughTheDeskAndReturnsToTheLobby) {
+  m_Fake.Answer("Navigator", {UserList({{1, 0, "Ann", "NO"}, {1020, 2, "Bo", "SE"}, {2, 0, "Cy", "DK"},
+                                        {1, 0, "Di", "DE"}, {1, 0, "Ed", "FI"}, {1, 0, "Fay", "IE"},
+                                        {1, 0, "Gus", "IS"}, {1, 0, "Hal", "NL"}, {1, 0, "Ida", "BE"},
+                                        {1, 0, "Jo", "LU"}, {1, 0, "Kai", "AT"}, {1, 0, "Lu", "CH"},
+                                        {1, 0, "Mo", "PL"}})});
+  m_Fake.AnswerWith("GetPlayerInfo", [](const std::string& record) -> std::vector<std::string> {
+    if (record.find("Bo") == std::string::npos) return {PlayerInfo("Rosalind", 40, "NO", "")};
+    return {PlayerInfo("Bo", 31, "SE", "Counts every card.")};
+  });
+  m_Fake.Answer("GetUserTable", {xFakeRecordText([](CKCBL& r) { r.NewItem("UserTable", KLONG, 1020004, KEND); })});
+  // As the lobby's build leaves the screen: the start screen gone.
+  m_pClient->ShowStartDialog(0);
+  m_pClient->m_nState = MC_LOBBY;
+  auto rowName = [this](int32_t row) { return Row(row, 0); };
+  Autopilot()
+      .EachPass([this](int32_t) { m_Fake.Ticker(); })
+      .Click(IDD_LOBBY, IDC_LOBBY_INFODESK)
+      .When([&] { return rowName(0) == "Ann"; }, [] {}, "the list on the desk")
+      .Click(IDD_INFODESK, IDC_INFODESK_FIRSTROW + 1)
+      .When([&] { return Desk(IDC_DESK_PLAYERTABLE) == "Blackjack, 25 - 2,500"; }, [] {}, "Bo's card and table")
+      .Click(IDD_INFODESK, IDC_INFODESK_PAGEON)
+      .When([&] { return rowName(0) == "Bo" && rowName(Rows() - 1) == "Mo"; }, [] {}, "the page on")
+      .Click(IDD_INFODESK, IDC_INFODESK_CLOSE)
+      .When([&] { return m_pClient->m_nState == MC_LOBBY && IsSectionShown(IDD_LOBBY); }, [] {}, "the lobby");
+  while (!Autopilot().ScriptDone()) {
+    if (xHandler() != 0 || xDoUserWantToQuit()) break;
+    ASSERT_EQ(m_pClient->Ticker(), 1);
+  }
+  ASSERT_TRUE(Autopilot().ScriptDone());
+  EXPECT_EQ(Desk(IDC_DESK_PLAYERNAME), "");
+  EXPECT_EQ(m_pClient->GetInfoDeskWindow(), nullptr);
+  EXPECT_EQ(m_pClient->m_DeskPlayer.m_JoinValue, 2);
+  EXPECT_EQ(SentAs("Navigator"), (std::vector<std::string>{"Navigator = 3\n", "Navigator = 1\n"}));
+  // The desk opens on the player's own card, then Bo's.
+  EXPECT_EQ(SentAs("GetUserTable"), (std::vector<std::string>{"GetUserTable = Rosalind\n", "GetUserTable = Bo\n"}));
 }
 
 }  // namespace

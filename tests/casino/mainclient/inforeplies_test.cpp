@@ -11,6 +11,7 @@
 #include "casino/lobby/jackpotwindow.h"
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/mainclient.h"
+#include "common/playerhistory/playerhistorydll.h"
 #include "lobbyfixture.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "support/comm/fakemember.h"
@@ -452,9 +453,13 @@ TEST_F(InfoReplies, WhileTheJoinViewOrThePlayHistoryRunsTheRecordStaysOnTheNode)
     SCOPED_TRACE(state);
     ASSERT_TRUE(Push(record));
     m_Fake.Ticker();
+    // The play history runs while its window is open: the stand-in viewer's stays open.
+    if (state == MC_HISTORYRUN) ASSERT_NE(m_pClient->GetPlayerHistory()->Init(m_pClient->m_pInfoNode, 1, -1), 0);
     m_pClient->m_nState = state;
     for (int32_t pass = 0; pass < 3; ++pass) m_pClient->Ticker();
+    EXPECT_EQ(m_pClient->m_nState, state);
     EXPECT_TRUE(m_pClient->m_pInfoNode->IsDataAvailable()) << "left for the module that reads the node";
+    m_pClient->GetPlayerHistory()->Exit();
     // Back in the lobby the step takes it.
     m_pClient->m_nState = MC_LOBBY;
     m_pClient->Ticker();

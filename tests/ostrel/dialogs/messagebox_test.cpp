@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ostrel/controls/button.h"
 #include "ostrel/controls/guidraw.h"
+#include "ostrel/controls/static.h"
 #include "ostrel/dialogs/messagebox.h"
 #include "ostrel/dialogs/window.h"
 #include "ostrel/dialogs/winctrl.h"
@@ -132,6 +134,35 @@ TEST_F(MessageBox, TheBoxSitsInFrontOfTheProgramsWindows) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(WC().NumWindows(), 1);
   EXPECT_TRUE(other.IsActive());
+}
+
+// The text must stand out from the face it is drawn on: near black on a light look, light on a
+// dark one (the base look's baize), where black text could not be read.
+TEST_F(MessageBox, TheTextStandsOutFromTheLooksFace) {
+  TCntrlColor light{}, dark{};
+  light.m_Col[2] = TRGBA(200, 200, 200, 0);
+  dark.m_Col[2] = TRGBA(18, 56, 42, 0);
+  struct SCase {
+    TCntrlColor* m_Frame;
+    TCntrlColor* m_Button;
+    uint8_t m_Text, m_Ok;
+  };
+  for (const SCase& c : {SCase{nullptr, nullptr, 1, 1}, SCase{&light, &light, 1, 1}, SCase{&dark, &dark, 255, 255},
+                         SCase{&dark, &light, 255, 1}}) {
+    WC().SetDefaultFrame(c.m_Frame, c.m_Frame, c.m_Frame, c.m_Frame);
+    WC().SetDefaultButton(c.m_Button, c.m_Button, c.m_Button, c.m_Button);
+    TRGBA text{}, ok{};
+    CAnswer look([&] {
+      text = glb->m_pStockStatic->GetLook().m_TextColor;
+      ok = glb->m_pStockButton->GetLook().m_TextColor;
+      xWinCtrl()->SendMessage(GUIMSG_COMMAND, 0, 1, 0, nullptr);
+    });
+    EXPECT_EQ(xMessageBox("Look", "Text", 0), 1);
+    EXPECT_EQ(std::make_tuple(text.r, text.g, text.b), std::make_tuple(c.m_Text, c.m_Text == 1 ? 0 : 255, c.m_Text == 1 ? 0 : 255));
+    EXPECT_EQ(std::make_tuple(ok.r, ok.g, ok.b), std::make_tuple(c.m_Ok, c.m_Ok == 1 ? 0 : 255, c.m_Ok == 1 ? 0 : 255));
+  }
+  WC().SetDefaultFrame(nullptr, nullptr, nullptr, nullptr);
+  WC().SetDefaultButton(nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(MessageBox, SizesComeFromTheDefaultFont) {

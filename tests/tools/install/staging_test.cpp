@@ -26,9 +26,14 @@ const std::set<std::string> kBuiltLists = {"filemap.lst", "srvmap.lst", "modstat
 // Staged but installed by no module: the installation medium's program `setup`, which lays out an
 // install folder from this one; and for the developers the for-fun table host that `make run`
 // starts, with what it writes in its folder when run (the player database, the options, the
-// start-up log, the user agreement's print page).
-const std::set<std::string> kNotShipped = {"setup",       "kavotable",   "c2user.stova", "c2user.stova-journal",
-                                           "options.cfg", "startup.log", "help/license.htm"};
+// start-up log, the user agreement's print page), and what the cashier writes there when the
+// cashier's test host (build/tests/cashierhost, never staged) runs it by hand in this folder.
+const std::set<std::string> kNotShipped = {"setup",           "kavotable",        "c2user.stova",
+                                           "c2user.stova-journal", "options.cfg", "startup.log",
+                                           "help/license.htm", "cashier.log",     "cashiernode.log",
+                                           "help/gcdepositinfo.html"};
+// The test side of the cashier: its host and the fakes it runs against.
+const std::set<std::string> kTestPrograms = {"cashierhost", "fakeuserprocess", "proxypeer"};
 
 // Calls f(module, name) for every normal file of every module.
 template <class F>
@@ -89,6 +94,17 @@ TEST_F(Staging, EveryStagedFileBelongsToAModuleAndEveryListedFileIsStaged) {
                                 << Joined(unlisted);
   EXPECT_TRUE(missing.empty()) << "named by data/install/modules.lst (or built from it) but not staged:"
                                << Joined(missing);
+}
+
+TEST_F(Staging, TheCashiersTestHostAndTheFakesAreNotShipped) {
+  std::set<std::string> listed;
+  ForEachFile(m_Source, [&](const std::string&, CFVNormFile* f) { listed.insert(f->GetNormName()); });
+  for (const std::string& program : kTestPrograms) {
+    EXPECT_FALSE(fs::exists(kDist + "/" + program)) << program << " is staged";
+    EXPECT_EQ(listed.count(program), 0u) << program << " is in a module";
+  }
+  // The host the suite and scripts/cashier-shots run stands beside the test programs.
+  EXPECT_TRUE(fs::exists(fs::path(kDist).parent_path() / "tests" / "cashierhost"));
 }
 
 TEST_F(Staging, StagedListsDescribeTheStagedFiles) {
