@@ -10,7 +10,8 @@ pictures: the mouse pointers, the finger pointer and the window icon (lobbypaint
 start screen's backdrop, bulbs, buttons and close box (lobbypaint/startscreen.py); the lobby's
 background (lobbypaint/lobby.py); the player-icon sheet (lobbypaint/playericons.py); the practice
 money's chip stacks (lobbypaint/practice.py); the table window's table (lobbypaint/tabletop.py)
-and its settings' signs and levels (lobbypaint/tablesettings.py); the jackpot list's panel
+and its settings' signs and levels (lobbypaint/tablesettings.py); the options window's tabs
+(lobbypaint/tabs.py); the jackpot list's panel
 (lobbypaint/jackpot.py); the games' icons and previews (lobbypaint/games.py); the lobby window's
 buttons, badge, banners, info desk and spinning chip (lobbypaint/lobbyparts.py); the room view's
 backdrop, table cell, kind icons, digits and button faces (lobbypaint/room.py). --bulbs prints
@@ -28,7 +29,7 @@ sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo"
 
 from paint import common  # noqa: E402
 from lobbypaint import (games, jackpot, lobby, lobbyparts, playericons, pointers, practice, room, shield,  # noqa: E402
-                        startscreen, tablesettings, tabletop)
+                        startscreen, tablesettings, tabletop, tabs)
 
 
 def pictures():
@@ -41,6 +42,7 @@ def pictures():
         ("tabletop.bmp", tabletop.table),
         ("jackpotpanel.bmp", jackpot.panel),
         ("tablesettings.bmp", tablesettings.strip),
+        ("tabs.bmp", tabs.tab),
     ] + games.pictures() + lobbyparts.pictures() + room.pictures()
 
 
