@@ -27,14 +27,6 @@ bool ReadExpiry(const char* text, TDate& date) {
   date = read.m_Date;
   return date.year > 0 && VerifyDate(&date) == 1;
 }
-
-bool HasWindowSection(CResData* res, int32_t id) {
-  const char* name = res->GetResName(id);
-  if (!name) return false;
-  res->RestartMode(1);
-  res->MainChunk();
-  return res->FindItem("{", "Window", name) != 0;
-}
 }  // namespace
 
 CIdVerificationDialog::CIdVerificationDialog(CResData* res, BTable_cust_id_verification* record)
@@ -142,7 +134,7 @@ void CIdVerificationDialog::Callback(int32_t event, int32_t, int32_t controlId, 
 }
 
 int32_t RunIdVerification(CResData* res, BTable_cust_id_verification* record) {
-  if (!res || !record || !HasWindowSection(res, IDD_IDVERIFICATION)) return IDVER_NOTHING_ASKED;
+  if (!res || !record || !res->HasWindow(IDD_IDVERIFICATION)) return IDVER_NOTHING_ASKED;
   if (record->bIsValid()) return IDVER_ALREADY_VALID;
   auto dialog = std::make_unique<CIdVerificationDialog>(res, record);
   if (!dialog->Open()) return IDVER_NOTHING_ASKED;

@@ -1,5 +1,7 @@
 #include "casino/account/settingsxml.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -46,4 +48,24 @@ bool xLoadSettingsXml(const char* text, CXmlDocument& document) {
   parser.SetHandler(&whole);
   if (!parser.Parse(copy, static_cast<int32_t>(copy.Length())) || !whole.IsWhole()) return false;
   return document.Load(CString(text));
+}
+
+std::string xSettingsXmlText(const CXmlDocument& document, const std::string& path) {
+  CString text;
+  if (!document.GetValue(path.c_str(), text)) return "";
+  const char* chars = text;
+  return chars ? chars : "";
+}
+
+bool xSettingsXmlNumber(const CXmlDocument& document, const char* path, int32_t& value) {
+  const std::string text = xSettingsXmlText(document, path);
+  const char* start = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long long number = std::strtoll(start, &end, 10);
+  if (end == start || errno == ERANGE || number < INT32_MIN || number > INT32_MAX) return false;
+  while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+  if (*end) return false;
+  value = static_cast<int32_t>(number);
+  return true;
 }

@@ -13,22 +13,12 @@
 #include "common/updater/gamestxtmodule.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guitypes.h"
-#include "ostrel/controls/static.h"
-#include "ostrel/controls/toggle.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/system/debug.h"
 
 namespace {
 constexpr char kErrorCaption[] = "Error";
-
-// The text of an XML path, "" when there is none.
-std::string XmlText(const CXmlDocument& xml, const std::string& path) {
-  CString text;
-  if (!xml.GetValue(path.c_str(), text)) return "";
-  const char* chars = text;
-  return chars ? chars : "";
-}
 
 int32_t XmlNumber(const CXmlDocument& xml, const char* path) {
   int32_t value = 0;
@@ -112,7 +102,7 @@ void CTableSettingsWindow::BuildGroups(const TSettingsCoords& coords) {
     if (!groupId || GetOptionsGroup(groupId)) continue;
     CXmlDocument xml;
     xLoadSettingsXml(settings.GetCurrentStaticData(), xml);
-    if (XmlText(xml, "XML:HIDE") == "TRUE") continue;
+    if (xSettingsXmlText(xml, "XML:HIDE") == "TRUE") continue;
     if (!BuildGroup(groupId, xml, coords, origin)) continue;
     origin.m_X += coords.m_GroupOffset.m_X;
     origin.m_Y += coords.m_GroupOffset.m_Y;
@@ -149,17 +139,14 @@ bool CTableSettingsWindow::BuildGroup(int32_t groupId, const CXmlDocument& xml, 
     TGuiCtrl* box = CopyTemplate("CheckBox", "IDC_TEMPLATE_CHECKBOX", groupId + k, x, y);
     if (!box) break;
     const char* text = settings.GetCurrentValueString(k);
-    SetBoxText(box, text ? text : "");
-    int32_t px = 0, py = 0;
-    box->m_pCntrl->GetPos(px, py);
-    box->m_pCntrl->SetPos(px, py);
+    xSetToggleText(box->m_pCntrl, text ? text : "");
     box->m_pCntrl->SetState(k == chosen ? XGUI_CHECKED : XGUI_UNCHECKED);
     auto* item = new (std::nothrow) COptionItem;
     if (!item) {
       xDeleteOwnedGuiCtrl(box);
       break;
     }
-    item->Create(box, XmlText(xml, "XML:DESC:" + std::to_string(k)).c_str());
+    item->Create(box, xSettingsXmlText(xml, "XML:DESC:" + std::to_string(k)).c_str());
     group->AddOptionItem(item);
   }
   m_Keywords[groupId] = keyword;
@@ -167,17 +154,6 @@ bool CTableSettingsWindow::BuildGroup(int32_t groupId, const CXmlDocument& xml, 
   return true;
 }
 
-void CTableSettingsWindow::SetBoxText(TGuiCtrl* box, const char* text) {
-  xSetControlText(box->m_pCntrl, text);
-  // A check box shows its text in a caption of its own, and takes clicks on it as far as the
-  // text goes: the caption gets the text and the box is placed again to measure it.
-  if (box->m_Type == GUICTRL_CHECKBOX || box->m_Type == GUICTRL_RADIO) {
-    if (CStatic* caption = static_cast<CToggleBase*>(box->m_pCntrl)->GetCaption()) xSetControlText(caption, text);
-  }
-  int32_t x = 0, y = 0;
-  box->m_pCntrl->GetPos(x, y);
-  box->m_pCntrl->SetPos(x, y);
-}
 
 TGuiCtrl* CTableSettingsWindow::CopyTemplate(const char* kind, const char* name, int32_t id, int32_t x, int32_t y) {
   CDialog* dialog = GetSettingsDialog();

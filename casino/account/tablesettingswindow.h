@@ -64,8 +64,6 @@ class CTableSettingsWindow : public CSettings {
   bool BuildGroup(int32_t groupId, const CXmlDocument& xml, const TSettingsCoords& coords, TCoordPair origin);
   // A copy of a template of the layout, placed at (x, y) with that id; null when it cannot be made.
   TGuiCtrl* CopyTemplate(const char* kind, const char* name, int32_t id, int32_t x, int32_t y);
-  // The option's text, on the box and on its caption.
-  static void SetBoxText(TGuiCtrl* box, const char* text);
   void Click(int32_t groupId, int32_t controlId);
   void ShowError(const char* text);
   static void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);

@@ -24,11 +24,7 @@ namespace {
 // The main client's notice, waited for until it closes; before there is a main client the plain
 // message window, which has no title.
 void ShowFailureNotice(const char* title, const char* text) {
-  if (ShowClientMessage(title, text, 0)) {
-    while (IsClientMessageOpen() && xHandler() == 0 && !xDoUserWantToQuit()) {
-    }
-    return;
-  }
+  if (ShowClientMessageAndWait(title, text, 0)) return;
   MessageWindow window(nullptr);
   window.Show(text);
 }

@@ -41,3 +41,21 @@ inline constexpr int32_t STR_WAITLIST_TEXT = 14001;
 // The lobby's picture size.
 inline constexpr int32_t LOBBY_WIDTH = 800;
 inline constexpr int32_t LOBBY_HEIGHT = 600;
+
+// The lobby chat: the ignore list's two notes, the casino's text and the channel of the connect.
+inline constexpr int32_t STR_CHAT_IGNORE_ADDED = 10900;
+inline constexpr int32_t STR_CHAT_IGNORE_REMOVED = 10901;
+inline constexpr int32_t STR_CHAT_CHANNEL = 10902;
+inline constexpr int32_t STR_CHAT_CASINO = 10801;
+// The chat's failures (under the client's error caption, STR_MODULE_ERROR).
+inline constexpr int32_t STR_CHAT_START_FAILED = 13205;
+inline constexpr int32_t STR_CHAT_CONNECT_FAILED = 13206;
+// The way out: the quit confirmation, the page opened on leaving, the notice when the server's
+// word before quitting does not come.
+inline constexpr int32_t IDD_QUIT_CONFIRM = 135;
+inline constexpr int32_t STR_LEAVING_PAGE = 10059;
+inline constexpr const char* STR_PREEXIT_TIMEOUT = "STR_PREEXIT_TIMEOUT";
+// Answers of the lobby's modal dialogs (m_nDialogResult).
+inline constexpr int32_t LOBBY_DIALOG_OPEN = 0;
+inline constexpr int32_t LOBBY_DIALOG_YES = 1;
+inline constexpr int32_t LOBBY_DIALOG_NO = 2;

@@ -83,6 +83,22 @@ int32_t CMainClient::RunState() {
       return StateModuleList();
     case MC_RESUMETABLE:
       return StateResumeTable();
+    case MC_BROKER:
+      return StateBroker();
+    case MC_AGREEMENT:
+      return StateAgreement();
+    case MC_CHATSTART:
+      return StateChatStart();
+    case MC_CHATCONNECT:
+      return StateChatConnect();
+    case MC_QUITREQUEST:
+      return StateQuitRequest();
+    case MC_QUITCONFIRM:
+      return StateQuitConfirm();
+    case MC_USERQUIT:
+      return StateUserQuit();
+    case MC_PREEXIT:
+      return StatePreExit();
     case MC_INFODESK:
       return StateInfoDesk();
     case MC_INFODESKOPEN:

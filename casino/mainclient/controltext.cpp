@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/static.h"
+#include "ostrel/controls/toggle.h"
 #include "ostrel/dialogs/dialog.h"
 
 int32_t xSetControlText(CControlBase* control, const char* text) {
@@ -22,4 +24,15 @@ int32_t xSetControlText(CControlBase* control, const char* text) {
 
 int32_t xSetControlText(CDialog* dialog, int32_t controlId, const char* text) {
   return dialog ? xSetControlText(dialog->GetCtrl(controlId), text) : 0;
+}
+
+int32_t xSetToggleText(CControlBase* control, const char* text) {
+  if (!xSetControlText(control, text)) return 0;
+  if (auto* toggle = dynamic_cast<CToggleBase*>(control)) {
+    if (CStatic* caption = toggle->GetCaption()) xSetControlText(caption, text);
+  }
+  int32_t x = 0, y = 0;
+  control->GetPos(x, y);
+  control->SetPos(x, y);
+  return 1;
 }

@@ -59,6 +59,7 @@ CMainClient::~CMainClient() {
   // Windows leave the window manager before the resources their looks came from.
   m_pLoginSession.reset();
   m_pStartDialog.reset();
+  m_pLobbyModal.reset();
   m_pReferDialog.reset();
   m_pServerMsgDialog.reset();
   m_pLobbyPopup.reset();

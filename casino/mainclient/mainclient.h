@@ -316,6 +316,17 @@ class CMainClient : public CTimer {
     if (m_pModStatusCallback) m_pModStatusCallback(m_ModStatusArgument);
   }
 
+  // ---- the lobby's small modal dialogs (the quit confirmation, the poker clients) ----
+  // The section made with the lobby's callback and shown, m_nDialogResult cleared; 0 when it
+  // cannot be made.
+  int32_t OpenLobbyModalDialog(int32_t dialogId);
+  // Closes and deletes the dialog once it has an answer, or at once with force.
+  void CloseLobbyModalDialog(int32_t force);
+  CDialog* GetLobbyModalDialog() const { return m_pLobbyModal.get(); }
+  // An "XML" item on the info node whose document holds the request path ("integration:
+  // accountupdate" gives <integration><accountupdate/></integration>); 1 when sent.
+  int32_t SendIntegrationRequest(const char* requestPath);
+
   // ---- the client's notice (dialog 16), which the program's shortcuts show ----
   ClientMessageWindow& GetClientMessage() { return m_ClientMessage; }
 
@@ -573,6 +584,17 @@ class CMainClient : public CTimer {
   int32_t ReadGamesList();
   void MakeInstallerLink();
   int32_t StateResumeTable();
+  // The user-process link, the agreement and the lobby chat (real money), and the way out.
+  int32_t StateBroker();
+  int32_t StateAgreement();
+  int32_t StateChatStart();
+  int32_t StateChatConnect();
+  int32_t StateQuitRequest();
+  int32_t StateQuitConfirm();
+  int32_t StateUserQuit();
+  int32_t StatePreExit();
+  void FlushUserProcessLink();
+  void OpenLeavingPage();
   // The modules' states (sysinfostate.cpp, cashierstates.cpp, historystates.cpp) and the launch's
   // parts (gamelaunch.cpp).
   int32_t StateSysInfo();
@@ -640,6 +662,9 @@ class CMainClient : public CTimer {
   std::vector<SCompRow> m_CompRows;
   int32_t m_bCompOpen = 0;
 
+  std::unique_ptr<CDialog> m_pLobbyModal;
+  // When the wait for the server's word before quitting began (xGetTime).
+  uint32_t m_nPreExitStart = 0;
   // The lobby's services' parts.
   void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
   void OnGameMenuResult(int32_t result);

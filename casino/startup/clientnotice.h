@@ -9,5 +9,8 @@
 int32_t ShowClientMessage(const char* caption, const char* text, int32_t icon);
 // The same with another section of the main resources; dialog 16 when that one cannot be made.
 int32_t ShowClientMessageEx(const char* caption, const char* text, int32_t icon, int32_t dialogId);
+// ShowClientMessage, then frames until the player closed the notice or the program was asked to
+// quit; 0, with no frame run, when it could not be shown.
+int32_t ShowClientMessageAndWait(const char* caption, const char* text, int32_t icon);
 // 1 while a main client exists and its notice is open.
 int32_t IsClientMessageOpen();

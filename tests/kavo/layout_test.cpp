@@ -142,12 +142,12 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
         }
     return out;
   }
-  // Card i of a hand position as it lies on the screen: a player's card along its seat's radius,
-  // the dealer's square to the table.
+  // Card i of a hand position as it lies on the screen, turned as "DECKROTZ" turns it: a
+  // player's card along its seat's radius, the dealer's square to the table.
   SQuad Card(int32_t hand, int32_t i) {
     const double cx = m_Deck[2 * hand] + i * m_DeckStep[2 * hand], cz = m_Deck[2 * hand + 1] + i * m_DeckStep[2 * hand + 1];
-    const double len = std::hypot(m_Deck[2 * hand], m_Deck[2 * hand + 1]);
-    const double rx = hand == 5 ? 0 : m_Deck[2 * hand] / len, rz = hand == 5 ? 1 : m_Deck[2 * hand + 1] / len;
+    const double turn = -m_DeckRot[hand] * 3.14159265358979323846 / 180;
+    const double rx = std::sin(turn), rz = std::cos(turn);
     SQuad q{};
     const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int32_t c = 0; c < 4; ++c) {
@@ -162,6 +162,16 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     Project(x, z, &px, &py);
     const int32_t height = 3 * (chips - 1) + m_ChipH;
     return {px - m_ChipW / 2, py + m_ChipH / 2 - height, m_ChipW, height, name};
+  }
+  // The tallest stake a table takes at a table point: a pile of ten chips where one pile stands,
+  // a second half a chip before it and a little to the right, a third a chip before it and a
+  // little to the left, as the table stands a stake taller than a pile.
+  std::vector<SBox> TallestStake(double x, double z, const std::string& name) {
+    const SBox back = Stack(x, z, 10, "");
+    const int32_t shift = m_ChipW / 3, step = m_ChipH / 2;
+    return {{back.x, back.y, m_ChipW, back.h, name + " (pile behind)"},
+            {back.x + shift, back.y + step, m_ChipW, back.h, name + " (second pile)"},
+            {back.x - shift, back.y + 2 * step, m_ChipW, back.h, name + " (pile in front)"}};
   }
   // The arrow of a seat's hand as it stands on the felt at both ends of its slide.
   SBox Arrow(int32_t arrow) {
@@ -183,6 +193,7 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     int32_t n = 0;
     m_Deck = Values(m_Script, "DECKPOS", &n);
     m_DeckStep = Values(m_Script, "DECKOFFSET", &n);
+    m_DeckRot = Values(m_Script, "DECKROTZ", &n);
     m_Chips = Values(m_Script, "CHIP3DCOORDS", &n);
     m_Arrows = Values(m_Script, "ARROWCOORDS", &n);
     m_CardW = Double(m_Script, "CARDX");
@@ -193,7 +204,22 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     m_ChipH = static_cast<int32_t>(Double(m_Script, "CHIPYSIZE"));
     ASSERT_EQ(m_Deck.size(), 32u);
     ASSERT_EQ(m_DeckStep.size(), 32u);
+    ASSERT_EQ(m_DeckRot.size(), 16u);
     ASSERT_EQ(m_Arrows.size(), 60u);
+  }
+  // The insurance windows' places and the window's size, as the table's dialog makes it.
+  void ReadInsuranceWindows() {
+    CDialog* insurance = Dialog(&m_Script, 203);
+    ASSERT_NE(insurance, nullptr);
+    insurance->GetSize(m_InsW, m_InsH);
+    // Creating the dialog walked the script: back into its data chunk for the keys.
+    ASSERT_EQ(m_Script.EnterDataChunk(), 1);
+    m_Windows = Longs(m_Script, "INSURANCEWINDOWS_COORDS");
+    ASSERT_EQ(m_Windows.size(), 50u);
+  }
+  SBox InsuranceWindow(int32_t v, int32_t seat) const {
+    return {m_Windows[(v * 5 + seat) * 2], m_Windows[(v * 5 + seat) * 2 + 1], m_InsW, m_InsH,
+            "insurance window " + std::to_string(seat + 1)};
   }
   // Chip place k of a seat (three rows of three, then the side bet's).
   std::pair<double, double> ChipPlace(int32_t seat, int32_t k) const {
@@ -201,7 +227,9 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
     return {m_Chips[at], m_Chips[at + 1]};
   }
 
-  std::vector<double> m_Deck, m_DeckStep, m_Chips, m_Arrows;
+  std::vector<double> m_Deck, m_DeckStep, m_DeckRot, m_Chips, m_Arrows;
+  std::vector<int32_t> m_Windows;
+  int32_t m_InsW = 0, m_InsH = 0;
   double m_CardW = 0, m_CardH = 0, m_ArrowW = 0, m_ArrowH = 0;
   int32_t m_ChipW = 0, m_ChipH = 0;
   CResData m_Script;
@@ -397,17 +425,38 @@ TEST_P(Layout, CardsAndHandValuesLieOnClearFeltOffThePrinting) {
   }
 }
 
-constexpr int32_t kTallStack = 10;
+// The hand position whose value "CARDVALUE_COORDS" names at an index, and the seat it belongs
+// to (-1 the dealer).
+int32_t ValueHand(int32_t index) { return index == 15 ? 5 : index % 3 == 0 ? index / 3 : index % 3 == 1 ? 6 + index / 3 : 11 + index / 3; }
+int32_t SeatOf(int32_t hand) { return hand < 5 ? hand : hand == 5 ? -1 : hand < 11 ? hand - 6 : hand - 11; }
+
+// Every hand's value lies off its own hand's cards, however many it holds, off the dealer's
+// cards and off the first two cards of its seat's other split hand: a split value no longer
+// stands on its first card's edge.
+TEST_P(Layout, HandValuesLieOffTheirOwnCardsAndTheDealers) {
+  ReadTableKeys();
+  const std::vector<int32_t> values = Longs(m_Script, "CARDVALUE_COORDS");
+  const int32_t valueW = 64, valueH = 16;
+  for (int32_t v = 0; v < 5; ++v) {
+    View(v);
+    for (int32_t i = 0; i < 16; ++i) {
+      const SBox box{values[(v * 16 + i) * 2], values[(v * 16 + i) * 2 + 1], valueW, valueH, "value"};
+      const int32_t own = ValueHand(i);
+      std::vector<std::pair<int32_t, int32_t>> hands{{own, CardsOf(own)}, {5, CardsOf(5)}};
+      if (own >= 6) hands.push_back({own < 11 ? own + 5 : own - 5, 2});
+      for (const auto& [hand, cards] : hands)
+        for (int32_t c = 0; c < cards; ++c)
+          EXPECT_FALSE(Card(hand, c).Overlaps(box)) << "view " << v << ": value " << i << " (seat " << SeatOf(own) + 1
+                                                    << ") at " << box.x << "," << box.y << " on card " << c + 1
+                                                    << " of hand " << hand;
+    }
+  }
+}
 
 TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
   ReadTableKeys();
-  CDialog* insurance = Dialog(&m_Script, 203);
-  ASSERT_NE(insurance, nullptr);
-  int32_t insW = 0, insH = 0;
-  insurance->GetSize(insW, insH);
-  ASSERT_EQ(m_Script.EnterDataChunk(), 1);
-  const std::vector<int32_t> windows = Longs(m_Script, "INSURANCEWINDOWS_COORDS");
-  ASSERT_EQ(windows.size(), 50u);
+  ReadInsuranceWindows();
+  if (HasFatalFailure()) return;
   for (int32_t v = 0; v < 5; ++v) {
     View(v);
     std::vector<SQuad> cards;
@@ -415,16 +464,15 @@ TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
       for (int32_t c = 0; c < 3; ++c) cards.push_back(Card(hand, c));
     std::vector<SBox> arrows, boxes;
     for (int32_t a = 0; a < 15; ++a) arrows.push_back(Arrow(a));
-    for (int32_t seat = 0; seat < 5; ++seat)
-      boxes.push_back({windows[(v * 5 + seat) * 2], windows[(v * 5 + seat) * 2 + 1], insW, insH,
-                       "insurance window " + std::to_string(seat + 1)});
+    for (int32_t seat = 0; seat < 5; ++seat) boxes.push_back(InsuranceWindow(v, seat));
     for (int32_t seat = 0; seat < 5; ++seat) {
-      // The bet, each split hand's and the side bet's unit, the bets ten chips high (490 is four
-      // 100s, three 25s and three 5s), as the insurance windows keep clear of them.
+      // The bet, each split hand's and the side bet's unit, each bet the tallest stake a table
+      // takes (4,999 is 24 chips), as the insurance windows keep clear of them.
       std::vector<SBox> stacks;
       for (int32_t k : {1, 4, 7}) {
         const auto [x, z] = ChipPlace(seat, k);
-        stacks.push_back(Stack(x, z, kTallStack, k == 4 ? "bet" : k == 1 ? "first split bet" : "second split bet"));
+        for (const SBox& pile : TallestStake(x, z, k == 4 ? "bet" : k == 1 ? "first split bet" : "second split bet"))
+          stacks.push_back(pile);
       }
       if (GetParam().SideBet) {
         const auto [x, z] = ChipPlace(seat, 9);
@@ -437,6 +485,24 @@ TEST_P(Layout, ChipsKeepOffTheCardsTheArrowsAndTheInsuranceWindows) {
         for (const SBox& a : arrows) EXPECT_FALSE(a.Overlaps(stack)) << where << " on " << a.Name;
         for (const SBox& w : boxes) EXPECT_FALSE(w.Overlaps(stack)) << where << " under " << w.Name;
       }
+    }
+  }
+}
+
+// The insurance question comes once the cards are dealt: no window hides a hand's two cards or
+// the dealer's, which the player reads as he answers.
+TEST_P(Layout, InsuranceWindowsKeepOffTheDealtCards) {
+  ReadTableKeys();
+  ReadInsuranceWindows();
+  if (HasFatalFailure()) return;
+  for (int32_t v = 0; v < 5; ++v) {
+    View(v);
+    for (int32_t seat = 0; seat < 5; ++seat) {
+      const SBox box = InsuranceWindow(v, seat);
+      for (int32_t hand = 0; hand < 16; ++hand)
+        for (int32_t c = 0; c < 2; ++c)
+          EXPECT_FALSE(Card(hand, c).Overlaps(box))
+              << "view " << v << ": " << box.Name << " on card " << c + 1 << " of hand " << hand;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "fennic/geometry.h"
@@ -64,15 +65,49 @@ void CKavoLayout::MarkPrinting(int view, const std::vector<SPrintSector>& prints
           for (int px = std::max(0, x - 1); px <= std::min(KAVO_SCREEN_W - 1, x + 1); ++px)
             ink[static_cast<size_t>(py) * KAVO_SCREEN_W + px] = 1;
       }
+  // Running sums, a row and a column of zeros first: the printed pixels above and left of each.
+  std::vector<int32_t>& sum = m_InkSums[view];
+  sum.assign(static_cast<size_t>(KAVO_SCREEN_W + 1) * (KAVO_SCREEN_H + 1), 0);
+  for (int y = 0; y < KAVO_SCREEN_H; ++y)
+    for (int x = 0; x < KAVO_SCREEN_W; ++x) {
+      const size_t row = static_cast<size_t>(y) * (KAVO_SCREEN_W + 1), next = row + KAVO_SCREEN_W + 1;
+      sum[next + x + 1] = ink[static_cast<size_t>(y) * KAVO_SCREEN_W + x] + sum[row + x + 1] + sum[next + x] - sum[row + x];
+    }
 }
 
 bool CKavoLayout::OnPrinting(int view, const SBox& box) const {
-  const std::vector<uint8_t>& ink = m_Ink[view];
-  for (int y = std::max(0, box.y); y < std::min(KAVO_SCREEN_H, box.y + box.h); ++y)
-    for (int x = std::max(0, box.x); x < std::min(KAVO_SCREEN_W, box.x + box.w); ++x)
-      if (ink[static_cast<size_t>(y) * KAVO_SCREEN_W + x]) return true;
-  return false;
+  // Counted over the box's part on the screen from the running sums: one look a corner.
+  const int x0 = std::clamp(box.x, 0, KAVO_SCREEN_W), x1 = std::clamp(box.x + box.w, 0, KAVO_SCREEN_W);
+  const int y0 = std::clamp(box.y, 0, KAVO_SCREEN_H), y1 = std::clamp(box.y + box.h, 0, KAVO_SCREEN_H);
+  if (x0 >= x1 || y0 >= y1) return false;
+  const std::vector<int32_t>& sum = m_InkSums[view];
+  const auto at = [&](int x, int y) { return sum[static_cast<size_t>(y) * (KAVO_SCREEN_W + 1) + x]; };
+  return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) > 0;
 }
+
+namespace {
+
+// Whether a convex quadrilateral reaches a pixel centre of the box, or within `margin` of one:
+// the two are apart when an edge of either keeps them on its two sides.
+bool QuadMeetsBox(const TScreenQuad& q, const SBox& b, double margin) {
+  const double x0 = b.x + 0.5 - margin, x1 = b.x + b.w - 0.5 + margin;
+  const double y0 = b.y + 0.5 - margin, y1 = b.y + b.h - 0.5 + margin;
+  const std::array<std::array<double, 2>, 4> box{{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+  auto apart = [&](double ax, double ay) {
+    double qa = 1e18, qb = -1e18, ba = 1e18, bb = -1e18;
+    for (const auto& p : q) qa = std::min(qa, p[0] * ax + p[1] * ay), qb = std::max(qb, p[0] * ax + p[1] * ay);
+    for (const auto& p : box) ba = std::min(ba, p[0] * ax + p[1] * ay), bb = std::max(bb, p[0] * ax + p[1] * ay);
+    return qb < ba || bb < qa;
+  };
+  if (apart(1, 0) || apart(0, 1)) return false;
+  for (int i = 0; i < 4; ++i) {
+    const auto& a = q[i];
+    const auto& c = q[(i + 1) % 4];
+    if (apart(c[1] - a[1], a[0] - c[0])) return false;
+  }
+  return true;
+}
+}  // namespace
 
 // ---- world places ------------------------------------------------------------------------------
 
@@ -97,6 +132,63 @@ SWorldPoint CKavoLayout::HandPosition(int hand) const {
 double CKavoLayout::HandRotation(int hand) const {
   if (hand == KAVO_DEALER) return 0.0;
   return -m_Scene.SeatAngles[SeatOfHand(hand)];
+}
+
+TScreenQuad CKavoLayout::CardOnScreen(int view, int hand, int card) const {
+  SWorldPoint c = HandPosition(hand);
+  if (hand == KAVO_DEALER) {
+    c.x += card * m_Scene.DealerStep[0];
+    c.z += card * m_Scene.DealerStep[1];
+  } else {
+    const int seat = SeatOfHand(hand);
+    const SWorldPoint a = SeatPoint(seat, m_Scene.HandRadius, 0, 0),
+                      b = SeatPoint(seat, m_Scene.HandRadius, m_Scene.CardStep[0], m_Scene.CardStep[1]);
+    c.x += card * (b.x - a.x);
+    c.z += card * (b.z - a.z);
+  }
+  const auto corners = BoxCorners({c.x, c.z}, {m_Scene.CardWidth, 0.0, m_Scene.CardHeight}, -HandRotation(hand));
+  TScreenQuad q{};
+  // Round the card: the corners come as (-u -w), (+u -w), (-u +w), (+u +w).
+  const int order[4] = {0, 1, 3, 2};
+  for (int i = 0; i < 4; ++i) {
+    const auto& p = corners[static_cast<size_t>(order[i])];
+    ProjectExact(view, p[0], p[1], p[2], &q[i][0], &q[i][1]);
+  }
+  return q;
+}
+
+namespace {
+// The cards a hand shows at most where a value must keep off them: the dealer's four, a
+// player's five; of the other hands of the seat the two every hand holds.
+constexpr int kOwnCards[2] = {5, 4};
+constexpr int kOtherCards = 2;
+// How far a value rises to clear its own hand's cards, and how far it looks for clear felt.
+constexpr int kMaxRise = 40;
+constexpr int kValueReach = 64;
+}  // namespace
+
+const std::vector<TScreenQuad>& CKavoLayout::CardsOnScreen(int view) const {
+  std::vector<TScreenQuad>& known = m_Cards[view];
+  if (known.empty())
+    for (int hand = 0; hand < KAVO_HANDS; ++hand)
+      for (int c = 0; c < kOwnCards[0]; ++c) known.push_back(CardOnScreen(view, hand, c));
+  return known;
+}
+
+bool CKavoLayout::OnCards(int view, const SBox& box, int index, int otherSeats) const {
+  const int own = ValueHand(index);
+  const int seat = index == 15 ? -1 : index / 3;
+  const bool split = index != 15 && index % 3 != 0;
+  for (int hand = 0; hand < KAVO_HANDS; ++hand) {
+    const bool sameSeat = hand != KAVO_DEALER && SeatOfHand(hand) == seat;
+    // A split seat's own unsplit place is empty, an unsplit seat's split places are.
+    if (sameSeat && (hand >= KAVO_SEATS) != split) continue;
+    const int cards =
+        hand == own || hand == KAVO_DEALER ? kOwnCards[hand == KAVO_DEALER] : sameSeat ? kOtherCards : otherSeats;
+    for (int c = 0; c < cards; ++c)
+      if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kOwnCards[0] + c)], box, 1.0)) return true;
+  }
+  return false;
 }
 
 // ---- projection --------------------------------------------------------------------------------
@@ -267,13 +359,17 @@ int CKavoLayout::ValueHand(int index) {
 namespace {
 // The nearest place to `from`, at most `reach` pixels away, where clear says a box may stand.
 std::optional<SBox> NearestClear(const SBox& from, int reach, const std::function<bool(const SBox&)>& clear) {
-  std::vector<std::pair<int, int>> steps;
-  for (int dy = -reach; dy <= reach; ++dy)
-    for (int dx = -reach; dx <= reach; ++dx)
-      if (dx * dx + dy * dy <= reach * reach) steps.push_back({dx, dy});
-  std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) {
-    return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
-  });
+  // The offsets within reach, nearest first (upwards first among equals), made once a reach.
+  static std::map<int, std::vector<std::pair<int, int>>> known;
+  std::vector<std::pair<int, int>>& steps = known[reach];
+  if (steps.empty()) {
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx)
+        if (dx * dx + dy * dy <= reach * reach) steps.push_back({dx, dy});
+    std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) {
+      return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
+    });
+  }
   for (const auto& [dx, dy] : steps) {
     const SBox box{from.x + dx, from.y + dy, from.w, from.h};
     if (box.OnScreen() && clear(box)) return box;
@@ -289,48 +385,106 @@ SBox CKavoLayout::ValueBox(int view, int index) const {
   return *known;
 }
 
-SBox CKavoLayout::PlainSeatValueBox(int view, int index) const {
-  const int seat = index / 3, kind = index % 3;
-  return SeatValueBox(view, seat, kind, kind == 0 ? ESplitValues::SideBySide : SplitValuesPlace(view, seat));
+// Where a value is seen first would leave it on the printing or on a card (a far seat seen from
+// the side, a split hand's corner), it moves to the nearest clear felt: off the printing, the
+// cards that show with it, the bet spots and the values placed before it. A split seat's two
+// values are placed together: the first where the second still finds room on its own hand's
+// side of it. Where the hands of two split seats meet there is not always room for every value
+// off every card: then each keeps off its own seat's cards alone.
+SBox CKavoLayout::PlaceSeatValue(int view, int index) const {
+  const int kind = index % 3;
+  if (kind == 2) {
+    ValueBox(view, index - 1);
+    return *m_Values[view][index];
+  }
+  const SBox anchor = ValueAnchor(view, index);
+  for (int otherCards : {kOtherCards, 1, 0}) {
+    if (kind == 0) {
+      const auto found = NearestClear(anchor, kValueReach,
+                                      [&](const SBox& box) { return ValueClear(view, index, box, otherCards, nullptr); });
+      if (found) return *found;
+      continue;
+    }
+    const SBox anchor2 = ValueAnchor(view, index + 1);
+    std::optional<SBox> second;
+    const auto first = NearestClear(anchor, kValueReach, [&](const SBox& box) {
+      if (!ValueClear(view, index, box, otherCards, nullptr)) return false;
+      second = NearestClear(anchor2, kValueReach,
+                            [&](const SBox& b) { return ValueClear(view, index + 1, b, otherCards, &box); });
+      return second.has_value();
+    });
+    if (first) {
+      m_Values[view][index + 1] = *second;
+      return *first;
+    }
+  }
+  if (kind == 1) m_Values[view][index + 1] = ValueAnchor(view, index + 1);
+  return anchor;
 }
 
-// Where its way leaves a seat's value on the printing (a far seat seen from the side), it moves
-// to the nearest clear felt: off the printing, the bet spots, the other seats' values as their
-// ways place them and those moved before it. A split seat's two values move together, so each
-// keeps to its own hand's side of the other.
-SBox CKavoLayout::PlaceSeatValue(int view, int index) const {
+bool CKavoLayout::ValueClear(int view, int index, const SBox& box, int otherCards, const SBox* first) const {
   const int seat = index / 3, kind = index % 3;
-  const int first = kind == 0 ? index : seat * 3 + 1, last = kind == 0 ? index : seat * 3 + 2;
-  std::vector<SBox> moving;
-  bool printed = false;
-  for (int i = first; i <= last; ++i) {
-    moving.push_back(PlainSeatValueBox(view, i));
-    printed = printed || OnPrinting(view, moving.back());
+  if (OnPrinting(view, box) || OnCards(view, box, index, otherCards)) return false;
+  for (const SBox& spot : SpotBoxes(view))
+    if (box.Overlaps(spot)) return false;
+  for (int other = 0; other < 15; ++other) {
+    // The seats nearer the view's own go first; a split seat's unsplit value never shows with
+    // its split ones, and its first split hand's is the one given.
+    if (ValueRank(view, other) >= ValueRank(view, index) || (kind == 2 && other == index - 1)) continue;
+    if (other / 3 == seat && (other % 3 == 0) != (kind == 0)) continue;
+    if (box.Overlaps(ValueBox(view, other))) return false;
   }
-  if (!printed) return moving[static_cast<size_t>(index - first)];
-  auto clear = [&](int dx, int dy) {
-    for (const SBox& m : moving) {
-      const SBox box{m.x + dx, m.y + dy, m.w, m.h};
-      if (!box.OnScreen() || OnPrinting(view, box)) return false;
-      for (int other = 0; other < 15; ++other)
-        if (other / 3 != seat && box.Overlaps(other < first ? ValueBox(view, other) : PlainSeatValueBox(view, other)))
-          return false;
-      for (int s = 0; s < KAVO_SEATS; ++s)
-        if (box.Overlaps(ProjectedBox(view, CirclePoints(SpotCentre(s), m_Scene.CircleRadius), 2)) ||
-            box.Overlaps(ProjectedBox(view, CirclePoints(SideBetCentre(s), m_Scene.SideBetCircle), 2)))
-          return false;
-    }
-    return true;
+  if (first) {
+    int firstHandX = 0, secondHandX = 0, y = 0;
+    Project(view, HandPosition(6 + seat), &firstHandX, &y);
+    Project(view, HandPosition(11 + seat), &secondHandX, &y);
+    // The second hand's value on its own hand's side of the first's.
+    if (box.Overlaps(*first) || (box.x > first->x) != (secondHandX > firstHandX)) return false;
+  }
+  return true;
+}
+
+// The order values are placed in: the view's own seat first (the player reads his own values
+// where they belong), then the seats the further from it the later, each seat's hand before its
+// first and second split hands.
+int CKavoLayout::ValueRank(int view, int index) {
+  const int seat = index / 3;
+  return (std::abs(seat - view) * 2 + (seat < view)) * 3 + index % 3;
+}
+
+// Above its own hand, towards the dealer, on the felt between the insurance band and the cards
+// (the further cards fan out to the player's right and a little towards him). Where a corner of
+// the hand's own cards reaches higher on the screen (a hand turned with its seat, seen from the
+// side) the text rises above it.
+SBox CKavoLayout::ValueAnchor(int view, int index) const {
+  const int seat = index / 3, kind = index % 3;
+  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
+  const double radius = m_Scene.HandRadius - m_Scene.CardHeight / 2 - m_Scene.ValueGap;
+  const double u = kind == 0 ? 0.0 : kind == 1 ? -m_Scene.SplitU : m_Scene.SplitU;
+  int x = 0, y = 0;
+  Project(view, SeatPoint(seat, radius, u, 0), &x, &y);
+  const SBox box{x - w / 2, y - h, w, h};
+  const int hand = ValueHand(index);
+  auto onOwn = [&](const SBox& b) {
+    for (int c = 0; c < kOwnCards[0]; ++c)
+      if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kOwnCards[0] + c)], b, 1.0)) return true;
+    return false;
   };
-  const SBox& lead = moving.front();
-  const std::optional<SBox> moved =
-      NearestClear(lead, 32, [&](const SBox& box) { return clear(box.x - lead.x, box.y - lead.y); });
-  const int dx = moved ? moved->x - lead.x : 0, dy = moved ? moved->y - lead.y : 0;
-  for (int i = first; i <= last; ++i) {
-    const SBox& m = moving[static_cast<size_t>(i - first)];
-    m_Values[view][i] = SBox{m.x + dx, m.y + dy, m.w, m.h};
+  for (SBox up = box; up.y > box.y - kMaxRise; --up.y)
+    if (!onOwn(up)) return up;
+  return box;
+}
+
+const std::vector<SBox>& CKavoLayout::SpotBoxes(int view) const {
+  std::optional<std::vector<SBox>>& known = m_SpotBoxes[view];
+  if (!known) {
+    known.emplace();
+    for (int s = 0; s < KAVO_SEATS; ++s) {
+      known->push_back(ProjectedBox(view, CirclePoints(SpotCentre(s), m_Scene.CircleRadius), 2));
+      known->push_back(ProjectedBox(view, CirclePoints(SideBetCentre(s), m_Scene.SideBetCircle), 2));
+    }
   }
-  return *m_Values[view][index];
+  return *known;
 }
 
 // Beside the dealer's first card, on his right (the players' left): his further cards lie to the
@@ -348,7 +502,7 @@ SBox CKavoLayout::DealerValueBox(int view) const {
   Project(view, {p.x - m_Scene.CardWidth / 2 - m_Scene.ValueGap, p.z}, &x, &y);
   const SBox beside{card.x - w, y - h / 2, w, h};
   auto clear = [&](const SBox& box) {
-    if (OnPrinting(view, box)) return false;
+    if (OnPrinting(view, box) || OnCards(view, box, 15, kOtherCards)) return false;
     for (int index = 0; index < 15; ++index)
       if (box.Overlaps(ValueBox(view, index))) return false;
     return true;
@@ -365,58 +519,15 @@ SBox CKavoLayout::DealerValueBox(int view) const {
   return NearestClear(beside, 64, [&](const SBox& box) { return box.x + box.w <= cards.x && clear(box); }).value_or(beside);
 }
 
-// Above a player's hand, towards the dealer, on the felt between the insurance band and the
-// cards; the further cards fan out to the player's right and a little towards him. A split
-// seat's two texts stand as `how` says, each on its own hand's side.
-SBox CKavoLayout::SeatValueBox(int view, int seat, int kind, ESplitValues how) const {
-  const int w = m_Scene.Value[0], h = m_Scene.Value[1];
-  const double radius = m_Scene.HandRadius - m_Scene.CardHeight / 2 - m_Scene.ValueGap;
-  int x = 0, y = 0, rx = 0, ry = 0;
-  Project(view, SeatPoint(seat, radius, 0, 0), &x, &y);
-  if (kind == 0) return {x - w / 2, y - h, w, h};
-  if (how == ESplitValues::OverTheirHands) {
-    Project(view, SeatPoint(seat, radius, kind == 1 ? -m_Scene.SplitU : m_Scene.SplitU, 0), &x, &y);
-    return {x - w / 2, y - h, w, h};
-  }
-  // The side of the seat's own right hand on the screen.
-  Project(view, SeatPoint(seat, radius, m_Scene.SplitU, 0), &rx, &ry);
-  const int side = (kind == 2) == (rx >= x) ? 1 : -1;
-  if (how == ESplitValues::Stacked) return {x - w / 2 + side * (w / 8), y - h - (kind == 2 ? h + 1 : 0), w, h};
-  return {side > 0 ? x + 1 : x - 1 - w, y - h, w, h};
-}
-
-// Every seat starts side by side; a seat whose pair lies on the printing, on itself or meets
-// another seat's texts as they stand takes the next way, until nothing changes.
-ESplitValues CKavoLayout::SplitValuesPlace(int view, int seat) const {
-  std::optional<std::array<ESplitValues, KAVO_SEATS>>& known = m_SplitPlaces[view];
-  if (known) return (*known)[seat];
-  std::array<ESplitValues, KAVO_SEATS> how{};
-  how.fill(ESplitValues::SideBySide);
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int s = 0; s < KAVO_SEATS; ++s) {
-      if (how[s] == ESplitValues::Stacked) continue;
-      const SBox first = SeatValueBox(view, s, 1, how[s]), second = SeatValueBox(view, s, 2, how[s]);
-      bool meets = first.Overlaps(second) || OnPrinting(view, first) || OnPrinting(view, second);
-      for (int other = 0; other < KAVO_SEATS && !meets; ++other)
-        for (int k = 0; k < 3 && other != s && !meets; ++k) {
-          const SBox text = SeatValueBox(view, other, k, how[other]);
-          meets = first.Overlaps(text) || second.Overlaps(text);
-        }
-      if (meets) how[s] = static_cast<ESplitValues>(static_cast<int>(how[s]) + 1), changed = true;
-    }
-  }
-  known = how;
-  return how[seat];
-}
-
-// A stack of ten chips stamped at a table point, as the table's chip statics stand (3 pixels a
-// chip above the first).
+// The tallest stake at a table point, as the table's chip statics stand it: a pile of ten chips
+// (3 pixels a chip above the first), a second half a chip nearer the player and a third of a chip
+// to the right, a third as far again nearer and to the left.
 SBox CKavoLayout::StackBox(int view, SWorldPoint p) const {
   int x = 0, y = 0;
   Project(view, p, &x, &y);
-  const int w = m_Scene.Chip[0], h = m_Scene.Chip[1] + 3 * 9;
-  return {x - w / 2, y + m_Scene.Chip[1] / 2 - h, w, h};
+  const int chipW = m_Scene.Chip[0], chipH = m_Scene.Chip[1], shift = chipW / 3, step = chipH / 2;
+  const int pile = chipH + 3 * 9;
+  return {x - chipW / 2 - shift, y + chipH / 2 - pile, chipW + 2 * shift, pile + 2 * step};
 }
 
 // The bet's stacks of a seat (its row and each split hand's) and its side bet's.
@@ -428,9 +539,9 @@ std::vector<SBox> CKavoLayout::SeatStacks(int view, int seat) const {
   return out;
 }
 
-// Beside the seat's bet and clear of its chips: the windows show once betting is over, while the
-// bet stands on the spot. To the player's right where that is clear, else to his left, else under
-// the chips, else over the spot's middle.
+// Beside the seat's bet and clear of its chips and of the dealt cards: the windows show once
+// betting is over, while the bet stands on the spot. To the player's right where that is clear,
+// else to his left, else under the chips, else over the spot's middle.
 SBox CKavoLayout::InsuranceWindowBox(int view, int seat) const {
   std::optional<SBox>& known = m_Windows[view][seat];
   if (!known) known = PlaceInsuranceWindow(view, seat);
@@ -468,6 +579,10 @@ SBox CKavoLayout::PlaceInsuranceWindow(int view, int seat) const {
     }
     for (int i = 0; i < KAVO_HANDS; ++i)
       if (box.Overlaps(ValueBox(view, i))) return false;
+    // The question comes once the cards are dealt: the player reads them as he answers.
+    for (int hand = 0; hand < KAVO_HANDS; ++hand)
+      for (int c = 0; c < kOtherCards; ++c)
+        if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kOwnCards[0] + c)], box, 1.0)) return false;
     return !box.Overlaps(TimeoutBox(view));
   };
   for (const SBox& box : candidates)

@@ -34,13 +34,12 @@ struct SBox {
   bool OnScreen() const { return x >= 0 && y >= 0 && x + w <= KAVO_SCREEN_W && y + h <= KAVO_SCREEN_H; }
 };
 
+// A card as it lies on the screen: its corners in order round it.
+using TScreenQuad = std::array<std::array<double, 2>, 4>;
+
 struct SWorldPoint {
   double x = 0, z = 0;
 };
-
-// Where a split seat's two hand values stand, tried in this order: side by side over the middle
-// of the seat, each over its own hand, the second above the first.
-enum class ESplitValues { SideBySide, OverTheirHands, Stacked };
 
 class CKavoLayout {
  public:
@@ -87,10 +86,15 @@ class CKavoLayout {
   // hand, then the dealer.
   SBox ValueBox(int view, int index) const;
   SBox DealerValueBox(int view) const;
-  SBox SeatValueBox(int view, int seat, int kind, ESplitValues how) const;
-  ESplitValues SplitValuesPlace(int view, int seat) const;
   // Whether a screen rectangle of the view holds a pixel of the printing.
   bool OnPrinting(int view, const SBox& box) const;
+  // Card `card` of a hand position as it lies in the view: its corners on the screen, in order
+  // round the card.
+  TScreenQuad CardOnScreen(int view, int hand, int card) const;
+  // Whether a value text (its index in "CARDVALUE_COORDS") at that box would lie on a card that
+  // shows with it: any of its own hand's or the dealer's, the first two of its seat's other split
+  // hand, and the first `otherSeats` of every other seat's hands.
+  bool OnCards(int view, const SBox& box, int index, int otherSeats) const;
   SBox InsuranceWindowBox(int view, int seat) const;
   SBox StackBox(int view, SWorldPoint p) const;
   std::vector<SBox> SeatStacks(int view, int seat) const;
@@ -108,17 +112,29 @@ class CKavoLayout {
 
   void MarkPrinting(int view, const std::vector<SPrintSector>& prints);
   SBox PlaceIcon(int view, int seat) const;
-  SBox PlainSeatValueBox(int view, int index) const;
   SBox PlaceSeatValue(int view, int index) const;
+  static int ValueRank(int view, int index);
+  // Whether a seat's value may stand at the box, the values placed before it standing where they
+  // do; `first`, for a second split hand's value, is where its first hand's stands.
+  bool ValueClear(int view, int index, const SBox& box, int otherCards, const SBox* first) const;
+  // Where a seat's value looks first: over its own hand, clear of its cards.
+  SBox ValueAnchor(int view, int index) const;
+  // Every bet and side-bet spot of the view, as the values keep off them.
+  const std::vector<SBox>& SpotBoxes(int view) const;
+  // The view's cards, five a hand position, as CardOnScreen has them.
+  const std::vector<TScreenQuad>& CardsOnScreen(int view) const;
   SBox PlaceInsuranceWindow(int view, int seat) const;
 
   SScene m_Scene;
   // Per view, a byte a screen pixel: 1 where the printing lies or one pixel beside it.
   std::array<std::vector<uint8_t>, KAVO_VIEWS> m_Ink;
+  // Their running sums, (KAVO_SCREEN_W + 1) x (KAVO_SCREEN_H + 1).
+  std::array<std::vector<int32_t>, KAVO_VIEWS> m_InkSums;
   // Projecting reads the cameras only; the scenes are ours to set.
   mutable std::array<CSceneHandler, KAVO_VIEWS> m_Views;
   // Places found by search, each seat's depending on those before it: found once.
   mutable std::array<std::array<std::optional<SBox>, KAVO_SEATS>, KAVO_VIEWS> m_Icons, m_Windows;
-  mutable std::array<std::optional<std::array<ESplitValues, KAVO_SEATS>>, KAVO_VIEWS> m_SplitPlaces;
+  mutable std::array<std::optional<std::vector<SBox>>, KAVO_VIEWS> m_SpotBoxes;
+  mutable std::array<std::vector<TScreenQuad>, KAVO_VIEWS> m_Cards;
   mutable std::array<std::array<std::optional<SBox>, KAVO_HANDS>, KAVO_VIEWS> m_Values;
 };

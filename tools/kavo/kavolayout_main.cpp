@@ -67,6 +67,13 @@ int main(int argc, char** argv) {
       }
       for (int i = 0; i < KAVO_HANDS; ++i) box("value", i, layout.ValueBox(v, i));
       box("timeout", v, layout.TimeoutBox(v));
+      for (int hand = 0; hand < KAVO_HANDS; ++hand)
+        for (int c = 0; c < 2; ++c) {
+          const auto q = layout.CardOnScreen(v, hand, c);
+          std::printf("  card       %2d %d", hand, c);
+          for (const auto& p : q) std::printf("  %.1f %.1f", p[0], p[1]);
+          std::printf("\n");
+        }
       box("discard", v, layout.DiscardBox(v));
     }
     return 0;

@@ -10,7 +10,8 @@ pictures: the mouse pointers, the finger pointer and the window icon (lobbypaint
 start screen's backdrop, bulbs, buttons and close box (lobbypaint/startscreen.py); the lobby's
 background (lobbypaint/lobby.py); the player-icon sheet (lobbypaint/playericons.py); the practice
 money's chip stacks (lobbypaint/practice.py); the table window's table (lobbypaint/tabletop.py)
-and its settings' signs and levels (lobbypaint/tablesettings.py); the jackpot list's panel
+and its settings' signs and levels (lobbypaint/tablesettings.py); the options window's tabs
+(lobbypaint/tabs.py); the jackpot list's panel
 (lobbypaint/jackpot.py); the games' icons and previews (lobbypaint/games.py); the lobby window's
 buttons, badge, banners, info desk and spinning chip (lobbypaint/lobbyparts.py). --bulbs prints
 where dialog 4000 of data/xrs/mc_main.xrs must place the marquee's bulbs. Every picture is
@@ -26,7 +27,7 @@ TOOLS = os.path.dirname(HERE)
 sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo")]
 
 from paint import common  # noqa: E402
-from lobbypaint import games, jackpot, lobby, lobbyparts, playericons, pointers, practice, shield, startscreen, tablesettings, tabletop  # noqa: E402
+from lobbypaint import games, jackpot, lobby, lobbyparts, playericons, pointers, practice, shield, startscreen, tablesettings, tabletop, tabs  # noqa: E402
 
 
 def pictures():
@@ -39,6 +40,7 @@ def pictures():
         ("tabletop.bmp", tabletop.table),
         ("jackpotpanel.bmp", jackpot.panel),
         ("tablesettings.bmp", tablesettings.strip),
+        ("tabs.bmp", tabs.tab),
     ] + games.pictures() + lobbyparts.pictures()
 
 

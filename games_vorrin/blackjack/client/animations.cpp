@@ -63,6 +63,8 @@ int32_t CBlackJackClientTable::IdleHandler() {
     case KAVO_ANIM_CLEARHANDS:
       return AnimateClearing(&CBlackJackClientTable::ClearHandsStep, 2, KAVO_ANIM_CLEARDEALER);
     case KAVO_ANIM_CLEARDEALER:
+      // A round without a settlement holds its end here, before the dealer's cards go.
+      if (HoldingResult()) return 1;
       return AnimateClearing(&CBlackJackClientTable::ClearDealerCard, 0, KAVO_ANIM_SETTLE);
     case KAVO_ANIM_CLEARSEAT:
       HandClearingStep();

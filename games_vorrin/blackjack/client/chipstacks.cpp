@@ -56,15 +56,15 @@ CStatic* CBlackJackClientTable::GetInsuranceChipStatic(int32_t seat, int32_t spo
 // ---- one stack ----
 
 void CBlackJackClientTable::ShowStack(CStatic* control, CBitmap* bitmap, const TMoney& amount, int32_t x, int32_t y) {
-  int32_t height = 0;
-  if (!control || !bitmap || !m_pChipStack || !m_pChipStack->CreateChipBitmap(amount, bitmap, height) || height <= 0) {
+  SStakePicture picture;
+  if (!control || !bitmap || !MakeStakePicture(amount, bitmap, picture)) {
     HideStack(control);
     return;
   }
   if (control->GetState() != XGUI_HIDDEN) HideStack(control);
   control->SetBitmap(bitmap, bitmap, bitmap, bitmap);
-  control->SetPos(x - m_Layout.ChipXSize / 2, y + m_Layout.ChipYSize / 2 - height);
-  control->SetSize(m_Layout.ChipXSize, height);
+  control->SetPos(x - m_Layout.ChipXSize / 2 - picture.Left, y + m_Layout.ChipYSize / 2 + picture.Below - picture.Height);
+  control->SetSize(picture.Width, picture.Height);
   control->SetState(XGUI_RELEASED);
   control->Invalidate();
 }

@@ -358,6 +358,7 @@ bool CBlackJackClientTable::PlanNaturalWin(int32_t seat, SChipFlight& flight) {
 
 void CBlackJackClientTable::LandNaturalWin(int32_t seat) {
   if (CBlackJackPlayerData* record = GetPlayerRecord(seat)) record->SetWon(1);
+  TellNaturalWin(seat);
   CRect spot;
   if (m_pSpotHighlight && m_pSpotHighlight->Hide(seat, &spot)) RedrawAllHands(&spot);
 }

@@ -787,6 +787,15 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void ShowOwnTotal();
   // One stack control placed at a screen point, or hidden.
   void ShowStack(CStatic* control, CBitmap* bitmap, const TMoney& amount, int32_t x, int32_t y);
+  // A stake's piles (chippiles.cpp): the amount whole when its chips make one pile, else the
+  // amounts of two piles of the largest chips and of the rest.
+  std::vector<TMoney> StakePiles(const TMoney& amount) const;
+  // The stake's picture in its piles: its size, where the pile behind stands in it (pixels from
+  // its left edge) and how far the picture's foot lies nearer the player than that pile's.
+  struct SStakePicture {
+    int32_t Width = 0, Height = 0, Left = 0, Below = 0;
+  };
+  bool MakeStakePicture(const TMoney& amount, CBitmap* target, SStakePicture& picture);
   void HideStack(CStatic* control);
   // A hidden chip-stack control on the table's dialog, drawing its own bitmap; false when either
   // cannot be made.
@@ -864,6 +873,14 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The round's result on the message line: the player's return, or the dealer's win when his
   // stake is lost.
   void TellRoundResult(int32_t own);
+  // "Player Wins: " and the amount in the table's money form.
+  void WinLine(char* line, size_t size, const TMoney& amount) const;
+  // The message line shows that line now.
+  bool LineShows(const std::string& line);
+  // An own seat's natural, paid before the turns, told as it lands.
+  void TellNaturalWin(int32_t seat);
+  // The round ends without a settlement: its result told and held all the same.
+  void StateNoSettlement();
   int32_t StateNatural();
   int32_t StateSplit();
   int32_t StateDouble();

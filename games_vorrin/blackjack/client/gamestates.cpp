@@ -2,6 +2,8 @@
 // the cards it deals into the scene as the server sent them, and the hand-value texts.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "client/clienttable.h"
 #include "client/playerdata.h"
@@ -62,8 +64,7 @@ int32_t CBlackJackClientTable::GameStateHandler() {
     case KAVO_GS_BUST: return StateBust();
     case KAVO_GS_NOSETTLE:
       if (!fresh) break;
-      m_ClearMode = 2;
-      StartAnimation(14);
+      StateNoSettlement();
       break;
     case KAVO_GS_INSURANCEOFFER:
       if (!fresh) break;
@@ -187,17 +188,45 @@ void CBlackJackClientTable::TellRoundResult(int32_t own) {
   const TMoney net = PlayerRoundNet(own);
   char line[160];
   if (net > TMoney()) {
-    const char* label = MainString(kStrPlayerWins);
-    std::snprintf(line, sizeof line, "%s ", label && *label ? label : kPlayerWinsDefault);
-    AppendMoney(line, sizeof line, net);
+    WinLine(line, sizeof line, net);
   } else if (net.IsNegative()) {
     const char* text = MainString(kStrDealerWins);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
   } else {
     return;
   }
-  m_Scroll.AddMessage(line);
   m_ResultLine = line;
+  // A natural paid at once told its win already; while that line stands it is not told twice.
+  if (!LineShows(m_ResultLine)) m_Scroll.AddMessage(line);
+}
+
+void CBlackJackClientTable::WinLine(char* line, size_t size, const TMoney& amount) const {
+  const char* label = MainString(kStrPlayerWins);
+  std::snprintf(line, size, "%s ", label && *label ? label : kPlayerWinsDefault);
+  AppendMoney(line, size, amount);
+}
+
+bool CBlackJackClientTable::LineShows(const std::string& line) {
+  const char* shown = m_Scroll.GetShown();
+  return !line.empty() && shown && std::strncmp(shown, line.c_str(), line.size()) == 0;
+}
+
+void CBlackJackClientTable::TellNaturalWin(int32_t seat) {
+  CBlackJackPlayerData* record = GetPlayerRecord(seat);
+  if (!record || !IsOwnSeat(seat) || !(record->GetWin(KAVO_HAND_1) > TMoney())) return;
+  char line[160];
+  WinLine(line, sizeof line, record->GetWin(KAVO_HAND_1));
+  m_Scroll.AddMessage(line);
+}
+
+void CBlackJackClientTable::StateNoSettlement() {
+  // Nobody was left to settle (every seat's natural was paid at once): the round still ends as a
+  // settled one does, its result beside the dealer's final hand for the presentation time.
+  m_ResultLine.clear();
+  if (const int32_t own = GetIndex(); own >= 0) TellRoundResult(own);
+  PlanResultHold();
+  m_ClearMode = 2;
+  StartAnimation(KAVO_ANIM_CLEARDEALER);
 }
 
 int32_t CBlackJackClientTable::StateNatural() {

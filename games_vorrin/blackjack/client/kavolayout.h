@@ -10,6 +10,12 @@ inline constexpr int32_t KAVO_HAND_POSITIONS = 16;  // seats, dealer, first and 
 inline constexpr int32_t KAVO_CHIP_SPOTS = 9;        // bet spots of a seat
 inline constexpr int32_t KAVO_HANDOUT_SPOTS = 3;     // hand-out points of a seat
 inline constexpr int32_t KAVO_INSURANCE_SPOTS = 2;   // insurance spots of a seat
+// The most chips one pile of a stake holds: taller, the felt between the bet spot and the cards
+// is too short. A further pile stands a step nearer the player than the one before it, shifted
+// sideways (pixels, from the chip's size).
+inline constexpr int32_t KAVO_PILE_CHIPS = 10;
+inline constexpr int32_t KavoPileShift(int32_t chipWidth) { return chipWidth / 3; }
+inline constexpr int32_t KavoPileStep(int32_t chipHeight) { return chipHeight / 2; }
 inline constexpr int32_t KAVO_CHIP_KINDS = 6;        // five denominations and the sixth value
 // The side-bet table's script gives each seat one more bet spot (the side bet's) and one more
 // hand-out point (where its win lands) after the regular ones.

@@ -3,8 +3,6 @@
 // long as the dealer took few cards or many. The time counts from when the result stands on the
 // message line (a line before it keeps its reading time). The server's wait for the report leaves
 // room for the sweep after it.
-#include <cstring>
-
 #include "client/clienttable.h"
 #include "client/playerdata.h"
 #include "fennic/pocket.h"
@@ -27,13 +25,14 @@ void CBlackJackClientTable::PlanResultHold() {
   int32_t seats = 0, cards = 0;
   for (int32_t s = 0; s < GetNumSlots(); ++s) {
     CBlackJackPlayerData* record = GetPlayerRecord(s);
-    if (!record || !(record->GetTotalStake(1) > TMoney())) continue;
+    // A natural paid at once left the round before the end, as the server counts the seats.
+    if (!record || record->HasWon() || !(record->GetTotalStake(1) > TMoney())) continue;
     ++seats;
     cards += record->IsSplit() ? CardsInPocket(record->GetPocketHand1()) + CardsInPocket(record->GetPocketHand2())
                                : CardsInPocket(s);
   }
   const CBlackJackPlayerData* dealer = GetPlayerRecord(GetNumSlots());
-  if (!dealer || seats == 0) return;
+  if (!dealer) return;
   m_ResultHoldMs = static_cast<uint32_t>(KavoPresentationMs(dealer->GetNumCards(), seats, cards));
   m_ResultPlanned = xGetTime();
   m_ResultHoldStarted = 0;
@@ -44,8 +43,7 @@ bool CBlackJackClientTable::HoldingResult() {
   if (!m_ResultHoldArmed) return false;
   const uint32_t now = xGetTime();
   if (!m_ResultHoldStarted) {
-    const char* shown = m_Scroll.GetShown();
-    const bool onLine = m_ResultLine.empty() || (shown && std::strncmp(shown, m_ResultLine.c_str(), m_ResultLine.size()) == 0);
+    const bool onLine = m_ResultLine.empty() || LineShows(m_ResultLine);
     if (!onLine && xTimeDiff(m_ResultPlanned, now) < kLineWaitMs) return true;
     m_ResultHoldEnd = now + m_ResultHoldMs;
     m_ResultHoldStarted = 1;

@@ -157,6 +157,10 @@ int32_t CBlackJackClientTable::SetUpChipStack() {
     xKavoSetupFault("the chip stack could not be made");
     return 0;
   }
+  // The stacks show the chips the panel offers, and split a stake into piles by them.
+  m_pChipStack->SetChipValues(static_cast<int32_t>(m_ChipValues[0]), static_cast<int32_t>(m_ChipValues[1]),
+                              static_cast<int32_t>(m_ChipValues[2]), static_cast<int32_t>(m_ChipValues[3]),
+                              static_cast<int32_t>(m_ChipValues[4]));
   m_pChipStack->SetChipBitmap(m_pSmallChips[0]);
   m_pChipStack->SetDimension(m_Layout.ChipXSize, m_Layout.ChipYSize);
   m_pChipStack->SetAnimation(0);

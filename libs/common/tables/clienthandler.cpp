@@ -362,23 +362,10 @@ int32_t CClientTableBase::AllocRequestHandler() {
 
 // ---- practice money ----
 
-namespace {
-bool HasWindow(CResData* res, int32_t id) {
-  const char* name = res ? res->GetResName(id) : nullptr;
-  if (!name) return false;
-  const int32_t restart = res->RestartMode(1);
-  res->MainChunk();
-  const bool found = res->FindItem("{", "Window", name) != 0;
-  res->RestartMode(restart);
-  res->MainChunk();
-  return found;
-}
-}  // namespace
-
 void CClientTableBase::OpenForFun(int32_t section) {
   static char kNoWindow[] = "Could not find for fun resource window";
   static char kNoDialog[] = "Could not create CForFunDlg";
-  if (!HasWindow(m_pCommonRes, section)) throw kNoWindow;
+  if (!m_pCommonRes || !m_pCommonRes->HasWindow(section)) throw kNoWindow;
   if (!m_pForFun) m_pForFun = new (std::nothrow) CForFunDlg(m_pCommonRes);
   if (!m_pForFun) throw kNoDialog;
   try {

@@ -582,6 +582,17 @@ int32_t CResData::GetResValue(int32_t id) const {
   return 0;
 }
 
+int32_t CResData::HasWindow(int32_t id) {
+  const char* name = GetResName(id);
+  if (!name) return 0;
+  const int32_t restart = RestartMode(1);
+  MainChunk();
+  const int32_t found = FindItem("{", "Window", name) != 0;
+  RestartMode(restart);
+  MainChunk();
+  return found;
+}
+
 int32_t CResData::GetResId(const char* name, int32_t* id) const {
   if (!name) return 0;
   for (const SDefine& d : m_Defines) {

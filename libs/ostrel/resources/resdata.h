@@ -46,6 +46,9 @@ class CResData : public CKCBL {
   // The name is compared exactly.
   const char* GetResString(const char* name, const char* fallback) const;
   int32_t GetResValue(int32_t id) const;
+  // 1 when a window section is defined for the id (the define's name as a "Window" chunk of the
+  // main chunk); the reading position is back at the start of the main chunk afterwards.
+  int32_t HasWindow(int32_t id);
   // Among the defines, without regard to case.
   int32_t GetResId(const char* name, int32_t* id) const;
   CFont* GetFont(const char* name) const;

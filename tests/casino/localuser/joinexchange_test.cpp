@@ -11,7 +11,7 @@
 #include "ostrelcomm/commnode.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
-#include "tools/kavotable/forfunplayer.h"
+#include "support/forfunplayer.h"
 
 namespace {
 

@@ -461,6 +461,12 @@ TEST_F(LobbyGameMenu, ItsInstallerResultsAskTheInstallerOnlyInTheLobby) {
   ASSERT_EQ(m_pLaunches->m_Started.size(), 1u);
   EXPECT_NE(m_pLaunches->m_Started[0][0].find("install"), std::string::npos);
   EXPECT_EQ(m_pLaunches->m_Started[0].back(), std::to_string(kRegular));
+  // 4, the update of an installed game that needs one, asks alike.
+  m_Folder.Write("modstatus.lst", "modstatus = \"Blackjack\", 2\n");
+  Command(kRegular + 914);
+  ASSERT_EQ(m_pLaunches->m_Started.size(), 2u);
+  EXPECT_EQ(m_pLaunches->m_Started[1].back(), std::to_string(kRegular));
+  m_pLaunches->m_Started.pop_back();
   // The lobby's own install buttons ask for the current game (the request marked it asked).
   client.m_nGameId = kRegular;
   WriteStatus();

@@ -15,16 +15,6 @@ constexpr auto kPatience = std::chrono::seconds(30);
 constexpr uint8_t kSyncStyle = 0x7F;
 }  // namespace
 
-
-bool CFakeChatServer::Start() {
-  return CPythonPeer::Start(std::string(VORRIN_TEST_TOOLS_DIR) + "/fake_chat_server.py");
-}
-
-void CFakeChatServer::SendRaw(const std::string& bytes) { Order("raw " + Hex(bytes)); }
-
-
-
-
 void CChatTest::SetUp() {
   CGuiTest::SetUp();
   ASSERT_EQ(xCommStartup(glb, sglb), 1);

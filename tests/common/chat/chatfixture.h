@@ -1,5 +1,5 @@
-// The chat tests' peers: the fake chat server of tests/tools run as a process of its own, and a
-// chat client started against it.
+// The chat tests' peers: the fake chat server run as a process of its own, and a chat client
+// started against it.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,8 @@
 
 #include "common/chat/chatclient.h"
 #include "support/guiharness.h"
-#include "support/pythonpeer.h"
+#include "support/fakechatserver.h"
 #include "support/tables.h"
-
-// tests/tools/fake_chat_server.py: orders go to it as lines, its events come back as lines.
-class CFakeChatServer : public CPythonPeer {
- public:
-  bool Start();
-  // One string of records as one raw packet (bytes given as they are).
-  void SendRaw(const std::string& bytes);
-};
 
 // A process with the runtime and the communication library started, on the headless display.
 class CChatTest : public CGuiTest {

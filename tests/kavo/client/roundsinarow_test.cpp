@@ -3,6 +3,7 @@
 // what only shows over many rounds or between them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -363,13 +364,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The message line tells the player how his round ended, a win with its amount in the table's
 // money form or the dealer's win, and it stands beside the dealer's final total for the table's
-// presentation time at least, whether the dealer drew or stood on his two cards, within the time
-// the server gives the round's end.
+// presentation time at least, whether the dealer drew or stood on his two cards, or the round
+// ended without a settlement (the player's natural paid at once), within the time the server
+// gives the round's end.
 struct SResultCase {
   const char* What;
   std::vector<int32_t> Shoe;
   const char* Line;
-  int32_t DealerCards;
+  const char* DealerTotal;
+  // ((the dealer's cards + the seats settled) x 5 + the cards settled) x 200 ms, in whole seconds.
+  int32_t PresentationMs;
 };
 
 class KavoRoundResult : public KavoRoundsInARow, public ::testing::WithParamInterface<SResultCase> {};
@@ -386,20 +390,17 @@ TEST_P(KavoRoundResult, IsToldOnTheMessageLine) {
   CControlBase* dealerValue = Player().GetMainDialog().GetCtrl(kDealerValueControl);
   ASSERT_NE(dealerValue, nullptr);
   ASSERT_TRUE(RunUntil([&] { return Player().GetGameState() == KAVO_GS_SETTLE; }));
-  // The table's presentation time: ((dealer's cards + 1 seat) x 5 + the player's 2 cards) x 200 ms,
-  // in whole seconds.
-  const int32_t presentation = ((c.DealerCards + 1) * 5 + 2) * 200 / 1000 * 1000;
   bool told = false;
   // The line beside the dealer's final total, before the sweep takes them.
   int32_t together = 0;
   ASSERT_TRUE(RunUntil([&] {
     told |= LineShows(c.Line);
     const char* value = dealerValue->GetTextBuffer(0);
-    if (value && std::strcmp(value, "18") == 0 && LineShows(c.Line)) together += KAVO_TIMER_MS;
+    if (value && std::strcmp(value, c.DealerTotal) == 0 && LineShows(c.Line)) together += KAVO_TIMER_MS;
     return Player().m_Presented > presented;
   }));
   EXPECT_TRUE(told) << c.Line;
-  EXPECT_GE(together, presentation) << c.Line;
+  EXPECT_GE(together, c.PresentationMs) << c.Line;
   // The hold stays inside the server's wait: nobody at the table waits longer for this client.
   EXPECT_EQ(Server().m_PresentationTimeOuts, 0);
 }
@@ -408,12 +409,40 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, KavoRoundResult,
     ::testing::Values(
         // The player's 19 against the dealer's 6 and 10, who draws a 2: 18.
-        SResultCase{"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Player Wins: $25.00", 3},
+        SResultCase{"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Player Wins: $25.00",
+                    "18", 4000},
         // The player's 17 against the same 18.
-        SResultCase{"lost", {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Dealer wins.", 3},
+        SResultCase{"lost", {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Dealer wins.", "18",
+                    4000},
         // The player's 19 against the dealer's 10 and 8, who stands on them.
-        SResultCase{"stood", {Card(kTen), Card(kNine), Card(kTen, 1), Card(kEight)}, "Player Wins: $25.00", 2}),
+        SResultCase{"stood", {Card(kTen), Card(kNine), Card(kTen, 1), Card(kEight)}, "Player Wins: $25.00", "18", 3000},
+        // The player's natural against the dealer's 9 and 8, paid at once: nobody is left to settle.
+        SResultCase{"natural", {Card(kAce), Card(kKing), Card(kNine, 1), Card(kEight, 1)}, "Player Wins: $37.50", "17",
+                    2000}),
     [](const ::testing::TestParamInfo<SResultCase>& info) { return std::string(info.param.What); });
+
+// A natural paid before the turns is told as its win lands, while the dealer's card still lies
+// face down, and the round's end, which it alone made, does not tell it a second time.
+TEST_F(KavoRoundsInARow, ANaturalPaidAtOnceIsToldAsItLandsOnce) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  SetShoe({Card(kAce), Card(kKing), Card(kNine, 1), Card(kEight, 1)});
+  const int32_t presented = Player().m_Presented;
+  ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
+  ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+  CPocket* dealer = Player().GetCardTable().GetPocket(Player().GetNumSlots());
+  ASSERT_NE(dealer, nullptr);
+  const char* const line = "Player Wins: $37.50";
+  int32_t dealerCardsWhenTold = -1, mostQueued = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    if (dealerCardsWhenTold < 0 && LineShows(line)) dealerCardsWhenTold = dealer->GetNumCards();
+    if (dealerCardsWhenTold >= 0) mostQueued = std::max(mostQueued, Player().GetScrollHandler().NumQueued());
+    return Player().m_Presented > presented;
+  }));
+  EXPECT_EQ(dealerCardsWhenTold, 1) << "told before the dealer's card turned";
+  // Nothing else is said at this table: a second message would be the same line again.
+  EXPECT_EQ(mostQueued, 1);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Stakes, KavoStakesLeaveTheCash,

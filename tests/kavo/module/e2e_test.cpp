@@ -38,7 +38,7 @@ class KavoEndToEnd : public CKavoModuleFixture, public ::testing::WithParamInter
   int32_t Visit(int32_t player, int32_t tableId, CScriptedPlayer& scripted, int32_t startSeat) {
     EXPECT_EQ(scripted.AddTimer(KAVO_TIMER_MS), 1);
     char name[32];
-    std::snprintf(name, sizeof name, "%s", KAVOHOST_PLAYER);
+    std::snprintf(name, sizeof name, "%s", FORFUN_PLAYER_NAME);
     const int32_t result = m_xMain(player, tableId, nullptr, nullptr, name, nullptr, nullptr, startSeat, 0, 0);
     scripted.RemoveAllTimers();
     return result;
@@ -47,7 +47,7 @@ class KavoEndToEnd : public CKavoModuleFixture, public ::testing::WithParamInter
   // every booking.
   std::vector<int64_t> Balances() {
     const std::vector<std::string> lines =
-        RunPythonTool("stova_balance.py", m_Dir.File("c2user.stova") + "\n" + KAVOHOST_PLAYER + "\n");
+        RunPythonTool("stova_balance.py", m_Dir.File("c2user.stova") + "\n" + FORFUN_PLAYER_NAME + "\n");
     std::vector<int64_t> cents;
     for (const std::string& line : lines) cents.push_back(line == "-" ? -1 : CentsOf(line.c_str()));
     return cents;

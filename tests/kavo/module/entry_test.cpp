@@ -8,7 +8,7 @@
 #include "kavomodulefixture.h"
 #include "client/clienttable.h"
 #include "common/chat/chatclient.h"
-#include "forfunplayer.h"
+#include "support/forfunplayer.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/system/dynlib.h"
 #include "ostrel/system/globals.h"

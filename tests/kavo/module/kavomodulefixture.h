@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "../client/kavotablefixture.h"
-#include "forfunplayer.h"
 #include "common/tables/moduleentries.h"
+#include "support/forfunplayer.h"
 #include "ostrel/system/dynlib.h"
 #include "ostrel/system/sysservices.h"
 #include "stova/stovaconn.h"
@@ -30,7 +30,7 @@ class CKavoModuleFixture : public CKavoTableFixture {
   static int32_t PreparePlayer(uint32_t tableId) {
     CStovaConn db;
     EXPECT_EQ(db.Init(), 1);
-    const uint32_t player = EnsureForFunPlayer(db, KAVOHOST_PLAYER, KAVOHOST_START_CASH);
+    const uint32_t player = EnsureForFunPlayer(db, FORFUN_PLAYER_NAME, FORFUN_START_CASH);
     EXPECT_NE(player, 0u);
     EXPECT_EQ(EnsureTableRecord(db, tableId, player), 1);
     db.Exit();

@@ -15,7 +15,7 @@
 #include "kavomodulefixture.h"
 #include "common/tables/servertablebase.h"
 #include "common/tables/tableprotocol.h"
-#include "forfunplayer.h"
+#include "support/forfunplayer.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/window.h"
 #include "ostrel/dialogs/winctrl.h"
@@ -263,7 +263,7 @@ class KavoRemote : public CKavoModuleFixture {
     SKavoVisitArgs args;
     args.m_PlayerId = m_Player;
     args.m_pLink = m_pLink.get();
-    const int32_t result = RunTableVisit(kTableId, KAVOHOST_PLAYER, args, DecodeVisitFlags(kRemote),
+    const int32_t result = RunTableVisit(kTableId, FORFUN_PLAYER_NAME, args, DecodeVisitFlags(kRemote),
                                          [client](int32_t) -> CBlackJackClientTable* { return client; });
     EndServing();
     return result;

@@ -219,6 +219,18 @@ TEST_F(ResData, SectionsLeaveTheKeywordDataButDataAndDialogsStay) {
   EXPECT_EQ(res.FindItem("{", "Window", "IDD_MAIN"), 1);
 }
 
+TEST_F(ResData, AWindowIsThereOnlyForADefineWithASection) {
+  CResData res;
+  ASSERT_EQ(res.Load("test.xrs"), 1);
+  ASSERT_EQ(res.EnterDataChunk(), 1);
+  EXPECT_EQ(res.HasWindow(100), 1);   // IDD_MAIN
+  EXPECT_EQ(res.HasWindow(101), 0);   // a control's define
+  EXPECT_EQ(res.HasWindow(4060), 0);  // no define
+  // The search leaves the reading at the main chunk, in the restart mode it found.
+  EXPECT_EQ(res.GetRestartMode(), 1);
+  EXPECT_EQ(res.FindItem("{", "Window", "IDD_MAIN"), 1);
+}
+
 TEST_F(ResData, TheScrambledCopyGivesTheSameLookups) {
   CResData plain, scrambled;
   ASSERT_EQ(plain.Load("test.xrs"), 1);
