@@ -16,6 +16,7 @@
 
 #include "cashierclientapp.h"
 #include "cashierwindow.h"
+#include "connection.h"
 #include "hostedfixture.h"
 #include "ostrelcomm/commtcp.h"
 #include "ostrel/dialogs/dialog.h"
@@ -82,9 +83,12 @@ TEST_F(CashierHostileServer, TheCorporaMeetARunningCashierThatKeepsToItsOwnWindo
   // The entry link: every raw input before the true answer, its well-formed redirections left out
   // (they would only send the cashier elsewhere).
   std::string steps;
+  size_t packets = 1;
   for (const std::string& file : raw) {
     const std::string bytes = ReadWholeFile(file);
-    if (bytes.rfind("CashierServer", 0) != 0) steps += " " + (bytes.empty() ? std::string("-") : Hex(bytes));
+    if (bytes.rfind("CashierServer", 0) == 0) continue;
+    steps += " " + (bytes.empty() ? std::string("-") : Hex(bytes));
+    ++packets;
   }
   const std::string answer = "CashierServer = 127.0.0.1:" + std::to_string(m_Process.Port());
   ASSERT_TRUE(m_Broker.Set("on cashierserver" + steps + " " + Hex(answer + std::string(1, '\0'))));
@@ -105,8 +109,17 @@ TEST_F(CashierHostileServer, TheCorporaMeetARunningCashierThatKeepsToItsOwnWindo
       if (std::find(foreign.begin(), foreign.end(), id) == foreign.end()) foreign.push_back(id);
   });
   const auto hold = m_BeforeCall;
+  size_t rawBefore = 0;
   m_BeforeCall = [&] {
     CCashierClientApp* app = App();
+    // The entry server's whole answer is in before the cashier reads its first packet: each
+    // unusable one costs a call of the wait, however busy the machine.
+    if (CConnection* c = app ? app->GetConnection() : nullptr; c && app->GetRunState() == CASHIER_RUN_CONNECTING) {
+      if (c->GetState() == CONNECTION_REQUEST_SERVER) rawBefore = RawPacketsArrived();
+      if (c->GetState() == CONNECTION_SERVER_ANSWER && c->GetCounter() == 0 && c->GetLink())
+        EXPECT_TRUE(RunUntil([&] { return RawPacketsArrived() >= rawBefore + packets; },
+                             [c] { c->GetLink()->NonBlockedHandler(); }));
+    }
     if (app && app->GetRunState() == CASHIER_RUN_WINDOW && ++windowCalls == 20) {
       // The whole traffic is in the cashier's link before its next call, however busy the machine.
       CCommRemoteClient* link = app->GetLink();
