@@ -3,6 +3,8 @@
 // against.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 #include "dialogstage.h"
@@ -21,3 +23,13 @@ struct SGallery {
   bool ok = false;
   CDialogStage stage;
 };
+
+// Idle gallery frames, one an iteration.
+inline void xGalleryIdleFrames(benchmark::State& state) {
+  SGallery g;
+  if (!g.ok) {
+    state.SkipWithError(g.stage.Error().c_str());
+    return;
+  }
+  for (auto _ : state) g.stage.Frame();
+}

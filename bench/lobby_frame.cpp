@@ -108,18 +108,9 @@ void LobbyIdle(benchmark::State& state) {
   state.counters["shown_px_per_frame"] = benchmark::Counter(static_cast<double>(pixels) / state.iterations());
 }
 
-void GalleryIdle(benchmark::State& state) {
-  SGallery g;
-  if (!g.ok) {
-    state.SkipWithError(g.stage.Error().c_str());
-    return;
-  }
-  for (auto _ : state) g.stage.Frame();
-}
-
 }  // namespace
 
-BENCHMARK(GalleryIdle)->Name("IdleFrame/gallery")->Unit(benchmark::kMicrosecond);
+BENCHMARK(xGalleryIdleFrames)->Name("IdleFrame/gallery")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LobbyIdle)->Name("IdleFrame/ostrel_lobby")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -38,15 +38,6 @@ CDisplayBackend* SdlDummy() {
 // SDL's dummy driver has a 1024x768 desktop, too small for the gallery's window mode, so the
 // gallery stands on the headless backend, whose present is a plain copy into memory as the
 // dummy's is.
-void GalleryIdleOurs(benchmark::State& state) {
-  SGallery g;
-  if (!g.ok) {
-    state.SkipWithError(g.stage.Error().c_str());
-    return;
-  }
-  for (auto _ : state) g.stage.Frame();
-}
-
 void GalleryDragOurs(benchmark::State& state) {
   SGallery g;
   if (!g.ok) {
@@ -279,7 +270,7 @@ void Register() {
     void (*m_Sdl)(benchmark::State&);
   };
   const SCase cases[] = {
-      {"GalleryIdleFrame", GalleryIdleOurs, GalleryIdleSdl},
+      {"GalleryIdleFrame", xGalleryIdleFrames, GalleryIdleSdl},
       {"GalleryDragFrame", GalleryDragOurs, GalleryDragSdl},
       {"FullScreenPresent800x600x24", FullScreenOurs, FullScreenSdl},
       {"BlitFeltTiles320x192", FeltOurs, FeltSdl},
