@@ -53,11 +53,7 @@ int32_t CMainClient::StateChatConnect() {
     m_nState = MC_SYSINFO;
     return 1;
   }
-  const char* memberText = m_pLoginSession ? m_pLoginSession->m_MemberType.c_str() : "";
-  const char* userName = m_pLoginSession ? m_pLoginSession->m_UserName : "";
-  const int32_t playerId = m_pLoginSession ? m_pLoginSession->m_PlayerId : 0;
-  const int32_t result = m_pChatClient->Connect(playerId, userName, memberText, GetMainString(STR_CHAT_CASINO, ""), 1,
-                                                0, GetMainString(STR_CHAT_CHANNEL, "Lobby"));
+  const int32_t result = ConnectChat(0);
   if (result == CHAT_CONNECTED) {
     m_nState = MC_SYSINFO;
     return 1;
@@ -66,4 +62,12 @@ int32_t CMainClient::StateChatConnect() {
   ShowChatFailure(GetMainString(STR_CHAT_CONNECT_FAILED, "Unable to connect to chatserver"));
   m_nState = MC_SYSINFO;
   return 1;
+}
+
+int32_t CMainClient::ConnectChat(int32_t alreadyConnected) {
+  const char* memberText = m_pLoginSession ? m_pLoginSession->m_MemberType.c_str() : "";
+  const char* userName = m_pLoginSession ? m_pLoginSession->m_UserName : "";
+  const int32_t playerId = m_pLoginSession ? m_pLoginSession->m_PlayerId : 0;
+  return m_pChatClient->Connect(playerId, userName, memberText, GetMainString(STR_CHAT_CASINO, ""), 1,
+                                alreadyConnected, GetMainString(STR_CHAT_CHANNEL, "Lobby"));
 }

@@ -18,6 +18,7 @@ inline constexpr int32_t STR_SOUND_GREETING = 12065;
 inline constexpr int32_t STR_LOBBY_MUSIC = 10751;
 
 // Web pages and the browser message.
+inline constexpr int32_t STR_FIRST_PAGE = 10052;
 inline constexpr int32_t STR_SECOND_PAGE = 10053;
 inline constexpr int32_t STR_BROWSER_FAILED = 10058;
 

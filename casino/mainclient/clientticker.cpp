@@ -121,6 +121,35 @@ int32_t CMainClient::RunState() {
       return StateHistoryRun();
     case MC_HISTORYEXIT:
       return StateHistoryExit();
+    // The lobby's side roads.
+    case MC_OPENFIRSTPAGE:
+    case MC_OPENSECONDPAGE:
+      return StateOpenPage();
+    case MC_MEMBERINFO:
+      return StateMemberInfo();
+    case MC_REFERFRIEND:
+      return StateReferFriend();
+    case MC_REFERFRIENDOPEN:
+      return CloseOnQuitWish(MC_REFERFRIENDCLOSE);
+    case MC_REFERFRIENDCLOSE:
+      return StateReferFriendClose();
+    case MC_REFERFRIENDURL:
+      return StateReferPage();
+    case MC_GAMESETTINGS:
+      return StateGameSettings();
+    case MC_COMPPROGRAM:
+      return StateCompProgram();
+    case MC_COMPPROGRAMOPEN:
+      return CloseOnQuitWish(MC_COMPPROGRAMCLOSE);
+    case MC_COMPPROGRAMCLOSE:
+      return StateCompProgramClose();
+    case MC_COMPDETAILA:
+    case MC_COMPDETAILB:
+      return StateCompDetail();
+    case MC_COMPDETAILOPEN:
+      return CloseOnQuitWish(MC_COMPDETAILCLOSE);
+    case MC_COMPDETAILCLOSE:
+      return StateCompDetailClose();
     default:
       return 1;
   }

@@ -87,9 +87,11 @@ const char* CMainClient::GetPlaceName(int32_t place) {
   return name ? name : "";
 }
 
-void CMainClient::OpenResourcePage(int32_t stringId) {
-  const char* address = GetMainString(stringId, "");
-  if (xShowURL(address)) return;
+void CMainClient::OpenResourcePage(int32_t stringId) { OpenWebPage(GetMainString(stringId, "")); }
+
+void CMainClient::OpenWebPage(const char* address) {
+  // Without an address there is nothing the player could open himself either.
+  if (!address || !*address || xShowURL(address)) return;
   const std::string text = std::string(GetMainString(STR_BROWSER_FAILED, "")) + " " + address;
   MessageWindow window(m_pSamples ? m_pSamples->FindSample(LOBBYSOUND_CLICK) : nullptr);
   window.Show(text.c_str(), MESSAGEWINDOW_PLAIN, kBrowserCaption);

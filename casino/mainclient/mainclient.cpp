@@ -5,6 +5,7 @@
 #include <new>
 
 #include "casino/account/forfuncashier.h"
+#include "casino/account/optionswindow.h"
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
 #include "casino/lobby/gamelistholder.h"
@@ -61,6 +62,8 @@ CMainClient::~CMainClient() {
   m_pStartDialog.reset();
   m_pLobbyModal.reset();
   m_pReferDialog.reset();
+  // The options window reads the option set and plays on the sounds and music.
+  m_pOptionsWindow.reset();
   m_pServerMsgDialog.reset();
   m_pLobbyPopup.reset();
   FreeLobbyParts();

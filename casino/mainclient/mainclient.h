@@ -41,7 +41,9 @@ class GameListHolder;
 class CGames;
 class InstallerLink;
 class CKCBL;
+class CMemberInfo;
 class CMilesMusic;
+class COptionsWindow;
 class COptions;
 class CPalette;
 class CResData;
@@ -298,6 +300,13 @@ class CMainClient : public CTimer {
   std::vector<SInfoDeskUser> m_InfoDeskUsers;
   int32_t m_nInfoDeskFirst = 1;
   int32_t m_bInfoDeskChanged = 0;
+
+  // ---- the lobby's side roads: web pages, member details, refer-a-friend, game settings, comps ----
+  // The options window of the game settings (state 39) while it is open.
+  COptionsWindow* GetOptionsWindow() const { return m_pOptionsWindow.get(); }
+  // How long the refer-a-friend page waits for the player's details before it opens with what
+  // it has.
+  static constexpr uint32_t kReferPageWaitMs = 10000;
 
   // ---- the poker clients installed beside the casino (not owned; the program keeps them) ----
   void SetPokerClients(const PokerClientEntry* clients, uint32_t count);
@@ -614,8 +623,10 @@ class CMainClient : public CTimer {
   int32_t TakeGameModuleResult(int32_t result);
   void PressStartControl(int32_t controlId);
   void StopAnimators();
-  // Opens a page of the main resources in the browser; a message when none can be started.
+  // Opens a page of the main resources in the browser; a message when none can be started. A
+  // page the resources do not name opens nothing.
   void OpenResourcePage(int32_t stringId);
+  void OpenWebPage(const char* address);
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
 
@@ -654,6 +665,33 @@ class CMainClient : public CTimer {
   int32_t MakeCompWindow(std::unique_ptr<CDialog>& slot, int32_t section, const char* failureCaption);
   void FillCompRows(CDialog& dialog, CKCBL& record, const char* keyword, const SCompRowLayout& layout,
                     const char* caller);
+
+  // The lobby's side roads (sideroadstates.cpp, memberstate.cpp, gamesettingsstate.cpp,
+  // compstates.cpp).
+  int32_t StateOpenPage();
+  int32_t StateMemberInfo();
+  void TakeMemberDetails(const CMemberInfo& member);
+  int32_t StateReferFriend();
+  // The state of an open window of the lobby's: the program's quit wish closes it by closeState.
+  int32_t CloseOnQuitWish(int32_t closeState);
+  int32_t StateReferFriendClose();
+  int32_t StateReferPage();
+  int32_t StateGameSettings();
+  int32_t OpenGameSettingsWindow();
+  int32_t CloseGameSettingsWindow();
+  int32_t StateCompProgram();
+  int32_t StateCompProgramClose();
+  int32_t StateCompDetail();
+  int32_t StateCompDetailClose();
+  // The lobby's chat connected under the login's name (state 13, and again after a change of
+  // name); what CChatClient::Connect gives.
+  int32_t ConnectChat(int32_t alreadyConnected);
+  std::unique_ptr<COptionsWindow> m_pOptionsWindow;
+  // Option 420000 when the window opened: a display mode changed by it restarts the client.
+  int32_t m_nDisplayModeBefore = 0;
+  // The refer-a-friend page waits since this time (xGetTime) for the player's details.
+  int32_t m_bReferPageWaiting = 0;
+  uint32_t m_nReferPageStart = 0;
 
   std::unique_ptr<CDialog> m_pCompWait;
   std::unique_ptr<CDialog> m_pCompDialog;

@@ -1,5 +1,6 @@
 // The player's own details: asked for on the info node, read from the reply, and put into the
 // refer-a-friend page's address.
+#include "casino/login/loginsession.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/mainclient/usertemplate.h"
@@ -20,5 +21,7 @@ int32_t CMainClient::ReadUserInfoReply(CKCBL& record) {
 }
 
 void CMainClient::ExpandUserTemplate(const char* source, std::string& result) {
+  // The reply does not carry the name: the one the player is logged in with now.
+  if (m_pLoginSession) m_UserInfo.m_UserName = m_pLoginSession->m_UserName;
   result = xExpandUserTemplate(source ? source : "", m_UserInfo, GetMainString(STR_REFER_CODE, nullptr));
 }

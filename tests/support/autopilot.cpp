@@ -135,20 +135,29 @@ CAutopilot& CAutopilot::Press(int32_t section, int32_t control) {
 CAutopilot& CAutopilot::Close(int32_t section) { return Press(section, XCNTRL_CLOSE); }
 
 CAutopilot& CAutopilot::Click(int32_t section, int32_t control) {
-  return Add({[section, control] {
+  return ClickAt(section, control, ControlCentre, "click ");
+}
+
+CAutopilot& CAutopilot::ClickBox(int32_t section, int32_t control) {
+  return ClickAt(section, control, ControlBox, "click the box of ");
+}
+
+CAutopilot& CAutopilot::ClickAt(int32_t section, int32_t control,
+                                bool (*locate)(int32_t, int32_t, int32_t&, int32_t&), const std::string& what) {
+  return Add({[section, control, locate] {
                 int32_t x = 0, y = 0;
-                return ControlCentre(section, control, x, y);
+                return locate(section, control, x, y);
               },
-              [this, section, control] {
+              [this, section, control, locate] {
                 int32_t x = 0, y = 0;
-                ControlCentre(section, control, x, y);
+                locate(section, control, x, y);
                 // The first move only wakes a mouse that has seen none yet.
                 m_Mouse.push_back({0, x, y});
                 m_Mouse.push_back({0, x, y});
                 m_Mouse.push_back({1, x, y});
                 m_Mouse.push_back({2, x, y});
               },
-              "click " + Where(section, control)});
+              what + Where(section, control)});
 }
 
 CAutopilot& CAutopilot::QuitAfter(int32_t pass) {

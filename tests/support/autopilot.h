@@ -57,6 +57,8 @@ class CAutopilot : public CTimer {
   CAutopilot& Type(int32_t section, const std::string& text);
   CAutopilot& Press(int32_t section, int32_t control);
   CAutopilot& Click(int32_t section, int32_t control);
+  // A click on a check box's or radio button's box.
+  CAutopilot& ClickBox(int32_t section, int32_t control);
   CAutopilot& Close(int32_t section);
   // Any action on the shown dialog.
   CAutopilot& Do(int32_t section, const std::function<void(CDialog&)>& action, const std::string& what = "act");
@@ -93,6 +95,8 @@ class CAutopilot : public CTimer {
   };
 
   CAutopilot& Add(SStep step);
+  CAutopilot& ClickAt(int32_t section, int32_t control, bool (*locate)(int32_t, int32_t, int32_t&, int32_t&),
+                      const std::string& what);
   void Pass();
   void SpendBudget();
 

@@ -63,11 +63,13 @@ bool BarRange(int32_t section, int32_t control, int32_t& first, int32_t& second)
   return bar != nullptr;
 }
 
-bool ControlCentre(int32_t section, int32_t control, int32_t& x, int32_t& y) {
+namespace {
+// A point of the control's screen rectangle, in the program window's client area.
+bool ControlPoint(int32_t section, int32_t control, bool box, int32_t& x, int32_t& y) {
   CControlBase* c = SectionControl(section, control);
   if (!c) return false;
   const CRect r = c->ScreenRect();
-  x = (r.left + r.right) / 2;
+  x = box ? r.left + 6 : (r.left + r.right) / 2;
   y = (r.top + r.bottom) / 2;
   // The windowed screen centres its picture in a window larger than it.
   if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
@@ -75,4 +77,13 @@ bool ControlCentre(int32_t section, int32_t control, int32_t& x, int32_t& y) {
     y += screen->GetOffsetY();
   }
   return true;
+}
+}  // namespace
+
+bool ControlCentre(int32_t section, int32_t control, int32_t& x, int32_t& y) {
+  return ControlPoint(section, control, false, x, y);
+}
+
+bool ControlBox(int32_t section, int32_t control, int32_t& x, int32_t& y) {
+  return ControlPoint(section, control, true, x, y);
 }

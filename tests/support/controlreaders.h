@@ -27,3 +27,6 @@ bool BarRange(int32_t section, int32_t control, int32_t& first, int32_t& second)
 // The control's centre in the program window's client area, where a click must land: the
 // screen's picture may sit inside a larger window. False when the control is not shown.
 bool ControlCentre(int32_t section, int32_t control, int32_t& x, int32_t& y);
+// Where a check box or radio button takes a click: on its box, the control's left square (its
+// caption takes clicks only as far as its text goes).
+bool ControlBox(int32_t section, int32_t control, int32_t& x, int32_t& y);

@@ -313,10 +313,10 @@ TEST_F(GameSettings, ClicksAreSavedThroughTheTableSettingsWhichTheTableListShows
   CAutopilot& pilot = Pilot();
   pilot.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_GAMES);
   // A click on the checked box changes nothing.
-  ClickBox(pilot, IDD_GAMESETTINGS, middle);
+  pilot.ClickBox(IDD_GAMESETTINGS, middle);
   pilot.Do(IDD_GAMESETTINGS, [this](CDialog&) { EXPECT_EQ(Page().IsChanged(), 0); }, "nothing changed");
-  ClickBox(pilot, IDD_GAMESETTINGS, high);
-  ClickBox(pilot, IDD_GAMESETTINGS, rebuy);
+  pilot.ClickBox(IDD_GAMESETTINGS, high);
+  pilot.ClickBox(IDD_GAMESETTINGS, rebuy);
   pilot.Do(IDD_GAMESETTINGS, [&](CDialog&) {
     EXPECT_EQ(ControlState(IDD_GAMESETTINGS, high), XGUI_CHECKED);
     EXPECT_EQ(ControlState(IDD_GAMESETTINGS, middle), XGUI_UNCHECKED);
@@ -355,7 +355,7 @@ TEST_F(GameSettings, CancelStoresNothingAndAFailingStoreShowsTheErrorBox) {
   const int32_t high = Page().GetSettings()[0].m_Boxes[2]->m_Id;
   CAutopilot& pilot = Pilot();
   pilot.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_GAMES);
-  ClickBox(pilot, IDD_GAMESETTINGS, high);
+  pilot.ClickBox(IDD_GAMESETTINGS, high);
   pilot.Press(IDD_OPTIONS, IDC_OPTIONS_CANCEL);
   EXPECT_EQ(Run(), OPTIONSWINDOW_CANCEL);
   EXPECT_EQ(Page().IsChanged(), 0);
@@ -371,7 +371,7 @@ TEST_F(GameSettings, CancelStoresNothingAndAFailingStoreShowsTheErrorBox) {
   std::string text, caption;
   CAutopilot& again = Pilot();
   again.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_GAMES);
-  ClickBox(again, IDD_GAMESETTINGS, Page().GetSettings()[0].m_Boxes[0]->m_Id);
+  again.ClickBox(IDD_GAMESETTINGS, Page().GetSettings()[0].m_Boxes[0]->m_Id);
   again.Press(IDD_OPTIONS, IDC_OPTIONS_APPLY);
   ReadErrorBox(again, text, caption);
   again.Do(IDD_OPTIONS, [this](CDialog&) { EXPECT_EQ(m_pWindow->IsChanged(), 1); }, "still changed");

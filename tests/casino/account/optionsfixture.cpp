@@ -6,12 +6,8 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
-#include "ostrel/screens/dibscreen.h"
 #include "ostrel/system/frameloop.h"
-#include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
-#include "platform/display/display.h"
-#include "platform/display/headless.h"
 #include "support/controlreaders.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
@@ -120,39 +116,6 @@ int32_t COptionsTest::Run() {
     if (xHandler() != 0 || xDoUserWantToQuit()) break;
   }
   return m_pWindow->GetResult();
-}
-
-void COptionsTest::ClickBox(CAutopilot& pilot, int32_t section, int32_t control) {
-  // The box is the control's left square; its caption takes clicks only as far as its text goes.
-  auto point = [section, control](int32_t& x, int32_t& y) {
-    CControlBase* c = SectionControl(section, control);
-    if (!c) return false;
-    const CRect r = c->ScreenRect();
-    x = r.left + 6;
-    y = (r.top + r.bottom) / 2;
-    if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
-      x += screen->GetOffsetX();
-      y += screen->GetOffsetY();
-    }
-    return true;
-  };
-  auto ready = [point] {
-    int32_t x = 0, y = 0;
-    return point(x, y);
-  };
-  // Moved twice (the first only wakes the mouse), pressed, released: a pass each.
-  for (int32_t kind : {0, 0, 1, 2}) {
-    pilot.When(ready,
-               [point, kind] {
-                 int32_t x = 0, y = 0;
-                 point(x, y);
-                 if (kind == 0)
-                   PlatformHeadless()->QueueMouseMove(x, y);
-                 else
-                   PlatformHeadless()->QueueMouseButton(XMOUSE_LEFT, kind == 1, x, y);
-               },
-               "click the box " + std::to_string(section) + "." + std::to_string(control));
-  }
 }
 
 int32_t COptionsTest::ShownPage() const {

@@ -48,8 +48,6 @@ class COptionsTest : public CCasinoTest {
   int32_t Run();
   // The autopilot with the test's budget.
   CAutopilot& Pilot(int32_t budget = CAutopilot::kDefaultBudget) { return Autopilot(budget); }
-  // A real click on a check box or radio button: on its box, where the pointer takes it.
-  void ClickBox(CAutopilot& pilot, int32_t section, int32_t control);
 
   // The page that is shown, by section (0 none); and how many pages are.
   int32_t ShownPage() const;

@@ -92,7 +92,7 @@ TEST_F(MusicFolder, TheFolderChosenIsStoredAndTheClientPlaysFromIt) {
   const std::string folder = m_Folder.File("music");
   std::string shown;
   CAutopilot& pilot = Pilot();
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC_OWNFILE);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC_OWNFILE);
   PickFolder(pilot, folder, shown);
   pilot.Do(IDD_MUSICSETTINGS, [this, &shown](CDialog&) {
     const char* stored = m_pClient->GetOptions()->GetString(OPTION_MUSICFILE);

@@ -87,13 +87,13 @@ TEST_F(OptionsWindow, ApplyIsEnabledOnlyWhileSomethingChanged) {
   CAutopilot& pilot = Pilot();
   pilot.Do(IDD_OPTIONS, [this](CDialog&) { EXPECT_FALSE(ApplyEnabled()); }, "nothing changed yet");
   // A page of the options.
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_SOUND);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_SOUND);
   Await(pilot, [this] { return ApplyEnabled(); }, "Apply enabled by the sound effects");
   pilot.Click(IDD_OPTIONS, IDC_OPTIONS_APPLY);
   Await(pilot, [this] { return !ApplyEnabled(); }, "Apply disabled once applied");
   // The game page.
   pilot.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_GAMES);
-  ClickBox(pilot, IDD_GAMESETTINGS, m_pWindow->GetGamePage()->GetSettings()[0].m_Boxes[2]->m_Id);
+  pilot.ClickBox(IDD_GAMESETTINGS, m_pWindow->GetGamePage()->GetSettings()[0].m_Boxes[2]->m_Id);
   Await(pilot, [this] { return ApplyEnabled(); }, "Apply enabled by the game page");
   pilot.Press(IDD_OPTIONS, IDC_OPTIONS_APPLY);
   Await(pilot, [this] { return !ApplyEnabled(); }, "Apply disabled once the game page saved");
@@ -106,10 +106,10 @@ TEST_F(OptionsWindow, OkWritesTheOptionsFileThatReadsBack) {
   m_Folder.Remove("options.cfg");
   ASSERT_TRUE(Open());
   CAutopilot& pilot = Pilot();
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC);
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC_OWNFILE);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC_OWNFILE);
   pilot.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_DISPLAY);
-  ClickBox(pilot, IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN);
+  pilot.ClickBox(IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN);
   pilot.Click(IDD_OPTIONS, IDC_OPTIONS_OK);
   EXPECT_EQ(Run(), OPTIONSWINDOW_OK);
   EXPECT_FALSE(IsSectionShown(IDD_OPTIONS));
@@ -147,7 +147,7 @@ TEST_F(OptionsWindow, CancelAndTheCloseBoxLeaveTheFileAsItWas) {
       const std::string before = OptionsFile();
       ASSERT_TRUE(Open());
       CAutopilot& pilot = Pilot();
-      ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC);
+      pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC);
       Await(pilot, [this] { return ApplyEnabled(); }, "a change");
       pilot.Click(IDD_OPTIONS, road.m_Control);
       EXPECT_EQ(Run(), road.m_Result);
@@ -172,7 +172,7 @@ TEST_F(OptionsWindow, TheClientsOptionSetSurvivesTheWindow) {
     ASSERT_EQ(m_pOptions->Save(), 1);
     ASSERT_TRUE(Open());
     CAutopilot& pilot = Pilot();
-    ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_SOUND);
+    pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_SOUND);
     Await(pilot, [this] { return ApplyEnabled(); }, "a change");
     pilot.Click(IDD_OPTIONS, road.m_Control);
     Run();
@@ -203,13 +203,13 @@ TEST_F(OptionsWindow, AppliedMusicPausesResumesOrStarts) {
     }, what);
   };
   // On and never played: the lobby's music (string 10751) loaded and started.
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_SOUND);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_SOUND);
   apply({"Load:sounds/lobby/lobby.mid", "Start", "Resume"}, "music that never played");
   // Off: paused at once.
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC);
   apply({"Pause"}, "music off");
   // On again: it goes on where it stopped.
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC);
   apply({"Resume"}, "music on again");
   pilot.Press(IDD_OPTIONS, IDC_OPTIONS_CANCEL);
   EXPECT_EQ(Run(), OPTIONSWINDOW_CANCEL);
@@ -219,11 +219,11 @@ TEST_F(OptionsWindow, AppliedMusicPausesResumesOrStarts) {
 TEST_F(OptionsWindow, TheSoundEffectsFollowTheOptionAtApply) {
   ASSERT_TRUE(Open());
   CAutopilot& pilot = Pilot();
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_SOUND);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_SOUND);
   Await(pilot, [this] { return ApplyEnabled(); }, "sound effects off");
   pilot.Press(IDD_OPTIONS, IDC_OPTIONS_APPLY);
   pilot.Do(IDD_OPTIONS, [this](CDialog&) { EXPECT_EQ(m_pSounds->IsEnabled(), 0); }, "effects off");
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_SOUND);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_SOUND);
   Await(pilot, [this] { return ApplyEnabled(); }, "sound effects on");
   pilot.Press(IDD_OPTIONS, IDC_OPTIONS_APPLY);
   pilot.Do(IDD_OPTIONS, [this](CDialog&) { EXPECT_EQ(m_pSounds->IsEnabled(), 1); }, "effects on");
@@ -239,14 +239,14 @@ TEST_F(OptionsWindow, TheMusicSourceSwitchesTheBrowseButton) {
   EXPECT_EQ(ControlState(IDD_MUSICSETTINGS, IDC_MUSICSETTINGS_BROWSE), XGUI_DISABLED);
   EXPECT_EQ(ControlState(IDD_MUSICSETTINGS, IDC_MUSICSETTINGS_FOLDER), XGUI_HIDDEN);
   CAutopilot& pilot = Pilot();
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC_OWNFILE);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC_OWNFILE);
   pilot.Do(IDD_MUSICSETTINGS, [this](CDialog&) {
     EXPECT_NE(ControlState(IDD_MUSICSETTINGS, IDC_MUSICSETTINGS_BROWSE), XGUI_DISABLED);
     EXPECT_EQ(ControlText(IDD_MUSICSETTINGS, IDC_MUSICSETTINGS_FOLDER), ".\\");
     EXPECT_EQ(m_pWindow->IsChanged(), 1);
   }, "Browse enabled");
   pilot.Press(IDD_OPTIONS, IDC_OPTIONS_APPLY);
-  ClickBox(pilot, IDD_MUSICSETTINGS, OPTION_MUSIC_BUILTIN);
+  pilot.ClickBox(IDD_MUSICSETTINGS, OPTION_MUSIC_BUILTIN);
   pilot.Do(IDD_MUSICSETTINGS, [this](CDialog&) {
     EXPECT_EQ(ControlState(IDD_MUSICSETTINGS, IDC_MUSICSETTINGS_BROWSE), XGUI_DISABLED);
     EXPECT_EQ(m_pWindow->IsChanged(), 1);
@@ -285,7 +285,7 @@ TEST_F(OptionsWindow, WithoutFullScreenOnlyTheWindowIsOffered) {
     CAutopilot& pilot = Pilot();
     pilot.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_DISPLAY);
     // A click on the disabled button chooses nothing.
-    if (!c.m_FullScreen) ClickBox(pilot, IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN);
+    if (!c.m_FullScreen) pilot.ClickBox(IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN);
     pilot.Do(IDD_GRAPHICSSETTINGS, [&c](CDialog& shown) {
       EXPECT_EQ(shown.GetCtrl(OPTION_DISPLAYMODE)->GetSelected(), c.m_Shown);
     }, "the mode shown").Press(IDD_OPTIONS, IDC_OPTIONS_APPLY).Press(IDD_OPTIONS, IDC_OPTIONS_CANCEL);
@@ -302,14 +302,14 @@ TEST_F(OptionsWindow, TheDisplayButtonsStoreTheirModeAndMarkTheChange) {
   ASSERT_TRUE(Open());
   CAutopilot& pilot = Pilot();
   pilot.Click(IDD_OPTIONS, IDC_OPTIONS_TAB_DISPLAY);
-  ClickBox(pilot, IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN);
+  pilot.ClickBox(IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN);
   pilot.Do(IDD_GRAPHICSSETTINGS, [this](CDialog&) {
     int32_t mode = 0;
     EXPECT_EQ(m_pOptions->GetLong(OPTION_DISPLAYMODE, &mode), 1);
     EXPECT_EQ(mode, OPTION_FULLSCREEN);
     EXPECT_EQ(m_pWindow->IsChanged(), 1);
   }, "full screen chosen");
-  ClickBox(pilot, IDD_GRAPHICSSETTINGS, OPTION_WINDOWMODE);
+  pilot.ClickBox(IDD_GRAPHICSSETTINGS, OPTION_WINDOWMODE);
   pilot.Do(IDD_GRAPHICSSETTINGS, [this](CDialog&) {
     int32_t mode = 0;
     EXPECT_EQ(m_pOptions->GetLong(OPTION_DISPLAYMODE, &mode), 1);

@@ -49,10 +49,7 @@ class InfoDesk : public CLobbyTest {
  protected:
   void SetUp() override {
     CLobbyTest::SetUp();
-    // The shipped games, so places and tables name real games.
-    for (const char* file : {"games.xrs", "modstatus.lst", "srvmap.lst"})
-      m_Folder.Write(file, ReadWholeFile(std::string(VorrinDistDir()) + "/" + file));
-    ASSERT_EQ(m_pClient->GetGames()->ReadGames(nullptr, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(UseShippedGames());
     ASSERT_NE(m_pClient->GetGames()->FindByGameId(1021000), nullptr);
     ASSERT_EQ(CCountryList::LoadFromRes(GetMainResources()), 1);
     Login(MONEY_REAL, "Rosalind");

@@ -17,6 +17,7 @@
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/frameloop.h"
 #include "support/comm/fakemember.h"
+#include "support/testpaths.h"
 
 class CLobbyTest : public CInfoNodeClientTest {
  protected:
@@ -32,6 +33,12 @@ class CLobbyTest : public CInfoNodeClientTest {
   void Restart(const std::string& from, const std::string& to) {
     ASSERT_NO_FATAL_FAILURE(RestartEditing(from, to));
     ASSERT_NO_FATAL_FAILURE(Begin());
+  }
+  // The shipped games list and module status, so places, tables and game pages name real games.
+  void UseShippedGames() {
+    for (const char* file : {"games.xrs", "modstatus.lst", "srvmap.lst"})
+      m_Folder.Write(file, ReadWholeFile(std::string(VorrinDistDir()) + "/" + file));
+    ASSERT_EQ(m_pClient->GetGames()->ReadGames(nullptr, 0), 1);
   }
   // A login session for real money (1) or for fun (2).
   LoginSession& Login(int32_t moneyMode, const char* name = "Rosalind") {

@@ -1,0 +1,303 @@
+// The lobby's side roads from the idle lobby and back, pressed by the autopilot: the casino's
+// pages in the browser (the launch recorder sees them) or the message when no browser starts, the
+// refer-a-friend window and page, and the comp program with its two histories.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "casino/connection/messagewindow.h"
+#include "casino/mainclient/clientmessage.h"
+#include "casino/mainclient/compids.h"
+#include "ostrel/kcbl/kcbltags.h"
+#include "ostrel/system/clock.h"
+#include "ostrel/system/sysservices.h"
+#include "ostrel/controls/static.h"
+#include "ostrel/dialogs/titlebar.h"
+#include "sideroadfixture.h"
+#include "support/controlreaders.h"
+
+namespace {
+
+using States = std::vector<int32_t>;
+using Argv = std::vector<std::string>;
+
+class SideRoads : public CSideRoadTest {
+ protected:
+  // The client started again on the edited main script, its lobby open.
+  void RestartWith(const std::string& from, const std::string& to) {
+    m_pPilot.reset();
+    CCountryList::DumpList();
+    ASSERT_NO_FATAL_FAILURE(Restart(from, to));
+    ASSERT_EQ(CCountryList::LoadFromRes(GetMainResources()), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenLobby());
+  }
+  CAutopilot& Fresh() {
+    m_pPilot.reset();
+    return Player();
+  }
+};
+
+struct SPage {
+  const char* m_What;
+  int32_t m_Control;
+  int32_t m_State;
+  const char* m_Address;
+};
+
+TEST_F(SideRoads, TheCasinosPagesOpenInTheBrowserAndTheLobbyStays) {
+  const SPage pages[] = {
+      {"home", IDC_LOBBY_FIRSTPAGE, MC_OPENFIRSTPAGE, "https://www.vorrin.example/"},
+      {"home, second button", IDC_LOBBY_FIRSTPAGE2, MC_OPENFIRSTPAGE, "https://www.vorrin.example/"},
+      {"about", IDC_LOBBY_SECONDPAGE, MC_OPENSECONDPAGE, "https://www.vorrin.example/about/"},
+  };
+  for (const SPage& page : pages) {
+    SCOPED_TRACE(page.m_What);
+    m_States = {MC_LOBBY};
+    const size_t before = Started().size();
+    Fresh().Press(IDD_LOBBY, page.m_Control);
+    ASSERT_EQ(Frames(), 1);
+    EXPECT_EQ(m_States, (States{MC_LOBBY, page.m_State, MC_LOBBY}));
+    ASSERT_EQ(Started().size(), before + 1);
+    EXPECT_EQ(Started().back(), (Argv{"xdg-open", page.m_Address}));
+    EXPECT_TRUE(IsSectionShown(IDD_LOBBY));
+    EXPECT_FALSE(IsSectionShown(MESSAGEWINDOW_PLAIN));
+  }
+}
+
+TEST_F(SideRoads, WithoutABrowserTheAddressIsShownToThePlayer) {
+  m_pLaunches->m_Missing.insert("xdg-open");
+  unsetenv("BROWSER");
+  std::string caption, text;
+  Fresh()
+      .Press(IDD_LOBBY, IDC_LOBBY_FIRSTPAGE)
+      .Do(MESSAGEWINDOW_PLAIN,
+          [&](CDialog& dialog) {
+            text = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT);
+            if (CTitlebar* bar = dialog.GetTitlebar()) caption = bar->GetCaption()->GetUnHashedBuffer(0);
+          },
+          "read")
+      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_EQ(caption, "Failed to find browser");
+  EXPECT_EQ(text, "No web browser could be started to open https://www.vorrin.example/");
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_OPENFIRSTPAGE, MC_LOBBY}));
+  EXPECT_FALSE(IsSectionShown(MESSAGEWINDOW_PLAIN));
+}
+
+// A page the script does not name (empty or missing) opens nothing and tells nothing.
+TEST_F(SideRoads, AnUnnamedPageOpensNothing) {
+  const std::pair<std::string, std::string> edits[] = {
+      {"STR_HOME_PAGE = 10052, \"https://www.vorrin.example/\"", "STR_HOME_PAGE = 10052, \"\""},
+      {"STR_HOME_PAGE = 10052", "STR_HOME_PAGE = 10049"},
+  };
+  for (const auto& [from, to] : edits) {
+    SCOPED_TRACE(to);
+    ASSERT_NO_FATAL_FAILURE(RestartWith(from, to));
+    Fresh().Press(IDD_LOBBY, IDC_LOBBY_FIRSTPAGE);
+    ASSERT_EQ(Frames(), 1);
+    EXPECT_EQ(m_States, (States{MC_LOBBY, MC_OPENFIRSTPAGE, MC_LOBBY}));
+    EXPECT_TRUE(Started().empty());
+    EXPECT_FALSE(IsSectionShown(MESSAGEWINDOW_PLAIN));
+    ASSERT_NO_FATAL_FAILURE(RestartWith(to, from));
+  }
+}
+
+TEST_F(SideRoads, TheReferWindowClosesOnlyOnceTheServersAnswerIsRead) {
+  Answer("ReferAFriend", {xFakeRecordText([](CKCBL& r) { r.NewItem("ReferAFriend", KBOOL, 1, KSTRING, "queued", KEND); })});
+  bool behindTheNotice = false, lobbyHidden = false;
+  Fresh()
+      .Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND)
+      .Type(IDD_REFERFRIEND, IDC_REFER_NAME, "Ann")
+      .Type(IDD_REFERFRIEND, IDC_REFER_ADDRESS, "ann@vorrin.example")
+      .Do(IDD_REFERFRIEND, [&](CDialog&) { lobbyHidden = !IsSectionShown(IDD_LOBBY); }, "look")
+      .Press(IDD_REFERFRIEND, IDC_REFER_SEND)
+      .When([this] { return m_pClient->m_nState == MC_REFERFRIENDCLOSE && IsSectionShown(IDD_REFER_NOTICE); },
+            [] {}, "the answer")
+      // A few passes in which the window waits behind the notice.
+      .When([this] { return Autopilot().Passes() % 5 == 0; },
+            [&] {
+              behindTheNotice = m_pClient->m_nState == MC_REFERFRIENDCLOSE && IsSectionShown(IDD_REFERFRIEND);
+            },
+            "a look behind the notice")
+      .Press(IDD_REFER_NOTICE, IDC_CLIENTMSG_OK);
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_TRUE(lobbyHidden);
+  EXPECT_TRUE(behindTheNotice);
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIEND, MC_REFERFRIENDOPEN, MC_REFERFRIENDCLOSE, MC_LOBBY}));
+  EXPECT_EQ(Sent("ReferAFriend"), std::vector<std::string>{"ReferAFriend = Ann, ann@vorrin.example\n"});
+  EXPECT_EQ(Sent("Navigator"), std::vector<std::string>{"Navigator = 1\n"});
+  EXPECT_EQ(m_pClient->m_pReferDialog, nullptr);
+  EXPECT_FALSE(IsSectionShown(IDD_REFERFRIEND));
+  EXPECT_TRUE(IsSectionShown(IDD_LOBBY));
+}
+
+TEST_F(SideRoads, TheReferWindowsCloseButtonLeadsBack) {
+  Fresh().Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND).Press(IDD_REFERFRIEND, IDC_REFER_CLOSE);
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIEND, MC_REFERFRIENDOPEN, MC_REFERFRIENDCLOSE, MC_LOBBY}));
+  EXPECT_TRUE(Sent("ReferAFriend").empty());
+  EXPECT_EQ(m_pClient->m_pReferDialog, nullptr);
+  EXPECT_TRUE(IsSectionShown(IDD_LOBBY));
+}
+
+TEST_F(SideRoads, AReferWindowTheScriptLacksIsToldAndTheLobbyStays) {
+  ASSERT_NO_FATAL_FAILURE(RestartWith("IDD_REFERFRIEND = 4500", "IDD_REFERFRIEND = 4599"));
+  Fresh().Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND);
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIEND, MC_LOBBY}));
+  EXPECT_EQ(TakeNotice(), (std::pair<std::string, std::string>{"Error creating \"refer-a-friend\" window",
+                                                                "Resource data is missing!"}));
+  EXPECT_EQ(m_pClient->m_pReferDialog, nullptr);
+  EXPECT_TRUE(IsSectionShown(IDD_LOBBY));
+}
+
+constexpr const char* kFilledReferPage =
+    "https://www.vorrin.example/refer/?user=Rosalind&first=Ann&last=Berg&mail=ann%40example.no&member=VRN1234"
+    "&country=Norway&code=VORRIN-FRIENDS";
+
+// The page waits for the player's details and opens once, filled with them.
+TEST_F(SideRoads, TheReferPageOpensOnceTheDetailsCame) {
+  CFakeMember member;
+  member.Install(m_Fake);
+  uint32_t asked = 0;
+  Fresh().Press(IDD_LOBBY, IDC_LOBBY_DETAILS).When([] { return true; }, [&] { asked = xGetTime(); }, "the time");
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIENDURL, MC_LOBBY}));
+  EXPECT_EQ(Sent("GetUserInfo"), std::vector<std::string>{"GetUserInfo\n"});
+  EXPECT_EQ(Started(), (std::vector<Argv>{{"xdg-open", kFilledReferPage}}));
+  EXPECT_LT(xTimeDiff(asked, xGetTime()), 1000u) << "the details came within a few passes";
+}
+
+// Without the details the page opens after the wait, with what the record holds, and only once.
+TEST_F(SideRoads, WithoutTheDetailsThePageOpensAfterTenSeconds) {
+  uint32_t asked = 0, opened = 0;
+  Fresh()
+      .EachPass([&](int32_t) {
+        if (!opened && !Started().empty()) opened = xGetTime();
+      })
+      .Press(IDD_LOBBY, IDC_LOBBY_DETAILS)
+      .When([] { return true; }, [&] { asked = xGetTime(); }, "the time");
+  ASSERT_EQ(Frames(), 1);
+  Idle(50);
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIENDURL, MC_LOBBY}));
+  ASSERT_EQ(Started().size(), 1u);
+  EXPECT_EQ(Started()[0][1].rfind("https://www.vorrin.example/refer/?user=Rosalind&first=&last=&mail=&member=", 0), 0u)
+      << Started()[0][1];
+  EXPECT_GT(xTimeDiff(asked, opened), CMainClient::kReferPageWaitMs);
+  EXPECT_LT(xTimeDiff(asked, opened), CMainClient::kReferPageWaitMs + 200);
+}
+
+TEST_F(SideRoads, AReferPageTheScriptLacksOpensNothing) {
+  ASSERT_NO_FATAL_FAILURE(RestartWith("STR_REFER_PAGE = 13210", "STR_REFER_PAGE = 13299"));
+  CFakeMember member;
+  member.Install(m_Fake);
+  Fresh().Press(IDD_LOBBY, IDC_LOBBY_DETAILS);
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIENDURL, MC_LOBBY}));
+  EXPECT_TRUE(Started().empty());
+  EXPECT_FALSE(IsSectionShown(MESSAGEWINDOW_PLAIN));
+}
+
+// ---- the comp program ----
+
+std::string CompOptions() {
+  return xFakeRecordText([](CKCBL& r) {
+    r.NewItem(COMP_GET_OPTIONS, KSTRING, COMP_TYPE_POINTS, KLONG, 0, KSTRING, "", KSTRING, "Gold club", KEND);
+  });
+}
+std::string CompRows(const char* keyword, int32_t values) {
+  return xFakeRecordText([&](CKCBL& r) {
+    for (const char* first : {"01.12.2026", "05.12.2026"}) {
+      if (values == 3) r.NewItem(keyword, KSTRING, first, KSTRING, "+1,250", KSTRING, "$12.50", KEND);
+      else r.NewItem(keyword, KSTRING, first, KSTRING, "$4.10", KEND);
+    }
+  });
+}
+
+class CompRoad : public SideRoads {
+ protected:
+  void SetUp() override {
+    SideRoads::SetUp();
+    Answer(COMP_GET_OPTIONS, {CompOptions()});
+    Answer(COMP_GET_POINTS, {CompRows(COMP_GET_POINTS, 3)});
+    Answer(COMP_GET_HISTORY, {CompRows(COMP_GET_HISTORY, 3)});
+    Answer(COMP_GET_CASHBACK_HISTORY, {CompRows(COMP_GET_CASHBACK_HISTORY, 2)});
+  }
+  // The window shows the reply's rows and info text.
+  static bool Listed(int32_t section) {
+    return SectionControl(section, IDC_COMP_LIST) && !ControlText(section, IDC_COMP_INFO_TEXT).empty();
+  }
+};
+
+TEST_F(CompRoad, TheProgramAndItsHistoriesOpenOverEachOtherAndCloseBackToTheLobby) {
+  const size_t before = Requests().size();
+  bool lobbyHidden = false;
+  Fresh()
+      .Press(IDD_LOBBY, IDC_LOBBY_COMP)
+      .When([] { return Listed(IDD_COMP_POINTS); }, [&] { lobbyHidden = !IsSectionShown(IDD_LOBBY); }, "the points")
+      .Press(IDD_COMP_POINTS, IDC_COMP_HISTORY)
+      .When([this] { return m_pClient->GetCompHistoryDialog() && IsSectionShown(IDD_COMP_HISTORY); }, [] {},
+            "the history")
+      .Press(IDD_COMP_HISTORY, IDC_COMP_HISTORY_CLOSE)
+      .When([] { return !IsSectionShown(IDD_COMP_HISTORY) && IsSectionShown(IDD_COMP_POINTS); }, [] {},
+            "the history closed")
+      .Press(IDD_COMP_POINTS, IDC_COMP_CASHBACK_HISTORY)
+      .When([] { return IsSectionShown(IDD_COMP_CASHBACK_HISTORY); }, [] {}, "the cash-back history")
+      .Press(IDD_COMP_CASHBACK_HISTORY, IDC_COMP_HISTORY_CLOSE)
+      .When([] { return !IsSectionShown(IDD_COMP_CASHBACK_HISTORY); }, [] {}, "the cash-back history closed")
+      .Press(IDD_COMP_POINTS, IDC_COMP_CLOSE);
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_TRUE(lobbyHidden);
+  EXPECT_EQ(m_States, (States{MC_LOBBY, MC_COMPPROGRAM, MC_COMPPROGRAMOPEN, MC_COMPDETAILA, MC_COMPDETAILOPEN,
+                              MC_COMPDETAILCLOSE, MC_COMPPROGRAMOPEN, MC_COMPDETAILB, MC_COMPDETAILOPEN,
+                              MC_COMPDETAILCLOSE, MC_COMPPROGRAMOPEN, MC_COMPPROGRAMCLOSE, MC_LOBBY}));
+  m_Fake.Ticker();
+  const std::vector<std::string> requests = Requests();
+  EXPECT_EQ(std::vector<std::string>(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),
+            (std::vector<std::string>{COMP_GET_OPTIONS, COMP_GET_POINTS, COMP_GET_HISTORY, COMP_GET_CASHBACK_HISTORY,
+                                      "BalanceInfo"}));
+  EXPECT_EQ(m_pClient->GetCompDialog(), nullptr);
+  EXPECT_EQ(m_pClient->GetCompHistoryDialog(), nullptr);
+  EXPECT_FALSE(IsSectionShown(IDD_COMP_POINTS));
+  EXPECT_TRUE(IsSectionShown(IDD_LOBBY));
+}
+
+// The program's notice (a conversion told) is read before the lobby comes back.
+TEST_F(CompRoad, TheCloseWaitsForTheProgramsNotice) {
+  Answer(COMP_CONVERT_POINTS,
+         {xFakeRecordText([](CKCBL& r) { r.NewItem(COMP_CONVERT_POINTS, KBOOL, 1, KSTRING, "Converted", KEND); })});
+  bool waited = false;
+  Fresh()
+      .Press(IDD_LOBBY, IDC_LOBBY_COMP)
+      .When([] { return Listed(IDD_COMP_POINTS); }, [] {}, "the points")
+      .Press(IDD_COMP_POINTS, IDC_COMP_CONVERT)
+      .When([] { return IsSectionShown(IDD_CLIENTMSG) && Listed(IDD_COMP_POINTS); }, [] {}, "the notice")
+      .Press(IDD_COMP_POINTS, IDC_COMP_CLOSE)
+      .When([this] { return Autopilot().Passes() % 5 == 0; },
+            [&] { waited = m_pClient->m_nState == MC_COMPPROGRAMCLOSE && IsSectionShown(IDD_COMP_POINTS); },
+            "a look behind the notice")
+      .Press(IDD_CLIENTMSG, IDC_CLIENTMSG_OK);
+  ASSERT_EQ(Frames(), 1);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(m_pClient->GetCompDialog(), nullptr);
+  EXPECT_TRUE(IsSectionShown(IDD_LOBBY));
+}
+
+// The program's quit wish closes each open window first, by its state's close.
+TEST_F(CompRoad, TheQuitWishClosesTheOpenWindows) {
+  const std::pair<int32_t, int32_t> opens[] = {{MC_REFERFRIENDOPEN, MC_REFERFRIENDCLOSE},
+                                               {MC_COMPPROGRAMOPEN, MC_COMPPROGRAMCLOSE},
+                                               {MC_COMPDETAILOPEN, MC_COMPDETAILCLOSE}};
+  for (const auto& [open, close] : opens) {
+    m_pClient->m_nState = open;
+    ASSERT_EQ(m_pClient->Ticker(), 1);
+    EXPECT_EQ(m_pClient->m_nState, open) << "no wish: the window stays";
+    xSetUserWantToQuit(1);
+    ASSERT_EQ(m_pClient->Ticker(), 1);
+    EXPECT_EQ(m_pClient->m_nState, close);
+    xSetUserWantToQuit(0);
+  }
+}
+
+}  // namespace
