@@ -1,7 +1,5 @@
 #include "memberfixture.h"
 
-#include <algorithm>
-
 #include "casino/account/accountids.h"
 #include "casino/mainclient/clientmessage.h"
 #include "ostrel/controls/combobox.h"
@@ -117,15 +115,11 @@ CAutopilot& CMemberTest::HoldForAnswer(CAutopilot& pilot, const std::string& key
                                        const std::function<bool()>& taken) {
   // The n-th wait on a keyword holds until the fake's n-th answer to it has reached the client's
   // node: a busy machine may keep the fake's bytes back long after it said it answered.
-  const std::string line = "answered " + keyword;
   const size_t wanted = ++m_Awaited[keyword];
   return pilot.HoldUntil(
-      [this, line, wanted, taken] {
-        const std::vector<std::string>& said = m_Hosted.Events();
-        if (static_cast<size_t>(std::count(said.begin(), said.end(), line)) < wanted) return false;
-        if (taken()) return true;
-        m_Hosted.Link()->NonBlockedHandler();
-        return m_Hosted.Link()->NumSocketInPackets() > 0 || m_pNode->IsDataAvailable() != 0;
+      [this, keyword, wanted, taken] {
+        if (m_Hosted.Answered(keyword) < wanted) return false;
+        return taken() || m_Hosted.AnswerWaiting(*m_pNode);
       },
       "the fake's " + keyword);
 }

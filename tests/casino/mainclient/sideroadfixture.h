@@ -35,10 +35,21 @@ class CSideRoadTest : public CLobbyTest {
     login.m_PlayerId = 9;
     ASSERT_EQ(m_pClient->CreateLobbyGui(), 1);
     ASSERT_EQ(m_pClient->m_nState, MC_LOBBY);
+    // As the lobby's build shows them.
+    m_pClient->RefreshBalanceDisplay();
     m_States = {MC_LOBBY};
   }
-  // The autopilot, serving the fake each pass.
+  // The client started again on the main script with from replaced by to, its lobby open.
+  void RestartWith(const std::string& from, const std::string& to) {
+    m_pPilot.reset();
+    CCountryList::DumpList();
+    ASSERT_NO_FATAL_FAILURE(Restart(from, to));
+    ASSERT_EQ(CCountryList::LoadFromRes(GetMainResources()), 1);
+    ASSERT_NO_FATAL_FAILURE(OpenLobby());
+  }
+  // A new autopilot (for a new road), serving the fake each pass.
   CAutopilot& Player(int32_t budget = CAutopilot::kDefaultBudget) {
+    m_pPilot.reset();
     return Autopilot(budget).EachPass([this](int32_t) {
       m_Fake.Ticker();
       Note();
@@ -73,6 +84,10 @@ class CSideRoadTest : public CLobbyTest {
   }
   // The records the fake received (all the client sent) that begin with this keyword.
   std::vector<std::string> Sent(const std::string& keyword) {
+    if (m_Hosted.Running()) {
+      Requests();
+      return m_Hosted.Records(keyword);
+    }
     m_Fake.Ticker();
     std::vector<std::string> found;
     for (const std::string& record : m_Fake.Received())

@@ -22,21 +22,7 @@ namespace {
 using States = std::vector<int32_t>;
 using Argv = std::vector<std::string>;
 
-class SideRoads : public CSideRoadTest {
- protected:
-  // The client started again on the edited main script, its lobby open.
-  void RestartWith(const std::string& from, const std::string& to) {
-    m_pPilot.reset();
-    CCountryList::DumpList();
-    ASSERT_NO_FATAL_FAILURE(Restart(from, to));
-    ASSERT_EQ(CCountryList::LoadFromRes(GetMainResources()), 1);
-    ASSERT_NO_FATAL_FAILURE(OpenLobby());
-  }
-  CAutopilot& Fresh() {
-    m_pPilot.reset();
-    return Player();
-  }
-};
+class SideRoads : public CSideRoadTest {};
 
 struct SPage {
   const char* m_What;
@@ -55,7 +41,7 @@ TEST_F(SideRoads, TheCasinosPagesOpenInTheBrowserAndTheLobbyStays) {
     SCOPED_TRACE(page.m_What);
     m_States = {MC_LOBBY};
     const size_t before = Started().size();
-    Fresh().Press(IDD_LOBBY, page.m_Control);
+    Player().Press(IDD_LOBBY, page.m_Control);
     ASSERT_EQ(Frames(), 1);
     EXPECT_EQ(m_States, (States{MC_LOBBY, page.m_State, MC_LOBBY}));
     ASSERT_EQ(Started().size(), before + 1);
@@ -69,7 +55,7 @@ TEST_F(SideRoads, WithoutABrowserTheAddressIsShownToThePlayer) {
   m_pLaunches->m_Missing.insert("xdg-open");
   unsetenv("BROWSER");
   std::string caption, text;
-  Fresh()
+  Player()
       .Press(IDD_LOBBY, IDC_LOBBY_FIRSTPAGE)
       .Do(MESSAGEWINDOW_PLAIN,
           [&](CDialog& dialog) {
@@ -94,7 +80,7 @@ TEST_F(SideRoads, AnUnnamedPageOpensNothing) {
   for (const auto& [from, to] : edits) {
     SCOPED_TRACE(to);
     ASSERT_NO_FATAL_FAILURE(RestartWith(from, to));
-    Fresh().Press(IDD_LOBBY, IDC_LOBBY_FIRSTPAGE);
+    Player().Press(IDD_LOBBY, IDC_LOBBY_FIRSTPAGE);
     ASSERT_EQ(Frames(), 1);
     EXPECT_EQ(m_States, (States{MC_LOBBY, MC_OPENFIRSTPAGE, MC_LOBBY}));
     EXPECT_TRUE(Started().empty());
@@ -106,7 +92,7 @@ TEST_F(SideRoads, AnUnnamedPageOpensNothing) {
 TEST_F(SideRoads, TheReferWindowClosesOnlyOnceTheServersAnswerIsRead) {
   Answer("ReferAFriend", {xFakeRecordText([](CKCBL& r) { r.NewItem("ReferAFriend", KBOOL, 1, KSTRING, "queued", KEND); })});
   bool behindTheNotice = false, lobbyHidden = false;
-  Fresh()
+  Player()
       .Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND)
       .Type(IDD_REFERFRIEND, IDC_REFER_NAME, "Ann")
       .Type(IDD_REFERFRIEND, IDC_REFER_ADDRESS, "ann@vorrin.example")
@@ -133,7 +119,7 @@ TEST_F(SideRoads, TheReferWindowClosesOnlyOnceTheServersAnswerIsRead) {
 }
 
 TEST_F(SideRoads, TheReferWindowsCloseButtonLeadsBack) {
-  Fresh().Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND).Press(IDD_REFERFRIEND, IDC_REFER_CLOSE);
+  Player().Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND).Press(IDD_REFERFRIEND, IDC_REFER_CLOSE);
   ASSERT_EQ(Frames(), 1);
   EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIEND, MC_REFERFRIENDOPEN, MC_REFERFRIENDCLOSE, MC_LOBBY}));
   EXPECT_TRUE(Sent("ReferAFriend").empty());
@@ -143,7 +129,7 @@ TEST_F(SideRoads, TheReferWindowsCloseButtonLeadsBack) {
 
 TEST_F(SideRoads, AReferWindowTheScriptLacksIsToldAndTheLobbyStays) {
   ASSERT_NO_FATAL_FAILURE(RestartWith("IDD_REFERFRIEND = 4500", "IDD_REFERFRIEND = 4599"));
-  Fresh().Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND);
+  Player().Press(IDD_LOBBY, IDC_LOBBY_REFERFRIEND);
   ASSERT_EQ(Frames(), 1);
   EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIEND, MC_LOBBY}));
   EXPECT_EQ(TakeNotice(), (std::pair<std::string, std::string>{"Error creating \"refer-a-friend\" window",
@@ -161,7 +147,7 @@ TEST_F(SideRoads, TheReferPageOpensOnceTheDetailsCame) {
   CFakeMember member;
   member.Install(m_Fake);
   uint32_t asked = 0;
-  Fresh().Press(IDD_LOBBY, IDC_LOBBY_DETAILS).When([] { return true; }, [&] { asked = xGetTime(); }, "the time");
+  Player().Press(IDD_LOBBY, IDC_LOBBY_DETAILS).When([] { return true; }, [&] { asked = xGetTime(); }, "the time");
   ASSERT_EQ(Frames(), 1);
   EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIENDURL, MC_LOBBY}));
   EXPECT_EQ(Sent("GetUserInfo"), std::vector<std::string>{"GetUserInfo\n"});
@@ -172,7 +158,7 @@ TEST_F(SideRoads, TheReferPageOpensOnceTheDetailsCame) {
 // Without the details the page opens after the wait, with what the record holds, and only once.
 TEST_F(SideRoads, WithoutTheDetailsThePageOpensAfterTenSeconds) {
   uint32_t asked = 0, opened = 0;
-  Fresh()
+  Player()
       .EachPass([&](int32_t) {
         if (!opened && !Started().empty()) opened = xGetTime();
       })
@@ -192,7 +178,7 @@ TEST_F(SideRoads, AReferPageTheScriptLacksOpensNothing) {
   ASSERT_NO_FATAL_FAILURE(RestartWith("STR_REFER_PAGE = 13210", "STR_REFER_PAGE = 13299"));
   CFakeMember member;
   member.Install(m_Fake);
-  Fresh().Press(IDD_LOBBY, IDC_LOBBY_DETAILS);
+  Player().Press(IDD_LOBBY, IDC_LOBBY_DETAILS);
   ASSERT_EQ(Frames(), 1);
   EXPECT_EQ(m_States, (States{MC_LOBBY, MC_REFERFRIENDURL, MC_LOBBY}));
   EXPECT_TRUE(Started().empty());
@@ -233,7 +219,7 @@ class CompRoad : public SideRoads {
 TEST_F(CompRoad, TheProgramAndItsHistoriesOpenOverEachOtherAndCloseBackToTheLobby) {
   const size_t before = Requests().size();
   bool lobbyHidden = false;
-  Fresh()
+  Player()
       .Press(IDD_LOBBY, IDC_LOBBY_COMP)
       .When([] { return Listed(IDD_COMP_POINTS); }, [&] { lobbyHidden = !IsSectionShown(IDD_LOBBY); }, "the points")
       .Press(IDD_COMP_POINTS, IDC_COMP_HISTORY)
@@ -268,7 +254,7 @@ TEST_F(CompRoad, TheCloseWaitsForTheProgramsNotice) {
   Answer(COMP_CONVERT_POINTS,
          {xFakeRecordText([](CKCBL& r) { r.NewItem(COMP_CONVERT_POINTS, KBOOL, 1, KSTRING, "Converted", KEND); })});
   bool waited = false;
-  Fresh()
+  Player()
       .Press(IDD_LOBBY, IDC_LOBBY_COMP)
       .When([] { return Listed(IDD_COMP_POINTS); }, [] {}, "the points")
       .Press(IDD_COMP_POINTS, IDC_COMP_CONVERT)

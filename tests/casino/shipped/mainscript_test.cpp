@@ -81,7 +81,8 @@ TEST_F(ShippedMainScript, TheStringsNameFilesThatLoad) {
   };
   const Case cases[] = {{10051, Case::kPicture}, {10511, Case::kPicture}, {10750, Case::kSample},
                         {10752, Case::kSample},  {12065, Case::kSample},  {10751, Case::kMusic},
-                        {10800, Case::kText},    {10053, Case::kText},    {10058, Case::kText},
+                        {10800, Case::kText},    {10052, Case::kText},    {10053, Case::kText},
+                        {10058, Case::kText},
                         {10090, Case::kText},    {10091, Case::kText},    {10092, Case::kText},
                         {12033, Case::kText},    {12034, Case::kText}};
   for (const Case& c : cases) {

@@ -129,6 +129,19 @@ bool CHostedUserProcess::Said(const std::string& line) {
   return false;
 }
 
+size_t CHostedUserProcess::Answered(const std::string& keyword) {
+  const std::string line = "answered " + keyword;
+  size_t count = 0;
+  for (const std::string& got : Events()) count += got == line ? 1 : 0;
+  return count;
+}
+
+bool CHostedUserProcess::AnswerWaiting(CCommNode& node) {
+  if (!m_pLink) return false;
+  m_pLink->NonBlockedHandler();
+  return m_pLink->NumSocketInPackets() > 0 || node.IsDataAvailable() != 0;
+}
+
 std::vector<std::string> CHostedUserProcess::Records(const std::string& keyword) {
   std::vector<std::string> records;
   for (const std::string& line : Events())

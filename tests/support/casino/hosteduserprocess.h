@@ -40,6 +40,11 @@ class CHostedUserProcess {
   // Events read so far and those waiting now; true once one equals line.
   bool Said(const std::string& line);
   const std::vector<std::string>& Events();
+  // How many times the fake answered a record of that keyword so far.
+  size_t Answered(const std::string& keyword);
+  // The link served (what the client sent leaves, what came is taken in); true while an answer
+  // waits at the link or at the client's node.
+  bool AnswerWaiting(CCommNode& node);
   // The records the fake received with that first keyword (all when empty), as their texts.
   std::vector<std::string> Records(const std::string& keyword = "");
 
