@@ -328,7 +328,7 @@ TEST_F(RoomView, AnAnnouncedTableShowsAsBeingMade) {
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetTableList()->FindTable(kViewBase + 7) != nullptr; }));
   for (int i = 0; i < 3; ++i) Frame();
   CControlBase* kind = Cell(7).Part(TABLECELL_PART_KIND);
-  EXPECT_EQ(kind->GetLook().m_pBitmaps[0], TableCellLook().m_pKindIcons[TABLEKIND_ICON_CREATING]);
+  EXPECT_EQ(kind->GetLook().m_pBitmaps[0], Room().GetCellLook().m_pKindIcons[TABLEKIND_ICON_CREATING]);
   EXPECT_EQ(StateOf(kind), XGUI_RELEASED);
   EXPECT_EQ(StateOf(Cell(7).Part(TABLECELL_PART_CREATE)), XGUI_HIDDEN);
   EXPECT_EQ(StateOf(Cell(7).Part(TABLECELL_PART_JOIN)), XGUI_HIDDEN);
@@ -388,8 +388,8 @@ TEST_F(RoomView, ScriptsWithoutThePartsOfARoom) {
   m_Folder.Write("xrs/lobby_kavo.xrs", shipped);
   EditRoomScript("    practicePrivateIconBm = KindPracticePrivate\n", "");
   ASSERT_EQ(InitView(), 1);
-  EXPECT_EQ(TableCellLook().m_pKindIcons[TABLEKIND_ICON_PRACTICE_PRIVATE],
-            TableCellLook().m_pKindIcons[TABLEKIND_ICON_PRIVATE]);
+  EXPECT_EQ(Room().GetCellLook().m_pKindIcons[TABLEKIND_ICON_PRACTICE_PRIVATE],
+            Room().GetCellLook().m_pKindIcons[TABLEKIND_ICON_PRIVATE]);
 }
 
 // A choice in the settings panel is read at once and the room asked for again; leaving the room
