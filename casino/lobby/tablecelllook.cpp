@@ -59,10 +59,16 @@ int32_t ReadData(CResData& res, int32_t seatCount, STableCellLook& look) {
 }
 }  // namespace
 
+STableCellLook::STableCellLook() = default;
+STableCellLook::~STableCellLook() = default;
+
 void STableCellLook::Reset() {
   m_Icons.clear();
   m_pIconSheet.reset();
-  *this = STableCellLook{};
+  m_Sheet = SPlayerIconSheet{};
+  for (CBitmap*& icon : m_pKindIcons) icon = nullptr;
+  m_SeatCount = 0;
+  m_PlayerIconShow = m_JoinButtonShow = m_NameTagShow = XGUI_HIDDEN;
 }
 
 CBitmap* STableCellLook::Icon(int32_t seatState) {

@@ -29,6 +29,11 @@ enum ETableKindIcon : int32_t {
 inline constexpr char TABLECELL_NOBODY[] = "John Doe";
 
 struct STableCellLook {
+  STableCellLook();
+  ~STableCellLook();
+  STableCellLook(const STableCellLook&) = delete;
+  STableCellLook& operator=(const STableCellLook&) = delete;
+
   SPlayerIconSheet m_Sheet;
   // The game script's pictures (not owned).
   CBitmap* m_pKindIcons[TABLEKIND_ICONS] = {};
