@@ -1,8 +1,10 @@
 // The join: the join view made over the lobby (25), polled until it answers with a table or
 // without one (26), and the way back to the lobby when it answered without (27).
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "casino/lobby/tablejoinview.h"
 #include "casino/lobby/tableviewbase.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/clientresids.h"
@@ -29,12 +31,16 @@ constexpr int32_t kPracticeTableChoice = 3;
 constexpr const char* kJoinInitFailed = "Couldn't init jointable";
 constexpr const char* kJoinError = "Jointable returned error! For security reason the casino will be shutdown.";
 constexpr int32_t kJoinErrorIcon = 1;
+// The view shows the player's name as the login's data carries it: 20 characters.
+constexpr size_t kViewNameLength = 20;
 }  // namespace
 
 std::unique_ptr<CTableViewBase> CMainClient::MakeJoinView(int32_t joinType) {
   switch (joinType) {
     case JOINVIEW_TABLE_WINDOW:
       return std::unique_ptr<CTableViewBase>(new (std::nothrow) CTableViewBase);
+    case JOINVIEW_ROOM:
+      return std::unique_ptr<CTableViewBase>(new (std::nothrow) CTableJoinView);
     default:
       return nullptr;
   }
@@ -88,10 +94,20 @@ int32_t CMainClient::InitJoinView() {
   start.m_pInfoNode = m_pInfoNode;
   if (m_pLoginSession) {
     start.m_PlayerId = m_pLoginSession->m_PlayerId;
+    start.m_PlayerName.assign(m_pLoginSession->m_UserName,
+                              strnlen(m_pLoginSession->m_UserName, kViewNameLength));
+    start.m_PlayerGender = m_pLoginSession->m_Gender;
+    start.m_PlayerIcon = m_pLoginSession->m_IconIndex;
     const CString balance = m_pLoginSession->m_Balance.GetString();
     const char* text = balance;
     start.m_Balance = text && *text ? text : "0";
   }
+  // The lobby's card of the player, once the server sent it, shows him as the others see him.
+  if (m_LobbyPlayer.m_Name[0]) {
+    start.m_PlayerGender = m_LobbyPlayer.m_Gender;
+    start.m_PlayerIcon = m_LobbyPlayer.m_Icon;
+  }
+  start.m_pModules = m_pModuleList.get();
   start.m_LocalTables = m_nMoneyMode == MONEY_FORFUN ? 1 : 0;
   start.m_Game.m_GameBaseId = m_nGameId - m_nGameId % kTableIdsPerGame;
   // The lobby's menu asked for a new table at once, or for the practice tables.

@@ -32,6 +32,8 @@
 class CJoinTest : public CInfoNodeClientTest {
  protected:
   static constexpr int32_t kStubGame = 1090000;
+  // The stand-in once more, joined through the blackjack games' room.
+  static constexpr int32_t kStubRoomGame = 1091000;
   static constexpr int32_t kPlayerId = 4711;
   static constexpr int32_t kSeats = 5;
 
@@ -41,7 +43,8 @@ class CJoinTest : public CInfoNodeClientTest {
     m_Folder.Put("lobby/limits.xrs", "xrs/lobby_limits.xrs");
     const std::string dist = VorrinDistDir();
     m_Folder.Write("games.xrs", ReadWholeFile(dist + "/games.xrs") + StubGameEntry());
-    m_Folder.Write("modstatus.lst", ReadWholeFile(dist + "/modstatus.lst") + "modstatus = StubGame, 1\n");
+    m_Folder.Write("modstatus.lst",
+                   ReadWholeFile(dist + "/modstatus.lst") + "modstatus = StubGame, 1\nmodstatus = StubRoom, 1\n");
     m_Folder.Write("srvmap.lst", ReadWholeFile(dist + "/srvmap.lst"));
     ASSERT_EQ(m_Stub.Load("gamestub.dll", 0), 1);
     m_Script = reinterpret_cast<TGameStubScript>(m_Stub.GetSymbol("GameStubScript"));
@@ -58,9 +61,12 @@ class CJoinTest : public CInfoNodeClientTest {
   }
 
   static std::string StubGameEntry() {
-    return "\n{ = Game\n    name = StubGame\n    module = gamestub\n    id = " + std::to_string(kStubGame) +
-           "\n    Showname = \"Stub game\"\n    respath = xrs/lobby_test.xrs\n"
-           "    limitpath = xrs/lobby_limits.xrs\n}\n";
+    return GameEntry("StubGame", kStubGame, "xrs/lobby_test.xrs", "xrs/lobby_limits.xrs") +
+           GameEntry("StubRoom", kStubRoomGame, "xrs/lobby_kavo.xrs", "xrs/kavo_limits.xrs");
+  }
+  static std::string GameEntry(const char* name, int32_t id, const char* lobby, const char* limits) {
+    return std::string("\n{ = Game\n    name = ") + name + "\n    module = gamestub\n    id = " + std::to_string(id) +
+           "\n    Showname = \"" + name + "\"\n    respath = " + lobby + "\n    limitpath = " + limits + "\n}\n";
   }
 
   // The client in its built lobby, logged in for real money (1) or for fun (2) with that
@@ -84,10 +90,10 @@ class CJoinTest : public CInfoNodeClientTest {
     m_pClient->m_nState = MC_LOBBY;
   }
   // Three public tables of the stand-in game; seats 0 and 1 of the first taken.
-  void PutTables() {
+  void PutTables(int32_t game = kStubGame) {
     for (int32_t n = 1; n <= 3; ++n) {
       SFakeTable table;
-      table.m_Id = kStubGame + n;
+      table.m_Id = game + n;
       table.m_Settings = {0, 2, 1, 0, 0, 0, 0};
       table.m_Seats.resize(kSeats);
       if (n == 1) {

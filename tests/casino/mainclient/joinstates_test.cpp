@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tablejoinview.h"
 #include "casino/mainclient/clientmessage.h"
 #include "joinfixture.h"
 #include "support/autopilot.h"
@@ -70,6 +72,37 @@ TEST_F(JoinStates, TheSeatClickedInTheTableWindowIsTheSeatTheGameTakes) {
     const std::vector<std::string> asked = RequestsFrom(before);
     EXPECT_TRUE(Asked(asked, "BalanceInfo"));
     EXPECT_TRUE(Asked(asked, "Navigator"));
+  }
+}
+
+// The same in the room of tables: a cell's seat button joins its table at that seat, the cell's
+// join button at any seat.
+TEST_F(JoinStates, TheSeatClickedInTheRoomIsTheSeatTheGameTakes) {
+  ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
+  m_pClient->m_nJoinTableType = JOINVIEW_ROOM;
+  PutTables(kStubRoomGame);
+  const struct {
+    int32_t m_Control, m_Table, m_Seat;
+  } cases[] = {{TableCellSeatId(1, 3), kStubRoomGame + 1, 3}, {TableCellId(2, TABLECELL_PART_JOIN), kStubRoomGame + 2, -1}};
+  int32_t visits = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_Control);
+    m_pClient->m_nGameId = kStubRoomGame;
+    m_pClient->m_nState = MC_JOINTABLE;
+    ASSERT_TRUE(ViewOpen());
+    ASSERT_NE(dynamic_cast<CTableJoinView*>(m_pClient->GetJoinView()), nullptr);
+    Road(100, [&] { return ControlState(TABLEVIEW_WINDOW, c.m_Control) == XGUI_RELEASED; });
+    ASSERT_EQ(ControlState(TABLEVIEW_WINDOW, c.m_Control), XGUI_RELEASED);
+    Autopilot().Click(TABLEVIEW_WINDOW, c.m_Control);
+    Road(500, [&] { return m_pClient->m_nState == MC_LOBBY; });
+    ASSERT_EQ(StubCalls(), ++visits);
+    EXPECT_EQ(Call().m_TableId, c.m_Table);
+    EXPECT_EQ(Call().m_JoinMode, c.m_Seat);
+    ASSERT_FALSE(m_Joins.Joins().empty());
+    EXPECT_EQ(m_Joins.Joins().back().m_TableId, c.m_Table);
+    EXPECT_EQ(m_Joins.Joins().back().m_Seat, c.m_Seat);
+    EXPECT_EQ(m_pClient->m_nRejoinTableId, c.m_Table) << "the room keeps the table for the next join";
+    ExpectLobbyBack();
   }
 }
 
