@@ -103,13 +103,7 @@ int32_t CServerTableBase::StateMachine() {
         int32_t done = 0;
         if (!m_pTableCreator || !m_pTableCreator->Handler(done)) return 0;
         if (done) {
-          // The creator skips the reconnect that tells a joining player the game's rules for him
-          // and the seats' holders, money and statuses; without them his client never asks for a
-          // seat or takes a bet.
-          const int32_t creator = m_ReserveId;
           m_ReserveId = 0;
-          if (!SendGameSpec(creator)) CrashUser(creator);
-          SendPlayerNodeData(creator);
           SendJoinTableTrig();
         }
         return 1;
