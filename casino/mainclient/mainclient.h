@@ -717,8 +717,6 @@ class CMainClient : public CTimer {
   // when the return was seen (xGetTime).
   std::unique_ptr<AppFocus> m_pAppFocus;
   uint32_t m_nFocusStart = 0;
-  // The lobby's status text (string 10751 after a direct start; nothing shows it).
-  std::string m_LobbyStatus;
   // The lobby's services' parts.
   void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
   void OnGameMenuResult(int32_t result);
