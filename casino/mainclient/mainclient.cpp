@@ -9,6 +9,7 @@
 #include "casino/installer/installerlink.h"
 #include "casino/lobby/gamelistholder.h"
 #include "casino/lobby/jackpotwindow.h"
+#include "casino/lobby/tableviewbase.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/trelvanelibrary.h"
@@ -37,6 +38,7 @@
 
 namespace {
 CMainClient* g_pClient = nullptr;
+TMainClientMaker g_pMaker = nullptr;
 
 // TYPEOFCLIENT 1 names the second client class; until it is built every type makes this one.
 CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; }
@@ -63,6 +65,7 @@ CMainClient::~CMainClient() {
   m_pReferDialog.reset();
   m_pServerMsgDialog.reset();
   m_pLobbyPopup.reset();
+  m_pJoinView.reset();
   FreeLobbyParts();
   // Modules end before the node and the sound they were handed.
   m_pForFunCashier.reset();
@@ -99,8 +102,6 @@ void CMainClient::VariantNotify() {}
 
 void CMainClient::LobbyTicker() {}
 
-int32_t CMainClient::CreateJoinView() { return 0; }
-
 void CMainClient::OnJoinFinished() {}
 
 void CMainClient::SetStartedWithPath(int32_t) {}
@@ -131,8 +132,10 @@ int32_t ReadClientType() {
 
 CMainClient* CreateMainClient() {
   if (g_pClient) return g_pClient;
-  g_pClient = MakeClientOfType(ReadClientType());
+  g_pClient = g_pMaker ? g_pMaker() : MakeClientOfType(ReadClientType());
   return g_pClient;
 }
 
 CMainClient* GetMainClient() { return g_pClient; }
+
+void SetMainClientMaker(TMainClientMaker maker) { g_pMaker = maker; }

@@ -237,11 +237,8 @@ int32_t CClientTableBase::InitExitHandler() {
         if (!m_pTimeDiff->IsClientDone()) return 1;
         m_TimeDiffDone = 1;
       }
-      // A table being created has no game to reconnect to: its creator is in it.
-      if (m_CreateMode) {
-        m_Joined = 1;
-        return 1;
-      }
+      // The creator of a table joins it as any player does: the reconnect exchange is what
+      // brings the seats' state, without which nobody could sit down at the new table.
       if (!m_ReconnectRequested) return StartReconnect();
       return 1;
     case CLIENTEXIT_LEAVING:
@@ -368,6 +365,7 @@ void CClientTableBase::OpenForFun(int32_t section) {
   if (!m_pCommonRes || !m_pCommonRes->HasWindow(section)) throw kNoWindow;
   if (!m_pForFun) m_pForFun = new (std::nothrow) CForFunDlg(m_pCommonRes);
   if (!m_pForFun) throw kNoDialog;
+  m_pForFun->SetMoneyForm(m_pMoneyForm);
   try {
     m_pForFun->CreateGui(section, 0);
   } catch (char*) {
