@@ -18,6 +18,7 @@
 //   tables ...             the table model's orders (tests/support/comm/faketables.h)
 //   jackpots ...           the jackpots' orders (tests/support/comm/fakejackpots.h)
 //   joins ...              the join exchange's orders (tests/support/comm/fakejoins.h)
+//   poker ...              the poker table service's orders (tests/support/comm/fakepoker.h)
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -40,6 +41,7 @@
 #include "support/comm/fakecashierdemo.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakejoins.h"
+#include "support/comm/fakepoker.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
@@ -67,6 +69,7 @@ struct SModels {
   std::unique_ptr<CFakeCashierDemo> m_pDemo;
   CFakeJackpots m_Jackpots;
   CFakeJoins m_Joins;
+  CFakePoker m_Poker;
 };
 
 void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
@@ -113,6 +116,8 @@ void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
     done = models.m_Jackpots.Order(fake, args);
   } else if (verb == "joins") {
     done = models.m_Joins.Order(fake, args);
+  } else if (verb == "poker") {
+    done = models.m_Poker.Order(fake, args);
   } else if (verb == "close") {
     fake.CloseLink();
   } else if (verb == "protection") {
