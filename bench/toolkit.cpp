@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogstage.h"
+#include "gallerystage.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/screens/dxscreen.h"
 #include "ostrel/system/frameloop.h"
@@ -24,9 +24,8 @@
 #include "support/png.h"
 
 namespace {
-constexpr int32_t kGalleryW = 1280, kGalleryH = 860;
+constexpr int32_t kGalleryW = GALLERY_WIDTH, kGalleryH = GALLERY_HEIGHT;
 constexpr int32_t kFullW = 800, kFullH = 600;
-const char* const kGallery = VORRIN_SOURCE_DIR "/tools/gallery/gallery.xrs";
 
 CDisplayBackend* SdlDummy() {
   static CDisplayBackend* display = [] {
@@ -36,29 +35,9 @@ CDisplayBackend* SdlDummy() {
   return display;
 }
 
-// The gallery on the windowed screen, drawn once and settled; no pacing. SDL's dummy driver has a
-// 1024x768 desktop, too small for the gallery's window mode, so the gallery stands on the headless
-// backend, whose present is a plain copy into memory as the dummy's is.
-struct SGallery {
-  SGallery() {
-    ok = stage.Start(kGalleryW, kGalleryH, true) && stage.Load(VORRIN_DIST_DIR, kGallery) && stage.Open({}) &&
-         stage.ApplyDataValues();
-    SetMinimumFrameTime(0);
-    for (int i = 0; ok && i < 3; ++i) stage.Frame();
-  }
-  bool ok = false;
-  CDialogStage stage;
-};
-
-void GalleryIdleOurs(benchmark::State& state) {
-  SGallery g;
-  if (!g.ok) {
-    state.SkipWithError(g.stage.Error().c_str());
-    return;
-  }
-  for (auto _ : state) g.stage.Frame();
-}
-
+// SDL's dummy driver has a 1024x768 desktop, too small for the gallery's window mode, so the
+// gallery stands on the headless backend, whose present is a plain copy into memory as the
+// dummy's is.
 void GalleryDragOurs(benchmark::State& state) {
   SGallery g;
   if (!g.ok) {
@@ -291,7 +270,7 @@ void Register() {
     void (*m_Sdl)(benchmark::State&);
   };
   const SCase cases[] = {
-      {"GalleryIdleFrame", GalleryIdleOurs, GalleryIdleSdl},
+      {"GalleryIdleFrame", xGalleryIdleFrames, GalleryIdleSdl},
       {"GalleryDragFrame", GalleryDragOurs, GalleryDragSdl},
       {"FullScreenPresent800x600x24", FullScreenOurs, FullScreenSdl},
       {"BlitFeltTiles320x192", FeltOurs, FeltSdl},

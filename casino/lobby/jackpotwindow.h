@@ -63,6 +63,8 @@ class JackpotWindow {
   // Both dialogs take input again (1) or none (0).
   void EnableWindows(int32_t on);
   void ShowWindows(int32_t show);
+  // The list folded open, as the player's check of the fold box opens it.
+  void OpenList() { Fold(1); }
   // The info box, until its OK.
   void RunInfoDialog();
 

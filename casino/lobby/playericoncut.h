@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class CBitmap;
 
 struct SPlayerIconSheet {
   int32_t m_Width = 0;
@@ -25,3 +28,7 @@ struct SPlayerIconCell {
 // third row) and the icon number above it; a number past a row's count continues in the third
 // row. False for a free seat and for an icon the sheet does not hold.
 bool PlayerIconCellOf(const SPlayerIconSheet& sheet, int32_t seatState, SPlayerIconCell& cell);
+
+// The width x height rectangle of the sheet at (x, y) as a picture of its own in the screen's
+// format; null when the rectangle leaves the sheet or the picture cannot be made.
+std::unique_ptr<CBitmap> CutSheetCell(CBitmap& sheet, int32_t x, int32_t y, int32_t width, int32_t height);

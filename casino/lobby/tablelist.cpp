@@ -194,7 +194,9 @@ int32_t TableList::SendUpdateRequest() {
   if (m_Joining || !m_pInfoNode || !m_pInfoNode->SendInit()) return 0;
   m_pInfoNode->NewItem("JTUpdate", KLONG, m_ListKind, KLONG, FirstRequestedId(), KLONG, m_RequestCount, KLONG,
                        m_SortType, KEND);
-  return m_pInfoNode->SendKCBLPacket();
+  const int32_t sent = m_pInfoNode->SendKCBLPacket();
+  if (sent) ++m_UpdatesSent;
+  return sent;
 }
 
 // ---- the snooped records ----
@@ -250,7 +252,10 @@ bool TableList::ReadTableListStart(CKCBL& record) {
   // A negative count would never be counted down.
   m_TablesToCome = std::max(count, 0);
   if (TableListOrder* list = ListOfKind(kind)) ClearList(*list);
-  if (m_TablesToCome == 0) m_Changed = 1;
+  if (m_TablesToCome == 0) {
+    m_Changed = 1;
+    ++m_ListsReceived;
+  }
   return true;
 }
 
@@ -288,7 +293,10 @@ bool TableList::ReadTable(CKCBL& record) {
 void TableList::CountTransferredTable() {
   if (--m_TablesToCome > 0) return;
   m_Changed = 1;
-  if (!m_pCurrentList->Find(m_CurrentTableId)) ChooseCurrentTable();
+  ++m_ListsReceived;
+  // A request still to go asks from the table it was given: a list that came meanwhile does not
+  // move it elsewhere.
+  if (!m_UpdateWanted && !m_pCurrentList->Find(m_CurrentTableId)) ChooseCurrentTable();
 }
 
 void TableList::ChooseCurrentTable() {

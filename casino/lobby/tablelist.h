@@ -79,6 +79,10 @@ class TableList : public CTimer {
   int32_t GetRequestCount() const { return m_RequestCount; }
   int32_t GetStartOffset() const { return m_StartOffset; }
   int32_t IsUpdateWanted() const { return m_UpdateWanted; }
+  // The "JTUpdate" requests sent and the lists taken whole (an empty one included), each counted
+  // from Init: the server answers each request with one list, in order.
+  uint32_t GetUpdatesSent() const { return m_UpdatesSent; }
+  uint32_t GetListsReceived() const { return m_ListsReceived; }
   void SetJoining(int32_t joining) { m_Joining = joining; }
   int32_t IsJoining() const { return m_Joining; }
   void SetPreferredSetting(int32_t index, int32_t value) {
@@ -118,4 +122,6 @@ class TableList : public CTimer {
   int32_t m_PreferredSettingIndex = 0;
   int32_t m_StartOffset = 0;
   int32_t m_Joining = 0;
+  uint32_t m_UpdatesSent = 0;
+  uint32_t m_ListsReceived = 0;
 };

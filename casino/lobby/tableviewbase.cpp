@@ -22,32 +22,43 @@ namespace {
 int32_t g_Away[TABLEVIEW_REQUESTS] = {};
 
 constexpr int32_t kRequestCount = 7;
+}  // namespace
 
-bool BalanceBelowMinimum(const std::string& balance) {
+bool CTableViewBase::BalanceBelowMinimum(const std::string& balance) {
   const TStovaMoney have(balance.c_str());
   const TStovaMoney minimum(TABLEVIEW_MIN_BALANCE);
   return have.GetError() || TStovaMoney::Compare(have, minimum) < 0;
 }
 
-int32_t ReadDataLong(CResData& res, const char* key, int32_t fallback) {
+int32_t CTableViewBase::ReadDataLong(CResData& res, const char* key, int32_t fallback) {
   int32_t value = fallback;
   if (res.EnterDataChunk()) {
+    res.FirstItem();
     if (!res.GetItem(key, KLONG, &value, KEND)) value = fallback;
     res.ExitDataChunk();
   }
   return value;
 }
 
-int32_t ReadBalanceCheck() {
+int32_t CTableViewBase::ReadMainBool(const char* key) {
   CResData* main = GetMainResources();
   int32_t on = 0;
   if (main && main->EnterDataChunk()) {
-    if (!main->GetItem("BALANCE_CHECK", KBOOL, &on, KEND)) on = 0;
+    main->FirstItem();
+    if (!main->GetItem(key, KBOOL, &on, KEND)) on = 0;
     main->ExitDataChunk();
   }
   return on;
 }
-}  // namespace
+
+int32_t CTableViewBase::LoadGameScript() {
+  const char* resPath = m_pGame ? m_pGame->GetRespath() : nullptr;
+  m_pGameRes = std::make_unique<CResData>();
+  if (resPath && m_pGameRes->Load(resPath)) return 1;
+  xprintf("CTableViewBase::Init: the game's script %s cannot be loaded", resPath ? resPath : "(none)");
+  m_pGameRes.reset();
+  return 0;
+}
 
 CTableViewBase::CTableViewBase() = default;
 
@@ -59,20 +70,28 @@ CTableViewBase::~CTableViewBase() {
   if (m_pInfoNode) m_pInfoNode->SnoopSetSnooping(0);
 }
 
-int32_t CTableViewBase::Init(const STableViewStart& start) {
+void CTableViewBase::KeepStart(const STableViewStart& start) {
   m_pGame = start.m_pGame;
   m_pInfoNode = start.m_pInfoNode;
   m_PlayerId = start.m_PlayerId;
   m_LocalTables = start.m_LocalTables;
   m_ViewOnly = start.m_ViewOnly;
   m_Description = start.m_Game;
-  const char* resPath = m_pGame ? m_pGame->GetRespath() : nullptr;
-  m_pGameRes = std::make_unique<CResData>();
-  if (!resPath || !m_pGameRes->Load(resPath)) {
-    xprintf("CTableViewBase::Init: the game's script %s cannot be loaded", resPath ? resPath : "(none)");
-    m_pGameRes.reset();
-    return 0;
-  }
+}
+
+int32_t CTableViewBase::StartWithoutWindow() {
+  if (m_ViewOnly) return 0;
+  m_PendingAction = TABLEVIEW_ACTION_CREATE;
+  if (m_Description.m_ListKindFlag)
+    SetListKind(TABLE_KIND_PRACTICE_PRIVATE, TABLE_KIND_PRACTICE);
+  else
+    SetListKind(TABLE_KIND_PRIVATE, TABLE_KIND_PRIVATE);
+  return 1;
+}
+
+int32_t CTableViewBase::Init(const STableViewStart& start) {
+  KeepStart(start);
+  if (!LoadGameScript()) return 0;
   m_SeatCount = m_pGameRes->GetResValue(TABLEVIEW_SEAT_COUNT_VALUE);
   if (m_SeatCount < 0 || m_SeatCount > TABLEVIEW_MAX_SEATS) {
     xprintf("CTableViewBase::Init: value %d (seats) is %d, not 0 to %d", TABLEVIEW_SEAT_COUNT_VALUE, m_SeatCount,
@@ -81,7 +100,7 @@ int32_t CTableViewBase::Init(const STableViewStart& start) {
   }
   ReadTableSettings();
   m_SortType = ReadDataLong(*m_pGameRes, "TABLESORTTYPE", 0);
-  m_BalanceTooLow = !m_ViewOnly && ReadBalanceCheck() && BalanceBelowMinimum(start.m_Balance) ? 1 : 0;
+  m_BalanceTooLow = !m_ViewOnly && ReadMainBool("BALANCE_CHECK") && BalanceBelowMinimum(start.m_Balance) ? 1 : 0;
 
   m_pTableList = std::make_unique<TableList>();
   m_pTableList->Init(m_pInfoNode, m_Description.m_GameBaseId, m_SeatCount, m_LocalTables ? 0 : 1, m_SortType,
@@ -89,15 +108,7 @@ int32_t CTableViewBase::Init(const STableViewStart& start) {
   m_pTableList->SetPreferredSetting(m_Settings.m_BetLimitSlot, m_Settings.m_BetLimitValue);
   m_pExchange = std::make_unique<TableJoinExchange>(m_pInfoNode);
 
-  if (!m_Description.m_Browse) {
-    if (m_ViewOnly) return 0;
-    m_PendingAction = TABLEVIEW_ACTION_CREATE;
-    if (m_Description.m_ListKindFlag)
-      SetListKind(TABLE_KIND_PRACTICE_PRIVATE, TABLE_KIND_PRACTICE);
-    else
-      SetListKind(TABLE_KIND_PRIVATE, TABLE_KIND_PRIVATE);
-    return 1;
-  }
+  if (!m_Description.m_Browse) return StartWithoutWindow();
   if (start.m_MakeWindow && !CreateWindow()) return 0;
   if (m_pWindow) {
     const char* showName = m_pGame->GetShowName();
@@ -123,6 +134,10 @@ int32_t CTableViewBase::ReadTableSettings() {
 
 void CTableViewBase::SetListKind(int32_t kind, int32_t value) {
   if (m_pTableList) m_pTableList->SetListKind(kind, value);
+}
+
+void CTableViewBase::ResendListKind() {
+  if (m_pTableList) SetListKind(m_pTableList->GetListKind(), m_pTableList->GetRequester());
 }
 
 void CTableViewBase::PickKindFromGroup() {
@@ -192,7 +207,7 @@ int32_t CTableViewBase::TakeRequest(ETableViewRequest request) {
     EnableWindow(1);
     if (request == TABLEVIEW_REQUEST_SETTINGS) {
       ReadTableSettings();
-      if (m_pTableList) SetListKind(m_pTableList->GetListKind(), m_pTableList->GetRequester());
+      ResendListKind();
     }
   }
   return 0;

@@ -18,6 +18,7 @@
 class CBitmap;
 class CCommNode;
 class CDialog;
+class CFVModuleHandler;
 class CGameTableSettings;
 class CResData;
 class CStatic;
@@ -99,6 +100,13 @@ struct STableViewStart {
   GamestxtCFVModule* m_pGame = nullptr;  // the caller's, outlives the window
   CCommNode* m_pInfoNode = nullptr;
   int32_t m_PlayerId = 0;
+  // The player as the room view shows him: name, icon row (0 male, 1 female) and icon number.
+  std::string m_PlayerName;
+  int32_t m_PlayerGender = 0;
+  int32_t m_PlayerIcon = 0;
+  // The client's module list, which the room view's settings read the games list with (null:
+  // every game of the games list).
+  CFVModuleHandler* m_pModules = nullptr;
   int32_t m_LocalTables = 0;
   int32_t m_ViewOnly = 0;
   std::string m_Balance = "0";
@@ -168,10 +176,30 @@ class CTableViewBase {
  protected:
   static void DialogCallback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
   void SetListKind(int32_t kind, int32_t value);
+  // The list kind sent again, as after the game settings.
+  virtual void ResendListKind();
+  // The windows the view shows (1) or hides (0) while it waits for the exchange.
+  virtual void ShowViewWindows(int32_t show);
+  // The caller's game, node, player and flags kept.
+  void KeepStart(const STableViewStart& start);
+  // The game's script loaded from the game entry's resource path; 0 (said) when it cannot be.
+  int32_t LoadGameScript();
+  // Without the browse flag: a table made at once, no window (0 when only looking).
+  int32_t StartWithoutWindow();
+  // 402, 405 and 406 ask the main client for its services; false for any other control.
+  bool AskForService(int32_t controlId);
+  // A long of the script's data chunk; fallback when it has none.
+  static int32_t ReadDataLong(CResData& res, const char* key, int32_t fallback);
+  // A bool of the main script's data chunk; 0 when it has none.
+  static int32_t ReadMainBool(const char* key);
+  // The balance check's verdict on the player's balance (unreadable counts as too low).
+  static bool BalanceBelowMinimum(const std::string& balance);
   void ChooseKind(int32_t kind);
   void PickKindFromGroup();
 
+  // A table of that number within the game; Create() the number of the table shown.
   void Create();
+  void Create(int32_t number);
   void Join();
   int32_t RefuseForBalance();
   void ShowWait(int32_t textId);

@@ -109,12 +109,13 @@ int32_t CTableViewBase::RefuseForBalance() {
   return 1;
 }
 
-void CTableViewBase::Create() {
+// The number of the table shown, within the game (ids are the game's id times 1000 plus it).
+void CTableViewBase::Create() { Create(m_pTableList ? m_pTableList->GetCurrentTableId() % 1000 : 0); }
+
+void CTableViewBase::Create(int32_t number) {
   if (m_JoinState == JOINSTATE_CREATING || RefuseForBalance()) return;
   if (!m_LocalTables) {
     if (m_pTableList) m_pTableList->SetJoining(1);
-    // The number of the table shown, within the game (ids are the game's id times 1000 plus it).
-    const int32_t number = m_pTableList ? m_pTableList->GetCurrentTableId() % 1000 : 0;
     m_pExchange->SendCreateTable(m_Description.m_GameBaseId + number, m_ChosenSeat, GetShownKindValue(),
                                  m_Settings.m_Values.data());
     ShowWait(TABLEVIEW_TEXT_CREATING);
@@ -289,14 +290,22 @@ void CTableViewBase::ShowWait(int32_t textId) {
     if (dialog->Create(m_pGameRes.get(), TABLEVIEW_WAIT, DialogCallback, 0, this)) m_pWaitDialog = std::move(dialog);
   }
   if (m_pWaitDialog) xSetControlText(m_pWaitDialog.get(), TABLEVIEW_WAIT_TEXT, GetMainString(textId, ""));
-  if (m_pWindow) m_pWindow->HideWindow();
+  ShowViewWindows(0);
+}
+
+void CTableViewBase::ShowViewWindows(int32_t show) {
+  if (!m_pWindow) return;
+  if (show)
+    m_pWindow->ShowWindow();
+  else
+    m_pWindow->HideWindow();
 }
 
 void CTableViewBase::CloseWait() { CloseDialog(m_pWaitDialog); }
 
 void CTableViewBase::ShowWindowAgain() {
   if (!m_pWindow) return;
-  m_pWindow->ShowWindow();
+  ShowViewWindows(1);
   Refresh();
 }
 

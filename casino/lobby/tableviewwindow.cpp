@@ -2,6 +2,7 @@
 // data, refreshed from the table list, and the player's clicks.
 #include <new>
 
+#include "casino/lobby/controlstate.h"
 #include "casino/mainclient/controltext.h"
 #include "casino/lobby/tabledescription.h"
 #include "casino/lobby/tableviewbase.h"
@@ -120,16 +121,8 @@ int32_t CTableViewBase::MakeSeatControls() {
 
 // ---- refresh ----
 
-// A button the player holds or points at is enabled already: setting it again would drop the
-// press under the player's finger.
 void CTableViewBase::SetControlState(int32_t id, int32_t state) {
-  CControlBase* control = m_pWindow ? m_pWindow->GetCtrl(id) : nullptr;
-  if (!control) return;
-  const int32_t now = control->GetState();
-  const bool enabled = now == XGUI_RELEASED || now == XGUI_PRESSED || now == XGUI_HIGHLIGHT;
-  if (now == state || (state == XGUI_RELEASED && enabled)) return;
-  control->SetState(state);
-  control->Invalidate();
+  xApplyControlState(m_pWindow ? m_pWindow->GetCtrl(id) : nullptr, state);
 }
 
 void CTableViewBase::Refresh() {
@@ -173,18 +166,14 @@ void CTableViewBase::ShowSeatIcon(int32_t seat, int32_t state) {
   STableSeatPicture& picture = m_SeatPictures[static_cast<size_t>(seat)];
   if (!picture.m_pStatic) return;
   SPlayerIconCell cell;
-  const bool drawn = m_pIconSheet && PlayerIconCellOf(m_Sheet, state, cell) &&
-                     cell.m_X + m_Sheet.m_Width <= m_pIconSheet->m_Width &&
-                     cell.m_Y + m_Sheet.m_Height <= m_pIconSheet->m_Height;
-  if (!drawn) {
+  std::unique_ptr<CBitmap> icon;
+  if (m_pIconSheet && PlayerIconCellOf(m_Sheet, state, cell))
+    icon = CutSheetCell(*m_pIconSheet, cell.m_X, cell.m_Y, m_Sheet.m_Width, m_Sheet.m_Height);
+  if (!icon) {
     picture.m_pStatic->SetState(XGUI_HIDDEN);
     picture.m_pStatic->Invalidate();
     return;
   }
-  auto icon = std::make_unique<CBitmap>();
-  if (!icon->CreateRGB(m_Sheet.m_Width, m_Sheet.m_Height, 24, 8, 8, 8, 16, 8, 0, 0)) return;
-  icon->Blt(m_pIconSheet.get(), cell.m_X, cell.m_Y, 0, 0, m_Sheet.m_Width, m_Sheet.m_Height, 0, 0, 0);
-  xGuiMakeScreenFormat(icon.get(), 1);
   picture.m_pStatic->SetBitmap(icon.get(), icon.get(), icon.get(), icon.get());
   picture.m_pIcon = std::move(icon);
   picture.m_pStatic->SetState(XGUI_RELEASED);
@@ -212,7 +201,18 @@ void CTableViewBase::DialogCallback(int32_t event, int32_t, int32_t controlId, i
   if (auto* view = static_cast<CTableViewBase*>(user)) view->OnControl(controlId);
 }
 
+bool CTableViewBase::AskForService(int32_t controlId) {
+  const ETableViewRequest request = controlId == TABLEVIEW_INFODESK   ? TABLEVIEW_REQUEST_INFODESK
+                                    : controlId == TABLEVIEW_SETTINGS ? TABLEVIEW_REQUEST_SETTINGS
+                                    : controlId == TABLEVIEW_CASHIER  ? TABLEVIEW_REQUEST_CASHIER
+                                                                      : TABLEVIEW_REQUESTS;
+  if (request == TABLEVIEW_REQUESTS) return false;
+  m_Requests[request] = 1;
+  return true;
+}
+
 void CTableViewBase::OnControl(int32_t controlId) {
+  if (AskForService(controlId)) return;
   if (controlId >= TABLEVIEW_SEAT_BUTTON && controlId < TABLEVIEW_SEAT_BUTTON + TABLEVIEW_MAX_SEATS) {
     m_ChosenSeat = controlId - TABLEVIEW_SEAT_BUTTON;
     m_PendingAction = TABLEVIEW_ACTION_JOIN;
@@ -235,17 +235,8 @@ void CTableViewBase::OnControl(int32_t controlId) {
       if (m_pTableList) m_pTableList->Scroll(controlId == TABLEVIEW_PREVIOUS ? TABLE_SCROLL_PREVIOUS : TABLE_SCROLL_NEXT);
       Refresh();
       break;
-    case TABLEVIEW_INFODESK:
-      m_Requests[TABLEVIEW_REQUEST_INFODESK] = 1;
-      break;
     case TABLEVIEW_CREATE:
       m_PendingAction = TABLEVIEW_ACTION_CREATE;
-      break;
-    case TABLEVIEW_SETTINGS:
-      m_Requests[TABLEVIEW_REQUEST_SETTINGS] = 1;
-      break;
-    case TABLEVIEW_CASHIER:
-      m_Requests[TABLEVIEW_REQUEST_CASHIER] = 1;
       break;
     case TABLEVIEW_KIND_PUBLIC:
       ChooseKind(TABLE_KIND_PUBLIC);

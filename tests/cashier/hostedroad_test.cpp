@@ -10,141 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "cashierclientapp.h"
-#include "cashiermessagebox.h"
 #include "cashierwindow.h"
+#include "hostedfixture.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/listbox.h"
 #include "ostrel/dialogs/dialog.h"
-#include "ostrel/kcbl/kcbl.h"
-#include "ostrel/resources/resdata.h"
-#include "ostrelcomm/commnode.h"
-#include "ostrelcomm/commtcp.h"
-#include "listsfixture.h"
-#include "roadfixture.h"
 #include "scriptfixture.h"
 #include "support/casino/cashierhost.h"
-#include "support/comm/fakecashier.h"
 #include "support/tables.h"
-#include "support/testpaths.h"
 
 namespace {
 
-constexpr const char* kPassword = "s3cret pass";
 constexpr const char* kCardCode = "7391";
 
-// A request as the fake received it: the item's keyword (a chunk by its name), its first value
-// and the items inside a chunk as "keyword = value".
-struct SRequest {
-  std::string m_Name;
-  std::string m_Value;
-  std::vector<std::string> m_Items;
-};
-
-std::vector<SRequest> ReadRequests(const std::string& record) {
-  std::vector<SRequest> requests;
-  CKCBL kcbl;
-  if (!kcbl.Import(record.c_str(), static_cast<int32_t>(record.size())) || !kcbl.MainChunk() || !kcbl.FirstItem())
-    return requests;
-  const bool cashier = kcbl.FindSubChunk("PrivatePlayerData", "Cashier") && kcbl.EnterChunk();
-  for (bool more = kcbl.FirstItem(); more; more = kcbl.NextItem(0)) {
-    const char* v0 = kcbl.GetString(0);
-    const char* v1 = kcbl.GetString(1);
-    SRequest r;
-    if (kcbl.ItemType() == 2) {
-      r.m_Name = v0 ? v0 : "";
-      r.m_Value = v1 ? v1 : "";
-      if (kcbl.EnterChunk()) {
-        for (bool item = kcbl.FirstItem(); item; item = kcbl.NextItem(0))
-          r.m_Items.push_back(std::string(kcbl.GetKeyword()) + " = " + (kcbl.GetString(0) ? kcbl.GetString(0) : ""));
-        kcbl.ExitChunk();
-      }
-    } else {
-      r.m_Name = kcbl.GetKeyword() ? kcbl.GetKeyword() : "";
-      r.m_Value = v0 ? v0 : "";
-      if (v1) r.m_Items.push_back(v1);
-    }
-    requests.push_back(r);
-  }
-  if (!cashier) requests.resize(requests.empty() ? 0 : 1);  // a plain record: its first item names it
-  return requests;
-}
-
-class CashierHostedRoad : public CCashierRoadTest {
+class CashierHostedRoad : public CCashierHostedTest {
  protected:
-  void SetUp() override {
-    CCashierRoadTest::SetUp();
-    StageShippedCashierFiles(m_Folder.Path());
-    ServeTheWholeRoad(kLogin);
-    ASSERT_TRUE(m_Process.Order("cashier demo " + std::to_string(kLogin)));
-    ASSERT_TRUE(m_Host.Load(VORRIN_DIST_DIR)) << m_Host.Error();
-    // The module's own message boxes and its help-text wait, which the test's copy does not see.
-    auto setBox = reinterpret_cast<void (*)(TCashierMessageBoxFunc)>(
-        m_Host.Symbol("_Z24SetCashierMessageBoxFuncPFiPKcS0_E"));
-    m_HelpTextWait = reinterpret_cast<int32_t (*)()>(m_Host.Symbol("_ZN14CCashierWindow12HelpTextWaitEv"));
-    m_AppOfModule = reinterpret_cast<CCashierClientApp* (*)()>(m_Host.Symbol("_Z16CashierClientAppv"));
-    ASSERT_TRUE(setBox && m_HelpTextWait && m_AppOfModule);
-    RecordedBoxes().clear();
-    setBox([](const char* caption, const char* text) {
-      RecordedBoxes().push_back({caption ? caption : "", text ? text : ""});
-      return 1;
-    });
-    m_SetBox = setBox;
-    m_BeforeCall = [this] { HoldWhileTheWindowWaits(); };
-  }
-  void TearDown() override {
-    if (m_SetBox) m_SetBox(nullptr);
-    m_Host.Exit();
-    m_Host.Close();
-    CCashierRoadTest::TearDown();
-  }
-  CCashierClientApp* App() const override { return m_AppOfModule ? m_AppOfModule() : nullptr; }
-  int32_t Tick() override { return m_Host.Tick(); }
-
-  // The client's words for the broker, this player and no proxy text.
-  void StartHosted() {
-    const std::string text = CashierArgumentText("127.0.0.1", m_Broker.Port(), "", "bob", kPassword);
-    ASSERT_EQ(ClientArgumentWords(text), (std::vector<std::string>{"127.0.0.1", std::to_string(m_Broker.Port()),
-                                                                    "-u:bob", std::string("-p:") + kPassword}));
-    ASSERT_EQ(m_Host.Init(text, 1), 1);
-    ASSERT_NE(App(), nullptr);
-  }
-
-  // A request waits for the server's answer: the call is held until it is in (the demonstration
-  // player answers every one).
-  void HoldWhileTheWindowWaits() {
-    CCashierClientApp* app = App();
-    if (!app || app->GetRunState() != CASHIER_RUN_WINDOW || !app->GetCashierWindow()) return;
-    CCashierWindow* window = app->GetCashierWindow();
-    const int32_t state = window->GetState();
-    const bool waits = window->IsRequestWaiting() || state == CASHIER_STATE_TEXTCODES ||
-                       (state == CASHIER_STATE_HELPTEXTS && m_HelpTextWait());
-    if (!waits) return;
-    CCommNode* node = app->GetNode();
-    CCommRemoteClient* link = app->GetLink();
-    EXPECT_TRUE(RunUntil([&] { return node->IsDataAvailable() != 0; }, [&] { link->NonBlockedHandler(); }))
-        << "window state " << state << " " << ::testing::PrintToString(BoxTexts());
-  }
-
-  static int32_t Id(const char* name) { return ShippedCashierId(name); }
-
-  // Every request the fake received, in order.
-  std::vector<SRequest> Requests() {
-    std::vector<SRequest> all;
-    for (const std::string& record : ProcessRecords())
-      for (SRequest& r : ReadRequests(record)) all.push_back(std::move(r));
-    return all;
-  }
-  std::vector<SRequest> RequestsNamed(const std::string& name) {
-    std::vector<SRequest> named;
-    for (SRequest& r : Requests())
-      if (r.m_Name == name) named.push_back(std::move(r));
-    return named;
-  }
-
-  // The entries of a box of the shown window.
-  static std::vector<std::string> Lines(CDialog& d, int32_t control) { return BoxLines(d.GetCtrl(control)); }
-
   // The lines of the open reversals window.
   std::vector<std::string> ReversalLines() {
     CDialog* d = App()->GetCashierWindow()->FindWindow(Id("IDW_DREVERSE"));
@@ -153,17 +33,11 @@ class CashierHostedRoad : public CCashierRoadTest {
 
   // Reads the result window's text into shown, then OK, and waits until it has closed.
   void ReadAndCloseTheResult(std::string& shown) {
-    m_pPilot->Do(Id("IDW_RESULT"), [this, &shown](CDialog& d) { shown = d.GetTextBuffer(Id("IDS_RESULT"), 0); });
+    m_pPilot->Do(Id("IDW_RESULT"), [&shown](CDialog& d) { shown = d.GetTextBuffer(Id("IDS_RESULT"), 0); });
     m_pPilot->Press(Id("IDW_RESULT"), Id("IDB_RESULT_OK"));
     m_pPilot->When([this] { return !App()->GetCashierWindow()->FindWindow(Id("IDW_RESULT")); }, [] {},
                    "the result closed");
   }
-
-  static constexpr int32_t kLogin = 4711;
-  CCashierModuleHost m_Host;
-  CCashierClientApp* (*m_AppOfModule)() = nullptr;
-  int32_t (*m_HelpTextWait)() = nullptr;
-  void (*m_SetBox)(TCashierMessageBoxFunc) = nullptr;
 };
 
 TEST_F(CashierHostedRoad, APlayerDepositsWithdrawsReadsAMonthReversesAndLeaves) {

@@ -120,6 +120,8 @@ int32_t CountRaw(SXPacket* packet, SXPacketCNode*, int32_t&) {
 }
 }  // namespace
 
+size_t CCashierRoadTest::RawPacketsArrived() { return g_RawArrived; }
+
 void CCashierRoadTest::OnceInWindow(const std::function<void()>& action, int32_t closeAfter) {
   m_BeforeCall = [this, action, closeAfter, done = false]() mutable {
     if (done || App()->GetRunState() != CASHIER_RUN_WINDOW) return;

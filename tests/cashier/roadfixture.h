@@ -104,6 +104,8 @@ class CCashierRoadTest : public CCashierTest {
   std::string Describe() const;
   // The failure message of the connection's road, as the player sees it.
   bool ShowedFailure() const;
+  // Raw packets that have reached the connection's link while it connected, so far.
+  static size_t RawPacketsArrived();
 
 
   // The client's look, as it stands when the client opens the cashier.

@@ -21,15 +21,14 @@
 #include "common/info/countrylist.h"
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
-#include "ostrel/screens/dibscreen.h"
+#include "ostrel/screens/windowedscreen.h"
 #include "ostrel/system/appname.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
-#include "ostrel/system/winmsg.h"
 #include "ostrelcomm/commlib.h"
-#include "ostrelcomm/tls.h"
 #include "platform/display/display.h"
+#include "ostrelcomm/tls.h"
 #include "support/casino/cashierhost.h"
 
 namespace {
@@ -83,17 +82,6 @@ bool ReadOptions(int argc, char** argv, SOptions& o) {
   return true;
 }
 
-bool StartScreen() {
-  CDibScreen* screen = sglb->m_pDibScreen;
-  if (!screen || !screen->AddWindowVideoMode(800, 600, 24, -1) || !screen->InitModeRez(800, 600, 24, VMODE_WINDOW))
-    return false;
-  glb->m_pCurrentScreen = screen;
-  if (!screen->SetScreenWindowProperties(0, -1, -1) || !screen->SetPersistentMode(1)) return false;
-  TPlatformMessage m;
-  while (PlatformDisplay()->PeekMessage(m)) SystemWindowProc(sglb->m_hMainWnd, m.message, m.wParam, m.lParam);
-  xShowSystemWindow();
-  return true;
-}
 
 int RunCashier(const SOptions& o) {
   // The client holds the country list of its own script by the time it opens the cashier.
@@ -126,7 +114,7 @@ int main(int argc, char** argv) {
   CResData base;
   if (!xCreateGlobals() || (SetApplicationName("Cashier"), !xInit())) {
     Fail("the runtime did not start");
-  } else if (!StartScreen()) {
+  } else if (!xOpenWindowedScreen(800, 600)) {
     Fail("no 800x600 window on the display");
   } else if (!xCommStartup(glb, sglb)) {
     Fail("the communication library did not start");

@@ -5,6 +5,8 @@
 //   answer KEYWORD HEX...  records (hex of their texts) that answer a record of that first keyword
 //   cashier ITEM HEX...    records that answer a cashier packet holding that item
 //   cashier demo [LOGIN]   the demonstration player answers "Login" and every cashier packet
+//   hostile LOGIN FILE...  the files played at the cashier as server traffic, a piece a pass
+//                          (tests/support/comm/fakehostile.h); "hostile done" once all went
 //   name NAME              the name of the node started from now on
 //   push HEX               a record from the node now
 //   raw HEX                a raw packet on the link ("raw" alone: an empty one)
@@ -26,7 +28,9 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,6 +43,7 @@
 #include "support/comm/fakeprotection.h"
 #include "support/comm/fakecashier.h"
 #include "support/comm/fakecashierdemo.h"
+#include "support/comm/fakehostile.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakejoins.h"
 #include "support/comm/fakepoker.h"
@@ -67,6 +72,7 @@ struct SModels {
   CFakeTables m_Tables;
   CFakeCashierTable m_Cashier;
   std::unique_ptr<CFakeCashierDemo> m_pDemo;
+  std::unique_ptr<CFakeHostileTraffic> m_pHostile;
   CFakeJackpots m_Jackpots;
   CFakeJoins m_Joins;
   CFakePoker m_Poker;
@@ -91,6 +97,13 @@ void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
   } else if (verb == "cashier" && first == "demo") {
     models.m_pDemo = std::make_unique<CFakeCashierDemo>(args.size() > 1 ? std::atoi(args[1].c_str()) : 4711);
     models.m_pDemo->Install(fake);
+  } else if (verb == "hostile" && !args.empty()) {
+    models.m_pHostile = std::make_unique<CFakeHostileTraffic>(std::atoi(first.c_str()));
+    for (size_t i = 1; i < args.size() && done; ++i) {
+      std::ifstream file(args[i], std::ios::binary);
+      done = static_cast<bool>(file);
+      models.m_pHostile->Add(std::string(std::istreambuf_iterator<char>(file), {}));
+    }
   } else if (verb == "cashier" && !args.empty()) {
     models.m_Cashier.Answer(first, records());
     models.m_Cashier.Install(fake);
@@ -175,6 +188,7 @@ int main(int argc, char** argv) {
         }
       }
       fake.Ticker();
+      if (models.m_pHostile) models.m_pHostile->Play(fake);
       xUpdateObjTimers();
     }
   }

@@ -357,9 +357,8 @@ int CKavoLayout::ValueHand(int index) {
 }
 
 namespace {
-// The nearest place to `from`, at most `reach` pixels away, where clear says a box may stand.
-std::optional<SBox> NearestClear(const SBox& from, int reach, const std::function<bool(const SBox&)>& clear) {
-  // The offsets within reach, nearest first (upwards first among equals), made once a reach.
+// The offsets within reach, nearest first (upwards first among equals), made once a reach.
+const std::vector<std::pair<int, int>>& Steps(int reach) {
   static std::map<int, std::vector<std::pair<int, int>>> known;
   std::vector<std::pair<int, int>>& steps = known[reach];
   if (steps.empty()) {
@@ -370,11 +369,28 @@ std::optional<SBox> NearestClear(const SBox& from, int reach, const std::functio
       return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
     });
   }
-  for (const auto& [dx, dy] : steps) {
+  return steps;
+}
+
+// The nearest place to `from`, at most `reach` pixels away, where clear says a box may stand.
+std::optional<SBox> NearestClear(const SBox& from, int reach, const std::function<bool(const SBox&)>& clear) {
+  for (const auto& [dx, dy] : Steps(reach)) {
     const SBox box{from.x + dx, from.y + dy, from.w, from.h};
     if (box.OnScreen() && clear(box)) return box;
   }
   return std::nullopt;
+}
+
+// Every such place with how far it lies from `from`, nearest first; a move across counts twice
+// a move up or down, as a text beside another hand reads as that hand's.
+std::vector<std::pair<double, SBox>> ClearPlaces(const SBox& from, int reach, const std::function<bool(const SBox&)>& clear) {
+  std::vector<std::pair<double, SBox>> out;
+  for (const auto& [dx, dy] : Steps(reach)) {
+    const SBox box{from.x + dx, from.y + dy, from.w, from.h};
+    if (box.OnScreen() && clear(box)) out.push_back({std::hypot(2.0 * dx, dy), box});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
 }
 }  // namespace
 
@@ -388,11 +404,11 @@ SBox CKavoLayout::ValueBox(int view, int index) const {
 // Where a value is seen first would leave it on the printing or on a card (a far seat seen from
 // the side, a split hand's corner), it moves to the nearest clear felt: off the printing, the
 // cards that show with it, the bet spots and the values placed before it. A split seat's two
-// values are placed together: the first where the second still finds room on its own hand's
-// side of it. Where the hands of two split seats meet there is not always room for every value
+// values are placed together, each on its own hand's side of the other, as near their hands as
+// the two can stand. Where the hands of two split seats meet there is not always room for every value
 // off every card: then each keeps off its own seat's cards alone.
 SBox CKavoLayout::PlaceSeatValue(int view, int index) const {
-  const int kind = index % 3;
+  const int seat = index / 3, kind = index % 3;
   if (kind == 2) {
     ValueBox(view, index - 1);
     return *m_Values[view][index];
@@ -400,46 +416,52 @@ SBox CKavoLayout::PlaceSeatValue(int view, int index) const {
   const SBox anchor = ValueAnchor(view, index);
   for (int otherCards : {kOtherCards, 1, 0}) {
     if (kind == 0) {
-      const auto found = NearestClear(anchor, kValueReach,
-                                      [&](const SBox& box) { return ValueClear(view, index, box, otherCards, nullptr); });
+      const auto found =
+          NearestClear(anchor, kValueReach, [&](const SBox& box) { return ValueClear(view, index, box, otherCards); });
       if (found) return *found;
       continue;
     }
-    const SBox anchor2 = ValueAnchor(view, index + 1);
-    std::optional<SBox> second;
-    const auto first = NearestClear(anchor, kValueReach, [&](const SBox& box) {
-      if (!ValueClear(view, index, box, otherCards, nullptr)) return false;
-      second = NearestClear(anchor2, kValueReach,
-                            [&](const SBox& b) { return ValueClear(view, index + 1, b, otherCards, &box); });
-      return second.has_value();
-    });
-    if (first) {
-      m_Values[view][index + 1] = *second;
-      return *first;
+    // The pair that moves least in all: each list is nearest first, so the search ends once the
+    // first's move alone is as long as the best pair's.
+    int firstHandX = 0, secondHandX = 0, y = 0;
+    Project(view, HandPosition(6 + seat), &firstHandX, &y);
+    Project(view, HandPosition(11 + seat), &secondHandX, &y);
+    const auto firsts = ClearPlaces(anchor, kValueReach, [&](const SBox& b) { return ValueClear(view, index, b, otherCards); });
+    const auto seconds = ClearPlaces(ValueAnchor(view, index + 1), kValueReach,
+                                     [&](const SBox& b) { return ValueClear(view, index + 1, b, otherCards); });
+    double best = 1e18;
+    std::optional<std::pair<SBox, SBox>> pair;
+    for (const auto& [d1, first] : firsts) {
+      if (d1 >= best) break;
+      for (const auto& [d2, second] : seconds) {
+        if (d1 + d2 >= best) break;
+        // The second hand's value on its own hand's side of the first's.
+        if (second.Overlaps(first) || (second.x > first.x) != (secondHandX > firstHandX)) continue;
+        best = d1 + d2;
+        pair = {first, second};
+        break;
+      }
+    }
+    if (pair) {
+      m_Values[view][index + 1] = pair->second;
+      return pair->first;
     }
   }
   if (kind == 1) m_Values[view][index + 1] = ValueAnchor(view, index + 1);
   return anchor;
 }
 
-bool CKavoLayout::ValueClear(int view, int index, const SBox& box, int otherCards, const SBox* first) const {
+bool CKavoLayout::ValueClear(int view, int index, const SBox& box, int otherCards) const {
   const int seat = index / 3, kind = index % 3;
   if (OnPrinting(view, box) || OnCards(view, box, index, otherCards)) return false;
   for (const SBox& spot : SpotBoxes(view))
     if (box.Overlaps(spot)) return false;
   for (int other = 0; other < 15; ++other) {
     // The seats nearer the view's own go first; a split seat's unsplit value never shows with
-    // its split ones, and its first split hand's is the one given.
+    // its split ones, and its pair is placed together.
     if (ValueRank(view, other) >= ValueRank(view, index) || (kind == 2 && other == index - 1)) continue;
     if (other / 3 == seat && (other % 3 == 0) != (kind == 0)) continue;
     if (box.Overlaps(ValueBox(view, other))) return false;
-  }
-  if (first) {
-    int firstHandX = 0, secondHandX = 0, y = 0;
-    Project(view, HandPosition(6 + seat), &firstHandX, &y);
-    Project(view, HandPosition(11 + seat), &secondHandX, &y);
-    // The second hand's value on its own hand's side of the first's.
-    if (box.Overlaps(*first) || (box.x > first->x) != (secondHandX > firstHandX)) return false;
   }
   return true;
 }

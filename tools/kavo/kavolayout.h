@@ -115,8 +115,8 @@ class CKavoLayout {
   SBox PlaceSeatValue(int view, int index) const;
   static int ValueRank(int view, int index);
   // Whether a seat's value may stand at the box, the values placed before it standing where they
-  // do; `first`, for a second split hand's value, is where its first hand's stands.
-  bool ValueClear(int view, int index, const SBox& box, int otherCards, const SBox* first) const;
+  // do (a split pair's two are placed together).
+  bool ValueClear(int view, int index, const SBox& box, int otherCards) const;
   // Where a seat's value looks first: over its own hand, clear of its cards.
   SBox ValueAnchor(int view, int index) const;
   // Every bet and side-bet spot of the view, as the values keep off them.

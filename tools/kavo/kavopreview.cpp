@@ -10,11 +10,13 @@
 // every time.
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/info/translate.h"
 #include "common/widgets/chipstack.h"
 #include "dialogstage.h"
 #include "fennic/fennic.h"
@@ -80,7 +82,9 @@ const std::vector<SHand> kDeal = {
 // Bets on the middle bet spot of each seat (the split seat's on its two hands' spots).
 const double kBets[5] = {25, 130, 500, 0, 35};
 const char* const kNames[5] = {"Marta", "sam_k", "You", "Lucky Lou", "Jonas"};
-const char* const kCash[5] = {"$1,215.00", "$640.00", "$2,500.00", "$880.50", "$95.00"};
+const char* const kCash[5] = {"1215", "640", "2500", "880.50", "95"};
+const char* const kTotalBet = "1045";
+constexpr int32_t kCurrencyString = 10800;
 const char* const kValues[16] = {"15", "", "", "19", "", "", "Blackjack", "", "", "", "15", "18", "16", "", "", "10"};
 
 }  // namespace
@@ -212,6 +216,16 @@ int main(int argc, char** argv) {
       if (CControlBase* c = dialog->GetCtrl(id)) c->SetPos(static_cast<int32_t>(x), static_cast<int32_t>(y));
     };
     const int32_t iconOf[5][2] = {{1, 1}, {0, 2}, {0, 0}, {2, 3}, {0, 4}};  // row, cell
+    // Money in the table's one form, its currency pattern's, as the table writes it.
+    CTranslate currency;
+    currency.SetCurrency(script.GetResString(kCurrencyString));
+    // The texts stay while the dialog shows them: the controls keep the pointer.
+    static std::deque<std::string> texts;
+    auto money = [&](const char* amount) {
+      char text[64] = {};
+      currency.CreateCurrStr(text, "%.2f", CHugeFixedPoint<10, 10>(amount));
+      return texts.emplace_back(text).c_str();
+    };
     for (int32_t seat = 0; seat < 5; ++seat) {
       const double x = icons[(view * 5 + seat) * 2], y = icons[(view * 5 + seat) * 2 + 1];
       place(140 + seat, x, y);
@@ -231,7 +245,7 @@ int main(int argc, char** argv) {
         c->SetBitmap(face, face, face, face);
       }
       dialog->SetText(127 + seat, kNames[seat]);
-      dialog->SetText(175 + seat, kCash[seat]);
+      dialog->SetText(175 + seat, money(kCash[seat]));
       if (CControlBase* c = dialog->GetCtrl(122 + seat)) c->SetState(5);
       if (seat != 3) {
         if (CControlBase* c = dialog->GetCtrl(145 + seat)) c->SetState(5);
@@ -256,7 +270,7 @@ int main(int argc, char** argv) {
       parts.push_back(std::make_unique<CDialog>());
       if (!parts.back()->Create(&panel, id, NoEvents, 0, nullptr)) return Fail("no panel section " + std::to_string(id));
     }
-    parts[1]->SetText(415, "$1,045.00");
+    parts[1]->SetText(415, money(kTotalBet));
   }
   for (int32_t f = 0; f < 4; ++f) stage.Frame();
   TRgbImage image;

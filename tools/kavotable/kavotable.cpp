@@ -23,14 +23,13 @@
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/appname.h"
-#include "ostrel/screens/dibscreen.h"
+#include "ostrel/screens/windowedscreen.h"
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/system/dynlib.h"
 #include "ostrel/system/folders.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
-#include "ostrel/system/winmsg.h"
 #include "ostrelcomm/commlib.h"
 #include "platform/display/display.h"
 #include "stova/stovaconn.h"
@@ -64,17 +63,6 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.find_last_of('/'));
 }
 
-bool StartScreen() {
-  CDibScreen* screen = sglb->m_pDibScreen;
-  if (!screen || !screen->AddWindowVideoMode(800, 600, 24, -1) || !screen->InitModeRez(800, 600, 24, VMODE_WINDOW))
-    return false;
-  glb->m_pCurrentScreen = screen;
-  if (!screen->SetScreenWindowProperties(0, -1, -1) || !screen->SetPersistentMode(1)) return false;
-  TPlatformMessage m;
-  while (PlatformDisplay()->PeekMessage(m)) SystemWindowProc(sglb->m_hMainWnd, m.message, m.wParam, m.lParam);
-  xShowSystemWindow();
-  return true;
-}
 
 // The player and the table's record; the player's id, 0 on failure. The connection closes again:
 // the table's server half opens its own.
@@ -137,7 +125,7 @@ int main(int argc, char** argv) {
     }
   } else if (SetApplicationName(GameTitle(game)), !xInit()) {
     Fail("the runtime did not start");
-  } else if (!StartScreen()) {
+  } else if (!xOpenWindowedScreen(800, 600)) {
     Fail("no 800x600 window on the display");
   } else if (!xCommStartup(glb, sglb)) {
     Fail("the communication library did not start");

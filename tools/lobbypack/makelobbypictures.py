@@ -13,7 +13,8 @@ money's chip stacks (lobbypaint/practice.py); the table window's table (lobbypai
 and its settings' signs and levels (lobbypaint/tablesettings.py); the options window's tabs
 (lobbypaint/tabs.py); the jackpot list's panel
 (lobbypaint/jackpot.py); the games' icons and previews (lobbypaint/games.py); the lobby window's
-buttons, badge, banners, info desk and spinning chip (lobbypaint/lobbyparts.py). --bulbs prints
+buttons, badge, banners, info desk and spinning chip (lobbypaint/lobbyparts.py); the room view's
+backdrop, table cell, kind icons, digits and button faces (lobbypaint/room.py). --bulbs prints
 where dialog 4000 of data/xrs/mc_main.xrs must place the marquee's bulbs. Every picture is
 deterministic: the same script writes the same bytes.
 """
@@ -27,7 +28,8 @@ TOOLS = os.path.dirname(HERE)
 sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo")]
 
 from paint import common  # noqa: E402
-from lobbypaint import games, jackpot, lobby, lobbyparts, playericons, pointers, practice, shield, startscreen, tablesettings, tabletop, tabs  # noqa: E402
+from lobbypaint import (games, jackpot, lobby, lobbyparts, playericons, pointers, practice, room, shield,  # noqa: E402
+                        startscreen, tablesettings, tabletop, tabs)
 
 
 def pictures():
@@ -41,7 +43,7 @@ def pictures():
         ("jackpotpanel.bmp", jackpot.panel),
         ("tablesettings.bmp", tablesettings.strip),
         ("tabs.bmp", tabs.tab),
-    ] + games.pictures() + lobbyparts.pictures()
+    ] + games.pictures() + lobbyparts.pictures() + room.pictures()
 
 
 def main():

@@ -19,7 +19,7 @@ import argparse
 import math
 import os
 
-from makepictures import KEY, Sheet, blend
+from makepictures import Sheet, blend, draw_layers
 from makeservericons import arc, circle, lines, polygon, rect, ring
 
 SAMPLES = 3
@@ -39,35 +39,9 @@ def vertical(top, bottom, height):
     return lambda x, y: blend(top, bottom, max(0.0, min(1.0, y / height)))
 
 
-def draw(sheet, x0, y0, w, h, layers, under=None):
-    """Paints layers (inside(fx, fy), colour or colour(fx, fy)) over w x h at x0, y0. Where no
-    layer covers a pixel it is under, or with under None the key, the edge blended into the baize."""
-    n = SAMPLES * SAMPLES
-    for y in range(h):
-        for x in range(w):
-            total, cover = [0, 0, 0], 0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    fx, fy = x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES
-                    colour = None
-                    for inside, ink in layers:
-                        if inside(fx, fy):
-                            colour = ink(fx, fy) if callable(ink) else ink
-                    if colour is None:
-                        if under is None:
-                            continue
-                        colour = under(fx, fy) if callable(under) else under
-                    cover += 1
-                    for i in range(3):
-                        total[i] += colour[i]
-            if cover == 0:
-                sheet.put(x0 + x, y0 + y, KEY)
-                continue
-            mean = tuple(total[i] / cover for i in range(3))
-            sheet.put(x0 + x, y0 + y, blend(BAIZE, mean, cover / n) if under is None else
-                      tuple(int(round(c)) for c in mean))
-    if under is None:
-        sheet.put(x0, y0, KEY)
+def draw(sheet, x0, y0, w, h, layers):
+    """Layers on the colour key, their edges smoothed against the baize."""
+    draw_layers(sheet, x0, y0, w, h, layers, None, SAMPLES)
 
 
 def moved(layers, dx, dy, scale=1.0):

@@ -73,6 +73,42 @@ class Sheet:
         os.replace(path + ".tmp", path)
 
 
+def draw_layers(sheet, x0, y0, w, h, layers, under=None, samples=SAMPLES):
+    """Paints layers (inside(fx, fy), colour or colour(fx, fy)), the last covering ones on top,
+    over w x h at x0, y0, supersampled. Where no layer covers a sample it takes under (a colour or
+    colour(fx, fy)); with under None the uncovered part of a pixel is left to the key: a pixel that
+    nothing covers is the key, and a partly covered one is blended into the baize the pictures
+    stand on (the cell's first pixel then stays the key)."""
+    baize = (18, 56, 42)
+    n = samples * samples
+    for y in range(h):
+        for x in range(w):
+            total, cover = [0, 0, 0], 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    fx, fy = x + (sx + 0.5) / samples, y + (sy + 0.5) / samples
+                    colour = None
+                    for inside, ink in layers:
+                        if inside(fx, fy):
+                            colour = ink(fx, fy) if callable(ink) else ink
+                    if colour is None:
+                        if under is None:
+                            continue
+                        colour = under(fx, fy) if callable(under) else under
+                    cover += 1
+                    for i in range(3):
+                        total[i] += colour[i]
+            if cover == 0:
+                sheet.put(x0 + x, y0 + y, KEY)
+                continue
+            if under is None:
+                sheet.put(x0 + x, y0 + y, blend(baize, tuple(c / cover for c in total), cover / n))
+            else:
+                sheet.put(x0 + x, y0 + y, tuple(int(round(c / n)) for c in total))
+    if under is None:
+        sheet.put(x0, y0, KEY)
+
+
 def seg_dist(px, py, ax, ay, bx, by):
     dx, dy = bx - ax, by - ay
     t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))

@@ -10,7 +10,7 @@ import argparse
 import math
 import os
 
-from makepictures import Sheet, seg_dist
+from makepictures import Sheet, draw_layers, seg_dist
 
 SIZE = 48
 COUNT = 10
@@ -150,20 +150,7 @@ ICONS = [information, warning, error, question, mail, money, trophy, clock, star
 
 
 def paint(sheet, x0, layers):
-    for y in range(SIZE):
-        for x in range(SIZE):
-            total = [0, 0, 0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    fx, fy = x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES
-                    colour = BAIZE
-                    for inside, ink in layers:
-                        if inside(fx, fy):
-                            colour = ink(fx, fy) if callable(ink) else ink
-                    for i in range(3):
-                        total[i] += colour[i]
-            n = SAMPLES * SAMPLES
-            sheet.put(x0 + x, y, tuple(int(round(c / n)) for c in total))
+    draw_layers(sheet, x0, 0, SIZE, SIZE, layers, BAIZE, SAMPLES)
 
 
 def main():

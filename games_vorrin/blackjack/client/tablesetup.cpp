@@ -195,6 +195,7 @@ int32_t CBlackJackClientTable::SetUpOptionsAndTexts() {
     return 0;
   }
   m_pCurrency->SetCurrency(MainString(kStrCurrency));
+  m_pMoneyForm = m_pCurrency.get();
   if (!ClientInitScroll()) {
     xKavoSetupFault("the panel has no scrolling message line");
     return 0;
@@ -344,6 +345,7 @@ int32_t CBlackJackClientTable::TearDownTable() {
   m_ValidDoubleSums.clear();
   // The samples go with the table; a new set-up loads them again.
   m_pSamples = std::make_unique<CSampleContainer>();
+  m_pMoneyForm = nullptr;
   m_pCurrency.reset();
   m_pPanelHandler = nullptr;
   return result;

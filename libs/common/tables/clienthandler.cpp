@@ -368,6 +368,7 @@ void CClientTableBase::OpenForFun(int32_t section) {
   if (!m_pCommonRes || !m_pCommonRes->HasWindow(section)) throw kNoWindow;
   if (!m_pForFun) m_pForFun = new (std::nothrow) CForFunDlg(m_pCommonRes);
   if (!m_pForFun) throw kNoDialog;
+  m_pForFun->SetMoneyForm(m_pMoneyForm);
   try {
     m_pForFun->CreateGui(section, 0);
   } catch (char*) {

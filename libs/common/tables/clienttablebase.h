@@ -33,6 +33,7 @@ class CPanel;
 class CPlayerHistoryDll;
 class CResData;
 class CTimeDiffClient;
+class CTranslate;
 class CTranslateMessage;
 
 // The framework's own resource script, in the program folder.
@@ -372,6 +373,8 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   CTimeDiffClient* m_pTimeDiff = nullptr;
   CPlayerHistoryDll* m_pPlayerHistory = nullptr;
   CForFunDlg* m_pForFun = nullptr;
+  // How the game writes money, for the practice dialog's amounts (not owned; null: plain numbers).
+  const CTranslate* m_pMoneyForm = nullptr;
   CDialog* m_pServerMsgDlg = nullptr;
   CDialog* m_pMaxRoundDlg = nullptr;
   CDialog* m_pDepositDlg = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/info/translate.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/progress.h"
 #include "ostrel/controls/guitypes.h"
@@ -89,8 +90,12 @@ void CForFunDlg::SetMoney(const CHugeFixedPoint<10, 10>& amount) {
   // Natural width with two decimals: sign, ten digits, point, decimals and terminator.
   char text[13 + 2];
   CHugeFixedPoint<10, 10>::Print(amount, text, -1, 2);
-  WriteAmount(FORFUN_AMOUNTTEXT, text);
+  char shown[FORFUN_AMOUNT_BUFFER * 2] = "";
+  if (!m_pMoneyForm || !m_pMoneyForm->CreateCurrStr(shown, "%.2f", amount)) snprintf(shown, sizeof shown, "%s", text);
+  WriteAmount(FORFUN_AMOUNTTEXT, shown);
   if (GetCtrl(FORFUN_AMOUNT)) WriteAmount(FORFUN_AMOUNT, text);
+  m_Shown = amount;
+  m_bShown = true;
 }
 
 int32_t CForFunDlg::CheckMoney() { return 1; }
@@ -104,7 +109,11 @@ int32_t CForFunDlg::ReadAmount(int32_t id, CHugeFixedPoint<10, 10>& amount) {
 void CForFunDlg::GetMoney(CHugeFixedPoint<10, 10>& amount) {
   amount.SetError(0);
   if (GetCtrl(FORFUN_AMOUNT) && ReadAmount(FORFUN_AMOUNT, amount)) return;
-  if (!ReadAmount(FORFUN_AMOUNTTEXT, amount)) amount.SetError(1);
+  if (ReadAmount(FORFUN_AMOUNTTEXT, amount)) return;
+  if (m_pMoneyForm && m_bShown)
+    amount = m_Shown;
+  else
+    amount.SetError(1);
 }
 
 int32_t CForFunDlg::Enable(int32_t on) {

@@ -11,6 +11,7 @@
 #include "ostrel/dialogs/dialog.h"
 
 class CResData;
+class CTranslate;
 
 enum : int32_t {
   FORFUN_CLOSE = 201,      // the close button
@@ -41,17 +42,23 @@ class CForFunDlg : public CDialog {
   // taken down again, so a later call may try anew).
   virtual void CreateGui(int32_t section, int32_t flags);
   // The amount with two decimals into 203 and, when the section has it, 202; each redrawn.
-  // Throws "Textbuffer to small" for a buffer below FORFUN_AMOUNT_BUFFER bytes.
+  // With a money form, 203 shows the amount as the table writes money elsewhere; 202, which the
+  // player edits, keeps the plain number. Throws "Textbuffer to small" for a buffer below
+  // FORFUN_AMOUNT_BUFFER bytes.
   virtual void SetMoney(const CHugeFixedPoint<10, 10>& amount);
   // The dialog holds nothing that could be invalid: always 1.
   virtual int32_t CheckMoney();
-  // The amount of 202, or of 203 when 202 is missing or holds no amount; the amount's error flag
-  // is set when neither does. Buffers checked as by SetMoney.
+  // The amount of 202, or of 203 when 202 is missing or holds no amount (203 in the money form:
+  // the amount last set); the amount's error flag is set when neither does. Buffers checked as by
+  // SetMoney.
   virtual void GetMoney(CHugeFixedPoint<10, 10>& amount);
 
   // 1 while the answer is awaited: the longest wait has not passed since CreateGui and the close
   // button was not pressed. Moves the progress bar to the time waited.
   int32_t IsWaiting();
+
+  // The table's currency text for the amount shown (not owned; null: plain numbers).
+  void SetMoneyForm(const CTranslate* form) { m_pMoneyForm = form; }
 
   int32_t GetPressed() const { return m_Pressed; }
   int32_t GetMaxWait() const { return m_MaxWait; }
@@ -71,4 +78,7 @@ class CForFunDlg : public CDialog {
   uint32_t m_CreateTime = 0;
   uint32_t m_BarStep = 0;  // the whole seconds waited when the bar was last drawn
   int32_t m_MaxWait = FORFUN_DEFAULT_MAXWAIT;
+  const CTranslate* m_pMoneyForm = nullptr;
+  CHugeFixedPoint<10, 10> m_Shown;
+  bool m_bShown = false;
 };

@@ -57,8 +57,9 @@ const std::string kSettings =
     "    TIMELIMITS = \"Decision time\", \"<XML><JTX>0</JTX><JTY>120</JTY><DESC><1>Thirty seconds</1></DESC></XML>\", "
     "TRUE, \"20 seconds\", 1, FALSE, \"30 seconds\", 2\n";
 
-// The shipped layout's positions.
-constexpr int32_t kSettingsX = 16, kSettingsY = 40, kGroupDy = 56, kOptionDx = 100;
+// The shipped layout's positions: the groups in columns, each group's options one below the other.
+constexpr int32_t kSettingsX = 12, kSettingsY = 40;
+constexpr int32_t kGroupDx = 96, kGroupDy = 0, kOptionDx = 0, kOptionDy = 16;
 
 class TableSettingsWindowTest : public CCasinoTest {
  protected:
@@ -144,7 +145,7 @@ TEST_F(TableSettingsWindowTest, EachKindGetsItsGroupInFileOrderAndOthersNone) {
     const char* m_Text;
     int32_t m_State;
     const char* m_Desc;
-    int32_t m_Group;  // its group's place from the top
+    int32_t m_Group;  // its group's place in the file's order
     int32_t m_Index;
   } options[] = {
       {70000, "1 - 100", XGUI_UNCHECKED, "Small bets", 0, 0}, {70001, "5 - 500", XGUI_CHECKED, "Big bets", 0, 1},
@@ -163,8 +164,8 @@ TEST_F(TableSettingsWindowTest, EachKindGetsItsGroupInFileOrderAndOthersNone) {
     EXPECT_EQ(std::string(static_cast<const char*>(item->GetText())), o.m_Desc);
     int32_t x = 0, y = 0;
     Place(box, x, y);
-    EXPECT_EQ(x, kSettingsX + o.m_Index * kOptionDx);
-    EXPECT_EQ(y, kSettingsY + o.m_Group * kGroupDy);
+    EXPECT_EQ(x, kSettingsX + o.m_Group * kGroupDx + o.m_Index * kOptionDx);
+    EXPECT_EQ(y, kSettingsY + o.m_Group * kGroupDy + o.m_Index * kOptionDy);
   }
   for (int32_t id : {70002, 70102, 70400, 70500, 1, 5})
     EXPECT_EQ(m_Host.GetCtrl(id), nullptr) << id;
@@ -209,7 +210,8 @@ TEST_F(TableSettingsWindowTest, CaptionsSitAtTheStaticDataPlaceAndHiddenSettings
   EXPECT_EQ(GroupIds(), (std::vector<int32_t>{70000, 70300}));
   int32_t x = 0, y = 0;
   Place(m_Host.GetCtrl(70300), x, y);
-  EXPECT_EQ(y, kSettingsY + kGroupDy) << "a hidden setting takes no room";
+  EXPECT_EQ(x, kSettingsX + kGroupDx) << "a hidden setting takes no room";
+  EXPECT_EQ(y, kSettingsY + kGroupDy);
 }
 
 TEST_F(TableSettingsWindowTest, AClickStoresTheIndexAtOnceAndAgainOnACheckedBox) {

@@ -187,6 +187,18 @@ TEST_F(TableListTest, AfterATransferTheCurrentTableIsChosenAnew) {
     EXPECT_EQ(m_pList->FindTable(kGameBase + 3)->GetSeatState(4), 1);
     EXPECT_STREQ(m_pList->FindTable(kGameBase + 4)->GetSeatName(0), "Player 0");
   }
+  // A request still to go (the next room's, say) keeps the table it asks from: the transfer that
+  // ends meanwhile chooses nothing, and the request goes from there.
+  m_pList = std::make_unique<TableList>();
+  InitList();
+  m_pList->SetPreferredSetting(0, 2);
+  m_pList->RequestTables(kGameBase + 9, 5);
+  Push(TableListStart(5, TABLE_KIND_PUBLIC));
+  for (int32_t i = 0; i < 5; ++i) Push(TableOf(kGameBase + 1 + i, values[static_cast<size_t>(i)], taken[static_cast<size_t>(i)]));
+  for (int32_t i = 0; i < 7; ++i) Frame();
+  EXPECT_EQ(m_pList->GetTablesToCome(), 0);
+  EXPECT_EQ(m_pList->GetCurrentTableId(), kGameBase + 9);
+  EXPECT_EQ(m_pList->FirstRequestedId(), kGameBase + 9);
 }
 
 TEST_F(TableListTest, OutsideATransferOnlyAnnouncedTablesAreAdded) {

@@ -28,6 +28,7 @@ SFakeTable ViewTable(int32_t number, int32_t kind, const std::vector<SFakeSeat>&
 void CTableViewTest::SetUp() {
   CCasinoTest::SetUp();
   m_Folder.Put("lobby/tablewindow.xrs", kScriptFile);
+  m_Folder.Put("lobby/tablewindow_kavo.xrs", kPlainKavoScript);
   m_Folder.Put("lobby/limits.xrs", "xrs/lobby_limits.xrs");
   m_Game.SetModName("Blackjack");
   m_Game.SetShowName("Blackjack");
@@ -117,9 +118,11 @@ std::vector<CFakeJoins::SCreate> CTableViewTest::Creates() {
 int32_t CTableViewTest::InitView() {
   m_Start.m_pGame = &m_Game;
   m_Start.m_pInfoNode = m_pNode.get();
-  m_pView = std::make_unique<CTableViewBase>();
+  m_pView = MakeView();
   return m_pView->Init(m_Start);
 }
+
+std::unique_ptr<CTableViewBase> CTableViewTest::MakeView() { return std::make_unique<CTableViewBase>(); }
 
 bool CTableViewTest::Settle() {
   if (m_Hosted.Running()) {

@@ -22,6 +22,8 @@
 inline constexpr int32_t kViewBase = 1020000;
 inline constexpr int32_t kViewSeats = 5;
 inline constexpr int32_t kPlayerId = 4242;
+// The blackjack games' plain window, beside their shipped script whose section 110 is the room.
+inline constexpr const char* kPlainKavoScript = "xrs/lobby_kavo_plain.xrs";
 
 struct SViewResult {
   int32_t m_Done = 0, m_TableId = 0, m_Start = 0, m_Extra = 0;
@@ -54,11 +56,13 @@ class CTableViewTest : public CCasinoTest {
   bool PutTable(const SFakeTable& table);
   // Init with m_Start (its game and node filled in); the result.
   int32_t InitView();
+  // The window InitView makes: the plain table window, or the room view in the room's tests.
+  virtual std::unique_ptr<CTableViewBase> MakeView();
   // StartAll (unless started), three tables of kViewBase (the first with seats 0 and 3 taken), InitView, and
   // frames until the list shows the first table.
   bool OpenWithTables();
   // One pass: the display and timers, the fake, the window.
-  void Frame();
+  virtual void Frame();
   // Frames until done() holds or the window reports done; false when neither came in passes
   // (hosted: in half a minute).
   bool RunUntil(const std::function<bool()>& done, int32_t passes = 2000);

@@ -110,10 +110,10 @@ TEST_F(TableWindow, TheDescriptionPictureShowsEachSettingsSignBesideTheTablesLev
   }
 }
 
-// The blackjack games' lobby script and limits scripts as the install folder ships them: the
-// table's bet and time levels in words and in the strip's pictures.
+// The blackjack games' plain window with the limits scripts as the install folder ships them:
+// the table's bet and time levels in words and in the strip's pictures.
 TEST_F(TableWindow, TheShippedLimitsShowTheTablesLevelsInPictures) {
-  m_Game.SetRespath("xrs/lobby_kavo.xrs");
+  m_Game.SetRespath(kPlainKavoScript);
   ASSERT_TRUE(StartAll());
   SFakeTable table = ViewTable(1, TABLE_KIND_PUBLIC, {});
   table.m_Settings = {0, 3, 2, 0, 0, 0, 0};
@@ -427,12 +427,12 @@ TEST_F(TableWindow, TheCheckedKindButtonShowsItsDot) {
   EXPECT_GE(lit, 20u) << "a round is drawn, not a plain box";
 }
 
-// The kind group's caption as the player sees it, in the tests' script and the shipped one: the
+// The kind group's caption as the player sees it, in the tests' script and the blackjack one: the
 // group keeps its text without drawing it, so the window draws "Tables" itself, in dark letters
 // on the strip of the group's light panel above its first button.
 TEST_F(TableWindow, TheKindGroupsCaptionShowsOnItsPanel) {
   constexpr int32_t kKindsCaption = 508;
-  for (const char* script : {"xrs/lobby_test.xrs", "xrs/lobby_kavo.xrs"}) {
+  for (const char* script : {"xrs/lobby_test.xrs", kPlainKavoScript}) {
     SCOPED_TRACE(script);
     m_Game.SetRespath(script);
     ASSERT_TRUE(OpenWithTables());
@@ -466,9 +466,9 @@ TEST_F(TableWindow, TheKindGroupsCaptionShowsOnItsPanel) {
 }
 
 // docs/lobby/tablewindow.png: the plain window with three of five seats taken.
-// The window as the blackjack games ship it.
+// The window as the blackjack games lay it out.
 TEST_F(TableWindow, Screenshot) {
-  m_Game.SetRespath("xrs/lobby_kavo.xrs");
+  m_Game.SetRespath(kPlainKavoScript);
   m_Game.SetLimitpath("xrs/kavo_limits.xrs");
   ASSERT_TRUE(StartAll());
   m_Tables.SetTable(ViewTable(1, TABLE_KIND_PUBLIC,

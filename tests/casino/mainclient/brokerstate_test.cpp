@@ -40,6 +40,9 @@ class BrokerState : public CMainClientTest {
     // The waits count passes; on the test clock passes cost no time, so they are given enough
     // that only the peers' real answers end them.
     EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 1000000");
+    // So is the autopilot's budget: the peers are reached in real time, and a busy machine spent
+    // the common 3000 quick passes before the link was up.
+    Autopilot(100 * CAutopilot::kDefaultBudget);
   }
   // A real-money client whose login dialog was accepted, at the broker state.
   void AtTheBroker() {

@@ -285,7 +285,7 @@ TEST_F(InfoReplies, OneRecordAPass) {
 }
 
 TEST_F(InfoReplies, ARecordThatCannotBeReceivedIsReportedAndTheNextIsRead) {
-  ASSERT_TRUE(Push(std::string("\x01\x02 not a record {{", 20)));
+  ASSERT_TRUE(Push("\x01\x02 not a record {{"));
   const TKCBLMoney cash = Money("9");
   ASSERT_TRUE(Push(xFakeRecordText([&](CKCBL& r) {
     r.NewItem("BalanceCheck", KEND);

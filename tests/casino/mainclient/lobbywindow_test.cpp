@@ -5,12 +5,16 @@
 
 #include "casino/mainclient/mainclient.h"
 #include "lobbyfixture.h"
+#include "casino/startup/clientresources.h"
 #include "casino/startup/pokerclients.h"
 #include "common/widgets/animationcontrol.h"
 #include "ostrel/controls/scrolltext.h"
 #include "ostrel/graphics/slideshow.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resflags.h"
+#include "support/controlreaders.h"
+#include "support/screenshot.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -190,6 +194,36 @@ TEST_F(CLobbyTest, TheNewsLineRunsFromItsStringOrTheLoginsNews) {
   EXPECT_NE(std::string(news->GetPaddedText()).find("Server news from the login"), std::string::npos);
   EXPECT_TRUE(news->IsScrolling());
   EXPECT_EQ(news->GetPeriod(), 20u);
+}
+
+}  // namespace
+
+namespace {
+
+// docs/lobby/lobby-window.png: the lobby for fun from the shipped scripts, a balance come in, the
+// banners and the news line running for a few seconds of the client's time.
+TEST_F(CLobbyTest, Screenshot) {
+  // The shipped games, for the game menu.
+  for (const char* file : {"games.xrs", "modstatus.lst", "srvmap.lst"})
+    m_Folder.Write(file, ReadWholeFile(std::string(VorrinDistDir()) + "/" + file));
+  ASSERT_EQ(m_pClient->GetGames()->ReadGames(nullptr, 0), 1);
+  LoginSession& login = Login(MONEY_FORFUN, "Rosalind");
+  // What the for-fun lobby's news line runs: the main script's news.
+  std::snprintf(login.m_News, sizeof login.m_News, "%s", GetMainString(STR_LOBBY_NEWS, ""));
+  m_pClient->GetStartDialog()->HideWindow();
+  m_pClient->RedrawLobbyBackground(2);
+  ASSERT_EQ(m_pClient->CreateLobbyGui(), 1);
+  m_pClient->UpdateLobbyScrollText();
+  TKCBLMoney cash;
+  TKCBLMoney::Translate("4875.5", cash);
+  Reply([&](CKCBL& r) {
+    r.NewItem("BalanceCheck", KEND);
+    r.NewItem("Success", KMONEY, &cash, KEND);
+  });
+  for (int32_t pass = 0; pass < 150; ++pass) xHandler();
+  ASSERT_TRUE(IsSectionShown(IDD_LOBBY));
+  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$4875.50");
+  EXPECT_TRUE(SaveShot("lobby-window.png"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/info/translate.h"
 #include "common/widgets/forfundlg.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/progress.h"
@@ -150,6 +151,30 @@ TEST_F(ForFunDlg, AmountsAreWrittenWithTwoDecimals) {
   EXPECT_EQ(Thrown([&] { answer.SetMoney(Money("250")); }), "");
   EXPECT_STREQ(answer.GetTextBuffer(FORFUN_AMOUNTTEXT, 0), "250.00");
   EXPECT_EQ(answer.CheckMoney(), 1);
+}
+
+// With the table's money form the shown amount reads as money does everywhere at the table; the
+// amount the player edits stays a plain number, and the shown one is still what GetMoney gives.
+TEST_F(ForFunDlg, TheShownAmountTakesTheTablesMoneyForm) {
+  CTranslate euro;
+  euro.SetCurrency("%s EUR");
+  CForFunDlg request(&m_Res);
+  request.SetMoneyForm(&euro);
+  request.CreateGui(200, 0);
+  request.SetMoney(Money("5000"));
+  EXPECT_STREQ(request.GetTextBuffer(FORFUN_AMOUNTTEXT, 0), "5000.00 EUR");
+  EXPECT_STREQ(request.GetTextBuffer(FORFUN_AMOUNT, 0), "5000.00");
+  CForFunDlg answer(&m_Res);
+  answer.SetMoneyForm(&euro);
+  answer.CreateGui(300, 0);
+  Money amount;
+  answer.GetMoney(amount);
+  EXPECT_EQ(amount.GetError(), 1) << "nothing shown yet";
+  answer.SetMoney(Money("387.5"));
+  EXPECT_STREQ(answer.GetTextBuffer(FORFUN_AMOUNTTEXT, 0), "387.50 EUR");
+  answer.GetMoney(amount);
+  EXPECT_EQ(amount.GetError(), 0);
+  EXPECT_EQ(amount, Money("387.5"));
 }
 
 TEST_F(ForFunDlg, SmallAmountBuffersAreRefused) {

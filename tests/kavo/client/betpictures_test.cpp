@@ -155,6 +155,10 @@ TEST_P(StakePiles, NoPileIsTallerThanTenChips) {
   table.MarkBetsChanged();
   ASSERT_EQ(table.UpdateChipStacks(-1, 0), 1);
   const TRgbImage shot = ShotBetweenTurns();
+  const char* folder = std::getenv("VORRIN_KAVO_SHOTS");
+  if (folder && c.Chips.size() == 3) {
+    ASSERT_TRUE(WritePng(std::string(folder) + "/client_stake_piles.png", shot));
+  }
   CStatic* control = table.GetSpotChipStatic(2, 4);
   ASSERT_NE(control, nullptr);
   ASSERT_NE(control->GetState(), XGUI_HIDDEN);

@@ -418,7 +418,10 @@ INSTANTIATE_TEST_SUITE_P(
         SResultCase{"stood", {Card(kTen), Card(kNine), Card(kTen, 1), Card(kEight)}, "Player Wins: $25.00", "18", 3000},
         // The player's natural against the dealer's 9 and 8, paid at once: nobody is left to settle.
         SResultCase{"natural", {Card(kAce), Card(kKing), Card(kNine, 1), Card(kEight, 1)}, "Player Wins: $37.50", "17",
-                    2000}),
+                    2000},
+        // The player's 19 against the dealer's king and the ace he finds under it.
+        SResultCase{"dealernatural", {Card(kTen), Card(kNine), Card(kKing, 1), Card(kAce, 1)}, "Dealer wins.",
+                    "Blackjack", 3000}),
     [](const ::testing::TestParamInfo<SResultCase>& info) { return std::string(info.param.What); });
 
 // A natural paid before the turns is told as its win lands, while the dealer's card still lies

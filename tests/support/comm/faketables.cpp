@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int32_t kTableIdsPerGame = 1000;
+// The list kind of a room: a run of tables whatever their kinds.
+constexpr int32_t kEveryKind = 5;
 
 const char* const kPlayers[] = {"Ada Lindqvist", "Marco", "lucky_lou", "Helga B.",  "Tomasz", "Priya",
                                 "Jean-Paul",     "Kenji", "DoubleDown", "Rosa M.", "Oskar", "Fatima",
@@ -115,7 +117,8 @@ std::vector<std::string> CFakeTables::AnswerNavigator(const std::string& request
   return {RecordText(record)};
 }
 
-// The tables of the kind asked, from the first id on within its game, up to the count.
+// The tables of the kind asked (every kind for kind 5), from the first id on within its game, up
+// to the count.
 std::vector<std::string> CFakeTables::AnswerUpdate(const std::string& request) const {
   const std::vector<int32_t> asked = Longs(request, "JTUpdate", 4);
   if (asked.empty()) return {};
@@ -124,7 +127,7 @@ std::vector<std::string> CFakeTables::AnswerUpdate(const std::string& request) c
   std::vector<std::string> tables;
   for (auto it = m_Tables.lower_bound(first); it != m_Tables.lower_bound(gameEnd); ++it) {
     if (static_cast<int32_t>(tables.size()) >= count) break;
-    if (it->second.m_Kind == kind) tables.push_back(TableRecord(it->second));
+    if (kind == kEveryKind || it->second.m_Kind == kind) tables.push_back(TableRecord(it->second));
   }
   CKCBL start;
   start.NewItem("TblLst", KLONG, static_cast<int32_t>(tables.size()), KLONG, kind, KEND);

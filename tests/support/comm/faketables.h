@@ -1,6 +1,6 @@
 // The tables of the games, as the fake user process serves them to the lobby's table list:
 // "Navigator" is answered with "NumDefinedTables", "JTUpdate" with "TblLst" and one "Table" record
-// per table of the range asked; announcements (state 3) and "Seats" changes go out when the test
+// per table of the range asked (of the kind asked; kind 5, a room's list, takes every kind); announcements (state 3) and "Seats" changes go out when the test
 // orders them. Demo() is the content every later lobby test and screenshot talks to.
 #pragma once
 

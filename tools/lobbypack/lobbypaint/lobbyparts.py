@@ -42,8 +42,10 @@ def under(colour):
     return tuple(float(v) for v in colour)
 
 
-def button_looks(size, face, under_colour, radius=8, diamonds=False):
-    return startscreen.looks(lambda s: startscreen.plate(*size, face, s, under_colour, radius, diamonds))
+def button_looks(size, face, under_colour, radius=8):
+    # Plain plates: the lobby's captions fill their buttons, with no room for the start screen's
+    # end diamonds.
+    return startscreen.looks(lambda s: startscreen.plate(*size, face, s, under_colour, radius, False))
 
 
 def lobby_buttons():
@@ -56,7 +58,7 @@ def cashier_button():
 
 
 def play_real_button():
-    return button_looks(PLAY_REAL_BUTTON, FACE_PLAY_REAL, under((26, 16, 10)), 12, True)
+    return button_looks(PLAY_REAL_BUTTON, FACE_PLAY_REAL, under((26, 16, 10)), 12)
 
 
 def real_badge():

@@ -1,0 +1,107 @@
+#include "casino/lobby/tablecelllook.h"
+
+#include "casino/lobby/tableviewbase.h"
+#include "ostrel/graphics/bitmap.h"
+#include "ostrel/kcbl/kcbltags.h"
+#include "ostrel/resources/resdata.h"
+#include "ostrel/system/debug.h"
+
+namespace {
+int32_t Refuse(const char* what, const char* detail = "") {
+  xprintf("CTableJoinView: the cells cannot be built: %s%s", what, detail);
+  return 0;
+}
+
+// The picture of the script's bitmaps that the data item names; null when the item or the
+// picture is missing.
+CBitmap* NamedBitmap(CResData& res, const char* key) {
+  res.FirstItem();
+  if (!res.FindItem(key)) return nullptr;
+  int32_t width = 0, height = 0;
+  return res.GetBitmap(0, &width, &height);
+}
+
+int32_t ShowState(CResData& res, const char* key) {
+  int32_t forced = 0;
+  res.FirstItem();
+  if (!res.GetItem(key, KBOOL, &forced, KEND)) forced = 0;
+  return forced ? XGUI_RELEASED : XGUI_HIDDEN;
+}
+
+int32_t ReadData(CResData& res, int32_t seatCount, STableCellLook& look) {
+  struct SKey {
+    const char* m_Name;
+    int32_t* m_pValue;
+  };
+  const SKey sizes[] = {{"SMALLPLAYERICONS_WIDTH", &look.m_Sheet.m_Width},
+                        {"SMALLPLAYERICONS_HEIGHT", &look.m_Sheet.m_Height},
+                        {"PLAYERICONS_MALE", &look.m_Sheet.m_Male},
+                        {"PLAYERICONS_FEMALE", &look.m_Sheet.m_Female},
+                        {"PLAYERICONS_OTHER", &look.m_Sheet.m_Other}};
+  for (const SKey& key : sizes) {
+    res.FirstItem();
+    if (!res.GetItem(key.m_Name, KLONG, key.m_pValue, KEND)) return Refuse("missing ", key.m_Name);
+  }
+  if (look.m_Sheet.m_Width <= 0 || look.m_Sheet.m_Height <= 0) return Refuse("the icon size is not positive");
+  static const char* const kKindKeys[] = {"publicIconBm",   "reservedIconBm",        "privateIconBm",
+                                          "practiceIconBm", "practicePrivateIconBm", "creatingIconBm"};
+  for (int32_t kind = 0; kind < TABLEKIND_ICONS; ++kind) {
+    CBitmap* icon = NamedBitmap(res, kKindKeys[kind]);
+    if (!icon && kind == TABLEKIND_ICON_PRACTICE_PRIVATE) icon = look.m_pKindIcons[TABLEKIND_ICON_PRIVATE];
+    if (!icon) return Refuse("no picture for ", kKindKeys[kind]);
+    look.m_pKindIcons[kind] = icon;
+  }
+  look.m_PlayerIconShow = ShowState(res, "FORCEPLAYERICONS");
+  look.m_JoinButtonShow = ShowState(res, "FORCEJOINBUTTONS");
+  look.m_NameTagShow = ShowState(res, "FORCENAMETAGS");
+  look.m_SeatCount = seatCount;
+  return 1;
+}
+}  // namespace
+
+STableCellLook& TableCellLook() {
+  static STableCellLook look;
+  return look;
+}
+
+void STableCellLook::Reset() {
+  m_Icons.clear();
+  m_pIconSheet.reset();
+  *this = STableCellLook{};
+}
+
+CBitmap* STableCellLook::Icon(int32_t seatState) {
+  auto found = m_Icons.find(seatState);
+  if (found != m_Icons.end()) return found->second.get();
+  SPlayerIconCell cell;
+  std::unique_ptr<CBitmap> icon;
+  if (m_pIconSheet && PlayerIconCellOf(m_Sheet, seatState, cell))
+    icon = CutSheetCell(*m_pIconSheet, cell.m_X, cell.m_Y, m_Sheet.m_Width, m_Sheet.m_Height);
+  CBitmap* shown = icon.get();
+  // A state the sheet does not hold is remembered as none: the server may send it every time.
+  m_Icons[seatState] = std::move(icon);
+  return shown;
+}
+
+CBitmap* STableCellLook::KindIcon(int32_t listKind) const {
+  return listKind >= 0 && listKind < TABLEKIND_ICON_CREATING ? m_pKindIcons[listKind] : nullptr;
+}
+
+int32_t ReadTableCellLook(CResData& game, int32_t seatCount, STableCellLook& look) {
+  look.Reset();
+  if (!game.EnterDataChunk()) return Refuse("the game script has no data");
+  const int32_t read = ReadData(game, seatCount, look);
+  game.ExitDataChunk();
+  if (!read) {
+    look.Reset();
+    return 0;
+  }
+  const char* file = game.GetResString(TABLEVIEW_ICON_SHEET_STRING);
+  auto sheet = std::make_unique<CBitmap>();
+  if (!file || !sheet->Load(file, 0) || sheet->m_Width <= 0 || sheet->m_Height <= 0) {
+    look.Reset();
+    return Refuse("cannot load the player-icon sheet ", file ? file : "(no string 11001)");
+  }
+  look.m_pIconSheet = std::move(sheet);
+  return 1;
+}
