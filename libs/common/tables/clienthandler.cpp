@@ -237,11 +237,8 @@ int32_t CClientTableBase::InitExitHandler() {
         if (!m_pTimeDiff->IsClientDone()) return 1;
         m_TimeDiffDone = 1;
       }
-      // A table being created has no game to reconnect to: its creator is in it.
-      if (m_CreateMode) {
-        m_Joined = 1;
-        return 1;
-      }
+      // The creator of a table joins it as any player does: the reconnect exchange is what
+      // brings the seats' state, without which nobody could sit down at the new table.
       if (!m_ReconnectRequested) return StartReconnect();
       return 1;
     case CLIENTEXIT_LEAVING:

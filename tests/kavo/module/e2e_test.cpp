@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kavomodulefixture.h"
@@ -19,8 +20,13 @@
 
 namespace {
 
-class KavoEndToEnd : public CKavoModuleFixture, public ::testing::WithParamInterface<SRoundPlan> {
+// Each visit twice: as a host opens a table (flags 0) and as the casino client opens a for-fun table
+// it has just created (flags 2, create mode).
+class KavoEndToEnd : public CKavoModuleFixture,
+                     public ::testing::WithParamInterface<std::tuple<SRoundPlan, int32_t>> {
  protected:
+  static const SRoundPlan& Plan() { return std::get<0>(GetParam()); }
+  static int32_t Flags() { return std::get<1>(GetParam()); }
   void SetUp() override {
     CKavoModuleFixture::SetUp();
     // The player database is the visit's own.
@@ -32,14 +38,14 @@ class KavoEndToEnd : public CKavoModuleFixture, public ::testing::WithParamInter
   // The scripted player's visit to the plan's table (its first), prepared as the host does; xMain's
   // answer.
   int32_t PlayVisit(CScriptedPlayer& scripted, int32_t startSeat = -1) {
-    const int32_t tableId = GetParam().m_Game * 1000 + 1;
+    const int32_t tableId = Plan().m_Game * 1000 + 1;
     return Visit(PreparePlayer(static_cast<uint32_t>(tableId)), tableId, scripted, startSeat);
   }
   int32_t Visit(int32_t player, int32_t tableId, CScriptedPlayer& scripted, int32_t startSeat) {
     EXPECT_EQ(scripted.AddTimer(KAVO_TIMER_MS), 1);
     char name[32];
     std::snprintf(name, sizeof name, "%s", FORFUN_PLAYER_NAME);
-    const int32_t result = m_xMain(player, tableId, nullptr, nullptr, name, nullptr, nullptr, startSeat, 0, 0);
+    const int32_t result = m_xMain(player, tableId, nullptr, nullptr, name, nullptr, nullptr, startSeat, 0, Flags());
     scripted.RemoveAllTimers();
     return result;
   }
@@ -57,7 +63,7 @@ class KavoEndToEnd : public CKavoModuleFixture, public ::testing::WithParamInter
 // Sitting down, the chip, the bet spot, the deal and the decision, by clicks alone: the bet
 // leaves the seat's cash, the cards come and the action dialog takes his decision.
 TEST_P(KavoEndToEnd, ANewPlayerSitsBetsDealsAndDecidesByClicks) {
-  const SRoundPlan& plan = GetParam();
+  const SRoundPlan& plan = Plan();
   CScriptedPlayer scripted(plan, true, CScriptedPlayer::kBySitDown);
   const int32_t result = PlayVisit(scripted);
   ASSERT_FALSE(scripted.GaveUp()) << "stuck at: " << scripted.StepName();
@@ -92,7 +98,7 @@ TEST_P(KavoEndToEnd, ANewPlayerSitsBetsDealsAndDecidesByClicks) {
 // The seat taken by a click on its bet spot, a 25 chip added, the whole round to its end and the
 // leave by the close box: the cash shown is the balance the server booked.
 TEST_P(KavoEndToEnd, ANewPlayerPlaysARoundByClicksAndTheCashShownIsTheBookedBalance) {
-  const SRoundPlan& plan = GetParam();
+  const SRoundPlan& plan = Plan();
   CScriptedPlayer scripted(plan, false, CScriptedPlayer::kByBet);
   const int32_t result = PlayVisit(scripted);
   ASSERT_FALSE(scripted.GaveUp()) << "stuck at: " << scripted.StepName();
@@ -127,7 +133,7 @@ TEST_P(KavoEndToEnd, ANewPlayerPlaysARoundByClicksAndTheCashShownIsTheBookedBala
 // The host names his seat: the table asks for it once it knows the seats, and he plays from it
 // without a click to sit down.
 TEST_P(KavoEndToEnd, TheSeatTheHostNamesIsTakenOnArrival) {
-  const SRoundPlan& plan = GetParam();
+  const SRoundPlan& plan = Plan();
   CScriptedPlayer scripted(plan, true, CScriptedPlayer::kOnArrival);
   const int32_t result = PlayVisit(scripted, KAVOPLAYER_SEAT);
   ASSERT_FALSE(scripted.GaveUp()) << "stuck at: " << scripted.StepName();
@@ -147,13 +153,13 @@ const SRoundPlan kPlans[] = {
     {"one-deck private table, stand", 1022, "kavo_onedeck_", 0, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Tables, KavoEndToEnd, ::testing::ValuesIn(kPlans),
-                         [](const ::testing::TestParamInfo<SRoundPlan>& info) {
+INSTANTIATE_TEST_SUITE_P(Tables, KavoEndToEnd, ::testing::Combine(::testing::ValuesIn(kPlans), ::testing::Values(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<SRoundPlan, int32_t>>& info) {
                            std::string name;
-                           for (const char* c = info.param.m_What; *c; ++c)
+                           for (const char* c = std::get<0>(info.param).m_What; *c; ++c)
                              if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9'))
                                name += *c;
-                           return name;
+                           return name + (std::get<1>(info.param) ? "_created" : "_opened");
                          });
 
 }  // namespace
