@@ -121,6 +121,20 @@ int32_t CMainClient::RunState() {
       return StateHistoryRun();
     case MC_HISTORYEXIT:
       return StateHistoryExit();
+    case MC_PLAY:
+      return StatePlay();
+    case MC_JOINTABLE:
+      return StateJoinTable();
+    case MC_JOINWAIT:
+      return StateJoinWait();
+    case MC_JOINCANCEL:
+      return StateJoinCancel();
+    case MC_WAITRESTART:
+      return StateWaitRestart();
+    case MC_STARTPOKER:
+      return StateStartPoker();
+    case MC_STARTPOKERWAIT:
+      return StateStartPokerWait();
     default:
       return 1;
   }

@@ -62,6 +62,8 @@ int32_t CMainClient::StateInfoDeskClose() {
   if (IsVariantClient() != 1 && deskJoin && m_DeskPlayer.m_TableId >= kTableIdsPerGame) {
     m_nGameId = m_DeskPlayer.m_TableId - m_DeskPlayer.m_TableId % kTableIdsPerGame;
     m_bJoinByType = 1;
+    // The desk's number for the player's table presets the view's bet limit.
+    m_nJoinViewSecond = m_DeskPlayer.m_JoinValue;
     m_nState = MC_JOINTABLE;
     return 1;
   }

@@ -9,6 +9,7 @@
 #include "casino/installer/installerlink.h"
 #include "casino/lobby/gamelistholder.h"
 #include "casino/lobby/jackpotwindow.h"
+#include "casino/lobby/tableviewbase.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/mainclientvariant.h"
@@ -38,6 +39,7 @@
 
 namespace {
 CMainClient* g_pClient = nullptr;
+TMainClientMaker g_pMaker = nullptr;
 
 // TYPEOFCLIENT 1 names the second client class; any other type the casino's own.
 CMainClient* MakeClientOfType(int32_t type) {
@@ -67,6 +69,7 @@ CMainClient::~CMainClient() {
   m_pReferDialog.reset();
   m_pServerMsgDialog.reset();
   m_pLobbyPopup.reset();
+  m_pJoinView.reset();
   FreeLobbyParts();
   // Modules end before the node and the sound they were handed.
   m_pForFunCashier.reset();
@@ -103,8 +106,6 @@ void CMainClient::VariantNotify() {}
 
 void CMainClient::LobbyTicker() {}
 
-int32_t CMainClient::CreateJoinView() { return 0; }
-
 void CMainClient::OnJoinFinished() {}
 
 void CMainClient::SetStartedWithPath(int32_t) {}
@@ -135,8 +136,10 @@ int32_t ReadClientType() {
 
 CMainClient* CreateMainClient() {
   if (g_pClient) return g_pClient;
-  g_pClient = MakeClientOfType(ReadClientType());
+  g_pClient = g_pMaker ? g_pMaker() : MakeClientOfType(ReadClientType());
   return g_pClient;
 }
 
 CMainClient* GetMainClient() { return g_pClient; }
+
+void SetMainClientMaker(TMainClientMaker maker) { g_pMaker = maker; }

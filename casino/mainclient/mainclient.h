@@ -37,6 +37,7 @@ class ForFunCashierDialog;
 class CPlayerHistoryDll;
 class CFVModuleHandler;
 class CSlideShow;
+class CTableViewBase;
 class GameListHolder;
 class CGames;
 class InstallerLink;
@@ -424,6 +425,18 @@ class CMainClient : public CTimer {
   int32_t m_bJoinCreatedTable = 0;
   int32_t m_nJoinViewExtra = 0;
 
+  // ---- joining and playing a table, the lost link, the poker clients ----
+  // A new join view of that type: 0 the table window, 1 the room view; null for any other type.
+  virtual std::unique_ptr<CTableViewBase> MakeJoinView(int32_t joinType);
+  CTableViewBase* GetJoinView() const { return m_pJoinView.get(); }
+  // The join view gone (m_bJoinViewExists cleared).
+  void DeleteJoinView();
+  // The lobby's status text: string 10751 after a game (nothing shows it).
+  const std::string& GetLobbyStatus() const { return m_LobbyStatus; }
+  // The installed poker client the row of the poker-client list shows (rows from 1, the last
+  // client first); -1 for a row the list does not have.
+  int32_t PokerClientOfRow(int32_t row) const;
+
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
   COptions* GetOptions() const { return m_pOptions.get(); }
@@ -610,6 +623,28 @@ class CMainClient : public CTimer {
   void CloseCashierModule();
   // The message under 13201, the lobby back; state 17.
   int32_t CashierFailed();
+  // Joining and playing (joinstates.cpp, playstate.cpp), the wait for the restart
+  // (waitrestart.cpp) and the poker clients (pokerstates.cpp).
+  int32_t StateJoinTable();
+  int32_t StateJoinWait();
+  int32_t StateJoinCancel();
+  int32_t StatePlay();
+  int32_t StateWaitRestart();
+  int32_t StateStartPoker();
+  int32_t StateStartPokerWait();
+  int32_t InitJoinView();
+  void TellViewForFunGames();
+  int32_t TakeJoinViewRequest();
+  void TakeJoinAnswer(int32_t tableId, int32_t extra);
+  // "Couldn't init jointable" under 13201, and the join cancelled.
+  void JoinViewFailed();
+  // The jackpot window made again when a join closed one and none stands now.
+  void ReopenJackpotView();
+  // A server message on show waits for the player's answer before the game starts; 1 once none
+  // waits (its action run).
+  int32_t SettleServerMessage();
+  void ChatBackToLobby();
+  void RedrawScreen();
   // The module's answer taken: the state and requests it asks for; 0 for a lost link, else 1.
   int32_t TakeGameModuleResult(int32_t result);
   void PressStartControl(int32_t controlId);
@@ -696,6 +731,11 @@ class CMainClient : public CTimer {
   std::unique_ptr<ForFunCashierDialog> m_pForFunCashier;
   std::unique_ptr<CPlayerHistoryDll> m_pPlayerHistory;
 
+  std::unique_ptr<CTableViewBase> m_pJoinView;
+  // A join closed the jackpot window: the lobby gets it back afterwards.
+  int32_t m_bJackpotClosedByJoin = 0;
+  std::string m_LobbyStatus;
+
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.
   int32_t m_bFirstPass = 1;
@@ -708,5 +748,9 @@ class CMainClient : public CTimer {
 CMainClient* CreateMainClient();
 // The process's client, or null.
 CMainClient* GetMainClient();
+// The maker of the next client CreateMainClient makes (tests put a class of theirs there); null
+// makes the class TYPEOFCLIENT names.
+using TMainClientMaker = CMainClient* (*)();
+void SetMainClientMaker(TMainClientMaker maker);
 // TYPEOFCLIENT of "xrs/common.xrs": 0 when the script or the item is missing.
 int32_t ReadClientType();

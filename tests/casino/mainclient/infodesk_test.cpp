@@ -253,7 +253,9 @@ TEST_F(InfoDesk, AJoinAskedFromTheDeskGoesToTheGamesJoin) {
   m_pClient->m_DeskPlayer.m_TableId = 1021007;
   Command(IDC_INFODESK_JOIN);
   ASSERT_NO_FATAL_FAILURE(Pass());
-  EXPECT_EQ(m_pClient->m_nState, MC_JOINTABLE);
+  // The desk's close (22), then the join (25): the game's view waits for the player (26).
+  EXPECT_EQ(m_pClient->m_nState, MC_JOINWAIT);
+  EXPECT_NE(m_pClient->GetJoinView(), nullptr);
   EXPECT_EQ(m_pClient->m_nGameId, 1021000);
   EXPECT_EQ(m_pClient->m_bJoinByType, 1);
 }
@@ -263,7 +265,8 @@ TEST_F(InfoDesk, OverAJoinViewTheLobbyStaysAndTheViewResumes) {
   ASSERT_NO_FATAL_FAILURE(OpenDesk());
   EXPECT_TRUE(IsSectionShown(IDD_LOBBY)) << "the join view's lobby is left as it is";
   Command(IDC_INFODESK_CLOSE);
-  ASSERT_NO_FATAL_FAILURE(Pass());
+  // One pass: the desk's close gives the view back.
+  ASSERT_EQ(m_pClient->Ticker(), 1);
   EXPECT_EQ(m_pClient->m_nState, MC_JOINWAIT);
   EXPECT_EQ(m_pClient->GetInfoDeskWindow(), nullptr);
 }
