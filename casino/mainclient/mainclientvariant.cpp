@@ -4,7 +4,9 @@
 
 #include <new>
 
+#include "casino/lobby/tableviewbase.h"
 #include "casino/mainclient/lobbyids.h"
+#include "casino/poker/pokerlobbyview.h"
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
 #include "common/updater/modstatus.h"
@@ -74,6 +76,8 @@ void CMainClientVariant::SetState(int32_t state) {
 void CMainClientVariant::OnJoinFinished() { CloseModuleStatusDialog(); }
 
 void CMainClientVariant::LobbyTicker() {
+  // The table the player opened last is the one the poker lobby shows next.
+  if (m_nTableId > kVariantTablesFrom && m_nTableId % kTableIdsPerGame) m_nDefaultTableId = m_nTableId;
   if (m_bJoinViewExists) {
     m_nState = MC_JOINWAIT;
     return;
@@ -88,6 +92,28 @@ void CMainClientVariant::LobbyTicker() {
   m_nJoinMode = -1;
   m_bCreateTable = 1;
   m_nState = CheckModule(m_nDefaultTableId, 1) ? MC_JOINTABLE : MC_LOBBY;
+}
+
+int32_t CMainClientVariant::CreateJoinView() {
+  if (GetJoinView()) {
+    m_nState = MC_JOINCANCEL;
+    m_nPendingState = MC_JOINTABLE;
+    return 0;
+  }
+  m_nTableId = m_nDefaultTableId;
+  // A join asked from the info desk: the chosen player's game.
+  if (m_JoinRequest.m_StartFlag && m_DeskPlayer.m_TableId >= kTableIdsPerGame) m_nTableId = GameOf(m_DeskPlayer.m_TableId);
+  m_nGameId = GameOf(m_nTableId);
+  if (!CheckModule(m_nTableId, 1)) {
+    m_nState = MC_LOBBY;
+    m_nPendingState = 0;
+    return 0;
+  }
+  return CMainClient::CreateJoinView();
+}
+
+std::unique_ptr<CTableViewBase> CMainClientVariant::MakeJoinView(int32_t) {
+  return std::unique_ptr<CTableViewBase>(new (std::nothrow) CPokerLobbyView(m_nTableId));
 }
 
 // ---- the module check ----

@@ -42,6 +42,12 @@ class CMainClientVariant : public CMainClient {
   // At the end of every lobby pass: on to the join view (26), to the pending state, or to the
   // poker tables once their module is installed.
   void LobbyTicker() override;
+  // The poker lobby over the lobby, for the default table, or on a join asked from the info desk
+  // for the chosen player's game; the state goes back to the lobby when the game's module cannot
+  // run. With a join view standing the join is cancelled and made again (27, then 25).
+  int32_t CreateJoinView() override;
+  // The poker lobby view of the current table, whatever the lobby's join type.
+  std::unique_ptr<CTableViewBase> MakeJoinView(int32_t joinType) override;
   void OnJoinFinished() override;
   void SetStartedWithPath(int32_t flag) override { m_bStartedWithPath = flag; }
   int32_t IsVariantClient() override { return 1; }

@@ -81,10 +81,10 @@ int32_t CPokerLobbyView::Play() {
 
 int32_t CPokerLobbyView::IsFiveSeatTable() const { return m_pPoker && m_pPoker->GetNumSeats() == 5 ? 1 : 0; }
 
-void CPokerLobbyView::AddPokerGame(int32_t gameId) {
+void CPokerLobbyView::AddForFunGame(const STableViewGame& game) {
   if (m_NoWindows) return;
-  m_ForFunGames.push_back(gameId);
-  if (m_pListWindow) m_pListWindow->AddForFunGame(gameId);
+  m_ForFunGames.push_back(game.m_GameId);
+  if (m_pListWindow) m_pListWindow->AddForFunGame(game.m_GameId);
 }
 
 int32_t CPokerLobbyView::Ticker(int32_t* done, int32_t* tableId, int32_t* start, int32_t* extra) {

@@ -44,7 +44,7 @@ class CPokerLobbyView : public CTableViewBase {
   int32_t IsFiveSeatTable() const;
   // A game (its id, a multiple of 1000) whose for-fun tables the list shows; ignored without
   // windows.
-  void AddPokerGame(int32_t gameId);
+  void AddForFunGame(const STableViewGame& game) override;
   void ValueSlot2(int32_t value) override { m_HandedValue = value; }
   // The base's drain would take the main client's replies off the node; they stay.
   void DrainInfoNode() override {}

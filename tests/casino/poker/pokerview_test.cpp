@@ -177,7 +177,7 @@ TEST_F(PokerView, WithoutWindowsTheViewOnlyPassesTheBaseThrough) {
   EXPECT_EQ(m_pView->GetCurrentTable()->m_GameId, kPokerGame);
   EXPECT_EQ(m_pView->QuerySlot(), 1);
   EXPECT_EQ(m_pView->CreateWindow(), 1);
-  m_pView->AddPokerGame(kPokerBase);
+  m_pView->AddForFunGame(STableViewGame{kPokerBase});
   EXPECT_TRUE(m_pView->GetForFunGames().empty());
 
   m_pView->SetWindowCommand(POKERCMD_OPEN_TABLE);
@@ -220,7 +220,7 @@ TEST_F(PokerView, TheListWindowIsMadeShownAndFedFromQueueA) {
   EXPECT_EQ(m_pView->GetPokerLink()->IsListQueueOn(), 1);
   ASSERT_TRUE(RunUntil([&] { return m_Log.m_ListTaken.size() >= 8; }));
   EXPECT_EQ(m_Log.m_ListTaken.size(), 8u);
-  m_pView->AddPokerGame(kPokerBase);
+  m_pView->AddForFunGame(STableViewGame{kPokerBase});
   EXPECT_TRUE(Called("list forfun 1050000"));
   EXPECT_EQ(m_pView->GetForFunGames(), std::vector<int32_t>{kPokerBase});
 
