@@ -13,6 +13,7 @@
 #include "casino/lobby/tableviewbase.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
+#include "casino/mainclient/mainclientvariant.h"
 #include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
@@ -41,8 +42,11 @@ namespace {
 CMainClient* g_pClient = nullptr;
 TMainClientMaker g_pMaker = nullptr;
 
-// TYPEOFCLIENT 1 names the second client class; until it is built every type makes this one.
-CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; }
+// TYPEOFCLIENT 1 names the second client class; any other type the casino's own.
+CMainClient* MakeClientOfType(int32_t type) {
+  if (type == 1) return new (std::nothrow) CMainClientVariant;
+  return new (std::nothrow) CMainClient;
+}
 }  // namespace
 
 CMainClient::CMainClient()
