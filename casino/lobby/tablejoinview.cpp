@@ -158,6 +158,8 @@ void CTableJoinView::OnCellEvent(int32_t event, int32_t controlId) {
   }
   if (event != GUIMSG_COMMAND) return;
   const int32_t number = TableRoomTableNumber(m_Room, id.m_Cell);
+  // A click is the player's own choice: a table the client named before (to rejoin) is not it.
+  m_WantedTableId = 0;
   if (id.m_Button == TABLECELL_BUTTON_JOIN) {
     m_TableNumber = number;
     m_ChosenSeat = -1;

@@ -115,6 +115,11 @@ struct STableViewStart {
   int32_t m_MakeWindow = 1;
 };
 
+// A game as the main client tells the view of it: the record begins with the game's id.
+struct STableViewGame {
+  int32_t m_GameId = 0;
+};
+
 // A seat's picture in the window (the window owns the control) and the icon it shows.
 struct STableSeatPicture {
   CStatic* m_pStatic = nullptr;
@@ -140,7 +145,9 @@ class CTableViewBase {
   virtual int32_t JoinTableById(int32_t tableId, int32_t kind);
   virtual int32_t WaitForTable();
   virtual int32_t OperationSlot() { return 0; }
-  virtual void ValueSlot(int32_t) {}
+  // A game whose for-fun tables the view may list (the variant client tells its view each
+  // installed game); empty here.
+  virtual void AddForFunGame(const STableViewGame&) {}
   virtual void ValueSlot2(int32_t) {}
   virtual void EnableWindow(int32_t on);
   virtual int32_t IsDialogAnswered();

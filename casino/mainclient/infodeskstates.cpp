@@ -1,15 +1,12 @@
 // The info desk's states: opened over the lobby (18), open (19), closed again (22).
 #include <new>
 
-#include "casino/login/loginsession.h"
 #include "casino/mainclient/lobbyids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
-#include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resflags.h"
-#include "ostrelcomm/commnode.h"
 
 namespace {
 constexpr const char* kDeskFailedCaption = "Error creating infodesk window";
@@ -32,10 +29,7 @@ int32_t CMainClient::StateInfoDesk() {
   m_DeskPlayer = SInfoDeskPlayer{};
   FillInfoDesk();
   SendNavigator(PLACE_INFODESK);
-  if (m_pInfoNode && m_pInfoNode->SendInit()) {
-    m_pInfoNode->NewItem("GetPlayerInfo", KSTRING, m_pLoginSession ? m_pLoginSession->m_UserName : "", KEND);
-    m_pInfoNode->SendKCBLPacket();
-  }
+  SendPlayerInfoRequest();
   if (CControlBase* join = m_pInfoDesk->GetCtrl(IDC_INFODESK_JOIN)) {
     join->SetState(XGUI_DISABLED);
     join->Validate();
@@ -62,6 +56,8 @@ int32_t CMainClient::StateInfoDeskClose() {
   if (IsVariantClient() != 1 && deskJoin && m_DeskPlayer.m_TableId >= kTableIdsPerGame) {
     m_nGameId = m_DeskPlayer.m_TableId - m_DeskPlayer.m_TableId % kTableIdsPerGame;
     m_bJoinByType = 1;
+    // The desk's number for the player's table presets the view's bet limit.
+    m_nJoinViewSecond = m_DeskPlayer.m_JoinValue;
     m_nState = MC_JOINTABLE;
     return 1;
   }

@@ -8,10 +8,13 @@
 #include "casino/account/optionswindow.h"
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
+#include "casino/mainclient/appfocus.h"
 #include "casino/lobby/gamelistholder.h"
 #include "casino/lobby/jackpotwindow.h"
+#include "casino/lobby/tableviewbase.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
+#include "casino/mainclient/mainclientvariant.h"
 #include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
@@ -38,9 +41,13 @@
 
 namespace {
 CMainClient* g_pClient = nullptr;
+TMainClientMaker g_pMaker = nullptr;
 
-// TYPEOFCLIENT 1 names the second client class; until it is built every type makes this one.
-CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; }
+// TYPEOFCLIENT 1 names the second client class; any other type the casino's own.
+CMainClient* MakeClientOfType(int32_t type) {
+  if (type == 1) return new (std::nothrow) CMainClientVariant;
+  return new (std::nothrow) CMainClient;
+}
 }  // namespace
 
 CMainClient::CMainClient()
@@ -66,6 +73,7 @@ CMainClient::~CMainClient() {
   m_pOptionsWindow.reset();
   m_pServerMsgDialog.reset();
   m_pLobbyPopup.reset();
+  m_pJoinView.reset();
   FreeLobbyParts();
   // Modules end before the node and the sound they were handed.
   m_pForFunCashier.reset();
@@ -91,6 +99,7 @@ CMainClient::~CMainClient() {
 }
 
 void CMainClient::TimerHandler(uint32_t) {
+  LobbyTick();
   if (!m_pSamples) return;
   m_pSamples->PlaySequence();
   m_pSamples->PlayCircularBuffer();
@@ -101,8 +110,6 @@ void CMainClient::RequestBalance() { SendInfoRequest("BalanceInfo"); }
 void CMainClient::VariantNotify() {}
 
 void CMainClient::LobbyTicker() {}
-
-int32_t CMainClient::CreateJoinView() { return 0; }
 
 void CMainClient::OnJoinFinished() {}
 
@@ -134,8 +141,10 @@ int32_t ReadClientType() {
 
 CMainClient* CreateMainClient() {
   if (g_pClient) return g_pClient;
-  g_pClient = MakeClientOfType(ReadClientType());
+  g_pClient = g_pMaker ? g_pMaker() : MakeClientOfType(ReadClientType());
   return g_pClient;
 }
 
 CMainClient* GetMainClient() { return g_pClient; }
+
+void SetMainClientMaker(TMainClientMaker maker) { g_pMaker = maker; }

@@ -25,6 +25,7 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
+class AppFocus;
 class CBitmap;
 class CChatClient;
 class CControlBase;
@@ -37,6 +38,7 @@ class ForFunCashierDialog;
 class CPlayerHistoryDll;
 class CFVModuleHandler;
 class CSlideShow;
+class CTableViewBase;
 class GameListHolder;
 class CGames;
 class InstallerLink;
@@ -325,6 +327,9 @@ class CMainClient : public CTimer {
     if (m_pModStatusCallback) m_pModStatusCallback(m_ModStatusArgument);
   }
 
+  // The bet setting of the jackpot whose pick asked for a join by type; -1 none.
+  int32_t m_nJackpotBetSetting = -1;
+
   // ---- the lobby's small modal dialogs (the quit confirmation, the poker clients) ----
   // The section made with the lobby's callback and shown, m_nDialogResult cleared; 0 when it
   // cannot be made.
@@ -432,6 +437,18 @@ class CMainClient : public CTimer {
   int32_t m_nJoinFlags = 0;
   int32_t m_bJoinCreatedTable = 0;
   int32_t m_nJoinViewExtra = 0;
+
+  // ---- joining and playing a table, the lost link, the poker clients ----
+  // A new join view of that type: 0 the table window, 1 the room view; null for any other type.
+  virtual std::unique_ptr<CTableViewBase> MakeJoinView(int32_t joinType);
+  CTableViewBase* GetJoinView() const { return m_pJoinView.get(); }
+  // The join view gone (m_bJoinViewExists cleared).
+  void DeleteJoinView();
+  // The lobby's status text: string 10751 after a game (nothing shows it).
+  const std::string& GetLobbyStatus() const { return m_LobbyStatus; }
+  // The installed poker client the row of the poker-client list shows (rows from 1, the last
+  // client first); -1 for a row the list does not have.
+  int32_t PokerClientOfRow(int32_t row) const;
 
   // ---- accessors ----
   CCommNode* GetInfoNode() const { return m_pInfoNode; }
@@ -604,6 +621,15 @@ class CMainClient : public CTimer {
   int32_t StatePreExit();
   void FlushUserProcessLink();
   void OpenLeavingPage();
+  // The lobby prepared, built and idle (lobbystates.cpp).
+  int32_t StatePrepareGui();
+  int32_t StateCreateGui();
+  int32_t StateLobby();
+  void SendPlayerInfoRequest();
+  void DirectStart();
+  void OpenStartFile();
+  void PollJackpots();
+  void RefreshAccountAfterWebCashier();
   // The modules' states (sysinfostate.cpp, cashierstates.cpp, historystates.cpp) and the launch's
   // parts (gamelaunch.cpp).
   int32_t StateSysInfo();
@@ -619,6 +645,28 @@ class CMainClient : public CTimer {
   void CloseCashierModule();
   // The message under 13201, the lobby back; state 17.
   int32_t CashierFailed();
+  // Joining and playing (joinstates.cpp, playstate.cpp), the wait for the restart
+  // (waitrestart.cpp) and the poker clients (pokerstates.cpp).
+  int32_t StateJoinTable();
+  int32_t StateJoinWait();
+  int32_t StateJoinCancel();
+  int32_t StatePlay();
+  int32_t StateWaitRestart();
+  int32_t StateStartPoker();
+  int32_t StateStartPokerWait();
+  int32_t InitJoinView();
+  void TellViewForFunGames();
+  int32_t TakeJoinViewRequest();
+  void TakeJoinAnswer(int32_t tableId, int32_t extra);
+  // "Couldn't init jointable" under 13201, and the join cancelled.
+  void JoinViewFailed();
+  // The jackpot window made again when a join closed one and none stands now.
+  void ReopenJackpotView();
+  // A server message on show waits for the player's answer before the game starts; 1 once none
+  // waits (its action run).
+  int32_t SettleServerMessage();
+  void ChatBackToLobby();
+  void RedrawScreen();
   // The module's answer taken: the state and requests it asks for; 0 for a lost link, else 1.
   int32_t TakeGameModuleResult(int32_t result);
   void PressStartControl(int32_t controlId);
@@ -703,6 +751,10 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pLobbyModal;
   // When the wait for the server's word before quitting began (xGetTime).
   uint32_t m_nPreExitStart = 0;
+  // Whether the window has the focus, for the return from the web cashier (from the lobby on), and
+  // when the return was seen (xGetTime).
+  std::unique_ptr<AppFocus> m_pAppFocus;
+  uint32_t m_nFocusStart = 0;
   // The lobby's services' parts.
   void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
   void OnGameMenuResult(int32_t result);
@@ -734,6 +786,11 @@ class CMainClient : public CTimer {
   std::unique_ptr<ForFunCashierDialog> m_pForFunCashier;
   std::unique_ptr<CPlayerHistoryDll> m_pPlayerHistory;
 
+  std::unique_ptr<CTableViewBase> m_pJoinView;
+  // A join closed the jackpot window: the lobby gets it back afterwards.
+  int32_t m_bJackpotClosedByJoin = 0;
+  std::string m_LobbyStatus;
+
   int32_t m_bGreetingPlayed = 0;
   // The music countdown: armed on the first pass when the music waits for the greeting.
   int32_t m_bFirstPass = 1;
@@ -741,10 +798,19 @@ class CMainClient : public CTimer {
   int32_t m_nMusicPasses = 0;
 };
 
+// Called by every pass of Ticker before the state's work, with the state and step it will do;
+// null for none. For tests that follow the machine pass by pass.
+using TClientPassObserver = void (*)(const CMainClient& client);
+void SetClientPassObserver(TClientPassObserver observer);
+
 // The process's client, made on first use (the class named by TYPEOFCLIENT of "xrs/common.xrs");
 // null when it cannot be made. Deleting the client lets the next call make a new one.
 CMainClient* CreateMainClient();
 // The process's client, or null.
 CMainClient* GetMainClient();
+// The maker of the next client CreateMainClient makes (tests put a class of theirs there); null
+// makes the class TYPEOFCLIENT names.
+using TMainClientMaker = CMainClient* (*)();
+void SetMainClientMaker(TMainClientMaker maker);
 // TYPEOFCLIENT of "xrs/common.xrs": 0 when the script or the item is missing.
 int32_t ReadClientType();

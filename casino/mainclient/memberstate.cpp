@@ -10,9 +10,7 @@
 #include "casino/login/logintext.h"
 #include "casino/mainclient/mainclient.h"
 #include "common/chat/chatclient.h"
-#include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/sound/samplecontainer.h"
-#include "ostrelcomm/commnode.h"
 
 int32_t CMainClient::StateMemberInfo() {
   StopLobbySound(LOBBYSOUND_MENU);
@@ -33,10 +31,7 @@ int32_t CMainClient::StateMemberInfo() {
   }
   member.reset();
   SendNavigator(PLACE_LOBBY);
-  if (m_pInfoNode && m_pInfoNode->SendInit()) {
-    m_pInfoNode->NewItem("GetPlayerInfo", KSTRING, login ? login->m_UserName : "", KEND);
-    m_pInfoNode->SendKCBLPacket();
-  }
+  SendPlayerInfoRequest();
   // A waitlist seat the player took while the dialog was open is joined now.
   if (m_JoinRequest.m_WaitlistFlag) {
     m_JoinRequest.m_WaitlistFlag = 0;

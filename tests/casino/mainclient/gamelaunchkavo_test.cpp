@@ -6,7 +6,7 @@
 #include <string>
 
 #include "casino/mainclient/moduleids.h"
-#include "forfunplayer.h"
+#include "support/forfunplayer.h"
 #include "gamelaunchfixture.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/dialogs/winctrl.h"
@@ -63,14 +63,15 @@ TEST_F(GameLaunchKavo, ForFunTheTableComesUpAndItsCloseBoxBringsTheLobbyBack) {
   {
     CStovaConn db;
     ASSERT_EQ(db.Init(), 1);
-    const uint32_t player = EnsureForFunPlayer(db, KAVOHOST_PLAYER, KAVOHOST_START_CASH);
+    const uint32_t player = EnsureForFunPlayer(db, FORFUN_PLAYER_NAME, FORFUN_START_CASH);
     ASSERT_NE(player, 0u);
     ASSERT_EQ(EnsureTableRecord(db, kTable, player), 1);
     db.Exit();
     m_pClient->m_pLoginSession->m_PlayerId = static_cast<int32_t>(player);
   }
   m_pClient->m_nTableId = kTable;
-  m_pClient->m_nState = MC_PLAY;
+  // The lobby idles while the test looks; the launch runs alone, as state 23 runs it.
+  m_pClient->m_nState = MC_LOBBY;
   ASSERT_EQ(m_pClient->GameModuleFile(), "kavo.dll");
   // The module's 3-D library, which the install folder holds beside it (the module here is a link
   // into that folder, so it does not find its neighbours by itself).
@@ -85,6 +86,7 @@ TEST_F(GameLaunchKavo, ForFunTheTableComesUpAndItsCloseBoxBringsTheLobbyBack) {
   CWaitWatch watch;
   ASSERT_EQ(player.AddTimer(kTableFrameMs), 1);
   ASSERT_EQ(watch.AddTimer(kTableFrameMs), 1);
+  m_pClient->m_nState = MC_PLAY;
   const int32_t result = m_pClient->LaunchGameModule();
   player.RemoveAllTimers();
   watch.RemoveAllTimers();
@@ -100,6 +102,7 @@ TEST_F(GameLaunchKavo, ForFunTheTableComesUpAndItsCloseBoxBringsTheLobbyBack) {
   EXPECT_EQ(m_pClient->GetMusic()->GetMusicState(), MUSIC_PLAYING);
   EXPECT_STREQ(m_pClient->GetMusic()->GetTrackName(), "sounds/tune.mid");
 
+  m_pClient->m_nState = MC_LOBBY;
   Frame();
   EXPECT_EQ(Held(), before) << "nothing of the table is left";
   EXPECT_FALSE(IsSectionShown(KAVOPLAYER_TABLE_WINDOW));

@@ -15,6 +15,7 @@
 #include "common/options/options.h"
 #include "platform/display/headless.h"
 #include "platform/modules/modules.h"
+#include "joinfixture.h"
 #include "sideroadfixture.h"
 #include "support/controlreaders.h"
 
@@ -169,6 +170,39 @@ TEST_F(GameSettingsRoad, AWindowThatCannotBeMadeIsToldAndTheRoadGoesBack) {
     EXPECT_EQ(IsSectionShown(IDD_LOBBY), !joinView);
     EXPECT_TRUE(Started().empty());
   }
+}
+
+// The real join view asks for the settings: back to the view when nothing changed; a changed
+// display mode ends this client (the updater starts the next) instead of letting the view play on.
+class GameSettingsOverTheJoinView : public CJoinTest {
+ protected:
+  void ConfigureDisplay(CHeadlessDisplay& display) override { display.SetFullScreenVideo(true); }
+};
+
+TEST_F(GameSettingsOverTheJoinView, TheViewResumesOrTheClientEnds) {
+  ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
+  PutTables();
+  AskJoin();
+  ASSERT_TRUE(ViewOpen());
+  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_SETTINGS).Click(IDD_OPTIONS, IDC_OPTIONS_OK);
+  EXPECT_EQ(Road(300, [&] { return Autopilot().ScriptDone() && !m_pClient->GetOptionsWindow() &&
+                                   m_pClient->m_nState == MC_JOINWAIT; }),
+            (std::vector<int32_t>{MC_JOINWAIT, MC_GAMESETTINGS, MC_JOINWAIT}));
+  ASSERT_NE(m_pClient->GetJoinView(), nullptr);
+  EXPECT_TRUE(IsSectionShown(TABLEVIEW_WINDOW));
+  EXPECT_FALSE(LobbyShown());
+  EXPECT_TRUE(m_pLaunches->m_Started.empty());
+
+  Autopilot()
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_SETTINGS)
+      .Click(IDD_OPTIONS, IDC_OPTIONS_TAB_DISPLAY)
+      .ClickBox(IDD_GRAPHICSSETTINGS, OPTION_FULLSCREEN)
+      .Click(IDD_OPTIONS, IDC_OPTIONS_OK);
+  EXPECT_EQ(Road(300), (std::vector<int32_t>{MC_JOINWAIT, MC_GAMESETTINGS, MC_USERQUIT, -1}));
+  ASSERT_EQ(m_pLaunches->m_Started.size(), 1u);
+  EXPECT_NE(m_pLaunches->m_Started[0][0].find("update"), std::string::npos);
+  EXPECT_EQ(std::vector<std::string>(m_pLaunches->m_Started[0].begin() + 1, m_pLaunches->m_Started[0].end()),
+            std::vector<std::string>{"updateconf=sleep=0,silent=1,restart_app=" + PlatformProgramPath() + ","});
 }
 
 }  // namespace

@@ -238,11 +238,13 @@ TEST_F(CompRoad, TheProgramAndItsHistoriesOpenOverEachOtherAndCloseBackToTheLobb
   EXPECT_EQ(m_States, (States{MC_LOBBY, MC_COMPPROGRAM, MC_COMPPROGRAMOPEN, MC_COMPDETAILA, MC_COMPDETAILOPEN,
                               MC_COMPDETAILCLOSE, MC_COMPPROGRAMOPEN, MC_COMPDETAILB, MC_COMPDETAILOPEN,
                               MC_COMPDETAILCLOSE, MC_COMPPROGRAMOPEN, MC_COMPPROGRAMCLOSE, MC_LOBBY}));
+  // What the road asked, the lobby's own polling (the jackpots) left out.
   m_Fake.Ticker();
-  const std::vector<std::string> requests = Requests();
-  EXPECT_EQ(std::vector<std::string>(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),
-            (std::vector<std::string>{COMP_GET_OPTIONS, COMP_GET_POINTS, COMP_GET_HISTORY, COMP_GET_CASHBACK_HISTORY,
-                                      "BalanceInfo"}));
+  std::vector<std::string> asked;
+  for (size_t n = before; n < Requests().size(); ++n)
+    if (Requests()[n] != "GetJackpots") asked.push_back(Requests()[n]);
+  EXPECT_EQ(asked, (std::vector<std::string>{COMP_GET_OPTIONS, COMP_GET_POINTS, COMP_GET_HISTORY,
+                                             COMP_GET_CASHBACK_HISTORY, "BalanceInfo"}));
   EXPECT_EQ(m_pClient->GetCompDialog(), nullptr);
   EXPECT_EQ(m_pClient->GetCompHistoryDialog(), nullptr);
   EXPECT_FALSE(IsSectionShown(IDD_COMP_POINTS));

@@ -146,6 +146,22 @@ TEST_P(KavoEndToEnd, TheSeatTheHostNamesIsTakenOnArrival) {
   EXPECT_EQ(Leftovers(), Before());
 }
 
+// Another seat than the middle one: the table is seen from it, and the bet and the cash are that
+// seat's.
+TEST_P(KavoEndToEnd, AnotherSeatTheHostNamesIsTheOneHePlaysAt) {
+  const SRoundPlan& plan = Plan();
+  CScriptedPlayer scripted(plan, true, CScriptedPlayer::kOnArrival);
+  scripted.SitAt(3);
+  const int32_t result = PlayVisit(scripted, 3);
+  ASSERT_FALSE(scripted.GaveUp()) << "stuck at: " << scripted.StepName();
+  EXPECT_GE(scripted.Step(), CScriptedPlayer::kBalanceShown) << scripted.StepName();
+  EXPECT_TRUE(result == KAVO_RESULT_LEFT || (plan.m_Game == KAVO_GAMEID_ONEDECK && result == KAVO_RESULT_ENDED)) << result;
+  EXPECT_EQ(CentsOf(scripted.CashWithBet().c_str()), 497500) << "seat 3's cash with the bet: " << scripted.CashWithBet();
+  xSetUserWantToQuit(0);
+  Frame();
+  EXPECT_EQ(Leftovers(), Before());
+}
+
 const SRoundPlan kPlans[] = {
     {"regular table, stand", 1020, "kavo_", 0, false},
     {"regular table, one hit", 1020, "kavo_", 1, false},

@@ -29,7 +29,6 @@ constexpr int32_t kSitDownOfSeat1 = 122;
 // The chips are 1, 5, 25, 100 and 500; the lowest bet is 5.
 constexpr int32_t kChip25 = PANEL_CTRL_CHIP1 + 2;
 constexpr int32_t kStateDisabled = 4, kStateHidden = 5;
-constexpr int32_t kSeat = KAVOPLAYER_SEAT;
 constexpr int32_t kFrontView = 2;
 constexpr int32_t kFirstSideBetSpot = 6;
 // Frames a round's presentation is given after the deal, and frames the seat's cash must stand.
@@ -153,9 +152,12 @@ void CScriptedPlayer::PlayClick() {
   m_Clicks.erase(m_Clicks.begin());
 }
 
+// The table is seen from the seat the host named on arrival, else from the front.
+int32_t CScriptedPlayer::View() const { return m_SeatBy == kOnArrival ? m_Seat : kFrontView; }
+
 void CScriptedPlayer::ClickSpot(int32_t spot) {
   int32_t x = 0, y = 0;
-  if (!SpotPoint(m_Plan.m_SpotMaps, kFrontView, spot, x, y)) {
+  if (!SpotPoint(m_Plan.m_SpotMaps, View(), spot, x, y)) {
     ADD_FAILURE() << "no spot " << spot << " in the " << m_Plan.m_SpotMaps << " spot map";
     return;
   }
@@ -163,7 +165,7 @@ void CScriptedPlayer::ClickSpot(int32_t spot) {
 }
 
 const char* CScriptedPlayer::SeatCash() {
-  CControlBase* cash = SectionControl(kTableWindow, kCashOfSeat1 + kSeat);
+  CControlBase* cash = SectionControl(kTableWindow, kCashOfSeat1 + m_Seat);
   const char* text = cash ? cash->GetTextBuffer(0) : nullptr;
   return text ? text : "";
 }
@@ -174,7 +176,7 @@ void CScriptedPlayer::Look() {
       if (ClickControl(ForFunWindow(TABLEDLG_FORFUN_REQUEST), FORFUN_CLOSE)) {
         m_Step = kMoneyTaken;
       } else if (m_Frames > kNoMoneyAskedFrames &&
-                 (Pressable(ShownSection(kTableWindow), kSitDownOfSeat1 + kSeat) || *SeatCash() != 0)) {
+                 (Pressable(ShownSection(kTableWindow), kSitDownOfSeat1 + m_Seat) || *SeatCash() != 0)) {
         // A private table plays with the player's own balance: no practice money is offered.
         m_Step = kSitDown;
       }
@@ -191,17 +193,17 @@ void CScriptedPlayer::Look() {
         m_Step = kSeatGranted;
         return;
       }
-      if (!Pressable(ShownSection(kTableWindow), kSitDownOfSeat1 + kSeat)) return;
+      if (!Pressable(ShownSection(kTableWindow), kSitDownOfSeat1 + m_Seat)) return;
       if (m_SeatBy == kBySitDown) {
-        if (ClickControl(ShownSection(kTableWindow), kSitDownOfSeat1 + kSeat)) m_Step = kPickChip;
+        if (ClickControl(ShownSection(kTableWindow), kSitDownOfSeat1 + m_Seat)) m_Step = kPickChip;
         return;
       }
-      ClickSpot(kSeat + 1);
+      ClickSpot(m_Seat + 1);
       m_Step = kSeatGranted;
       return;
     case kSeatGranted:
       // The seat is his once its cash shows; the chip he bet it with has left it.
-      if (*SeatCash() == 0 || Pressable(ShownSection(kTableWindow), kSitDownOfSeat1 + kSeat)) return;
+      if (*SeatCash() == 0 || Pressable(ShownSection(kTableWindow), kSitDownOfSeat1 + m_Seat)) return;
       m_SeatBet = kStartCents - CentsOf(SeatCash());
       m_Step = kPickChip;
       return;
@@ -209,7 +211,7 @@ void CScriptedPlayer::Look() {
       if (ClickControl(ShownWindowWith(kChip25), kChip25)) m_Step = kBetOnSeat;
       return;
     case kBetOnSeat:
-      ClickSpot(kSeat + 1);
+      ClickSpot(m_Seat + 1);
       m_Step = kSideBet;
       return;
     case kSideBet:
@@ -217,7 +219,7 @@ void CScriptedPlayer::Look() {
       if (!Pressable(ShownWindowWith(PANEL_CTRL_BET1), PANEL_CTRL_BET1)) return;
       m_CashWithBet = SeatCash();
       if (m_Plan.m_SideBet) {
-        ClickSpot(kFirstSideBetSpot + kSeat);
+        ClickSpot(kFirstSideBetSpot + m_Seat);
         m_SideBetPlaced = true;
       }
       m_Step = kDeal;

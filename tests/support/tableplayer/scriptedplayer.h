@@ -22,8 +22,8 @@ class CDialog;
 // The table's own windows and controls, as its scripts number them.
 inline constexpr int32_t KAVOPLAYER_TABLE_WINDOW = 110;
 inline constexpr int32_t KAVOPLAYER_CLOSE_BOX = 1002;
-// He sits at the middle seat (from 0), which the table shows from the front before he sits; a host
-// that names his seat on arrival names this one.
+// He sits at the middle seat (from 0) unless told another (SitAt), which the table shows from the
+// front before he sits.
 inline constexpr int32_t KAVOPLAYER_SEAT = 2;
 // Frames of 20 ms the whole visit may take before the player gives up on it (closing the window).
 inline constexpr int32_t KAVOPLAYER_FRAME_LIMIT = 15000;
@@ -71,6 +71,10 @@ class CScriptedPlayer : public CTimer {
   // He only looks in: once the practice money is settled he leaves by the close box, without
   // sitting down.
   void LeaveOnArrival() { m_LeaveOnArrival = true; }
+  // He plays at that seat (from 0) instead of the middle one; a host names it on arrival
+  // (kOnArrival), and the table is then seen from it.
+  void SitAt(int32_t seat) { m_Seat = seat; }
+  int32_t Seat() const { return m_Seat; }
 
   // Every 20 ms of the table's clock, at the start of the loop's pass.
   void TimerHandler(uint32_t period) override;
@@ -101,6 +105,7 @@ class CScriptedPlayer : public CTimer {
   bool ClickControl(CDialog* window, int32_t control);
   void PlayClick();
   void ClickSpot(int32_t spot);
+  int32_t View() const;
   const char* SeatCash();
   void Look();
   void Decide();
@@ -109,6 +114,7 @@ class CScriptedPlayer : public CTimer {
   const SRoundPlan m_Plan;
   const bool m_LeaveEarly;
   const ESeatBy m_SeatBy;
+  int32_t m_Seat = KAVOPLAYER_SEAT;
   bool m_LeaveOnArrival = false;
   int64_t m_SeatBet = 0;
   EStep m_Step = kTakeMoney;
