@@ -7,6 +7,7 @@
 #include "casino/account/forfuncashier.h"
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
+#include "casino/mainclient/appfocus.h"
 #include "casino/lobby/gamelistholder.h"
 #include "casino/lobby/jackpotwindow.h"
 #include "casino/lobby/tableviewbase.h"
@@ -95,6 +96,7 @@ CMainClient::~CMainClient() {
 }
 
 void CMainClient::TimerHandler(uint32_t) {
+  LobbyTick();
   if (!m_pSamples) return;
   m_pSamples->PlaySequence();
   m_pSamples->PlayCircularBuffer();

@@ -6,7 +6,7 @@
 // times in a row, and a grant is reported once through the results of the frame's parse.
 //
 // Each frame the owner calls Parse first; the results hold for that frame. The records the link
-// leaves on the node are the main client's, in the order they came.
+// leaves on the node are the main client's, in the order they came. The node outlives the link.
 #pragma once
 
 #include <cstdint>

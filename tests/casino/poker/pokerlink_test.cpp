@@ -3,6 +3,7 @@
 // the main client, the commands it sends and the retries of "PokerPlay".
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class PokerLink : public CPokerTest, public testing::WithParamInterface<EPokerPe
   }
   void TearDown() override {
     m_Work = nullptr;
+    m_pLink.reset();
     CPokerTest::TearDown();
   }
 
@@ -51,7 +53,9 @@ class PokerLink : public CPokerTest, public testing::WithParamInterface<EPokerPe
     return RunUntil([&] { return m_Link.TableQueueSize() >= n; });
   }
 
-  CPokerProcess m_Link;
+  // The link goes before the node it reads (TearDown).
+  std::unique_ptr<CPokerProcess> m_pLink = std::make_unique<CPokerProcess>();
+  CPokerProcess& m_Link = *m_pLink;
   int32_t m_Grants = 0;
 };
 

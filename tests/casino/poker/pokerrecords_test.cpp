@@ -3,6 +3,7 @@
 // record with a "Poker" chunk leaves the node whatever it holds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ class PokerRecords : public CPokerTest {
     m_Link.SetTableQueue(1);
     m_Work = [this] { m_Link.Parse(); };
   }
+  void TearDown() override {
+    m_Work = nullptr;
+    m_pLink.reset();
+    CPokerTest::TearDown();
+  }
 
   // The record sent, one frame: whether it left the node (the owner took nothing), and what it
   // added to the queues.
@@ -46,7 +52,9 @@ class PokerRecords : public CPokerTest {
     return out;
   }
 
-  CPokerProcess m_Link;
+  // The link goes before the node it reads (TearDown).
+  std::unique_ptr<CPokerProcess> m_pLink = std::make_unique<CPokerProcess>();
+  CPokerProcess& m_Link = *m_pLink;
 };
 
 // Every malformed chunk is taken off the node and queues nothing; the well-formed ones beside

@@ -112,6 +112,9 @@ TEST_F(VariantRoad, AGrantedTableRunsTheModuleAndTheLobbyGoesBackToThePokerView)
   EXPECT_EQ(m_pClient->m_nGameId, kPokerBase);
   const std::vector<std::string> requests = Requests();
   EXPECT_EQ(std::count(requests.begin(), requests.end(), "PokerPlay"), 2);
+  // The lobby's create flag reached the view, whose base never creates or joins a table itself.
+  for (const char* blackjack : {"CreateTable", "JoinTable", "RequestJoin"})
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), blackjack), 0) << blackjack;
 
   // The module answered 1: the lobby, and at its pass the poker view again, of the table played.
   ASSERT_TRUE(PassUntil([&] { return m_pClient->m_nState == MC_JOINWAIT; }));
