@@ -39,20 +39,22 @@ fuzz-build: deps
 fuzz: fuzz-build
 	bash scripts/fuzz-replay build-fuzz $(JOBS)
 
-# Until the casino client exists: a for-fun blackjack table on the display (the host
-# build/dist/kavotable, player "vorrin"). ARGS="--table 1021" picks the side-bet table.
+# The casino on the display: build/dist/casino opens its start screen. "Play for fun" needs no
+# server: the first for-fun start asks for the player's details once and makes the player "vorrin"
+# with 5,000.00 of practice money in build/dist/c2user.stova, kept between runs. ARGS passes the
+# command line: a start resource (ARGS=IDB_FORFUN presses "Play for fun" by itself) or the seven
+# words of a real-money start (server, port, chat server, port, cashier server, port, proxy text).
 ARGS ?=
 run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$SDL_VIDEODRIVER" ]; then \
 		echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are not set): run it in a desktop session," >&2; \
-		echo "or see the table's pictures in docs/kavo/ (scripts/kavo-xvfb-round plays a round under Xvfb)." >&2; \
+		echo "or see the casino's pictures in docs/lobby/ (scripts/lobby-shots takes them under Xvfb)." >&2; \
 		exit 1; fi
 	@$(MAKE) --no-print-directory build
-	@VORRIN_DISPLAY=sdl build/dist/kavotable $(ARGS); rc=$$?; \
-	if [ $$rc -eq 10 ]; then \
-		echo "make run: the blackjack table could not start on the display \"$$DISPLAY$$WAYLAND_DISPLAY\" (see above)" >&2; \
-	elif [ $$rc -le 3 ]; then rc=0; fi; \
-	exit $$rc
+	@VORRIN_DISPLAY=sdl build/dist/casino $(ARGS); rc=$$?; \
+	if [ $$rc -ne 1 ]; then \
+		echo "make run: the casino could not start on the display \"$$DISPLAY$$WAYLAND_DISPLAY\" (see above)" >&2; \
+		exit 1; fi
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -8,31 +8,12 @@
 #include <string>
 
 #include "casino/lobby/tablelist.h"
-#include "ostrel/base/types.h"
+#include "fuzzinfonode.h"
 #include "ostrel/kcbl/kcbl.h"
-#include "ostrel/system/globals.h"
-#include "ostrelcomm/commlib.h"
-#include "ostrelcomm/commnode.h"
 
 namespace {
 
 constexpr int32_t kGameBase = 1020000;
-
-struct SProcess {
-  SProcess() {
-    glb = new SGlobals(0);
-    sglb = new SSysGlobals;
-    xCommStartup(glb, sglb);
-    for (CCommNode* node : {&client, &server}) {
-      node->SetId(9);
-      node->SetName("InfoNode");
-    }
-    client.InitCommNode(CNODE_CLIENT);
-    server.InitCommNode(CNODE_SERVER);
-  }
-  CCommNode client;
-  CCommNode server;
-};
 
 bool HoldsListItem(const std::string& record) {
   CKCBL kcbl;
@@ -54,19 +35,10 @@ void CheckEntries(TableList& list, int32_t seatCount) {
   }
 }
 
-void DrainOwner(CCommNode& node) {
-  void* data = nullptr;
-  uint32_t size = 0;
-  while (node.NumWaitingPackets() && node.RecvPacket(data, size)) {
-    xFree(data);
-    node.RecvFree();
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SProcess process;
+  static SFuzzInfoNodes process(9);
   if (size < 1 || size > (1u << 16)) return 0;
   const int32_t seatCount = data[0];
   const int32_t used = seatCount > TABLE_SEAT_COUNT_MAX ? TABLE_SEAT_COUNT_MAX : seatCount;
@@ -75,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TableList list;
     list.Init(&process.client, kGameBase, seatCount, 1, 0, 7, TABLE_KIND_PUBLIC, 0);
     // The list's requests are not the point here.
-    DrainOwner(process.server);
+    FuzzDrainNode(process.server);
     size_t start = 0;
     while (start <= input.size()) {
       size_t end = input.find('\x1e', start);
@@ -88,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       list.Ticker();
       CheckEntries(list, used);
       if (!HoldsListItem(record) && process.client.NumWaitingPackets() != 1) abort();
-      DrainOwner(process.client);
+      FuzzDrainNode(process.client);
       // A scroll and a search between records, over whatever came.
       list.Scroll(record.size() % 3);
       list.FindFreeTable();
     }
   }
-  DrainOwner(process.client);
+  FuzzDrainNode(process.client);
   return 0;
 }

@@ -59,27 +59,29 @@ int32_t ReadData(CResData& res, int32_t seatCount, STableCellLook& look) {
 }
 }  // namespace
 
-STableCellLook& TableCellLook() {
-  static STableCellLook look;
-  return look;
-}
+STableCellLook::STableCellLook() = default;
+STableCellLook::~STableCellLook() = default;
 
 void STableCellLook::Reset() {
   m_Icons.clear();
   m_pIconSheet.reset();
-  *this = STableCellLook{};
+  m_Sheet = SPlayerIconSheet{};
+  for (CBitmap*& icon : m_pKindIcons) icon = nullptr;
+  m_SeatCount = 0;
+  m_PlayerIconShow = m_JoinButtonShow = m_NameTagShow = XGUI_HIDDEN;
 }
 
 CBitmap* STableCellLook::Icon(int32_t seatState) {
-  auto found = m_Icons.find(seatState);
-  if (found != m_Icons.end()) return found->second.get();
   SPlayerIconCell cell;
-  std::unique_ptr<CBitmap> icon;
-  if (m_pIconSheet && PlayerIconCellOf(m_Sheet, seatState, cell))
-    icon = CutSheetCell(*m_pIconSheet, cell.m_X, cell.m_Y, m_Sheet.m_Width, m_Sheet.m_Height);
+  if (!m_pIconSheet || !PlayerIconCellOf(m_Sheet, seatState, cell)) return nullptr;
+  // By the sheet's cell, not the seat's state: many states name one icon, and the server chooses
+  // them.
+  const int32_t key = cell.m_Row * 65536 + cell.m_Number;
+  auto found = m_Icons.find(key);
+  if (found != m_Icons.end()) return found->second.get();
+  std::unique_ptr<CBitmap> icon = CutSheetCell(*m_pIconSheet, cell.m_X, cell.m_Y, m_Sheet.m_Width, m_Sheet.m_Height);
   CBitmap* shown = icon.get();
-  // A state the sheet does not hold is remembered as none: the server may send it every time.
-  m_Icons[seatState] = std::move(icon);
+  if (icon) m_Icons[key] = std::move(icon);
   return shown;
 }
 

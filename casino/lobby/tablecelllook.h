@@ -1,7 +1,8 @@
-// How the room view's table cells look, one record for the process, filled while the view builds
-// its grid from the game's lobby script: the player icons' size and rows, the table-kind icons,
-// the player-icon sheet, the seats per table, and whether empty seats show a player icon, a join
-// button and a name tag (FORCEPLAYERICONS, FORCEJOINBUTTONS, FORCENAMETAGS).
+// How the room view's table cells look, one record that every cell of the room shares, filled while
+// the view builds its grid from the game's lobby script: the player icons' size and rows, the
+// table-kind icons, the player-icon sheet, the seats per table, and whether empty seats show a
+// player icon, a join button and a name tag (FORCEPLAYERICONS, FORCEJOINBUTTONS, FORCENAMETAGS).
+// The view owns it: its cells' pictures point into it, so no other view may renew or free it.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,11 @@ enum ETableKindIcon : int32_t {
 inline constexpr char TABLECELL_NOBODY[] = "John Doe";
 
 struct STableCellLook {
+  STableCellLook();
+  ~STableCellLook();
+  STableCellLook(const STableCellLook&) = delete;
+  STableCellLook& operator=(const STableCellLook&) = delete;
+
   SPlayerIconSheet m_Sheet;
   // The game script's pictures (not owned).
   CBitmap* m_pKindIcons[TABLEKIND_ICONS] = {};
@@ -39,6 +45,7 @@ struct STableCellLook {
   int32_t m_NameTagShow = XGUI_HIDDEN;
 
   // The icon of a taken seat, cut once and shared by every cell; null when the sheet holds none.
+  // At most one cut per cell of the sheet is kept.
   CBitmap* Icon(int32_t seatState);
   // The icon of list kinds 0-4; null for any other kind (a cell then keeps the icon it shows).
   CBitmap* KindIcon(int32_t listKind) const;
@@ -47,8 +54,6 @@ struct STableCellLook {
  private:
   std::map<int32_t, std::unique_ptr<CBitmap>> m_Icons;
 };
-
-STableCellLook& TableCellLook();
 
 // Fills look from the game script's data chunk and its player-icon sheet (string 11001): 1, or 0
 // with the reason in the diagnostics and the look reset.

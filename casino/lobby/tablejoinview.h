@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "casino/lobby/tablecell.h"
+#include "casino/lobby/tablecelllook.h"
 #include "casino/lobby/tableroom.h"
 #include "casino/lobby/tableviewbase.h"
 #include "ostrel/kcbl/kcbltags.h"
@@ -67,6 +68,7 @@ class CTableJoinView : public CTableViewBase {
   JackpotWindow* GetJackpots() const { return m_pJackpots.get(); }
   CTableSettingsWindow* GetSettingsWindow() const { return m_pSettings.get(); }
   CDialog* GetSettingsPanel() const { return m_pSettingsPanel.get(); }
+  const STableCellLook& GetCellLook() const { return m_CellLook; }
 
  protected:
   void ShowViewWindows(int32_t show) override;
@@ -95,6 +97,8 @@ class CTableJoinView : public CTableViewBase {
   int32_t m_ListKind = TABLE_KIND_OTHER;
   int32_t m_SettingsInView = 0;
   int32_t m_Done = 0;
+  // Before the cells, which draw with it.
+  STableCellLook m_CellLook;
   std::vector<std::unique_ptr<CTableCell>> m_Cells;
   std::unique_ptr<CDialog> m_pSettingsPanel;
   std::unique_ptr<CTableSettingsWindow> m_pSettings;

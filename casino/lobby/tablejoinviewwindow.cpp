@@ -64,8 +64,7 @@ int32_t CTableJoinView::CreateWindow() {
 
 int32_t CTableJoinView::BuildGrid() {
   m_Cells.clear();
-  STableCellLook& look = TableCellLook();
-  if (!ReadTableCellLook(*m_pGameRes, m_SeatCount, look)) return 0;
+  if (!ReadTableCellLook(*m_pGameRes, m_SeatCount, m_CellLook)) return 0;
   auto* container = dynamic_cast<CControlContainer*>(m_pWindow->GetCtrl(TABLEJOIN_CELLS));
   const int32_t first = TableRoomFirstId(m_Room, 1);
   for (int32_t number = 1; number <= m_Room.m_TablesPerRoom; ++number) {
@@ -75,7 +74,7 @@ int32_t CTableJoinView::BuildGrid() {
     }
     std::vector<STableSeatPlace> seats;
     if (!ReadTableSeatLayout(*m_pGameRes, number, m_SeatCount, seats)) return 0;
-    auto cell = std::make_unique<CTableCell>(number, look, m_ViewOnly);
+    auto cell = std::make_unique<CTableCell>(number, m_CellLook, m_ViewOnly);
     if (!cell->Build(*m_pWindow, container, *m_pGameRes, seats)) return 0;
     cell->SetTableId(first + number - 1);
     m_Cells.push_back(std::move(cell));
@@ -95,7 +94,7 @@ void CTableJoinView::DestroyViewWindows() {
   m_pRoomNumber.reset();
   m_pBigIcon.reset();
   m_pRoomDigits.reset();
-  TableCellLook().Reset();
+  m_CellLook.Reset();
 }
 
 void CTableJoinView::ShowViewWindows(int32_t show) {

@@ -54,6 +54,8 @@ inline constexpr int32_t STR_CHAT_CONNECT_FAILED = 13206;
 // word before quitting does not come.
 inline constexpr int32_t IDD_QUIT_CONFIRM = 135;
 inline constexpr int32_t STR_LEAVING_PAGE = 10059;
+// A file the lobby opens once it is built for real money.
+inline constexpr int32_t STR_START_FILE = 10060;
 inline constexpr const char* STR_PREEXIT_TIMEOUT = "STR_PREEXIT_TIMEOUT";
 // Answers of the lobby's modal dialogs (m_nDialogResult).
 inline constexpr int32_t LOBBY_DIALOG_OPEN = 0;

@@ -17,6 +17,8 @@
 #include "ostrelcomm/commtcp.h"
 
 namespace {
+TClientPassObserver g_PassObserver = nullptr;
+
 // The music waits for the greeting in slices of this length.
 constexpr int32_t kMusicWaitMs = 2000;
 
@@ -28,9 +30,12 @@ int32_t PassesIn(int32_t ms) {
 }
 }  // namespace
 
+void SetClientPassObserver(TClientPassObserver observer) { g_PassObserver = observer; }
+
 int32_t CMainClient::Ticker() {
   TickLinks();
   TickMusicCountdown();
+  if (g_PassObserver) g_PassObserver(*this);
   if (!RunState()) return 0;
   // The join view and the play history read the node themselves while they run.
   if ((m_nState != MC_JOINWAIT && m_nState != MC_HISTORYRUN) || IsVariantClient() == 1) HandleInfoNodeReplies();
@@ -85,6 +90,12 @@ int32_t CMainClient::RunState() {
       return StateResumeTable();
     case MC_BROKER:
       return StateBroker();
+    case MC_PREPAREGUI:
+      return StatePrepareGui();
+    case MC_CREATEGUI:
+      return StateCreateGui();
+    case MC_LOBBY:
+      return StateLobby();
     case MC_AGREEMENT:
       return StateAgreement();
     case MC_CHATSTART:

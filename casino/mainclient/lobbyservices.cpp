@@ -3,6 +3,7 @@
 #include <string>
 
 #include "casino/connection/messagewindow.h"
+#include "casino/lobby/jackpotwindow.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientresources.h"
@@ -51,12 +52,14 @@ void CMainClient::SetLobbyActive(int32_t active) {
   if (active) {
     RedrawLobbyBackground(2);
     if (m_pLobbyWindow) m_pLobbyWindow->ShowWindow();
+    if (m_pJackpotWindow) m_pJackpotWindow->ShowWindows(1);
     return;
   }
   // The lobby stays in the greyed picture it leaves behind.
   if (CScreenBase* screen = Screen()) screen->SetScreenToPersistentGrey();
   xHandler();
   if (m_pLobbyWindow) m_pLobbyWindow->HideWindow();
+  if (m_pJackpotWindow) m_pJackpotWindow->ShowWindows(0);
 }
 
 void CMainClient::RedrawLobbyBackground(int32_t) {

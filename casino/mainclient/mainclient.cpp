@@ -7,11 +7,13 @@
 #include "casino/account/forfuncashier.h"
 #include "casino/connection/lightsequence.h"
 #include "casino/installer/installerlink.h"
+#include "casino/mainclient/appfocus.h"
 #include "casino/lobby/gamelistholder.h"
 #include "casino/lobby/jackpotwindow.h"
 #include "casino/lobby/tableviewbase.h"
 #include "casino/localuser/userprocessnode.h"
 #include "casino/login/loginsession.h"
+#include "casino/mainclient/mainclientvariant.h"
 #include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientresources.h"
@@ -40,8 +42,11 @@ namespace {
 CMainClient* g_pClient = nullptr;
 TMainClientMaker g_pMaker = nullptr;
 
-// TYPEOFCLIENT 1 names the second client class; until it is built every type makes this one.
-CMainClient* MakeClientOfType(int32_t) { return new (std::nothrow) CMainClient; }
+// TYPEOFCLIENT 1 names the second client class; any other type the casino's own.
+CMainClient* MakeClientOfType(int32_t type) {
+  if (type == 1) return new (std::nothrow) CMainClientVariant;
+  return new (std::nothrow) CMainClient;
+}
 }  // namespace
 
 CMainClient::CMainClient()
@@ -91,6 +96,7 @@ CMainClient::~CMainClient() {
 }
 
 void CMainClient::TimerHandler(uint32_t) {
+  LobbyTick();
   if (!m_pSamples) return;
   m_pSamples->PlaySequence();
   m_pSamples->PlayCircularBuffer();

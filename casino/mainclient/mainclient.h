@@ -25,6 +25,7 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
+class AppFocus;
 class CBitmap;
 class CChatClient;
 class CControlBase;
@@ -317,6 +318,9 @@ class CMainClient : public CTimer {
     if (m_pModStatusCallback) m_pModStatusCallback(m_ModStatusArgument);
   }
 
+  // The bet setting of the jackpot whose pick asked for a join by type; -1 none.
+  int32_t m_nJackpotBetSetting = -1;
+
   // ---- the lobby's small modal dialogs (the quit confirmation, the poker clients) ----
   // The section made with the lobby's callback and shown, m_nDialogResult cleared; 0 when it
   // cannot be made.
@@ -608,6 +612,15 @@ class CMainClient : public CTimer {
   int32_t StatePreExit();
   void FlushUserProcessLink();
   void OpenLeavingPage();
+  // The lobby prepared, built and idle (lobbystates.cpp).
+  int32_t StatePrepareGui();
+  int32_t StateCreateGui();
+  int32_t StateLobby();
+  void SendPlayerInfoRequest();
+  void DirectStart();
+  void OpenStartFile();
+  void PollJackpots();
+  void RefreshAccountAfterWebCashier();
   // The modules' states (sysinfostate.cpp, cashierstates.cpp, historystates.cpp) and the launch's
   // parts (gamelaunch.cpp).
   int32_t StateSysInfo();
@@ -700,6 +713,10 @@ class CMainClient : public CTimer {
   std::unique_ptr<CDialog> m_pLobbyModal;
   // When the wait for the server's word before quitting began (xGetTime).
   uint32_t m_nPreExitStart = 0;
+  // Whether the window has the focus, for the return from the web cashier (from the lobby on), and
+  // when the return was seen (xGetTime).
+  std::unique_ptr<AppFocus> m_pAppFocus;
+  uint32_t m_nFocusStart = 0;
   // The lobby's services' parts.
   void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
   void OnGameMenuResult(int32_t result);
@@ -742,6 +759,11 @@ class CMainClient : public CTimer {
   int32_t m_bMusicCountdown = 0;
   int32_t m_nMusicPasses = 0;
 };
+
+// Called by every pass of Ticker before the state's work, with the state and step it will do;
+// null for none. For tests that follow the machine pass by pass.
+using TClientPassObserver = void (*)(const CMainClient& client);
+void SetClientPassObserver(TClientPassObserver observer);
 
 // The process's client, made on first use (the class named by TYPEOFCLIENT of "xrs/common.xrs");
 // null when it cannot be made. Deleting the client lets the next call make a new one.

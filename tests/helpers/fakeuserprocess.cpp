@@ -20,6 +20,7 @@
 //   tables ...             the table model's orders (tests/support/comm/faketables.h)
 //   jackpots ...           the jackpots' orders (tests/support/comm/fakejackpots.h)
 //   joins ...              the join exchange's orders (tests/support/comm/fakejoins.h)
+//   poker ...              the poker table service's orders (tests/support/comm/fakepoker.h)
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -45,6 +46,7 @@
 #include "support/comm/fakehostile.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakejoins.h"
+#include "support/comm/fakepoker.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
 #include "support/tables.h"
@@ -73,6 +75,7 @@ struct SModels {
   std::unique_ptr<CFakeHostileTraffic> m_pHostile;
   CFakeJackpots m_Jackpots;
   CFakeJoins m_Joins;
+  CFakePoker m_Poker;
 };
 
 void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
@@ -126,6 +129,8 @@ void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
     done = models.m_Jackpots.Order(fake, args);
   } else if (verb == "joins") {
     done = models.m_Joins.Order(fake, args);
+  } else if (verb == "poker") {
+    done = models.m_Poker.Order(fake, args);
   } else if (verb == "close") {
     fake.CloseLink();
   } else if (verb == "protection") {

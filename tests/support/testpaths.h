@@ -4,6 +4,8 @@
 #pragma once
 
 const char* VorrinTestDataDir();
+// Fixture files the build draws (tests/data mirrored in the build folder).
+const char* VorrinTestBuiltDataDir();
 const char* VorrinTestToolsDir();
 const char* VorrinDistDir();
 

@@ -14,13 +14,9 @@
 #include "casino/account/memberinfo.h"
 #include "casino/mainclient/mainclient.h"
 #include "protectionfixture.h"
+#include "support/casino/memberformfill.h"
 #include "support/comm/fakemember.h"
 #include "support/testdate.h"
-
-// Selects entry n (1 first) of a combo box as the player does.
-void PickEntry(CDialog& dialog, int32_t control, int32_t entry);
-// The country combo's entry of that name.
-void PickCountryNamed(CDialog& dialog, const std::string& name);
 
 class CMemberTest : public CProtectionTest {
  protected:
@@ -51,11 +47,9 @@ class CMemberTest : public CProtectionTest {
   CAutopilot& HoldForAnswer(CAutopilot& pilot, const std::string& keyword,
                             const std::function<bool()>& taken = [] { return false; });
 
-  // Fills the first count fields of a new member's whole form, in the order of the checks
-  // (nickname, names, address, postal code, city, Norway, telephone, e-mail, then the birth date
-  // 17 May 1980: year, month, day).
-  static constexpr size_t kWholeForm = 12;
-  static void FillForm(CAutopilot& pilot, size_t count);
+  // Fills the first count fields of a new member's whole form (memberformfill.h).
+  static constexpr size_t kWholeForm = MEMBER_WHOLE_FORM;
+  static void FillForm(CAutopilot& pilot, size_t count) { FillMemberForm(pilot, count); }
 
   // A new member's identity document (number X1 from Tromso, the third year's 2 July), then its
   // OK.

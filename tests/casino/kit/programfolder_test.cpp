@@ -53,12 +53,14 @@ TEST_F(Folder, TheUpdaterStandInIsAProgramThatDoesNothing) {
 
 // A program of the install folder, copied: it finds its libraries beside it and runs from here.
 TEST_F(Folder, ACopiedProgramRunsFromTheFolder) {
-  const std::string program = m_Folder.CopyProgram("kavotable");
+  const std::string program = m_Folder.CopyProgram("casino");
   EXPECT_FALSE(fs::is_symlink(program));
   EXPECT_EQ(fs::path(program).parent_path().string(), m_Folder.Path());
   CSpawnedChild child;
-  ASSERT_TRUE(child.StartSystemProgram(program, {"--table", "999"}));
-  EXPECT_EQ(child.Wait(), 10);  // it started, and refused the table
+  // A command line the client refuses (an empty host among its six words) ends it with 0 before
+  // any window; a program that did not run would end with the loader's 127.
+  ASSERT_TRUE(child.StartSystemProgram(program, {"srv", "1", "\"\"", "2", "cash", "3"}));
+  EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace

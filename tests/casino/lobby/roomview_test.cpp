@@ -16,6 +16,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resflags.h"
+#include "platform/display/headless.h"
 #include "settingsstrip.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
@@ -214,6 +215,26 @@ TEST_F(RoomView, TheJoinButtonsPopUpShowsTheTablesSettingsWhileThePointerIsOnIt)
   EXPECT_EQ(StateOf(Cell(3).Part(TABLECELL_PART_POPUP)), XGUI_HIDDEN);
 }
 
+// The real pointer on the screen: resting on a table's join button it shows the pop-up, though
+// the room's window is not the active one (its panels stand in front); moved off, it hides it.
+TEST_F(RoomView, ThePointerOnAJoinButtonShowsItsPopUp) {
+  ASSERT_TRUE(StartAll());
+  m_Tables.SetTable(ViewTable(6, TABLE_KIND_PUBLIC, {}));
+  ASSERT_TRUE(OpenRoom());
+  EXPECT_EQ(m_pView->GetWindow()->IsActive(), 0);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(ControlCentre(TABLEVIEW_WINDOW, TableCellId(6, TABLECELL_PART_JOIN), x, y));
+  CControlBase* popup = Cell(6).Part(TABLECELL_PART_POPUP);
+  // The first move only wakes a mouse that has seen none yet.
+  Display().QueueMouseMove(x, y);
+  Frame();
+  Display().QueueMouseMove(x, y);
+  ASSERT_TRUE(RunUntil([&] { return StateOf(popup) == XGUI_RELEASED; }, 20));
+  EXPECT_EQ(TextOf(popup), "Bet limits 25 - 2,500 / 20 seconds");
+  Display().QueueMouseMove(x, y - 100);
+  ASSERT_TRUE(RunUntil([&] { return StateOf(popup) == XGUI_HIDDEN; }, 20));
+}
+
 // A jackpot's "Play" makes a table with the jackpot's bet limit: slot 1 its value + 1, the
 // window's extra value 1, at the game's own id.
 TEST_F(RoomView, AJackpotPickCreatesWithItsBetLimitAndTheExtraValue) {
@@ -328,7 +349,7 @@ TEST_F(RoomView, AnAnnouncedTableShowsAsBeingMade) {
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetTableList()->FindTable(kViewBase + 7) != nullptr; }));
   for (int i = 0; i < 3; ++i) Frame();
   CControlBase* kind = Cell(7).Part(TABLECELL_PART_KIND);
-  EXPECT_EQ(kind->GetLook().m_pBitmaps[0], TableCellLook().m_pKindIcons[TABLEKIND_ICON_CREATING]);
+  EXPECT_EQ(kind->GetLook().m_pBitmaps[0], Room().GetCellLook().m_pKindIcons[TABLEKIND_ICON_CREATING]);
   EXPECT_EQ(StateOf(kind), XGUI_RELEASED);
   EXPECT_EQ(StateOf(Cell(7).Part(TABLECELL_PART_CREATE)), XGUI_HIDDEN);
   EXPECT_EQ(StateOf(Cell(7).Part(TABLECELL_PART_JOIN)), XGUI_HIDDEN);
@@ -388,8 +409,8 @@ TEST_F(RoomView, ScriptsWithoutThePartsOfARoom) {
   m_Folder.Write("xrs/lobby_kavo.xrs", shipped);
   EditRoomScript("    practicePrivateIconBm = KindPracticePrivate\n", "");
   ASSERT_EQ(InitView(), 1);
-  EXPECT_EQ(TableCellLook().m_pKindIcons[TABLEKIND_ICON_PRACTICE_PRIVATE],
-            TableCellLook().m_pKindIcons[TABLEKIND_ICON_PRIVATE]);
+  EXPECT_EQ(Room().GetCellLook().m_pKindIcons[TABLEKIND_ICON_PRACTICE_PRIVATE],
+            Room().GetCellLook().m_pKindIcons[TABLEKIND_ICON_PRIVATE]);
 }
 
 // A choice in the settings panel is read at once and the room asked for again; leaving the room

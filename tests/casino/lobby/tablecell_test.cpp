@@ -3,12 +3,16 @@
 // little it touches when nothing changed.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "casino/lobby/tablecellid.h"
 #include "casino/lobby/tablecelllook.h"
 #include "casino/lobby/tableroom.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/resources/resflags.h"
 #include "roomviewfixture.h"
+#include "settingsstrip.h"
 
 namespace {
 
@@ -137,7 +141,7 @@ TEST_F(TableCells, APrivateTablesJoinButtonShowsOnlyToTheViewOnly) {
     EXPECT_EQ(StateOf(cell.Part(TABLECELL_PART_JOIN)), c.m_Join);
     EXPECT_EQ(StateOf(cell.Part(TABLECELL_PART_CREATE)), XGUI_HIDDEN);
     EXPECT_EQ(StateOf(cell.Part(TABLECELL_PART_KIND)), XGUI_RELEASED);
-    EXPECT_EQ(cell.Part(TABLECELL_PART_KIND)->GetLook().m_pBitmaps[0], TableCellLook().KindIcon(c.m_Kind));
+    EXPECT_EQ(cell.Part(TABLECELL_PART_KIND)->GetLook().m_pBitmaps[0], Room().GetCellLook().KindIcon(c.m_Kind));
     EXPECT_EQ(StateOf(cell.SeatButton(1)), c.m_FreeSeatButton);
     EXPECT_EQ(StateOf(cell.SeatButton(0)), XGUI_HIDDEN) << "a taken seat's button";
     EXPECT_EQ(TextOf(cell.SeatName(0)), "Ann");
@@ -191,7 +195,7 @@ TEST_F(TableCells, ATableBeingMadeShowsTheHourglassAndNoButtons) {
   ASSERT_TRUE(Open());
   CTableCell& cell = Cell(2);
   cell.DrawCreating();
-  EXPECT_EQ(cell.Part(TABLECELL_PART_KIND)->GetLook().m_pBitmaps[0], TableCellLook().m_pKindIcons[TABLEKIND_ICON_CREATING]);
+  EXPECT_EQ(cell.Part(TABLECELL_PART_KIND)->GetLook().m_pBitmaps[0], Room().GetCellLook().m_pKindIcons[TABLEKIND_ICON_CREATING]);
   EXPECT_EQ(StateOf(cell.Part(TABLECELL_PART_KIND)), XGUI_RELEASED);
   EXPECT_EQ(StateOf(cell.Part(TABLECELL_PART_JOIN)), XGUI_HIDDEN);
   EXPECT_EQ(StateOf(cell.Part(TABLECELL_PART_CREATE)), XGUI_HIDDEN);
@@ -200,7 +204,7 @@ TEST_F(TableCells, ATableBeingMadeShowsTheHourglassAndNoButtons) {
   const TableListEntry table = Table(TABLE_KIND_PUBLIC);
   cell.Draw(&table);
   EXPECT_EQ(cell.ShowsTable(), 1);
-  EXPECT_EQ(cell.Part(TABLECELL_PART_KIND)->GetLook().m_pBitmaps[0], TableCellLook().KindIcon(TABLE_KIND_PUBLIC));
+  EXPECT_EQ(cell.Part(TABLECELL_PART_KIND)->GetLook().m_pBitmaps[0], Room().GetCellLook().KindIcon(TABLE_KIND_PUBLIC));
   EXPECT_EQ(StateOf(cell.Part(TABLECELL_PART_JOIN)), XGUI_RELEASED);
 }
 
@@ -241,7 +245,7 @@ TEST_F(TableCells, ForcedShowStatesShowEmptySeatsParts) {
   for (const char* key : {"FORCEPLAYERICONS", "FORCEJOINBUTTONS", "FORCENAMETAGS"})
     EditRoomScript(std::string(key) + " = FALSE", std::string(key) + " = TRUE");
   ASSERT_TRUE(Open());
-  EXPECT_EQ(TableCellLook().m_NameTagShow, XGUI_RELEASED);
+  EXPECT_EQ(Room().GetCellLook().m_NameTagShow, XGUI_RELEASED);
   CTableCell& cell = Cell(5);
   for (int32_t seat = 0; seat < kViewSeats; ++seat) {
     SCOPED_TRACE(seat);
@@ -256,6 +260,56 @@ TEST_F(TableCells, ForcedShowStatesShowEmptySeatsParts) {
   EXPECT_EQ(TextOf(cell.SeatName(1)), " ");
   EXPECT_EQ(StateOf(cell.SeatName(1)), XGUI_RELEASED);
   EXPECT_EQ(StateOf(cell.SeatButton(0)), XGUI_RELEASED) << "a taken seat's button takes the forced state";
+}
+
+}  // namespace
+
+namespace {
+
+// The six kind icons as the room shows them at 20 pixels: no two alike in outline or mark, and
+// no two of one colour.
+TEST_F(TableCells, EachKindIconHasItsOwnShapeAndColour) {
+  ASSERT_EQ(StartClient(), 1);
+  CBitmap strip;
+  ASSERT_EQ(strip.Load("pictures/lobby/tablekinds.bmp", 0), 1);
+  ASSERT_EQ(strip.m_Width, 6 * 20);
+  ASSERT_EQ(strip.m_Height, 20);
+  const uint32_t key = PixelOf(strip, 0, 0);
+  struct SIcon {
+    std::vector<int> m_Shape;  // 0 outside, 1 face, 2 light mark
+    double m_R = 0, m_G = 0, m_B = 0;
+  };
+  std::vector<SIcon> icons(6);
+  for (int32_t k = 0; k < 6; ++k) {
+    int faces = 0;
+    for (int32_t y = 0; y < 20; ++y)
+      for (int32_t x = 0; x < 20; ++x) {
+        const uint32_t p = PixelOf(strip, k * 20 + x, y);
+        const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        const int part = p == key ? 0 : r + g + b > 600 ? 2 : 1;
+        icons[k].m_Shape.push_back(part);
+        if (part == 1) {
+          icons[k].m_R += r;
+          icons[k].m_G += g;
+          icons[k].m_B += b;
+          ++faces;
+        }
+      }
+    ASSERT_GT(faces, 40) << k;
+    icons[k].m_R /= faces;
+    icons[k].m_G /= faces;
+    icons[k].m_B /= faces;
+  }
+  for (int32_t a = 0; a < 6; ++a)
+    for (int32_t b = a + 1; b < 6; ++b) {
+      SCOPED_TRACE(testing::Message() << "icons " << a << " and " << b);
+      int differing = 0;
+      for (size_t i = 0; i < icons[a].m_Shape.size(); ++i) differing += icons[a].m_Shape[i] != icons[b].m_Shape[i];
+      EXPECT_GE(differing, 25);
+      const double colour = std::abs(icons[a].m_R - icons[b].m_R) + std::abs(icons[a].m_G - icons[b].m_G) +
+                            std::abs(icons[a].m_B - icons[b].m_B);
+      EXPECT_GE(colour, 60.0);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "casino/mainclient/moduleids.h"
-#include "forfunplayer.h"
+#include "support/forfunplayer.h"
 #include "gamelaunchfixture.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/dialogs/winctrl.h"
@@ -63,7 +63,7 @@ TEST_F(GameLaunchKavo, ForFunTheTableComesUpAndItsCloseBoxBringsTheLobbyBack) {
   {
     CStovaConn db;
     ASSERT_EQ(db.Init(), 1);
-    const uint32_t player = EnsureForFunPlayer(db, KAVOHOST_PLAYER, KAVOHOST_START_CASH);
+    const uint32_t player = EnsureForFunPlayer(db, FORFUN_PLAYER_NAME, FORFUN_START_CASH);
     ASSERT_NE(player, 0u);
     ASSERT_EQ(EnsureTableRecord(db, kTable, player), 1);
     db.Exit();

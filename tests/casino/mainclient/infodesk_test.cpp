@@ -271,6 +271,43 @@ TEST_F(InfoDesk, OverAJoinViewTheLobbyStaysAndTheViewResumes) {
   EXPECT_EQ(m_pClient->GetInfoDeskWindow(), nullptr);
 }
 
+// The table line of the card: the game's name, the limit the number chooses, the denomination
+// unless the limits script hides it, "(Practice)" for fun; nothing for a number below a game's.
+TEST_F(InfoDesk, TheTableLineFromTheGamesLimitsScript) {
+  auto line = [this](int32_t table, int32_t limit, int32_t denomination, int32_t* result) {
+    char text[GAMELIMITS_TEXT_SIZE] = "untouched";
+    *result = m_pClient->FormatGameLimits(table, limit, denomination, text);
+    return std::string(text);
+  };
+  int32_t result = 0;
+  EXPECT_EQ(line(1020005, 2, -1, &result), "Blackjack, 25 - 2,500");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(line(1022001, 3, -1, &result), "Single Deck Blackjack, 100 - 5,000");
+  for (const int32_t table : {0, 999, 1099000}) {
+    EXPECT_EQ(line(table, 1, -1, &result), "untouched") << table;
+    EXPECT_EQ(result, 0) << table;
+  }
+  m_pClient->m_nMoneyMode = MONEY_FORFUN;
+  EXPECT_EQ(line(1020005, 1, -1, &result), "Blackjack, 5 - 500 (Practice)");
+  m_pClient->m_nMoneyMode = MONEY_REAL;
+
+  // A script with chip denominations shows the chosen one, unless it hides them.
+  const std::string limits = ReadWholeFile(m_Folder.File("xrs/kavo_limits.xrs"));
+  const std::string settings = "{ = GameTableSettings\n";
+  const size_t at = limits.find(settings);
+  ASSERT_NE(at, std::string::npos);
+  const std::string denominations =
+      "    CHIPDENOMINATION = \"Chips\", \"<XML></XML>\", TRUE, \"1-5-25\", 1, FALSE, \"5-25-100\", 2\n";
+  std::string shown = limits;
+  shown.insert(at + settings.size(), denominations);
+  m_Folder.Write("xrs/kavo_limits.xrs", shown);
+  EXPECT_EQ(line(1020005, 2, 2, &result), "Blackjack, 25 - 2,500, 5-25-100");
+  std::string hidden = limits;
+  hidden.insert(at + settings.size(), denominations + "    HIDEDENOMINATION = 1\n");
+  m_Folder.Write("xrs/kavo_limits.xrs", hidden);
+  EXPECT_EQ(line(1020005, 2, 2, &result), "Blackjack, 25 - 2,500");
+}
+
 // The player's road through the windows, as the program runs them (a pass of the runtime, then
 // the client's pass), the fake answering as the server does: the lobby's info-desk button, the
 // list the server sends to a player who enters the desk, a row's player asked for and shown with

@@ -73,8 +73,11 @@ TEST_F(CLobbyTest, TheShippedSlideShowsRunOnTheirControls) {
   }
   // A few seconds of the lobby: the banners are shown in their controls.
   for (int32_t pass = 0; pass < 50; ++pass) xHandler();
-  EXPECT_EQ(LobbyState(IDC_LOBBY_FIRST_SLIDESHOW), XGUI_RELEASED);
-  EXPECT_EQ(LobbyState(IDC_LOBBY_FIRST_SLIDESHOW + 1), XGUI_RELEASED);
+  for (int32_t n = 0; n < 2; ++n) {
+    EXPECT_EQ(LobbyState(IDC_LOBBY_FIRST_SLIDESHOW + n), XGUI_RELEASED) << n;
+    // A static draws the picture it holds only as a picture control.
+    EXPECT_NE(Lobby(IDC_LOBBY_FIRST_SLIDESHOW + n)->GetFlags() & CNTRL_HASBITMAP, 0u) << n;
+  }
   ASSERT_NE(m_pClient->GetLobbyAnimation(), nullptr);
   EXPECT_TRUE(m_pClient->GetLobbyAnimation()->IsAnimating());
 }

@@ -107,6 +107,23 @@ TEST_F(ClientTable, JoinsPlaysARoundAndLeavesAgainstTheServerHalf) {
   EXPECT_FALSE(m_pServer->IsPlayerSeated(me));
 }
 
+// The player who opened the table by creating it learns the game's rules and the seats' holders as
+// a joining player does, and sits where he wants.
+TEST_F(ClientTable, TheCreatorOfATableIsSeated) {
+  const int32_t me = static_cast<int32_t>(CreateMember("cy", "250"));
+  StartServer(me, 2);
+  StartClient(me);
+  m_pClient->SetCreateMode(1);
+  m_pClient->m_WantSeat = 2;
+  ASSERT_TRUE(RunUntil([&] { return m_pServer->IsCreatorConnected() && m_pServer->GetReserveId() == 0; }));
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->HaveSlot() && m_pClient->AllocStatusDataAvailable(); }))
+      << m_ServerEnded << m_ClientEnded << " joined " << m_pClient->IsJoined() << " ids " << m_pClient->HavePlayerIds();
+  EXPECT_EQ(m_pClient->GetIndex(), 2);
+  EXPECT_TRUE(m_pServer->IsPlayerSeated(me));
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->GetSeatMoney(2) == Money(250); }));
+  EXPECT_EQ(m_pClient->m_GameSpecLimit, 500);
+}
+
 TEST_F(ClientTable, AReasonOneDeallocationOfTheOwnSeatEndsTheTable) {
   const int32_t me = static_cast<int32_t>(CreateMember("bo"));
   SitDown(me, 0);

@@ -24,14 +24,14 @@ const std::string kDist = VORRIN_DIST_DIR;
 // What the install builder stages beside the listed files, besides the packages.
 const std::set<std::string> kBuiltLists = {"filemap.lst", "srvmap.lst", "modstatus.lst"};
 // Staged but installed by no module: the installation medium's program `setup`, which lays out an
-// install folder from this one; and for the developers the for-fun table host that `make run`
-// starts, with what it writes in its folder when run (the player database, the options, the
-// start-up log, the user agreement's print page), and what the cashier writes there when the
-// cashier's test host (build/tests/cashierhost, never staged) runs it by hand in this folder.
-const std::set<std::string> kNotShipped = {"setup",           "kavotable",        "c2user.stova",
-                                           "c2user.stova-journal", "options.cfg", "startup.log",
-                                           "help/license.htm", "cashier.log",     "cashiernode.log",
-                                           "help/gcdepositinfo.html"};
+// install folder from this one; what the casino writes in its folder when `make run` starts it
+// here (the player database, the options, the campaign file, the start-up log, the info node's
+// log of a debugging run, the user agreement's print page); and what the cashier writes there when
+// the cashier's test host (build/tests/cashierhost, never staged) runs it by hand in this folder.
+const std::set<std::string> kNotShipped = {"setup",           "c2user.stova",     "c2user.stova-journal",
+                                           "options.cfg",     "cam.cas",          "startup.log",
+                                           "INFONODE.LOG",    "help/license.htm", "cashier.log",
+                                           "cashiernode.log", "help/gcdepositinfo.html"};
 // The test side of the cashier: its host and the fakes it runs against.
 const std::set<std::string> kTestPrograms = {"cashierhost", "fakeuserprocess", "proxypeer"};
 

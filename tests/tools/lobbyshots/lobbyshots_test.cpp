@@ -75,7 +75,7 @@ TEST(LobbyShots, TheRoomOfTheDemoModelHeadlessWithItsButtonsAndAPopUp) {
       gold += p[0] > 200 && p[1] > 160 && p[2] < 160;
     }
   EXPECT_GT(gold, 150);
-  EXPECT_EQ(Pixel(image, 200 + 2 + 8 + 90, 52 + 210 + 28 + 60), (std::array<int, 3>{14, 40, 30}));
+  EXPECT_EQ(Pixel(image, 200 + 2 + 8 + 90, 52 + 210 + 36 + 56), (std::array<int, 3>{14, 40, 30}));
 }
 
 TEST(LobbyShots, WrongArgumentsAreRefused) {

@@ -157,7 +157,7 @@ KIND_LOOKS = [
     ("reserved", (224, 160, 40)),
     ("private", (200, 44, 44)),
     ("practice", (60, 120, 220)),
-    ("practice private", (60, 120, 220)),
+    ("practice private", (136, 84, 204)),
     ("creating", (170, 170, 160)),
 ]
 

@@ -1,0 +1,171 @@
+// Play for fun to a table the lobby creates at once (the main script's QUICKGAMESTART), a round
+// there and back, as the program runs it: the direct start writes the game's table as the lobby
+// writes every table of play for fun and opens kavo.so with the seat asked for on arrival; the
+// scripted table player meets no practice-money offer at this private table, bets a 25 chip, deals,
+// stands and leaves by the close box; the lobby then shows the balance the player database keeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "casino/account/memberids.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/clientstates.h"
+#include "casino/mainclient/lobbyids.h"
+#include "casino/mainclient/mainclient.h"
+#include "common/tables/clienttablebase.h"
+#include "common/widgets/forfundlg.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/casino/memberformfill.h"
+#include "support/controlreaders.h"
+#include "support/httppeers.h"
+#include "support/pyoracle.h"
+#include "support/tableplayer/scriptedplayer.h"
+#include "support/testpaths.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+constexpr int32_t kCloseBox = 1002;
+
+// Long n (from 0) of a record given as the hex of its bytes, little-endian.
+int32_t LongOfBlob(const std::string& hex, int32_t n) {
+  uint32_t v = 0;
+  for (int32_t b = 3; b >= 0; --b) v = (v << 8) | std::stoul(hex.substr(static_cast<size_t>((4 * n + b) * 2), 2), nullptr, 16);
+  return static_cast<int32_t>(v);
+}
+
+// Every frame of the table's: whether a practice-money window showed (the table's own windows of
+// those numbers, a watch window among them, lack the dialog's controls).
+class CPracticeMoneyWatch : public CTimer {
+ public:
+  void TimerHandler(uint32_t) override {
+    if (SectionControl(TABLEDLG_FORFUN_REQUEST, FORFUN_PROGRESS)) m_Offered = true;
+    for (int32_t window : {TABLEDLG_FORFUN_CHOSEN, TABLEDLG_FORFUN_ANSWER})
+      if (SectionControl(window, FORFUN_CLOSE)) m_Offered = true;
+  }
+  bool m_Offered = false;
+};
+
+struct SDirectRow {
+  const char* m_What;
+  int32_t m_Game;
+  const char* m_SpotMaps;
+  bool m_SideBet;
+};
+
+class DirectStart : public CRoadTest, public ::testing::WithParamInterface<SDirectRow> {
+ protected:
+  void SetUp() override {
+    CRoadTest::SetUp();
+    // The main script changed as a developer changes it: it no longer matches the staged lists,
+    // so the check of the files is off.
+    std::string script = ReadWholeFile(m_Folder.File("xrs/mc_main.xrs"));
+    const std::string from = "    QUICKGAMESTART = 0\n";
+    const size_t at = script.find(from);
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, from.size(), "    QUICKGAMESTART = " + std::to_string(GetParam().m_Game * 1000) + "\n");
+    m_Folder.Write("xrs/mc_main.xrs", script);
+    m_Folder.Write("mainclient_debugoptions.cfg", "validate = off\n");
+  }
+  std::string TableRow(int32_t tableId) {
+    const auto rows = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT owner, table_type, record FROM tables WHERE id = " +
+                                                         std::to_string(tableId));
+    return rows.size() == 1 ? rows[0] : "";
+  }
+  std::vector<std::string> CashOf(int32_t member) {
+    const std::string out = RunForOutput({"python3", std::string(VorrinTestToolsDir()) + "/stova_read_cash.py",
+                                          m_Folder.File("c2user.stova"), std::to_string(member)});
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < out.size()) {
+      const size_t end = out.find_first_of(" \n", at);
+      words.push_back(out.substr(at, end - at));
+      at = end == std::string::npos ? out.size() : end + 1;
+    }
+    return words;
+  }
+};
+
+TEST_P(DirectStart, TheGamesTableOpensAtOnceARoundIsPlayedAndTheLobbyShowsTheBookedBalance) {
+  const SDirectRow& row = GetParam();
+  const SRoundPlan plan{row.m_What, row.m_Game, row.m_SpotMaps, 0, row.m_SideBet};
+  CScriptedPlayer player(plan, false, CScriptedPlayer::kOnArrival);
+  CPracticeMoneyWatch watch;
+  ASSERT_EQ(player.AddTimer(20), 1);
+  ASSERT_EQ(watch.AddTimer(20), 1);
+  std::string balance;
+  int32_t stateAtLobby = 0, restart = -1, cashier = -1;
+  bool tableLeft = true;
+  // The table server takes its record out of the database as the table opens: it is read in the
+  // pass between its writing and the game's start.
+  std::string record;
+  Pilot().EachPass([&](int32_t) {
+    CMainClient* client = GetMainClient();
+    if (record.empty() && client && client->m_nDirectStartGame && client->m_nState == MC_LOBBY)
+      record = TableRow(row.m_Game * 1000 + 1);
+  });
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot()
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([&] { return player.Step() >= CScriptedPlayer::kBalanceShown && IsSectionShown(IDD_LOBBY); },
+            [&] {
+              balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE);
+              CMainClient* client = GetMainClient();
+              stateAtLobby = client->m_nState;
+              // The module answered 1 (the lobby): no restart, no cashier asked for.
+              restart = client->m_bRestartClient;
+              cashier = client->m_bCashierRequest;
+              tableLeft = !IsSectionShown(KAVOPLAYER_TABLE_WINDOW);
+            },
+            "the lobby again")
+      .When([&] { return ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE) != balance; }, [&] {
+        balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE);
+      }, "the balance after the round")
+      .Click(IDD_LOBBY, kCloseBox)
+      .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  EXPECT_EQ(RunMain(), 1);
+  player.RemoveAllTimers();
+  watch.RemoveAllTimers();
+
+  ASSERT_FALSE(player.GaveUp()) << "stuck at: " << player.StepName();
+  EXPECT_FALSE(watch.m_Offered) << "no practice money at a private table";
+  EXPECT_EQ(player.SeatBet(), 0) << "the seat came with the arrival, not with a bet";
+  EXPECT_TRUE(tableLeft);
+  EXPECT_EQ(stateAtLobby, MC_LOBBY);
+  EXPECT_EQ(restart, 0);
+  EXPECT_EQ(cashier, 0);
+  const std::vector<int32_t> tail(m_States.end() - std::min<size_t>(m_States.size(), 6), m_States.end());
+  EXPECT_EQ(tail, (std::vector<int32_t>{MC_PREPAREGUI, MC_CREATEGUI, MC_LOBBY, MC_QUITREQUEST, MC_QUITCONFIRM,
+                                         MC_USERQUIT}));
+
+  ASSERT_FALSE(record.empty());
+  EXPECT_EQ(record.substr(0, record.find('\t')), "1") << "owner";
+  EXPECT_EQ(record.substr(record.find('\t') + 1, 1), "2") << "a private table";
+  const std::string blob = record.substr(record.rfind('\t') + 1);
+  ASSERT_GE(blob.size(), 64u);
+  const int32_t limitLevel = LongOfBlob(blob, 6), timeLevel = LongOfBlob(blob, 7);
+  EXPECT_TRUE(limitLevel >= 1 && limitLevel <= 3) << limitLevel;
+  EXPECT_TRUE(timeLevel >= 1 && timeLevel <= 2) << timeLevel;
+
+  // The round was booked on the player's own cash, and the lobby shows what the database keeps.
+  const auto ids = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT id FROM users WHERE name = 'vorrin'");
+  ASSERT_EQ(ids.size(), 1u);
+  const std::vector<std::string> cash = CashOf(std::stoi(ids[0]));
+  ASSERT_EQ(cash.size(), 5u);
+  EXPECT_EQ(cash[3], "1") << "the bookings add up to the balance";
+  EXPECT_NE(CentsOf(cash[0].c_str()), 500000) << "a round was booked";
+  EXPECT_EQ(CentsOf(balance.c_str()), CentsOf(cash[0].c_str())) << balance << " shown, " << cash[0] << " kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DirectStart,
+                         ::testing::Values(SDirectRow{"regular", 1020, "kavo_", false},
+                                           SDirectRow{"side bet", 1021, "kavo_ss_", true}),
+                         [](const ::testing::TestParamInfo<SDirectRow>& info) {
+                           return info.param.m_SideBet ? std::string("SideBetTable") : std::string("RegularTable");
+                         });
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The roads through the whole client: the program's run as `main` runs it (ClientMain), in a
+// fresh copy of the install folder with its shipped scripts, on the headless display, driven by
+// the autopilot under its frame budget. Each pass of the client's ticker records the state (and, in
+// state 1, the start-up step) it works in, and the keywords its info node sends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/clientfixture.h"
+
+class CCommNode;
+class CMainClient;
+
+class CRoadTest : public CClientTest {
+ protected:
+  static constexpr int32_t kPassBudget = 20000;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // The autopilot of the next run (made at once, so a test can script it before RunMain).
+  CAutopilot& Pilot();
+  // ClientMain on these words; its result. The autopilot goes with the run.
+  int32_t RunMain(const std::vector<std::string>& words = {});
+  // A new start of the program in the same folder: fresh globals, the records cleared.
+  void NextStart();
+
+  // The states the passes saw, consecutive repeats folded, and the steps of state 1.
+  std::vector<int32_t> m_States;
+  std::vector<int32_t> m_Steps;
+  // The first items' keywords of what the info node sent, in order.
+  std::vector<std::string> m_Sent;
+
+ private:
+  void CompleteInstallation();
+  // Each pass of the client's ticker, before the state's work.
+  static void Record(const CMainClient& client);
+  static int32_t RecordSend(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver);
+
+  CCommNode* m_pWatchedNode = nullptr;
+};
