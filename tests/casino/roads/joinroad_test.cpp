@@ -37,17 +37,6 @@ constexpr int32_t kMenuJoin = 910;
 // The seat the player picks in the room's settings (from 0).
 constexpr int32_t kSeat = 3;
 
-// Every frame of the table's: the join mode the table was opened with and whether a
-// practice-money window showed.
-class CTableWatch : public CTimer {
- public:
-  void TimerHandler(uint32_t) override {
-    for (int32_t window : {TABLEDLG_FORFUN_REQUEST, TABLEDLG_FORFUN_CHOSEN, TABLEDLG_FORFUN_ANSWER})
-      if (IsSectionShown(window)) m_Offered = true;
-  }
-  bool m_Offered = false;
-};
-
 struct SJoinRow {
   const char* m_What;
   int32_t m_Game;
@@ -85,19 +74,6 @@ class JoinRoad : public CRoadTest, public ::testing::WithParamInterface<SJoinRow
         .When([&] { return ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE) != m_BalanceBefore; },
               [&] { balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the balance after the round");
   }
-  std::vector<std::string> CashOf(const std::string& member) {
-    const std::string out = RunForOutput({"python3", std::string(VorrinTestToolsDir()) + "/stova_read_cash.py",
-                                          m_Folder.File("c2user.stova"), member});
-    std::vector<std::string> words;
-    size_t at = 0;
-    while (at < out.size()) {
-      const size_t end = out.find_first_of(" \n", at);
-      words.push_back(out.substr(at, end - at));
-      at = end == std::string::npos ? out.size() : end + 1;
-    }
-    return words;
-  }
-
   int32_t m_StateAtLobby = 0;
   bool m_TableLeft = false;
   std::string m_BalanceBefore;
@@ -108,7 +84,7 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   CScriptedPlayer first(plan, false, CScriptedPlayer::kOnArrival), second(plan, false, CScriptedPlayer::kOnArrival);
   first.SitAt(kSeat);
   second.SitAt(kSeat);
-  CTableWatch watch;
+  CPracticeMoneyWatch watch;
   ASSERT_EQ(watch.AddTimer(20), 1);
   // Each time the client is about to open the table: its join mode and the table's record.
   std::vector<int32_t> joinModes;
@@ -119,10 +95,8 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
     if (!client) return;
     if (client->m_nState == MC_PLAY && lastState != MC_PLAY) {
       joinModes.push_back(client->m_nJoinMode);
-      const auto rows = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") +
-                                                           "\nSELECT owner, table_type FROM tables WHERE id = " +
-                                                           std::to_string(client->m_nTableId));
-      records.push_back(rows.size() == 1 ? rows[0] : "");
+      const std::string row = TableRow(client->m_nTableId);
+      records.push_back(row.substr(0, row.rfind('\t')));
     }
     lastState = client->m_nState;
   });
@@ -181,9 +155,7 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   EXPECT_EQ(joins, expected);
 
   // Both rounds were booked on the player's own cash, and the lobby shows what the database keeps.
-  const auto ids = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT id FROM users WHERE name = 'vorrin'");
-  ASSERT_EQ(ids.size(), 1u);
-  const std::vector<std::string> cash = CashOf(ids[0]);
+  const std::vector<std::string> cash = VorrinCash();
   ASSERT_EQ(cash.size(), 5u);
   EXPECT_EQ(cash[3], "1") << "the bookings add up to the balance";
   EXPECT_NE(CentsOf(balance1.c_str()), 500000) << "the first round was booked";
