@@ -17,6 +17,7 @@ constexpr const char* kMoneyFormat = "%5.2f";
 // The balance shows only in a control that holds a whole amount; zero without a login needs less.
 constexpr int32_t kBalanceSize = 10;
 constexpr int32_t kZeroSize = 3;
+constexpr const char* kNoBalance = "-";
 constexpr uint32_t kNewsSpeed = 20;
 }  // namespace
 
@@ -28,6 +29,14 @@ void CMainClient::SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>
   std::vector<char> text(static_cast<size_t>(size), '\0');
   m_Translate.CreateCurrStr(text.data(), text.size(), kMoneyFormat, amount);
   xSetControlText(control, text.data());
+}
+
+void CMainClient::SetFurtherBalance(int32_t controlId, int32_t valid, const CHugeFixedPoint<10, 10>& amount) {
+  if (valid) return SetLobbyMoney(controlId, amount, kBalanceSize);
+  // A balance the server never told (play for fun has none) reads as none, not as a blank
+  // behind its label.
+  CControlBase* control = m_pLobbyWindow ? m_pLobbyWindow->GetCtrl(controlId) : nullptr;
+  if (control && control->GetTextBufferSize() >= kZeroSize) xSetControlText(control, kNoBalance);
 }
 
 void CMainClient::RefreshBalanceDisplay() {
@@ -46,8 +55,8 @@ void CMainClient::RefreshBalanceDisplay() {
     xSetControlText(name, cut.data());
   }
   if (login.m_bBalanceValid) SetLobbyMoney(IDC_LOBBY_BALANCE, login.m_Balance, kBalanceSize);
-  if (login.m_bMoneyAValid) SetLobbyMoney(IDC_LOBBY_BALANCE2, login.m_MoneyA, kBalanceSize);
-  if (login.m_bMoneyBValid) SetLobbyMoney(IDC_LOBBY_BALANCE3, login.m_MoneyB, kBalanceSize);
+  SetFurtherBalance(IDC_LOBBY_BALANCE2, login.m_bMoneyAValid, login.m_MoneyA);
+  SetFurtherBalance(IDC_LOBBY_BALANCE3, login.m_bMoneyBValid, login.m_MoneyB);
 }
 
 void CMainClient::UpdateLobbyScrollText() {

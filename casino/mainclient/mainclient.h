@@ -702,6 +702,8 @@ class CMainClient : public CTimer {
   // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
   // the lobby window whose text holds at least minSize bytes.
   void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize);
+  // One of the two further balances: its amount when the server told one, else "-".
+  void SetFurtherBalance(int32_t controlId, int32_t valid, const CHugeFixedPoint<10, 10>& amount);
 
   // The comp program's parts.
   void ShowCompWait();

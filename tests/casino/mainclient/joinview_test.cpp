@@ -222,6 +222,33 @@ TEST_F(JoinView, TheRoomViewIsToldTheTableToRejoinOnce) {
   EXPECT_EQ(m_pClient->m_nRejoinTableId, kStubGame + 5);
 }
 
+// The room view shows the jackpots itself: the lobby's jackpot window goes while it is open and
+// comes back with the lobby, after a cancel as after a game; the table window leaves it standing.
+TEST_F(JoinView, TheLobbysJackpotsStepAsideForTheRoom) {
+  ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
+  ASSERT_NE(m_pClient->GetJackpotWindow(), nullptr) << "the shipped lobby shows its jackpots";
+  m_pClient->m_nJoinTableType = JOINVIEW_ROOM;
+  Script().m_Passes = 3;
+  for (const int32_t table : {0, kStubGame + 1}) {
+    SCOPED_TRACE(table);
+    Script().m_TableId = table;
+    Log() = SViewLog{};
+    AskJoin();
+    Road(2);
+    EXPECT_EQ(m_pClient->m_nState, MC_JOINWAIT);
+    EXPECT_EQ(m_pClient->GetJackpotWindow(), nullptr);
+    Road(50, [&] { return m_pClient->m_nState == MC_LOBBY; });
+    EXPECT_EQ(m_pClient->m_nState, MC_LOBBY);
+    EXPECT_NE(m_pClient->GetJackpotWindow(), nullptr);
+  }
+  m_pClient->m_nJoinTableType = JOINVIEW_TABLE_WINDOW;
+  JackpotWindow* standing = m_pClient->GetJackpotWindow();
+  Log() = SViewLog{};
+  AskJoin();
+  Road(2);
+  EXPECT_EQ(m_pClient->GetJackpotWindow(), standing);
+}
+
 // The second client class tells its view every game whose module the status file holds as
 // installed; a game the file does not list, or lists with a status that is no number, is not told.
 TEST_F(JoinView, TheVariantTellsItsViewExactlyTheInstalledGames) {

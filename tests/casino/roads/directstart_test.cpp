@@ -37,18 +37,6 @@ int32_t LongOfBlob(const std::string& hex, int32_t n) {
   return static_cast<int32_t>(v);
 }
 
-// Every frame of the table's: whether a practice-money window showed (the table's own windows of
-// those numbers, a watch window among them, lack the dialog's controls).
-class CPracticeMoneyWatch : public CTimer {
- public:
-  void TimerHandler(uint32_t) override {
-    if (SectionControl(TABLEDLG_FORFUN_REQUEST, FORFUN_PROGRESS)) m_Offered = true;
-    for (int32_t window : {TABLEDLG_FORFUN_CHOSEN, TABLEDLG_FORFUN_ANSWER})
-      if (SectionControl(window, FORFUN_CLOSE)) m_Offered = true;
-  }
-  bool m_Offered = false;
-};
-
 struct SDirectRow {
   const char* m_What;
   int32_t m_Game;
@@ -69,23 +57,6 @@ class DirectStart : public CRoadTest, public ::testing::WithParamInterface<SDire
     script.replace(at, from.size(), "    QUICKGAMESTART = " + std::to_string(GetParam().m_Game * 1000) + "\n");
     m_Folder.Write("xrs/mc_main.xrs", script);
     m_Folder.Write("mainclient_debugoptions.cfg", "validate = off\n");
-  }
-  std::string TableRow(int32_t tableId) {
-    const auto rows = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT owner, table_type, record FROM tables WHERE id = " +
-                                                         std::to_string(tableId));
-    return rows.size() == 1 ? rows[0] : "";
-  }
-  std::vector<std::string> CashOf(int32_t member) {
-    const std::string out = RunForOutput({"python3", std::string(VorrinTestToolsDir()) + "/stova_read_cash.py",
-                                          m_Folder.File("c2user.stova"), std::to_string(member)});
-    std::vector<std::string> words;
-    size_t at = 0;
-    while (at < out.size()) {
-      const size_t end = out.find_first_of(" \n", at);
-      words.push_back(out.substr(at, end - at));
-      at = end == std::string::npos ? out.size() : end + 1;
-    }
-    return words;
   }
 };
 
@@ -152,9 +123,7 @@ TEST_P(DirectStart, TheGamesTableOpensAtOnceARoundIsPlayedAndTheLobbyShowsTheBoo
   EXPECT_TRUE(timeLevel >= 1 && timeLevel <= 2) << timeLevel;
 
   // The round was booked on the player's own cash, and the lobby shows what the database keeps.
-  const auto ids = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT id FROM users WHERE name = 'vorrin'");
-  ASSERT_EQ(ids.size(), 1u);
-  const std::vector<std::string> cash = CashOf(std::stoi(ids[0]));
+  const std::vector<std::string> cash = VorrinCash();
   ASSERT_EQ(cash.size(), 5u);
   EXPECT_EQ(cash[3], "1") << "the bookings add up to the balance";
   EXPECT_NE(CentsOf(cash[0].c_str()), 500000) << "a round was booked";

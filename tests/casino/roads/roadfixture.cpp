@@ -10,6 +10,11 @@
 #include "common/updater/fversiondefaults.h"
 #include "common/updater/fvmodulehandler.h"
 #include "ostrelcomm/commnode.h"
+#include "common/tables/clienttablebase.h"
+#include "common/widgets/forfundlg.h"
+#include "support/controlreaders.h"
+#include "support/httppeers.h"
+#include "support/pyoracle.h"
 #include "support/testpaths.h"
 
 namespace {
@@ -102,4 +107,32 @@ int32_t CRoadTest::RecordSend(CCommNode*, const void*& data, uint32_t& size, int
   const std::string text(static_cast<const char*>(data), size);
   g_pRoad->m_Sent.push_back(text.substr(0, text.find_first_of(" =\n")));
   return 1;
+}
+
+void CPracticeMoneyWatch::TimerHandler(uint32_t) {
+  if (SectionControl(TABLEDLG_FORFUN_REQUEST, FORFUN_PROGRESS)) m_Offered = true;
+  for (int32_t window : {TABLEDLG_FORFUN_CHOSEN, TABLEDLG_FORFUN_ANSWER})
+    if (SectionControl(window, FORFUN_CLOSE)) m_Offered = true;
+}
+
+std::string CRoadTest::TableRow(int32_t tableId) {
+  const auto rows = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") +
+                                                       "\nSELECT owner, table_type, record FROM tables WHERE id = " +
+                                                       std::to_string(tableId));
+  return rows.size() == 1 ? rows[0] : "";
+}
+
+std::vector<std::string> CRoadTest::VorrinCash() {
+  const auto ids = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT id FROM users WHERE name = 'vorrin'");
+  if (ids.size() != 1) return {};
+  const std::string out = RunForOutput(
+      {"python3", std::string(VorrinTestToolsDir()) + "/stova_read_cash.py", m_Folder.File("c2user.stova"), ids[0]});
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = out.find_first_of(" \n", at);
+    words.push_back(out.substr(at, end - at));
+    at = end == std::string::npos ? out.size() : end + 1;
+  }
+  return words;
 }

@@ -8,10 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/system/timers.h"
 #include "support/clientfixture.h"
 
 class CCommNode;
 class CMainClient;
+
+// Every frame of a table's: whether a practice-money window showed (the table's own windows of
+// those numbers, a watch window among them, lack the dialog's controls).
+class CPracticeMoneyWatch : public CTimer {
+ public:
+  void TimerHandler(uint32_t) override;
+  bool m_Offered = false;
+};
 
 class CRoadTest : public CClientTest {
  protected:
@@ -26,6 +35,13 @@ class CRoadTest : public CClientTest {
   int32_t RunMain(const std::vector<std::string>& words = {});
   // A new start of the program in the same folder: fresh globals, the records cleared.
   void NextStart();
+  // The owner, the table type and the record (hex) of that table in the folder's player
+  // database, tab-separated; empty when it has none.
+  std::string TableRow(int32_t tableId);
+  // What tests/tools/stova_read_cash.py reads of "vorrin" in the folder's player database: his
+  // balance, the bookings' count, their last balance, whether they add up (1) and their sum;
+  // empty when he is not there.
+  std::vector<std::string> VorrinCash();
 
   // The states the passes saw, consecutive repeats folded, and the steps of state 1.
   std::vector<int32_t> m_States;

@@ -1,0 +1,172 @@
+// Play for fun from the lobby to a table the room view creates, as the program runs it on the
+// shipped scripts (JOINTABLE_TYPE 1, no direct start): the game's menu, the room, seat 3 chosen in
+// the room's settings, the create, a round at kavo.so from that seat, the lobby again with the
+// balance the player database keeps; a second visit to the same table, and the room left without
+// a table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/account/memberids.h"
+#include "casino/account/tablesettingswindow.h"
+#include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tablejoinview.h"
+#include "casino/lobby/tableviewbase.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/clientstates.h"
+#include "casino/mainclient/lobbyids.h"
+#include "casino/mainclient/mainclient.h"
+#include "common/tables/clienttablebase.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/casino/memberformfill.h"
+#include "support/controlreaders.h"
+#include "support/pyoracle.h"
+#include "support/tableplayer/scriptedplayer.h"
+#include "support/testpaths.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+constexpr int32_t kCloseBox = 1002;
+// A game menu's entry: the game's base plus its offset ("Join a table").
+constexpr int32_t kMenuJoin = 910;
+// The seat the player picks in the room's settings (from 0).
+constexpr int32_t kSeat = 3;
+
+struct SJoinRow {
+  const char* m_What;
+  int32_t m_Game;
+  const char* m_SpotMaps;
+  bool m_SideBet;
+};
+
+class JoinRoad : public CRoadTest, public ::testing::WithParamInterface<SJoinRow> {
+ protected:
+  int32_t Base() const { return GetParam().m_Game * 1000; }
+  SRoundPlan Plan() const { return SRoundPlan{GetParam().m_What, GetParam().m_Game, GetParam().m_SpotMaps, 0, GetParam().m_SideBet}; }
+
+  // The game's join picked from its menu in the lobby, seat 3 chosen in the room's settings and
+  // a new table made in the room's first place; the player at the table plays his round from
+  // there. The lobby's balance once it answered after the visit goes to balance.
+  void Visit(CScriptedPlayer& player, std::string& balance) {
+    Pilot()
+        .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); },
+              [&] { balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the lobby with its balance")
+        .Click(IDD_LOBBY, Base())
+        .Click(IDD_LOBBY, Base() + kMenuJoin)
+        .Click(TABLEJOIN_SETTINGS_PANEL, TABLESETTINGS_GROUP_POSITION + kSeat)
+        .When([] { return GetMainClient()->GetJoinView() && GetMainClient()->GetJoinView()->GetChosenSeat() == kSeat; },
+              [] {}, "seat 4 (index 3) chosen")
+        .When([] { return true; }, [&] { player.AddTimer(20); }, "the player ready for the table")
+        .Click(TABLEVIEW_WINDOW, TableCellId(1, TABLECELL_PART_CREATE))
+        .When([&] { return player.Step() >= CScriptedPlayer::kBalanceShown && IsSectionShown(IDD_LOBBY); },
+              [&] {
+                CMainClient* client = GetMainClient();
+                m_StateAtLobby = client->m_nState;
+                m_TableLeft = !IsSectionShown(KAVOPLAYER_TABLE_WINDOW) && !client->GetJoinView();
+                m_BalanceBefore = balance;
+              },
+              "the lobby again")
+        .When([&] { return ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE) != m_BalanceBefore; },
+              [&] { balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the balance after the round");
+  }
+  int32_t m_StateAtLobby = 0;
+  bool m_TableLeft = false;
+  std::string m_BalanceBefore;
+};
+
+TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedBalance) {
+  const SRoundPlan plan = Plan();
+  CScriptedPlayer first(plan, false, CScriptedPlayer::kOnArrival), second(plan, false, CScriptedPlayer::kOnArrival);
+  first.SitAt(kSeat);
+  second.SitAt(kSeat);
+  CPracticeMoneyWatch watch;
+  ASSERT_EQ(watch.AddTimer(20), 1);
+  // Each time the client is about to open the table: its join mode and the table's record.
+  std::vector<int32_t> joinModes;
+  std::vector<std::string> records;
+  int32_t lastState = 0;
+  Pilot().EachPass([&](int32_t) {
+    CMainClient* client = GetMainClient();
+    if (!client) return;
+    if (client->m_nState == MC_PLAY && lastState != MC_PLAY) {
+      joinModes.push_back(client->m_nJoinMode);
+      const std::string row = TableRow(client->m_nTableId);
+      records.push_back(row.substr(0, row.rfind('\t')));
+    }
+    lastState = client->m_nState;
+  });
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  std::string balance1, balance2;
+  Visit(first, balance1);
+  bool firstLeft = false;
+  int32_t firstState = 0;
+  Pilot().When([] { return true; }, [&] {
+    firstLeft = m_TableLeft;
+    firstState = m_StateAtLobby;
+    first.RemoveAllTimers();
+  }, "the first visit noted");
+  // The same table again: the local create replaces its record.
+  Visit(second, balance2);
+  // The room left without a table.
+  Pilot()
+      .Click(IDD_LOBBY, Base())
+      .Click(IDD_LOBBY, Base() + kMenuJoin)
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_CANCEL)
+      .When([] { return GetMainClient()->m_nState == MC_LOBBY && IsSectionShown(IDD_LOBBY); }, [] {}, "the lobby after the cancel")
+      .Click(IDD_LOBBY, kCloseBox)
+      .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  EXPECT_EQ(RunMain(), 1);
+  first.RemoveAllTimers();
+  second.RemoveAllTimers();
+  watch.RemoveAllTimers();
+
+  for (CScriptedPlayer* player : {&first, &second}) {
+    ASSERT_FALSE(player->GaveUp()) << "stuck at: " << player->StepName();
+    EXPECT_EQ(player->SideBetPlaced(), plan.m_SideBet);
+  }
+  // Seat 3's cash: the 25 chip left the 5,000.00 he came with, then what the first round left.
+  EXPECT_EQ(CentsOf(first.CashWithBet().c_str()), 497500) << first.CashWithBet();
+  EXPECT_EQ(CentsOf(second.CashWithBet().c_str()), CentsOf(first.CashShown().c_str()) - 2500) << second.CashWithBet();
+  EXPECT_FALSE(watch.m_Offered) << "no practice money at a private table";
+  EXPECT_EQ(joinModes, (std::vector<int32_t>{kSeat, kSeat})) << "the game was opened at the seat picked";
+  // The game's own table, written by the room's create each time: the player's, private.
+  EXPECT_EQ(records, (std::vector<std::string>{"1\t2", "1\t2"}));
+  EXPECT_TRUE(firstLeft);
+  EXPECT_EQ(firstState, MC_LOBBY);
+  EXPECT_TRUE(m_TableLeft);
+  EXPECT_EQ(m_StateAtLobby, MC_LOBBY);
+
+  // 17 -> 25 -> 26 -> 23 -> 17 twice, then 25 -> 26 -> 27 -> 17.
+  std::vector<int32_t> joins;
+  for (const int32_t state : m_States)
+    if (state == MC_LOBBY || state == MC_JOINTABLE || state == MC_JOINWAIT || state == MC_PLAY || state == MC_JOINCANCEL)
+      joins.push_back(state);
+  const std::vector<int32_t> visit{MC_LOBBY, MC_JOINTABLE, MC_JOINWAIT, MC_PLAY};
+  std::vector<int32_t> expected;
+  for (int32_t n = 0; n < 2; ++n) expected.insert(expected.end(), visit.begin(), visit.end());
+  expected.insert(expected.end(), {MC_LOBBY, MC_JOINTABLE, MC_JOINWAIT, MC_JOINCANCEL, MC_LOBBY});
+  EXPECT_EQ(joins, expected);
+
+  // Both rounds were booked on the player's own cash, and the lobby shows what the database keeps.
+  const std::vector<std::string> cash = VorrinCash();
+  ASSERT_EQ(cash.size(), 5u);
+  EXPECT_EQ(cash[3], "1") << "the bookings add up to the balance";
+  EXPECT_NE(CentsOf(balance1.c_str()), 500000) << "the first round was booked";
+  EXPECT_EQ(CentsOf(balance2.c_str()), CentsOf(cash[0].c_str())) << balance2 << " shown, " << cash[0] << " kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, JoinRoad,
+                         ::testing::Values(SJoinRow{"regular", 1020, "kavo_", false},
+                                           SJoinRow{"side bet", 1021, "kavo_ss_", true}),
+                         [](const ::testing::TestParamInfo<SJoinRow>& info) {
+                           return info.param.m_SideBet ? std::string("SideBetTable") : std::string("RegularTable");
+                         });
+
+}  // namespace
