@@ -13,6 +13,8 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/graphics/font.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resflags.h"
@@ -447,6 +449,46 @@ TEST_F(RoomView, AwayAtTheCashierTheRoomTakesNoClicks) {
   EXPECT_EQ(CTableViewBase::IsAway(TABLEVIEW_REQUEST_CASHIER), 0);
   EXPECT_EQ(StateOf(Cell(1).SeatButton(0)), XGUI_HIDDEN);
   EXPECT_EQ(StateOf(Cell(1).SeatButton(2)), XGUI_RELEASED);
+}
+
+// The room's texts whole in their places, as a player reads them at 800x600: the jackpots' text
+// until their first amounts come (for fun they never come), the amounts counted, the players'
+// names on their tags, the player's name and balance.
+TEST_F(RoomView, TheRoomsTextsFitTheirPlaces) {
+  const auto unclipped = [](CControlBase* control) {
+    const std::string text = TextOf(control);
+    CFont* font = control->GetLook().m_pFont ? control->GetLook().m_pFont : xWinCtrl()->GetDefaultFont();
+    int32_t width = 0, height = 0;
+    control->GetSize(width, height);
+    // A static writes inside a pixel of inset and a pixel of margin on each side (plus its bevel
+    // when extruded); a single-line text drops the words that pass that.
+    const int32_t bevel = (control->GetFlags() & CNTRL_EXTRUDED) ? control->GetLook().m_Bevel : 0;
+    width -= 2 * (bevel + 2);
+    const int32_t needed = font->GetTextWidth(text.c_str(), -1, -1, TEXT_SINGLELINE);
+    EXPECT_LE(needed, width) << "\"" << text << "\" in control " << control->GetID();
+    return !text.empty();
+  };
+  m_Start.m_Balance = "123456.78";
+  ASSERT_TRUE(StartAll());
+  m_Tables = CFakeTables::Demo();
+  ASSERT_TRUE(OpenRoom());
+  CDialog* jackpots = Room().GetJackpots()->GetList();
+  for (int32_t id = 8170; id <= 8172; ++id) {
+    ASSERT_EQ(TextOf(jackpots->GetCtrl(id)), "Real money only") << id;
+    unclipped(jackpots->GetCtrl(id));
+  }
+  EXPECT_TRUE(unclipped(Control(TABLEJOIN_PLAYER_NAME)));
+  EXPECT_TRUE(unclipped(Control(TABLEJOIN_BALANCE)));
+  int32_t names = 0;
+  for (int32_t k = 1; k <= kRoomSize; ++k)
+    for (int32_t seat = 0; seat < kViewSeats; ++seat)
+      if (StateOf(Cell(k).SeatName(seat)) == XGUI_RELEASED) names += unclipped(Cell(k).SeatName(seat));
+  EXPECT_GE(names, 20);
+  // The demo's largest amount, counted up to.
+  m_Jackpots.SetJackpot(13, "131250.05", "0.00");
+  m_Jackpots.Serve(m_Fake);
+  ASSERT_TRUE(RunUntil([&] { return TextOf(jackpots->GetCtrl(8172)) == "131250.05"; }, 2000));
+  unclipped(jackpots->GetCtrl(8172));
 }
 
 // The demo model's first room, as the pictures of docs/lobby show it: tables of mixed kinds, most
