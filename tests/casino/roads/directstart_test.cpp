@@ -44,19 +44,23 @@ struct SDirectRow {
   bool m_SideBet;
 };
 
+// The main script changed as a developer changes it, to open the game's table at once: it no
+// longer matches the staged lists, so the check of the files is off.
+void SetQuickStart(CProgramFolder& folder, int32_t game) {
+  std::string script = ReadWholeFile(folder.File("xrs/mc_main.xrs"));
+  const std::string from = "    QUICKGAMESTART = 0\n";
+  const size_t at = script.find(from);
+  ASSERT_NE(at, std::string::npos);
+  script.replace(at, from.size(), "    QUICKGAMESTART = " + std::to_string(game * 1000) + "\n");
+  folder.Write("xrs/mc_main.xrs", script);
+  folder.Write("mainclient_debugoptions.cfg", "validate = off\n");
+}
+
 class DirectStart : public CRoadTest, public ::testing::WithParamInterface<SDirectRow> {
  protected:
   void SetUp() override {
     CRoadTest::SetUp();
-    // The main script changed as a developer changes it: it no longer matches the staged lists,
-    // so the check of the files is off.
-    std::string script = ReadWholeFile(m_Folder.File("xrs/mc_main.xrs"));
-    const std::string from = "    QUICKGAMESTART = 0\n";
-    const size_t at = script.find(from);
-    ASSERT_NE(at, std::string::npos);
-    script.replace(at, from.size(), "    QUICKGAMESTART = " + std::to_string(GetParam().m_Game * 1000) + "\n");
-    m_Folder.Write("xrs/mc_main.xrs", script);
-    m_Folder.Write("mainclient_debugoptions.cfg", "validate = off\n");
+    ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, GetParam().m_Game));
   }
 };
 
@@ -136,5 +140,32 @@ INSTANTIATE_TEST_SUITE_P(Tables, DirectStart,
                          [](const ::testing::TestParamInfo<SDirectRow>& info) {
                            return info.param.m_SideBet ? std::string("SideBetTable") : std::string("RegularTable");
                          });
+
+// A lobby that cannot be built ends the program through the user quit before the direct start:
+// no table is written, no module opened, no lobby shown.
+TEST_F(CRoadTest, ALobbyThatCannotBeBuiltEndsBeforeTheDirectStart) {
+  ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, 1020));
+  std::string script = ReadWholeFile(m_Folder.File("xrs/mc_main.xrs"));
+  const std::string lobby = "{ = Window, IDD_LOBBY\n";
+  const size_t at = script.find(lobby);
+  ASSERT_NE(at, std::string::npos);
+  script.replace(at, lobby.size(), "{ = Window, IDD_LOBBY_GONE\n");
+  m_Folder.Write("xrs/mc_main.xrs", script);
+  bool tableShown = false, lobbyShown = false;
+  Pilot().EachPass([&](int32_t) {
+    tableShown = tableShown || IsSectionShown(KAVOPLAYER_TABLE_WINDOW);
+    lobbyShown = lobbyShown || IsSectionShown(IDD_LOBBY);
+  });
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  RunMain();
+  const std::vector<int32_t> tail(m_States.end() - std::min<size_t>(m_States.size(), 3), m_States.end());
+  EXPECT_EQ(tail, (std::vector<int32_t>{MC_PREPAREGUI, MC_CREATEGUI, MC_USERQUIT}));
+  EXPECT_FALSE(tableShown);
+  EXPECT_FALSE(lobbyShown);
+  EXPECT_EQ(TableRow(1020001), "");
+  EXPECT_TRUE(m_pLaunches->m_Started.empty());
+}
 
 }  // namespace

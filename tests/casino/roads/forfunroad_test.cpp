@@ -18,8 +18,11 @@
 #include "support/autopilot.h"
 #include "support/casino/memberformfill.h"
 #include "support/controlreaders.h"
+#include "support/png.h"
 #include "support/pyoracle.h"
 #include "support/tables.h"
+#include "support/screenshot.h"
+#include "support/testpaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -37,6 +40,7 @@ class ForFunRoad : public CRoadTest {
                 m_Name = ControlText(IDD_LOBBY, IDC_LOBBY_NAME);
               },
               "the lobby with its balance")
+        .When([this] { return ++m_Drawn > kDrawPasses; }, [this] { m_Picture = ShownPicture(); }, "the lobby drawn")
         .Click(IDD_LOBBY, XCNTRL_CLOSE_BOX)
         .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   }
@@ -45,9 +49,29 @@ class ForFunRoad : public CRoadTest {
   }
 
   static constexpr int32_t XCNTRL_CLOSE_BOX = 1002;
+  // Passes after the texts are set until the lobby's controls are on the screen.
+  static constexpr int32_t kDrawPasses = 10;
   std::string m_Balance, m_Name;
   std::string m_Nickname;
+  int32_t m_Drawn = 0;
+  TRgbImage m_Picture;
 };
+
+struct SProbe {
+  const char* m_What;
+  int m_Left, m_Top, m_Right, m_Bottom;
+};
+
+// The share of the region's pixels that are the same in both pictures.
+double SameShare(const TRgbImage& a, const TRgbImage& b, const SProbe& probe) {
+  int same = 0, all = 0;
+  for (int y = probe.m_Top; y < probe.m_Bottom; ++y)
+    for (int x = probe.m_Left; x < probe.m_Right; ++x, ++all) {
+      const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
+      same += a.rgb[at] == b.rgb[at] && a.rgb[at + 1] == b.rgb[at + 1] && a.rgb[at + 2] == b.rgb[at + 2];
+    }
+  return all ? static_cast<double>(same) / all : 0;
+}
 
 TEST_F(ForFunRoad, TheFirstStartMakesVorrinThroughTheFormAndTheSecondGoesStraightToTheLobby) {
   Pilot().Click(kStartScreen, kPlayForFun);
@@ -72,6 +96,7 @@ TEST_F(ForFunRoad, TheFirstStartMakesVorrinThroughTheFormAndTheSecondGoesStraigh
   bool formShown = false;
   Pilot().EachPass([&](int32_t) { formShown = formShown || IsSectionShown(IDD_MEMBERINFO); });
   Pilot().Click(kStartScreen, kPlayForFun);
+  m_Drawn = 0;
   LookAtTheLobbyAndLeave();
   EXPECT_EQ(RunMain(), 1);
   EXPECT_FALSE(formShown);
@@ -109,6 +134,24 @@ TEST_F(ForFunRoad, TheMemberDetailsFromTheLobbyAreSavedByTheLocalProcess) {
   EXPECT_EQ(RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") +
                                                "\nSELECT nickname, free_text, first_name FROM users WHERE name = 'vorrin'"),
             (std::vector<std::string>{Hex("Queen") + "\t" + Hex("Blackjack on Sundays") + "\t" + Hex("Ann")}));
+}
+
+// The lobby of docs/lobby/lobby.png, taken by scripts/lobby-shots from the real window under Xvfb,
+// is the lobby the headless display draws: its header, the felt of its rewards panel and the new
+// player's balance, pixel for pixel (the news line, the slide shows and the spinning chip move).
+TEST_F(ForFunRoad, TheLobbyOfTheXvfbPictureIsTheOneDrawnHeadless) {
+  TRgbImage shot;
+  ASSERT_TRUE(ReadPng(std::string(VorrinTestDataDir()) + "/../../docs/lobby/lobby.png", &shot));
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  LookAtTheLobbyAndLeave();
+  EXPECT_EQ(RunMain(), 1);
+  ASSERT_EQ(m_Picture.width, shot.width);
+  ASSERT_EQ(m_Picture.height, shot.height);
+  for (const SProbe& probe : {SProbe{"the header's title", 120, 10, 410, 50}, SProbe{"the rewards' felt", 356, 480, 786, 506},
+                              SProbe{"the name and the balance", 440, 6, 630, 56}})
+    EXPECT_GE(SameShare(m_Picture, shot, probe), 0.99) << probe.m_What;
 }
 
 }  // namespace
