@@ -4,13 +4,17 @@
 // join view), and windows the script cannot make.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "casino/account/optionsids.h"
 #include "casino/account/optionswindow.h"
 #include "casino/mainclient/clientmessage.h"
+#include "casino/startup/programpath.h"
 #include "common/options/optionids.h"
 #include "common/options/options.h"
 #include "platform/display/headless.h"
@@ -18,6 +22,8 @@
 #include "joinfixture.h"
 #include "sideroadfixture.h"
 #include "support/controlreaders.h"
+#include "support/programrun.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -170,6 +176,42 @@ TEST_F(GameSettingsRoad, AWindowThatCannotBeMadeIsToldAndTheRoadGoesBack) {
     EXPECT_EQ(IsSectionShown(IDD_LOBBY), !joinView);
     EXPECT_TRUE(Started().empty());
   }
+}
+
+// Without its own path the client cannot name itself to the updater: the changed mode is saved
+// and the client ends at once, with nothing started. The test runs itself again as a program whose
+// path is longer than the client hands on.
+TEST_F(GameSettingsRoad, WithoutItsOwnPathTheClientEndsAndStartsNothing) {
+  constexpr const char* kChildMark = "VORRIN_OWN_PATH_CHILD";
+  if (const char* mark = std::getenv(kChildMark)) {
+    ASSERT_GT(PlatformProgramPath().size(), OWN_PROGRAM_PATH_MAX);
+    CAutopilot& pilot = Player().Press(IDD_LOBBY, IDC_LOBBY_GAMESETTINGS);
+    CloseWith(pilot, true);
+    EXPECT_EQ(Frames(MC_USERQUIT), 0);
+    EXPECT_EQ(m_States, (States{MC_LOBBY, MC_GAMESETTINGS, MC_USERQUIT}));
+    EXPECT_EQ(SavedDisplayMode(), OPTION_FULLSCREEN);
+    EXPECT_TRUE(Started().empty());
+    WriteWholeFile(mark, ::testing::Test::HasFailure() ? "failed" : "ran");
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path deep = fs::path(m_Folder.Path()) / std::string(200, 'd') / std::string(200, 'e');
+  fs::create_directories(deep);
+  // The test program finds its libraries beside it, one folder up.
+  const fs::path libraries = fs::canonical(fs::path(PlatformProgramFolder()) / ".." / "dist");
+  fs::create_directory_symlink(libraries, deep.parent_path() / "dist");
+  const fs::path program = deep / fs::path(PlatformProgramPath()).filename();
+  std::error_code linked;
+  fs::create_hard_link(PlatformProgramPath(), program, linked);
+  if (linked) fs::copy_file(PlatformProgramPath(), program);
+  const std::string mark = m_Folder.File("child.mark");
+  setenv(kChildMark, mark.c_str(), 1);
+  CProgramRun child;
+  const bool started = child.Start(program.string(), {"--gtest_filter=GameSettingsRoad.WithoutItsOwnPathTheClientEndsAndStartsNothing"});
+  unsetenv(kChildMark);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(child.Wait(), 0) << child.Stderr();
+  EXPECT_EQ(ReadWholeFile(mark), "ran");
 }
 
 // The real join view asks for the settings: back to the view when nothing changed; a changed

@@ -108,6 +108,27 @@ class MemberRoad : public CSideRoadTest {
     m_pClient->m_nState = MC_LOBBY;
     ASSERT_TRUE(server.WaitFor("raw ", 2, [this] { Idle(1); }));
   }
+  // The member dialog opened, the name and password changed to Rosa / newpass1 and the details
+  // saved.
+  void ChangeName() {
+    Answer("NamePassChange", {xFakeRecordText([](CKCBL& r) {
+             r.NewItem("NamePassChange", KEND);
+             r.NewItem("Success", KEND);
+           })});
+    CAutopilot& pilot =
+        OpenDetails()
+            .Do(IDD_MEMBERINFO, [this](CDialog&) { m_LobbyHiddenUnderDialog = !IsSectionShown(IDD_LOBBY); }, "look")
+            .Press(IDD_MEMBERINFO, IDC_MEMBER_NAMEPASS)
+            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NAME, "Rosalind")
+            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_PASSWORD, "pw-rosalind")
+            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NEWNAME, "Rosa")
+            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NEWPASSWORD, "newpass1")
+            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_REPEAT, "newpass1")
+            .Press(IDD_NAMEPASS, IDC_NAMEPASS_OK);
+    HoldForAnswer(pilot, "NamePassChange", [] { return !IsSectionShown(IDD_NAMEPASS); })
+        .When([] { return !IsSectionShown(IDD_NAMEPASS) && IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the change");
+    Save(pilot);
+  }
   // The chat commands the server read, in order.
   static std::vector<std::string> ChatCommands(const CFakeChatServer& server) {
     std::vector<std::string> commands;
@@ -121,6 +142,7 @@ class MemberRoad : public CSideRoadTest {
 
   CFakeMember m_Member;
   std::map<std::string, size_t> m_Awaited;
+  bool m_LobbyHiddenUnderDialog = false;
 };
 
 // A new name and password from the member dialog: the login takes them and the dialog's details,
@@ -128,26 +150,10 @@ class MemberRoad : public CSideRoadTest {
 TEST_F(MemberRoad, ANewNameReachesTheLoginTheBalanceDisplayAndTheChat) {
   CFakeChatServer server;
   ASSERT_NO_FATAL_FAILURE(ConnectChat(server));
-  Answer("NamePassChange", {xFakeRecordText([](CKCBL& r) {
-           r.NewItem("NamePassChange", KEND);
-           r.NewItem("Success", KEND);
-         })});
   EXPECT_EQ(LobbyText(IDC_LOBBY_NAME), "Rosalind");
-  bool lobbyHidden = false;
-  CAutopilot& pilot = OpenDetails()
-                          .Do(IDD_MEMBERINFO, [&](CDialog&) { lobbyHidden = !IsSectionShown(IDD_LOBBY); }, "look")
-                          .Press(IDD_MEMBERINFO, IDC_MEMBER_NAMEPASS)
-                          .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NAME, "Rosalind")
-                          .SetText(IDD_NAMEPASS, IDC_NAMEPASS_PASSWORD, "pw-rosalind")
-                          .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NEWNAME, "Rosa")
-                          .SetText(IDD_NAMEPASS, IDC_NAMEPASS_NEWPASSWORD, "newpass1")
-                          .SetText(IDD_NAMEPASS, IDC_NAMEPASS_REPEAT, "newpass1")
-                          .Press(IDD_NAMEPASS, IDC_NAMEPASS_OK);
-  HoldForAnswer(pilot, "NamePassChange", [] { return !IsSectionShown(IDD_NAMEPASS); })
-      .When([] { return !IsSectionShown(IDD_NAMEPASS) && IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the change");
-  Save(pilot);
+  ChangeName();
   ASSERT_EQ(Frames(), 1);
-  EXPECT_TRUE(lobbyHidden);
+  EXPECT_TRUE(m_LobbyHiddenUnderDialog);
   EXPECT_EQ(m_States, (States{MC_LOBBY, MC_MEMBERINFO, MC_LOBBY}));
   const LoginSession& login = *m_pClient->m_pLoginSession;
   EXPECT_STREQ(login.m_UserName, "Rosa");
@@ -166,6 +172,35 @@ TEST_F(MemberRoad, ANewNameReachesTheLoginTheBalanceDisplayAndTheChat) {
   ASSERT_TRUE(server.WaitFor("raw ", 4, [this] { Idle(1); }));
   EXPECT_EQ(ChatCommands(server), (std::vector<std::string>{"/connect \x01Rosalind\x01 \x01\x01 \x01\x01", "/join Lobby",
                                                             "/connect \x01Rosa\x01 \x01\x01 \x01\x01", "/join Lobby"}));
+}
+
+// A chat that is gone, or whose server closed it, is left alone: the new name still reaches the
+// login and the lobby, and nothing is sent to a closed chat.
+TEST_F(MemberRoad, ANewNameLeavesAChatThatIsGoneOrClosedAlone) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed by its server" : "gone");
+    CFakeChatServer server;
+    if (closed) {
+      ASSERT_NO_FATAL_FAILURE(ConnectChat(server));
+      server.Order("close");
+      for (int32_t n = 0; n < 500 && m_pClient->m_pChatClient->IsConnected(); ++n) Idle(1);
+      ASSERT_FALSE(m_pClient->m_pChatClient->IsConnected());
+    }
+    CChatClient* const chat = m_pClient->m_pChatClient;
+    m_States = {MC_LOBBY};
+    ChangeName();
+    ASSERT_EQ(Frames(), 1);
+    EXPECT_EQ(m_States, (States{MC_LOBBY, MC_MEMBERINFO, MC_LOBBY}));
+    EXPECT_STREQ(m_pClient->m_pLoginSession->m_UserName, "Rosa");
+    EXPECT_EQ(LobbyText(IDC_LOBBY_NAME), "Rosa");
+    EXPECT_EQ(m_pClient->m_pChatClient, chat);
+    if (closed) {
+      server.Drain(200, [this] { Idle(1); });
+      EXPECT_EQ(ChatCommands(server), (std::vector<std::string>{"/connect \x01Rosalind\x01 \x01\x01 \x01\x01", "/join Lobby"}));
+    }
+    // The next case starts from the old name, on the link of a new start.
+    ASSERT_NO_FATAL_FAILURE(RestartOnLink("STR_MEMBERTYPE = 10810", "STR_MEMBERTYPE = 10810"));
+  }
 }
 
 // The age check turns the player away: after its message the session ends (36), the lobby stays

@@ -71,18 +71,37 @@ TEST_F(SideRoads, WithoutABrowserTheAddressIsShownToThePlayer) {
   EXPECT_FALSE(IsSectionShown(MESSAGEWINDOW_PLAIN));
 }
 
-// A page the script does not name (empty or missing) opens nothing and tells nothing.
+struct SUnnamedPage {
+  std::string m_From, m_To;
+  int32_t m_Control;
+  int32_t m_State;
+};
+
+// A page the script does not name (empty or missing) opens nothing and tells nothing: the two
+// pages and the refer-a-friend page, whose details come at once.
 TEST_F(SideRoads, AnUnnamedPageOpensNothing) {
-  const std::pair<std::string, std::string> edits[] = {
-      {"STR_HOME_PAGE = 10052, \"https://www.vorrin.example/\"", "STR_HOME_PAGE = 10052, \"\""},
-      {"STR_HOME_PAGE = 10052", "STR_HOME_PAGE = 10049"},
+  const std::string home = "STR_HOME_PAGE = 10052, \"https://www.vorrin.example/\"";
+  const std::string about = "STR_ABOUT_PAGE = 10053, \"https://www.vorrin.example/about/\"";
+  const std::string refer =
+      "STR_REFER_PAGE = 13210, \"https://www.vorrin.example/refer/?user=%USERNAME%&first=%FIRSTNAME%&last=%LASTNAME%"
+      "&mail=%EMAIL%&member=%PIN%&country=%COUNTRY%&code=%REFCODE%\"";
+  const SUnnamedPage edits[] = {
+      {home, "STR_HOME_PAGE = 10052, \"\"", IDC_LOBBY_FIRSTPAGE, MC_OPENFIRSTPAGE},
+      {"STR_HOME_PAGE = 10052", "STR_HOME_PAGE = 10049", IDC_LOBBY_FIRSTPAGE, MC_OPENFIRSTPAGE},
+      {about, "STR_ABOUT_PAGE = 10053, \"\"", IDC_LOBBY_SECONDPAGE, MC_OPENSECONDPAGE},
+      {"STR_ABOUT_PAGE = 10053", "STR_ABOUT_PAGE = 10048", IDC_LOBBY_SECONDPAGE, MC_OPENSECONDPAGE},
+      {refer, "STR_REFER_PAGE = 13210, \"\"", IDC_LOBBY_DETAILS, MC_REFERFRIENDURL},
   };
-  for (const auto& [from, to] : edits) {
+  CFakeMember member;
+  member.Install(m_Fake);
+  for (const SUnnamedPage& edit : edits) {
+    const std::string& from = edit.m_From;
+    const std::string& to = edit.m_To;
     SCOPED_TRACE(to);
     ASSERT_NO_FATAL_FAILURE(RestartWith(from, to));
-    Player().Press(IDD_LOBBY, IDC_LOBBY_FIRSTPAGE);
+    Player().Press(IDD_LOBBY, edit.m_Control);
     ASSERT_EQ(Frames(), 1);
-    EXPECT_EQ(m_States, (States{MC_LOBBY, MC_OPENFIRSTPAGE, MC_LOBBY}));
+    EXPECT_EQ(m_States, (States{MC_LOBBY, edit.m_State, MC_LOBBY}));
     EXPECT_TRUE(Started().empty());
     EXPECT_FALSE(IsSectionShown(MESSAGEWINDOW_PLAIN));
     ASSERT_NO_FATAL_FAILURE(RestartWith(to, from));

@@ -12,6 +12,7 @@
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/lobbyids.h"
+#include "casino/login/loginsession.h"
 #include "casino/mainclient/mainclient.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
@@ -19,6 +20,7 @@
 #include "support/controlreaders.h"
 #include "support/png.h"
 #include "support/pyoracle.h"
+#include "support/tables.h"
 #include "support/screenshot.h"
 #include "support/testpaths.h"
 
@@ -50,6 +52,7 @@ class ForFunRoad : public CRoadTest {
   // Passes after the texts are set until the lobby's controls are on the screen.
   static constexpr int32_t kDrawPasses = 10;
   std::string m_Balance, m_Name;
+  std::string m_Nickname;
   int32_t m_Drawn = 0;
   TRgbImage m_Picture;
 };
@@ -99,6 +102,38 @@ TEST_F(ForFunRoad, TheFirstStartMakesVorrinThroughTheFormAndTheSecondGoesStraigh
   EXPECT_FALSE(formShown);
   EXPECT_NE(std::find(m_States.begin(), m_States.end(), MC_LOBBY), m_States.end());
   EXPECT_EQ(m_Balance, "$5000.00");
+}
+
+// The member details from the lobby for fun: the local user process serves the dialog, a new
+// nickname is saved in the player database and taken into the login, the lobby comes back.
+TEST_F(ForFunRoad, TheMemberDetailsFromTheLobbyAreSavedByTheLocalProcess) {
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot()
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([] { return IsSectionShown(IDD_LOBBY); }, [] {}, "the lobby")
+      .Press(IDD_LOBBY, IDC_INFODESK_DETAILS)
+      .When([] { return IsSectionShown(IDD_MEMBERINFO) && ControlText(IDD_MEMBERINFO, IDC_MEMBER_NICKNAME) == "Ace"; },
+            [] {}, "the stored details")
+      .SetText(IDD_MEMBERINFO, IDC_MEMBER_NICKNAME, "Queen")
+      .SetText(IDD_MEMBERINFO, IDC_MEMBER_FREETEXT, "Blackjack on Sundays")
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([] { return !IsSectionShown(IDD_MEMBERINFO) && IsSectionShown(IDD_LOBBY); },
+            [this] {
+              const CMainClient* client = GetMainClient();
+              m_Nickname = client && client->m_pLoginSession ? client->m_pLoginSession->m_Nickname : "";
+            },
+            "the lobby again");
+  LookAtTheLobbyAndLeave();
+  EXPECT_EQ(RunMain(), 1);
+  const std::vector<int32_t> lobbyRoad = {MC_LOBBY, MC_MEMBERINFO, MC_LOBBY, MC_QUITREQUEST};
+  EXPECT_NE(std::search(m_States.begin(), m_States.end(), lobbyRoad.begin(), lobbyRoad.end()), m_States.end());
+  EXPECT_EQ(std::count(m_Sent.begin(), m_Sent.end(), "SetUserInfo"), 2) << "the form's and the lobby's";
+  EXPECT_EQ(m_Nickname, "Queen");
+  EXPECT_EQ(m_Name, "vorrin");
+  EXPECT_EQ(RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") +
+                                               "\nSELECT nickname, free_text, first_name FROM users WHERE name = 'vorrin'"),
+            (std::vector<std::string>{Hex("Queen") + "\t" + Hex("Blackjack on Sundays") + "\t" + Hex("Ann")}));
 }
 
 // The lobby of docs/lobby/lobby.png, taken by scripts/lobby-shots from the real window under Xvfb,

@@ -105,6 +105,23 @@ TEST_F(ShippedMainScript, TheStringsNameFilesThatLoad) {
   EXPECT_STREQ(memberType, "");
 }
 
+// The casino's pages lie under a reserved example domain, so no real site is ever opened; none is
+// opened when the player leaves (string 10059 is not there).
+TEST_F(ShippedMainScript, TheCasinosPagesLieUnderAReservedDomainAndNoneOpensOnLeaving) {
+  for (const int32_t id : {10052, 10053, 13210}) {
+    const char* text = m_Res.GetResString(id);
+    ASSERT_NE(text, nullptr) << id;
+    const std::string address = text;
+    const std::string scheme = "https://";
+    ASSERT_EQ(address.rfind(scheme, 0), 0u) << address;
+    const std::string host = address.substr(scheme.size(), address.find_first_of("/?:", scheme.size()) - scheme.size());
+    const std::string domain = ".example";
+    EXPECT_TRUE(host.size() > domain.size() && host.compare(host.size() - domain.size(), domain.size(), domain) == 0)
+        << id << " " << host;
+  }
+  EXPECT_EQ(m_Res.GetResString(10059), nullptr);
+}
+
 TEST_F(ShippedMainScript, TheLoopSamplesLoadAndThePlayerIconSheetFitsItsCells) {
   for (const char* item : {"LC_SFX", "MENU_SFX"}) {
     const std::string file = Data(item);
