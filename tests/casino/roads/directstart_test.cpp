@@ -30,13 +30,6 @@ namespace {
 constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
 constexpr int32_t kCloseBox = 1002;
 
-// Long n (from 0) of a record given as the hex of its bytes, little-endian.
-int32_t LongOfBlob(const std::string& hex, int32_t n) {
-  uint32_t v = 0;
-  for (int32_t b = 3; b >= 0; --b) v = (v << 8) | std::stoul(hex.substr(static_cast<size_t>((4 * n + b) * 2), 2), nullptr, 16);
-  return static_cast<int32_t>(v);
-}
-
 struct SDirectRow {
   const char* m_What;
   int32_t m_Game;

@@ -1,8 +1,8 @@
 // Play for fun from the lobby to a table the room view creates, as the program runs it on the
-// shipped scripts (JOINTABLE_TYPE 1, no direct start): the game's menu, the room, seat 3 chosen in
-// the room's settings, the create, a round at kavo.so from that seat, the lobby again with the
-// balance the player database keeps; a second visit to the same table, and the room left without
-// a table.
+// shipped scripts (JOINTABLE_TYPE 1, no direct start): the game's menu, the room, seat 3 and the
+// second bet limit and decision time chosen in the room's settings, the create (the table's record
+// holds the levels chosen), a round at kavo.so from that seat, the lobby again with the balance the
+// player database keeps; a second visit to the same table, and the room left without a table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +36,9 @@ constexpr int32_t kCloseBox = 1002;
 constexpr int32_t kMenuJoin = 910;
 // The seat the player picks in the room's settings (from 0).
 constexpr int32_t kSeat = 3;
+// The bet limits "25 - 2,500" (level 2) and the decision time "30 seconds" (level 2), the second
+// choice of each group, where the shipped settings hold the first.
+constexpr int32_t kLimitChoice = 1, kTimeChoice = 1;
 
 struct SJoinRow {
   const char* m_What;
@@ -59,6 +62,8 @@ class JoinRoad : public CRoadTest, public ::testing::WithParamInterface<SJoinRow
         .Click(IDD_LOBBY, Base())
         .Click(IDD_LOBBY, Base() + kMenuJoin)
         .Click(TABLEJOIN_SETTINGS_PANEL, TABLESETTINGS_GROUP_POSITION + kSeat)
+        .Click(TABLEJOIN_SETTINGS_PANEL, TABLESETTINGS_GROUP_BETLIMIT + kLimitChoice)
+        .Click(TABLEJOIN_SETTINGS_PANEL, TABLESETTINGS_GROUP_TIMELIMIT + kTimeChoice)
         .When([] { return GetMainClient()->GetJoinView() && GetMainClient()->GetJoinView()->GetChosenSeat() == kSeat; },
               [] {}, "seat 4 (index 3) chosen")
         .When([] { return true; }, [&] { player.AddTimer(20); }, "the player ready for the table")
@@ -89,6 +94,7 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   // Each time the client is about to open the table: its join mode and the table's record.
   std::vector<int32_t> joinModes;
   std::vector<std::string> records;
+  std::vector<std::vector<int32_t>> levels;
   int32_t lastState = 0;
   Pilot().EachPass([&](int32_t) {
     CMainClient* client = GetMainClient();
@@ -97,6 +103,9 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
       joinModes.push_back(client->m_nJoinMode);
       const std::string row = TableRow(client->m_nTableId);
       records.push_back(row.substr(0, row.rfind('\t')));
+      const std::string blob = row.substr(row.rfind('\t') + 1);
+      levels.push_back(blob.size() >= 64 ? std::vector<int32_t>{LongOfBlob(blob, 6), LongOfBlob(blob, 7)}
+                                         : std::vector<int32_t>{});
     }
     lastState = client->m_nState;
   });
@@ -138,6 +147,8 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   EXPECT_EQ(joinModes, (std::vector<int32_t>{kSeat, kSeat})) << "the game was opened at the seat picked";
   // The game's own table, written by the room's create each time: the player's, private.
   EXPECT_EQ(records, (std::vector<std::string>{"1\t2", "1\t2"}));
+  // Its limit level in the seventh long, its time level in the eighth: the choices clicked.
+  EXPECT_EQ(levels, (std::vector<std::vector<int32_t>>{{kLimitChoice + 1, kTimeChoice + 1}, {kLimitChoice + 1, kTimeChoice + 1}}));
   EXPECT_TRUE(firstLeft);
   EXPECT_EQ(firstState, MC_LOBBY);
   EXPECT_TRUE(m_TableLeft);

@@ -122,6 +122,12 @@ std::string CRoadTest::TableRow(int32_t tableId) {
   return rows.size() == 1 ? rows[0] : "";
 }
 
+int32_t CRoadTest::LongOfBlob(const std::string& hex, int32_t n) {
+  uint32_t v = 0;
+  for (int32_t b = 3; b >= 0; --b) v = (v << 8) | std::stoul(hex.substr(static_cast<size_t>((4 * n + b) * 2), 2), nullptr, 16);
+  return static_cast<int32_t>(v);
+}
+
 std::vector<std::string> CRoadTest::VorrinCash() {
   const auto ids = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT id FROM users WHERE name = 'vorrin'");
   if (ids.size() != 1) return {};

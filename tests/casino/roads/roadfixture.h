@@ -38,6 +38,8 @@ class CRoadTest : public CClientTest {
   // The owner, the table type and the record (hex) of that table in the folder's player
   // database, tab-separated; empty when it has none.
   std::string TableRow(int32_t tableId);
+  // Long n (from 0) of a record given as the hex of its bytes, little-endian.
+  static int32_t LongOfBlob(const std::string& hex, int32_t n);
   // What tests/tools/stova_read_cash.py reads of "vorrin" in the folder's player database: his
   // balance, the bookings' count, their last balance, whether they add up (1) and their sum;
   // empty when he is not there.
