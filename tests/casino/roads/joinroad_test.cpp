@@ -54,7 +54,8 @@ class JoinRoad : public CRoadTest, public ::testing::WithParamInterface<SJoinRow
 
   // The game's join picked from its menu in the lobby, seat 3 chosen in the room's settings and
   // a new table made in the room's first place; the player at the table plays his round from
-  // there. The lobby's balance once it answered after the visit goes to balance.
+  // there. The lobby's balance once it shows what the round left at his seat goes to balance (a
+  // round he pushed leaves it as it was).
   void Visit(CScriptedPlayer& player, std::string& balance) {
     Pilot()
         .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); },
@@ -70,18 +71,19 @@ class JoinRoad : public CRoadTest, public ::testing::WithParamInterface<SJoinRow
         .Click(TABLEVIEW_WINDOW, TableCellId(1, TABLECELL_PART_CREATE))
         .When([&] { return player.Step() >= CScriptedPlayer::kBalanceShown && IsSectionShown(IDD_LOBBY); },
               [&] {
+                // He has left the table: a player still counting frames would give up on the
+                // lobby while its balance comes, and close it.
+                player.RemoveAllTimers();
                 CMainClient* client = GetMainClient();
                 m_StateAtLobby = client->m_nState;
                 m_TableLeft = !IsSectionShown(KAVOPLAYER_TABLE_WINDOW) && !client->GetJoinView();
-                m_BalanceBefore = balance;
               },
               "the lobby again")
-        .When([&] { return ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE) != m_BalanceBefore; },
+        .When([&] { return CentsOf(ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).c_str()) == CentsOf(player.CashShown().c_str()); },
               [&] { balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the balance after the round");
   }
   int32_t m_StateAtLobby = 0;
   bool m_TableLeft = false;
-  std::string m_BalanceBefore;
 };
 
 TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedBalance) {
@@ -119,7 +121,6 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   Pilot().When([] { return true; }, [&] {
     firstLeft = m_TableLeft;
     firstState = m_StateAtLobby;
-    first.RemoveAllTimers();
   }, "the first visit noted");
   // The same table again: the local create replaces its record.
   Visit(second, balance2);
@@ -169,7 +170,7 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   const std::vector<std::string> cash = VorrinCash();
   ASSERT_EQ(cash.size(), 5u);
   EXPECT_EQ(cash[3], "1") << "the bookings add up to the balance";
-  EXPECT_NE(CentsOf(balance1.c_str()), 500000) << "the first round was booked";
+  EXPECT_EQ(CentsOf(balance1.c_str()), CentsOf(first.CashShown().c_str())) << "the lobby shows what the first round left";
   EXPECT_EQ(CentsOf(balance2.c_str()), CentsOf(cash[0].c_str())) << balance2 << " shown, " << cash[0] << " kept";
 }
 
