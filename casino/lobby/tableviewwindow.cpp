@@ -3,6 +3,7 @@
 #include <new>
 
 #include "casino/lobby/controlstate.h"
+#include "casino/lobby/seatlayoutkeys.h"
 #include "casino/mainclient/controltext.h"
 #include "casino/lobby/tabledescription.h"
 #include "casino/lobby/tableviewbase.h"
@@ -55,21 +56,16 @@ int32_t CTableViewBase::CreateWindow() {
 int32_t CTableViewBase::ReadWindowKeys() {
   CResData& res = *m_pGameRes;
   if (!res.EnterDataChunk()) return Refuse("the game script has no data");
-  struct SKey {
-    const char* m_Name;
-    int32_t* m_pValue;
-  };
-  const SKey keys[] = {{"SMALLPLAYERICONS_WIDTH", &m_Sheet.m_Width}, {"SMALLPLAYERICONS_HEIGHT", &m_Sheet.m_Height},
-                       {"PLAYERICONS_MALE", &m_Sheet.m_Male},        {"PLAYERICONS_FEMALE", &m_Sheet.m_Female},
-                       {"PLAYERICONS_OTHER", &m_Sheet.m_Other},      {"NAMETAGOFFSETX", &m_NameTagOffset[0]},
-                       {"NAMETAGOFFSETY", &m_NameTagOffset[1]},      {"JOINBUTOFFSETX", &m_JoinButtonOffset[0]},
-                       {"JOINBUTOFFSETY", &m_JoinButtonOffset[1]}};
-  for (const SKey& key : keys) {
-    if (!res.GetItem(key.m_Name, KLONG, key.m_pValue, KEND)) {
-      res.ExitDataChunk();
-      return Refuse("missing ", key.m_Name);
-    }
+  SSeatLayoutKeys keys;
+  if (const char* missing = ReadSeatLayoutKeys(res, keys)) {
+    res.ExitDataChunk();
+    return Refuse("missing ", missing);
   }
+  m_Sheet = keys.m_Sheet;
+  m_NameTagOffset[0] = keys.m_NameTagOffset[0];
+  m_NameTagOffset[1] = keys.m_NameTagOffset[1];
+  m_JoinButtonOffset[0] = keys.m_JoinButtonOffset[0];
+  m_JoinButtonOffset[1] = keys.m_JoinButtonOffset[1];
   m_SeatCoords.assign(static_cast<size_t>(2 * m_SeatCount), 0);
   const bool coords = m_SeatCount == 0 || res.GetItem("SEAT_COORDS", KLONGARRAY, 2 * m_SeatCount, m_SeatCoords.data(), KEND);
   res.ExitDataChunk();

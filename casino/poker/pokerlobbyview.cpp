@@ -2,6 +2,7 @@
 // run, the base's frame, then the command the windows wrote.
 #include "casino/poker/pokerlobbyview.h"
 
+#include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/dialogs/dialog.h"
 
@@ -32,7 +33,9 @@ int32_t CPokerLobbyView::Init(const STableViewStart& start) {
 }
 
 SPokerWindowLinks CPokerLobbyView::Links() {
-  return SPokerWindowLinks{m_pPoker.get(), &m_WindowCommand, m_pCurrent.get(), m_GameFilter};
+  CMainClient* client = GetMainClient();
+  return SPokerWindowLinks{m_pPoker.get(), &m_WindowCommand, m_pCurrent.get(), m_GameFilter,
+                           client ? client->GetGames() : nullptr};
 }
 
 std::unique_ptr<CPokerListWindowBase> CPokerLobbyView::MakeListWindow(const SPokerWindowLinks& links) {

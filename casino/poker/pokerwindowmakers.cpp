@@ -1,15 +1,12 @@
-// The poker lobby's windows as the view makes them. The table list and the table picture are not
-// part of this client yet: without them the view lists nothing and still plays a table it is
-// told of.
+// The poker lobby's windows as the view makes them.
+#include "casino/poker/pokerlistwindow.h"
+#include "casino/poker/pokertablewindow.h"
 #include "casino/poker/pokerwindows.h"
-#include "ostrel/system/debug.h"
 
-std::unique_ptr<CPokerListWindowBase> MakePokerListWindow(const SPokerWindowLinks&) {
-  xprintf("MakePokerListWindow: no poker table list in this client");
-  return nullptr;
+std::unique_ptr<CPokerListWindowBase> MakePokerListWindow(const SPokerWindowLinks& links) {
+  return std::make_unique<CPokerListWindow>(links);
 }
 
-std::unique_ptr<CPokerTableWindowBase> MakePokerTableWindow(const SPokerWindowLinks&, const TPokerTable&) {
-  xprintf("MakePokerTableWindow: no poker table picture in this client");
-  return nullptr;
+std::unique_ptr<CPokerTableWindowBase> MakePokerTableWindow(const SPokerWindowLinks& links, const TPokerTable& table) {
+  return std::make_unique<CPokerTableWindow>(links, table);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class CGames;
 class CPokerProcess;
 class GamestxtCFVModule;
 struct TPokerTable;
@@ -20,6 +21,8 @@ struct SPokerWindowLinks {
   TPokerTable* m_pCurrent = nullptr;
   // The list's game filter: a game id (table id / 1000), or POKER_FORFUN_FILTER.
   int32_t m_GameFilter = 0;
+  // The games list, where the picture window finds its table's poker script.
+  const CGames* m_pGames = nullptr;
 };
 
 class CPokerListWindowBase {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "ostrel/controls/container.h"
 #include "ostrel/controls/guidraw.h"
@@ -142,6 +143,24 @@ int32_t CListbox::RemoveAll() {
   m_pCurrent = nullptr;
   UpdateRange();
   m_Top = 1;
+  Validate();
+  return 1;
+}
+
+int32_t CListbox::ReplaceRows(const std::vector<CControlBase*>& rows) {
+  const std::unordered_set<const CControlBase*> kept(rows.begin(), rows.end());
+  std::vector<CControlBase*> gone;
+  for (CControlBase* row : m_Rows)
+    if (!kept.count(row)) gone.push_back(row);
+  m_Rows.clear();
+  for (CControlBase* row : rows) {
+    if (!row || row == this) continue;
+    row->SetParent(m_WindowId, m_pParent);
+    m_Rows.push_back(row);
+  }
+  for (CControlBase* row : gone) delete row;
+  UpdateRange();
+  m_pCurrent = m_Rows.empty() ? nullptr : m_Rows.front();
   Validate();
   return 1;
 }

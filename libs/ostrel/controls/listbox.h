@@ -28,6 +28,9 @@ class CListbox : public CControlBase {
   // A static of the list box's size holding a copy of the text.
   int32_t Add(const char* text);
   int32_t RemoveAll();
+  // The rows become these, in this order: rows it held that are not among them are deleted, new
+  // ones taken over. The selection number and the top row stay as they were. 1.
+  int32_t ReplaceRows(const std::vector<CControlBase*>& rows);
   // 0 for a row that does not exist (changes nothing); else selects it, with moveScrollBar the
   // scroll bar (and so the rows shown) follows, and sends 15.
   int32_t SetSelected(int32_t row, int32_t moveScrollBar);

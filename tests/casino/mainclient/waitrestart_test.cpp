@@ -12,6 +12,7 @@
 #include "casino/mainclient/clientstates.h"
 #include "casino/startup/relaunch.h"
 #include "lobbyfixture.h"
+#include "restartnotice.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/frameloop.h"
 #include "support/autopilot.h"
@@ -26,20 +27,12 @@ class WaitRestart : public CLobbyTest {
     if (m_pClient) m_pClient->m_pUserProcessLink = nullptr;
     CLobbyTest::TearDown();
   }
-  // Every text the notice showed while the client's pass ran, each once in the order shown.
+  // The notice watched from the next pass on, what it showed before forgotten.
   void WatchNotice() {
-    Autopilot().EachPass([this](int32_t) {
-      if (!IsSectionShown(IDD_CLIENTMSG)) return;
-      m_Caption = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION);
-      const std::string text = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
-      if (m_Texts.empty() || m_Texts.back() != text) m_Texts.push_back(text);
-    });
+    m_Notice = CRestartNotice();
+    m_Notice.Watch(Autopilot());
   }
-  static std::vector<std::string> Countdown(int32_t from) {
-    std::vector<std::string> texts;
-    for (int32_t n = from; n >= 1; --n) texts.push_back("Casino will be restarted in " + std::to_string(n) + " seconds.");
-    return texts;
-  }
+  static std::vector<std::string> Countdown(int32_t from) { return CRestartNotice::Countdown(from); }
   // State 41's pass; its result, with the test clock's ms it took.
   int32_t Wait(uint32_t& took) {
     m_pClient->m_nState = MC_WAITRESTART;
@@ -55,8 +48,7 @@ class WaitRestart : public CLobbyTest {
     return m_pClient->Ticker();
   }
 
-  std::string m_Caption;
-  std::vector<std::string> m_Texts;
+  CRestartNotice m_Notice;
   uint32_t m_Start = 0;
 };
 
@@ -67,8 +59,8 @@ TEST_F(WaitRestart, TheNoticeCountsTheSecondsDownAndTheClientRestarts) {
   WatchNotice();
   uint32_t took = 0;
   EXPECT_EQ(Wait(took), 0);
-  EXPECT_EQ(m_Caption, "You were disconnected");
-  EXPECT_EQ(m_Texts, Countdown(10));
+  EXPECT_EQ(m_Notice.m_Caption, "You were disconnected");
+  EXPECT_EQ(m_Notice.m_Texts, Countdown(10));
   EXPECT_GE(took, 10000u);
   EXPECT_LT(took, 10200u);
   EXPECT_EQ(m_pClient->m_bRestartClient, 1);
@@ -97,11 +89,10 @@ TEST_F(WaitRestart, TheWaitIsTheScriptsAndTenSecondsWithoutIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_Item);
     ASSERT_NO_FATAL_FAILURE(Restart("WAIT_RESTART = 10000", c.m_Item));
-    m_Texts.clear();
     WatchNotice();
     uint32_t took = 0;
     EXPECT_EQ(Wait(took), 0);
-    EXPECT_EQ(m_Texts, c.m_Texts);
+    EXPECT_EQ(m_Notice.m_Texts, c.m_Texts);
     EXPECT_GE(took, c.m_Took);
     EXPECT_LT(took, c.m_Took + 200);
     EXPECT_EQ(m_pClient->m_bRestartClient, 1);
@@ -142,7 +133,7 @@ TEST_F(WaitRestart, ALinkLostInTheLobbyLeadsToTheRestart) {
   EXPECT_EQ(more, 0);
   EXPECT_EQ(m_pClient->m_nState, MC_WAITRESTART);
   EXPECT_EQ(m_pClient->m_bRestartClient, 1);
-  EXPECT_EQ(m_Texts, Countdown(10));
+  EXPECT_EQ(m_Notice.m_Texts, Countdown(10));
 }
 
 }  // namespace

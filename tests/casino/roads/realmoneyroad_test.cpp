@@ -19,7 +19,9 @@
 #include "casino/startup/campaignfile.h"
 #include "common/info/registrypath.h"
 #include "ostrel/resources/resdata.h"
+#include "platform/modules/modules.h"
 #include "roadfixture.h"
+#include "../mainclient/restartnotice.h"
 #include "support/autopilot.h"
 #include "support/comm/peerprocesses.h"
 #include "support/controlreaders.h"
@@ -160,6 +162,40 @@ TEST_F(RealMoneyRoad, WithoutTheCasinosWordTheWaitEndsAfterItsTime) {
   EXPECT_EQ(notice, "The casino did not confirm your leave in time. The casino closes now; your balance is safe.");
   ASSERT_TRUE(m_UserProcess.WaitFor("record " + Hex("UserQuit")));
   EXPECT_TRUE(Has(Received(), "XML")) << "the casino was asked";
+}
+
+// The user process drops the link while the player idles in the lobby: the notice counts the ten
+// seconds down, the loop ends, and the program hands the updater the relaunch text: the seven
+// words again and the casino's own path to restart.
+TEST_F(RealMoneyRoad, ALinkDroppedInTheLobbyRestartsTheCasinoThroughTheUpdaterWithItsWords) {
+  PaceThePeers();
+  CRestartNotice notice;
+  notice.Watch(Pilot());
+  bool dropped = false;
+  // The drop travels in real time: the lobby's passes after the order are paced.
+  Pilot().EachPass([&](int32_t) {
+    CMainClient* client = GetMainClient();
+    if (dropped && client && client->m_nState == MC_LOBBY) usleep(1000);
+  });
+  Pilot()
+      .SetText(IDD_LOGIN, IDC_LOGIN_NAME, "vera")
+      .SetText(IDD_LOGIN, IDC_LOGIN_PASSWORD, "secret")
+      .Press(IDD_LOGIN, IDC_LOGIN_OK)
+      .Press(IDD_LICENSE, LICENSE_ACCEPTED)
+      .When([] { return GetMainClient()->m_nState == MC_LOBBY && IsSectionShown(IDD_LOBBY); },
+            [&] { dropped = m_UserProcess.Order("close"); }, "in the lobby, the link dropped");
+  m_pLaunches->m_Started.clear();
+  const std::vector<std::string> words = Words();
+  EXPECT_EQ(RunMain(words), 1);
+  EXPECT_TRUE(dropped);
+  ASSERT_FALSE(m_States.empty());
+  EXPECT_EQ(m_States.back(), MC_WAITRESTART);
+  EXPECT_EQ(notice.m_Caption, "You were disconnected");
+  EXPECT_EQ(notice.m_Texts, CRestartNotice::Countdown(10));
+  std::vector<std::string> update{"./update"};
+  update.insert(update.end(), words.begin(), words.end());
+  update.push_back("updateconf=sleep=0,silent=0,restart_app=" + PlatformProgramPath() + ",");
+  EXPECT_EQ(m_pLaunches->m_Started, (std::vector<std::vector<std::string>>{update}));
 }
 
 }  // namespace

@@ -181,6 +181,47 @@ TEST_F(Lists, ListBoxRowsAreNumberedFromTheTopRowAndOwned) {
   EXPECT_EQ(m_List.GetIndex(), 1);
 }
 
+// A new order whole: kept rows move, a new one is taken over, the rest are deleted; the selected
+// number and the top row stay, the scroll range follows the count.
+TEST_F(Lists, ReplaceRowsTakesTheNewOrderAndDeletesTheRowsLeftOut) {
+  struct CCounted : CStatic {
+    explicit CCounted(int32_t& deleted) : m_Deleted(deleted) {}
+    ~CCounted() override { ++m_Deleted; }
+    int32_t& m_Deleted;
+  };
+  int32_t deleted = 0;
+  MakeList({});
+  std::vector<CControlBase*> rows;
+  for (const char* text : {"A", "B", "C", "D"}) {
+    auto* row = new CCounted(deleted);
+    row->Create(text, 0, 0, 100, 20, 0);
+    m_List.Add(row);
+    rows.push_back(row);
+  }
+  ASSERT_EQ(m_List.SetSelected(3, 0), 1);
+  m_List.SetIndex(2);
+  auto* fresh = new CCounted(deleted);
+  fresh->Create("E", 0, 0, 100, 20, 0);
+  EXPECT_EQ(m_List.ReplaceRows({rows[3], fresh, rows[0]}), 1);
+  EXPECT_EQ(deleted, 2);
+  ASSERT_EQ(m_List.GetNumRows(), 3);
+  std::string order;
+  for (int32_t n = 1; n <= 3; ++n) order += m_List.GetRow(n)->GetTextBuffer(0);
+  EXPECT_EQ(order, "DEA");
+  EXPECT_EQ(m_List.GetSelected(), 3);
+  EXPECT_EQ(m_List.GetIndex(), 2);
+  int32_t wid = 0;
+  CWindowBase* w = nullptr;
+  fresh->GetParent(&wid, &w);
+  EXPECT_EQ(w, &m_Window);
+  int32_t low = 0, high = 0, page = 0;
+  m_List.GetScrollBar()->GetRange(low, high, page);
+  EXPECT_EQ(high, 3);
+  EXPECT_EQ(m_List.ReplaceRows({}), 1);
+  EXPECT_EQ(deleted, 5);
+  EXPECT_EQ(m_List.GetNumRows(), 0);
+}
+
 TEST_F(Lists, MovingTheListBoxMovesItsScrollBar) {
   MakeList({"A"});
   CSlider* bar = m_List.GetScrollBar();

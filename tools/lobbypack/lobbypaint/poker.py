@@ -172,6 +172,19 @@ def forfun_mark():
     return look.finish(canvas)
 
 
+LIST = (736, 396)
+
+
+def list_back():
+    """Behind the table list's rows: the rows' charcoal, darkening downwards, with the rows'
+    hairlines faintly continued so an empty list still reads as a table of rows."""
+    w, h = LIST
+    y, _ = look.grid(w, h)
+    canvas = look.mix((36, 36, 41), (26, 26, 30), y / h)
+    canvas[ROW[1] - 1::ROW[1], :] = (44, 44, 50)
+    return look.finish(canvas)
+
+
 def pictures():
     """File name and painter of every poker picture."""
     return [
@@ -180,4 +193,5 @@ def pictures():
         ("pokerrow.bmp", row_plain),
         ("pokerrowselected.bmp", row_selected),
         ("pokerforfun.bmp", forfun_mark),
+        ("pokerlist.bmp", list_back),
     ]
