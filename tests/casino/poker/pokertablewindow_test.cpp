@@ -16,6 +16,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "pokerwindowfixture.h"
 #include "support/controlreaders.h"
+#include "support/screenshot.h"
 #include "support/tables.h"
 #include "support/tempdir.h"
 
@@ -152,7 +153,9 @@ TEST_F(PokerTableWindow, SeatsShowTheirPlayersAndEmptySeatsNothing) {
 TEST_F(PokerTableWindow, TheWaitingListLeavesAtZeroAndReturnsWithTheNextList) {
   ASSERT_EQ(Open(kTable(2)), 1);
   int32_t homeX = 0, homeY = 0, x = 0, y = 0;
-  ASSERT_TRUE(RunUntil([&] { return Waitlist()->GetNumRows() == 3; }));
+  ASSERT_TRUE(RunUntil([&] { return Waitlist()->GetNumRows() == 3 && !m_pWindow->SeatName(0).empty(); }));
+  for (int32_t pass = 0; pass < 3; ++pass) Frame();
+  EXPECT_TRUE(SaveShot("pokertable-waiting.png"));
   Waitlist()->GetPos(homeX, homeY);
   EXPECT_GT(homeX, 0);
 

@@ -173,16 +173,21 @@ def forfun_mark():
 
 
 LIST = (736, 396)
+WAITLIST = (240, 118)
 
 
-def list_back():
-    """Behind the table list's rows: the rows' charcoal, darkening downwards, with the rows'
-    hairlines faintly continued so an empty list still reads as a table of rows."""
-    w, h = LIST
+def list_back(size=LIST, row_height=ROW[1]):
+    """Behind a list's rows: the rows' charcoal, darkening downwards, with the rows' hairlines
+    faintly continued so an empty list still reads as a list of rows."""
+    w, h = size
     y, _ = look.grid(w, h)
     canvas = look.mix((36, 36, 41), (26, 26, 30), y / h)
-    canvas[ROW[1] - 1::ROW[1], :] = (44, 44, 50)
+    canvas[row_height - 1::row_height, :] = (44, 44, 50)
     return look.finish(canvas)
+
+
+def waitlist_back():
+    return list_back(WAITLIST, 18)
 
 
 def pictures():
@@ -194,4 +199,5 @@ def pictures():
         ("pokerrowselected.bmp", row_selected),
         ("pokerforfun.bmp", forfun_mark),
         ("pokerlist.bmp", list_back),
+        ("pokerwaitlist.bmp", waitlist_back),
     ]
