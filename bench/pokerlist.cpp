@@ -4,6 +4,7 @@
 //              vector of pointers with the same comparison (goal: within 2x);
 //   Frame<N>   a frame of the window (10 count messages taken, sorted, the changed rows filled)
 //              against the same frame with every row made anew (goal: at most 0.25x at 5,000).
+// The list holds the for-fun tables of several games (a game has at most 999), grouped by game.
 // The window runs in a program folder of the tests' kind on the headless screen, with the tests'
 // poker script and pictures.
 #include <benchmark/benchmark.h>
@@ -40,10 +41,17 @@ namespace {
 
 constexpr int32_t kGame = 1050;
 constexpr int32_t kChangesPerFrame = 10;
+// A game holds at most 999 tables: the list's tables are the for-fun tables of several games.
+constexpr int32_t kTablesPerGame = 999;
 
-SFakePokerTable MakeTable(std::mt19937& random, int32_t number) {
+int32_t TableIdOf(int32_t index) {
+  return (kGame + index / kTablesPerGame) * 1000 + index % kTablesPerGame + 1;
+}
+
+SFakePokerTable MakeTable(std::mt19937& random, int32_t index) {
   SFakePokerTable table;
-  table.m_Id = kGame * 1000 + number;
+  table.m_Id = TableIdOf(index);
+  table.m_ForFun = true;
   table.m_LimitKind = static_cast<int32_t>(random() % 2);
   table.m_LowLimit = 1 << (random() % 6);
   table.m_HighLimit = 2 * table.m_LowLimit;
@@ -96,8 +104,9 @@ class CSortStage {
   std::mt19937 m_Random;
 };
 
+template <int32_t N>
 void SortList(benchmark::State& state) {
-  CSortStage stage(static_cast<int32_t>(state.range(0)));
+  CSortStage stage(N);
   for (auto _ : state) {
     stage.Change();
     stage.SortList();
@@ -105,8 +114,9 @@ void SortList(benchmark::State& state) {
   }
 }
 
+template <int32_t N>
 void SortVector(benchmark::State& state) {
-  CSortStage stage(static_cast<int32_t>(state.range(0)));
+  CSortStage stage(N);
   for (auto _ : state) {
     stage.Change();
     stage.SortVector();
@@ -149,7 +159,7 @@ class CListStage {
   // Ten count messages as the link takes them, then the window's frame.
   void Frame() {
     for (int32_t n = 0; n < kChangesPerFrame; ++n) {
-      const int32_t id = kGame * 1000 + static_cast<int32_t>(m_Random() % m_Count);
+      const int32_t id = TableIdOf(static_cast<int32_t>(m_Random() % m_Count));
       Take(CFakePoker::CountsRecord(id, static_cast<int32_t>(m_Random() % 11), static_cast<int32_t>(m_Random() % 4)));
     }
     m_pWindow->Handler();
@@ -164,11 +174,13 @@ class CListStage {
     m_pLink = std::make_unique<CPokerProcess>();
     m_pLink->Init(nullptr, 10);
     m_pLink->SetListQueue(1);
-    m_pWindow = std::make_unique<CPokerListWindow>(SPokerWindowLinks{m_pLink.get(), &m_Command, &m_Current, kGame, nullptr});
+    m_pWindow = std::make_unique<CPokerListWindow>(
+        SPokerWindowLinks{m_pLink.get(), &m_Command, &m_Current, POKER_FORFUN_FILTER, nullptr});
     if (!m_pWindow->Create(&m_Game)) return false;
+    for (int32_t game = 0; game * kTablesPerGame < count; ++game) m_pWindow->AddForFunGame((kGame + game) * 1000);
     m_pWindow->SetRowReuse(reuseRows);
     m_pWindow->SortBy(904);
-    for (int32_t i = 0; i < count; ++i) Take(CFakePoker::TableRecord(MakeTable(m_Random, i + 1)));
+    for (int32_t i = 0; i < count; ++i) Take(CFakePoker::TableRecord(MakeTable(m_Random, i)));
     m_pWindow->Handler();
     return m_pWindow->GetCount() == count;
   }
@@ -190,27 +202,33 @@ class CListStage {
   bool m_Ok = false;
 };
 
-void ListFrame(benchmark::State& state, bool reuseRows) {
-  CListStage stage(static_cast<int32_t>(state.range(0)), reuseRows);
+void ListFrame(benchmark::State& state, int32_t count, bool reuseRows) {
+  CListStage stage(count, reuseRows);
   if (!stage.Ok()) {
     state.SkipWithError("the list window could not be built");
     return;
   }
   for (auto _ : state) stage.Frame();
 }
-void FrameChangedRows(benchmark::State& state) { ListFrame(state, true); }
-void FrameAllRows(benchmark::State& state) { ListFrame(state, false); }
+template <int32_t N>
+void FrameChangedRows(benchmark::State& state) {
+  ListFrame(state, N, true);
+}
+template <int32_t N>
+void FrameAllRows(benchmark::State& state) {
+  ListFrame(state, N, false);
+}
 
 }  // namespace
 
-BENCHMARK(SortVector)->Name("Sort1000/stable_sort")->Arg(1000);
-BENCHMARK(SortList)->Name("Sort1000/ostrel")->Arg(1000);
-BENCHMARK(SortVector)->Name("Sort5000/stable_sort")->Arg(5000);
-BENCHMARK(SortList)->Name("Sort5000/ostrel")->Arg(5000);
-BENCHMARK(FrameAllRows)->Name("Frame1000/full")->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameChangedRows)->Name("Frame1000/ostrel")->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameAllRows)->Name("Frame5000/full")->Arg(5000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameChangedRows)->Name("Frame5000/ostrel")->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SortVector<1000>)->Name("Sort1000/stable_sort");
+BENCHMARK(SortList<1000>)->Name("Sort1000/ostrel");
+BENCHMARK(SortVector<5000>)->Name("Sort5000/stable_sort");
+BENCHMARK(SortList<5000>)->Name("Sort5000/ostrel");
+BENCHMARK(FrameAllRows<1000>)->Name("Frame1000/full")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameChangedRows<1000>)->Name("Frame1000/ostrel")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameAllRows<5000>)->Name("Frame5000/full")->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameChangedRows<5000>)->Name("Frame5000/ostrel")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   CRatioReporter reporter("stable_sort", "the list's sort within 2x of std::stable_sort");

@@ -33,11 +33,12 @@ void SendToLoginProgress(int32_t message, int32_t value) {
   if (glb && glb->m_pWinCtrl) glb->m_pWinCtrl->SendMessage(message, LOGIN_PROGRESS_WINDOW, value, value, nullptr);
 }
 
+// Counted from the end of the last pass: the pass waits out the rest of its frame, and counted
+// from its start that wait alone would make every next file due, a frame per file.
 void PassWhenDue() {
-  const uint32_t now = xGetTime();
-  if (xTimeDiff(g_Run.m_LastPass, now) <= kCheckPassMs) return;
-  g_Run.m_LastPass = now;
+  if (xTimeDiff(g_Run.m_LastPass, xGetTime()) <= kCheckPassMs) return;
   xHandler();
+  g_Run.m_LastPass = xGetTime();
 }
 
 // ---- the validation set ----

@@ -286,8 +286,11 @@ void JackpotWindow::HandleReply(CCommNode* infoNode) {
   }
 }
 
+// An item the server never told keeps its "not active" text in the next window: restored, it would
+// show 0.00.
 void JackpotWindow::SaveItems(std::vector<SJackpotSaved>& list) const {
-  for (const auto& [id, item] : m_Items) list.push_back({id, item->GetTarget(), item->GetShown(), item->GetStep()});
+  for (const auto& [id, item] : m_Items)
+    if (!item->IsFirst()) list.push_back({id, item->GetTarget(), item->GetShown(), item->GetStep()});
 }
 
 // Static controls take no input and keep their look: the amounts go on counting in plain sight

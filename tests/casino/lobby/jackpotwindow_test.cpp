@@ -426,13 +426,21 @@ TEST_F(JackpotWindowTest, SavedItemsRestoreInANewWindowAtOnce) {
   EXPECT_EQ(m_pWindow->GetItem(2)->IsFirst(), 0);
   EXPECT_EQ(Text(1), "Real money only");
   m_pWindow->SaveItems(saved);
-  ASSERT_EQ(saved.size(), 4u);
-  EXPECT_EQ(saved[1].m_Id, 2u);
-  EXPECT_EQ(saved[1].m_Target, two.m_Target);
-  EXPECT_EQ(saved[1].m_Shown, two.m_Shown);
-  EXPECT_EQ(saved[1].m_Step, two.m_Step);
+  ASSERT_EQ(saved.size(), 1u) << "only what the server told is kept";
+  EXPECT_EQ(saved[0].m_Id, 2u);
+  EXPECT_EQ(saved[0].m_Target, two.m_Target);
+  EXPECT_EQ(saved[0].m_Shown, two.m_Shown);
+  EXPECT_EQ(saved[0].m_Step, two.m_Step);
   Frame();
   EXPECT_EQ(Text(2), "800.35") << "the saved count-up goes on";
+
+  // The lobby's list closed for the room view and opened again without an answer in between.
+  std::vector<SJackpotSaved> again;
+  m_pWindow->SaveItems(again);
+  ASSERT_EQ(Create(again), 1);
+  EXPECT_EQ(Text(1), "Real money only");
+  EXPECT_EQ(Text(3), "Real money only");
+  EXPECT_EQ(Text(2), "800.35");
 }
 
 TEST_F(JackpotWindowTest, TheOptionsOpenAndScrollTheListUnlessTheScriptIgnoresThem) {

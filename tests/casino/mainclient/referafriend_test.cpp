@@ -112,7 +112,16 @@ TEST_F(LobbyJackpotView, MadeFromItsScriptWhenOnAndItsAmountsKeptForTheNextWindo
   EXPECT_EQ(m_pClient->m_pJackpotWindow.get(), first) << "reopened only when none is open";
   m_pClient->CloseJackpotView();
   EXPECT_EQ(m_pClient->m_pJackpotWindow, nullptr);
-  EXPECT_EQ(static_cast<int32_t>(m_pClient->m_JackpotSaved.size()), items);
+  EXPECT_TRUE(m_pClient->m_JackpotSaved.empty()) << "nothing told: the next window reads its not-active texts";
+  // An amount the window holds goes to the next window.
+  m_pClient->m_JackpotSaved = {{1, TJackpotMoney("900.00"), TJackpotMoney("800.10"), TJackpotMoney("0.25")}};
+  EXPECT_EQ(m_pClient->OpenJackpotView(1), 1);
+  ASSERT_NE(m_pClient->m_pJackpotWindow, nullptr);
+  ASSERT_NE(m_pClient->m_pJackpotWindow->GetItem(1), nullptr);
+  m_pClient->CloseJackpotView();
+  ASSERT_EQ(m_pClient->m_JackpotSaved.size(), 1u);
+  EXPECT_EQ(m_pClient->m_JackpotSaved[0].m_Id, 1u);
+  EXPECT_EQ(m_pClient->m_JackpotSaved[0].m_Shown, TJackpotMoney("800.10"));
   EXPECT_EQ(m_pClient->OpenJackpotView(1), 1);
   EXPECT_NE(m_pClient->m_pJackpotWindow, nullptr);
   // A script the window cannot stand on: no window, and the lobby hears 0.

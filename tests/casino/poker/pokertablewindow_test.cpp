@@ -16,6 +16,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "pokerwindowfixture.h"
 #include "support/controlreaders.h"
+#include "support/screenshot.h"
 #include "support/tables.h"
 #include "support/tempdir.h"
 
@@ -96,6 +97,13 @@ TEST_F(PokerTableWindow, FiveSeatTablesTakeTheTurboPictureAndSeats) {
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.m_FirstX, c.m_FirstY));
     ClientPos(m_pWindow->SeatIcon(c.m_Placed - 1), x, y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.m_LastX, c.m_LastY));
+    // The name tag under the icon and the join button over it, by the script's offsets (-24, 48)
+    // and (-6, 13).
+    const int32_t last = c.m_Placed - 1;
+    ClientPos(m_pWindow->GetDialog()->GetCtrl(POKERTABLE_NAME_TAG + last), x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.m_LastX - 24, c.m_LastY + 48));
+    ClientPos(m_pWindow->GetDialog()->GetCtrl(POKERTABLE_JOIN_BUTTON + last), x, y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.m_LastX - 6, c.m_LastY + 13));
     for (int32_t seat = c.m_Placed; seat < m_pWindow->GetSeatCount(); ++seat) {
       EXPECT_EQ(m_pWindow->SeatIcon(seat), nullptr);
       EXPECT_EQ(State(POKERTABLE_JOIN_BUTTON + seat), XGUI_HIDDEN);
@@ -152,7 +160,9 @@ TEST_F(PokerTableWindow, SeatsShowTheirPlayersAndEmptySeatsNothing) {
 TEST_F(PokerTableWindow, TheWaitingListLeavesAtZeroAndReturnsWithTheNextList) {
   ASSERT_EQ(Open(kTable(2)), 1);
   int32_t homeX = 0, homeY = 0, x = 0, y = 0;
-  ASSERT_TRUE(RunUntil([&] { return Waitlist()->GetNumRows() == 3; }));
+  ASSERT_TRUE(RunUntil([&] { return Waitlist()->GetNumRows() == 3 && !m_pWindow->SeatName(0).empty(); }));
+  for (int32_t pass = 0; pass < 3; ++pass) Frame();
+  EXPECT_TRUE(SaveShot("pokertable-waiting.png"));
   Waitlist()->GetPos(homeX, homeY);
   EXPECT_GT(homeX, 0);
 

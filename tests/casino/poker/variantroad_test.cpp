@@ -1,9 +1,6 @@
 // The second client class on its whole road, with the fixture's TYPEOFCLIENT 1: from the lobby to
 // the poker lobby, a table played there granted by the fake's poker service, the stand-in game
 // module run under the poker game's module name "pokerstub", and back to the poker lobby.
-//
-// The lobby's own pass (state 17) ends with the client's lobby operation; until that state's work
-// stands in the client, each pass spent in the lobby runs that operation here, as the state will.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,10 +49,8 @@ class VariantRoad : public CVariantTest {
     m_pClient->m_nState = MC_LOBBY;
   }
 
-  // One pass, and the lobby's operation at the end of a pass in the lobby.
   void Pass() {
     ASSERT_EQ(ClientFrame(), 1);
-    if (m_pClient->m_nState == MC_LOBBY) m_pClient->LobbyTicker();
     m_States.push_back(m_pClient->m_nState);
   }
   // Whether the states after the passes ran through these, in this order.
@@ -181,7 +176,9 @@ TEST_F(VariantRoad, TheLobbyWaitsForTheModuleAndTakesTheDesksGameAndPendingState
   EXPECT_EQ(m_pClient->m_nState, MC_JOINCANCEL);
   Pass();
   EXPECT_EQ(m_pClient->GetJoinView(), nullptr);
-  EXPECT_EQ(m_pClient->m_nState, MC_OPENFIRSTPAGE) << "the pending state, before any join";
+  EXPECT_EQ(m_pClient->m_nState, MC_LOBBY) << "27 ends in the lobby";
+  Pass();
+  EXPECT_EQ(m_pClient->m_nState, MC_OPENFIRSTPAGE) << "the pending state, taken by the lobby's next pass";
   EXPECT_EQ(m_pClient->GetPendingState(), 0);
 }
 

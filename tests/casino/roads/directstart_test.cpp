@@ -16,6 +16,7 @@
 #include "casino/mainclient/mainclient.h"
 #include "common/tables/clienttablebase.h"
 #include "common/widgets/forfundlg.h"
+#include "quickstart.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/casino/memberformfill.h"
@@ -36,18 +37,6 @@ struct SDirectRow {
   const char* m_SpotMaps;
   bool m_SideBet;
 };
-
-// The main script changed as a developer changes it, to open the game's table at once: it no
-// longer matches the staged lists, so the check of the files is off.
-void SetQuickStart(CProgramFolder& folder, int32_t game) {
-  std::string script = ReadWholeFile(folder.File("xrs/mc_main.xrs"));
-  const std::string from = "    QUICKGAMESTART = 0\n";
-  const size_t at = script.find(from);
-  ASSERT_NE(at, std::string::npos);
-  script.replace(at, from.size(), "    QUICKGAMESTART = " + std::to_string(game * 1000) + "\n");
-  folder.Write("xrs/mc_main.xrs", script);
-  folder.Write("mainclient_debugoptions.cfg", "validate = off\n");
-}
 
 class DirectStart : public CRoadTest, public ::testing::WithParamInterface<SDirectRow> {
  protected:

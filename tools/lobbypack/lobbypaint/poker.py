@@ -172,6 +172,24 @@ def forfun_mark():
     return look.finish(canvas)
 
 
+LIST = (736, 396)
+WAITLIST = (240, 118)
+
+
+def list_back(size=LIST, row_height=ROW[1]):
+    """Behind a list's rows: the rows' charcoal, darkening downwards, with the rows' hairlines
+    faintly continued so an empty list still reads as a list of rows."""
+    w, h = size
+    y, _ = look.grid(w, h)
+    canvas = look.mix((36, 36, 41), (26, 26, 30), y / h)
+    canvas[row_height - 1::row_height, :] = (44, 44, 50)
+    return look.finish(canvas)
+
+
+def waitlist_back():
+    return list_back(WAITLIST, 18)
+
+
 def pictures():
     """File name and painter of every poker picture."""
     return [
@@ -180,4 +198,6 @@ def pictures():
         ("pokerrow.bmp", row_plain),
         ("pokerrowselected.bmp", row_selected),
         ("pokerforfun.bmp", forfun_mark),
+        ("pokerlist.bmp", list_back),
+        ("pokerwaitlist.bmp", waitlist_back),
     ]

@@ -1,0 +1,297 @@
+// Start-up to the first lobby frame for fun, headless, with the player's account present: the
+// client's whole start (its scripts, pictures, fonts, the files' check, the start screen with
+// "IDB_FORFUN" on the command line, the for-fun login, the lobby built) up to the pass that has
+// presented the lobby. The floor: the dialog viewer drawing the start screen (4000) and the lobby
+// (2000) of the same main script into a PNG, which loads the same scripts, pictures and fonts and
+// draws the same two windows. Goal: in process without pacing, at most twice the floor.
+//
+// Beside it, the start as shipped: a new process with the client's 20 ms pacing (this program run
+// again as the client's process, its main as casino's), measured from the spawn to its first lobby
+// frame, against the dialog viewer's own process.
+//
+// Everything runs in one copy of the install folder whose player database already holds the
+// for-fun player, as a returning player's start finds it.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "casino/mainclient/clientstates.h"
+#include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientmain.h"
+#include "dialogstage.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/globals.h"
+#include "platform/clock/clock.h"
+#include "platform/display/display.h"
+#include "platform/display/headless.h"
+#include "ratioreporter.h"
+#include "stova/stovaconn.h"
+#include "support/forfunplayer.h"
+#include "support/png.h"
+#include "support/tempdir.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kChildFlag = "--lobby-start-child";
+constexpr const char* kMainScript = "xrs/mc_main.xrs";
+
+int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ---- the client's start, in whichever process runs it ----
+
+// Set at the first pass in the idle lobby: the frame before it presented the lobby built in the
+// pass before that. The client is then sent to its end, which is not measured.
+int64_t g_LobbyAt = 0;
+bool g_LobbyShown = false;
+bool g_Unpaced = false;
+
+void AtEachPass(const CMainClient& client) {
+  if (g_Unpaced) SetMinimumFrameTime(0);
+  if (client.m_nState != MC_LOBBY || g_LobbyAt) return;
+  g_LobbyAt = MonotonicNs();
+  CDialog* lobby = client.GetLobbyWindow();
+  g_LobbyShown = lobby && !lobby->IsHidden();
+  if (CMainClient* running = GetMainClient()) running->m_nState = MC_USERQUIT;
+}
+
+// The program's main as casino runs it, in the current folder, with "IDB_FORFUN" on the command
+// line; its result.
+int32_t RunClientOnce(bool unpaced) {
+  g_LobbyAt = 0;
+  g_LobbyShown = false;
+  g_Unpaced = unpaced;
+  // The start-up's own passes (before the first pass of the client's loop) pace as well: without
+  // pacing, the frame loop's waits return at once.
+  PlatformSetSleep(unpaced ? +[](uint32_t) {} : nullptr);
+  PlatformHeadless()->Reset();
+  PlatformSetDisplay(PlatformHeadlessDisplay());
+  glb = new SGlobals(1);
+  sglb = new SSysGlobals;
+  int32_t result = 0;
+  if (xCreateGlobals()) {
+    SetClientPassObserver(AtEachPass);
+    std::string word = "IDB_FORFUN";
+    char* argv[] = {word.data(), nullptr};
+    result = ClientMain(1, argv);
+    SetClientPassObserver(nullptr);
+  }
+  xFreeGlobals();
+  delete sglb;
+  delete glb;
+  sglb = nullptr;
+  glb = nullptr;
+  PlatformSetDisplay(nullptr);
+  PlatformSetSleep(nullptr);
+  return result;
+}
+
+// ---- the install folder ----
+
+// A copy of the install folder, its player database holding the for-fun player; the process
+// works in it from then on, with the desktop's folders inside it.
+class CStartFolder {
+ public:
+  CStartFolder() {
+    const fs::path dist(VORRIN_DIST_DIR);
+    m_Path = m_Dir.Path() + "/casino";
+    std::error_code error;
+    fs::copy(dist, m_Path, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+      m_Error = "the install folder could not be copied: " + error.message();
+      return;
+    }
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+      const std::string place = m_Dir.Path() + "/" + name;
+      fs::create_directories(place);
+      setenv(name, place.c_str(), 1);
+    }
+    setenv("VORRIN_DISPLAY", "headless", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(m_Path.c_str()) != 0) {
+      m_Error = "the folder could not be entered";
+      return;
+    }
+    CStovaConn db;
+    if (db.Init() != 1 || EnsureForFunPlayer(db, FORFUN_PLAYER_NAME, FORFUN_START_CASH) == 0) {
+      m_Error = "the for-fun player could not be made";
+      return;
+    }
+    db.Exit();
+    // A first start, not measured: the files a start leaves (options, logs) stand as they do for a
+    // returning player.
+    if (RunClientOnce(true) != 1 || !g_LobbyShown) m_Error = "the client did not reach its lobby";
+  }
+  const std::string& Path() const { return m_Path; }
+  const std::string& Error() const { return m_Error; }
+
+ private:
+  CTempDir m_Dir;
+  std::string m_Path;
+  std::string m_Error;
+};
+
+CStartFolder& Folder() {
+  static CStartFolder folder;
+  return folder;
+}
+
+// This process's environment with one variable set anew.
+std::vector<std::string> EnvironmentWith(const std::string& name, const std::string& value) {
+  std::vector<std::string> list;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, (name + "=").c_str(), name.size() + 1) != 0) list.emplace_back(*e);
+  list.push_back(name + "=" + value);
+  return list;
+}
+
+// A program run to its end with its standard output read; false when it could not be started or
+// did not end with 0.
+bool RunProgram(const std::vector<std::string>& words, const std::vector<std::string>& environment, std::string* out) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  std::vector<std::string> copies = words;
+  std::vector<char*> argv;
+  for (std::string& w : copies) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables = environment;
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    return false;
+  }
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+
+// ---- the floor ----
+
+// What `dialogview mc_main.xrs 4000 2000 --png FILE` does, in process and without pacing.
+bool DrawStartAndLobby(const std::string& folder, const std::string& png) {
+  CDialogStage stage;
+  if (!stage.Start(800, 600, true)) return false;
+  SetMinimumFrameTime(0);
+  if (!stage.Load(folder, folder + "/" + kMainScript) || !stage.Open({"4000", "2000"}) || !stage.ApplyDataValues())
+    return false;
+  stage.Freeze();
+  stage.Frame();
+  stage.Frame();
+  TRgbImage image;
+  return stage.Capture(&image, 8) && WritePng(png, image);
+}
+
+void FloorInProcess(benchmark::State& state) {
+  CStartFolder& folder = Folder();
+  if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
+  const std::string png = folder.Path() + "/../floor.png";
+  for (auto _ : state) {
+    const int64_t start = MonotonicNs();
+    if (!DrawStartAndLobby(folder.Path(), png)) return state.SkipWithError("the floor's dialogs were not drawn");
+    state.SetIterationTime(static_cast<double>(MonotonicNs() - start) * 1e-9);
+  }
+}
+
+void FloorProcess(benchmark::State& state) {
+  CStartFolder& folder = Folder();
+  if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
+  const std::vector<std::string> words = {VORRIN_DIALOGVIEW,  folder.Path() + "/" + kMainScript, "4000", "2000",
+                                          "--png", folder.Path() + "/../floor.png", "--dist", folder.Path()};
+  for (auto _ : state) {
+    std::string out;
+    const int64_t start = MonotonicNs();
+    if (!RunProgram(words, EnvironmentWith("VORRIN_DISPLAY", "headless"), &out))
+      return state.SkipWithError("the dialog viewer failed");
+    state.SetIterationTime(static_cast<double>(MonotonicNs() - start) * 1e-9);
+  }
+}
+
+// ---- the client ----
+
+void StartInProcess(benchmark::State& state) {
+  CStartFolder& folder = Folder();
+  if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
+  for (auto _ : state) {
+    const int64_t start = MonotonicNs();
+    const int32_t result = RunClientOnce(true);
+    if (result != 1 || !g_LobbyAt || !g_LobbyShown) return state.SkipWithError("the lobby was not reached");
+    state.SetIterationTime(static_cast<double>(g_LobbyAt - start) * 1e-9);
+  }
+}
+
+// From the spawn to the child's first lobby frame, as the child's monotonic clock (the machine's)
+// tells it.
+void StartAsShipped(benchmark::State& state) {
+  CStartFolder& folder = Folder();
+  if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
+  const std::vector<std::string> words = {SelfPath(), kChildFlag, folder.Path()};
+  // This process keeps the client's single-instance lock since its own starts: the new process
+  // looks for it among lock files of its own.
+  const std::string runtime = folder.Path() + "/../child-runtime";
+  fs::create_directories(runtime);
+  const std::vector<std::string> environment = EnvironmentWith("XDG_RUNTIME_DIR", runtime);
+  for (auto _ : state) {
+    std::string out;
+    const int64_t start = MonotonicNs();
+    if (!RunProgram(words, environment, &out)) return state.SkipWithError("the client's process failed");
+    const int64_t lobbyAt = std::atoll(out.c_str());
+    if (lobbyAt <= start) return state.SkipWithError("the client's process reached no lobby");
+    state.SetIterationTime(static_cast<double>(lobbyAt - start) * 1e-9);
+  }
+}
+
+// The child: casino's main in the folder given, with the client's pacing; prints the time of its
+// first lobby frame.
+int RunChild(const char* folder) {
+  if (chdir(folder) != 0) return 1;
+  const int32_t result = RunClientOnce(false);
+  PlatformReleaseDisplay();
+  if (result != 1 || !g_LobbyShown) return 1;
+  std::printf("%lld\n", static_cast<long long>(g_LobbyAt));
+  return 0;
+}
+
+}  // namespace
+
+BENCHMARK(FloorInProcess)->Name("StartToLobby/dialogview_inprocess")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartInProcess)->Name("StartToLobby/ostrel_inprocess")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorProcess)->Name("StartToLobby/dialogview_process")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartAsShipped)->Name("StartToLobby/ostrel_shipped")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2]);
+  CRatioReporter reporter("dialogview_inprocess", "in process at most 2 times the floor");
+  reporter.AddBaseline("dialogview_process", "the shipped start beside the viewer's own process (reported)");
+  return xRunRepeatedBenchmarks(argc, argv, &reporter);
+}
