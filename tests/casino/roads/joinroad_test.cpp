@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ constexpr int32_t kCloseBox = 1002;
 constexpr int32_t kMenuJoin = 910;
 // The seat the player picks in the room's settings (from 0).
 constexpr int32_t kSeat = 3;
+constexpr int32_t kTableSeats = 5;
 // The bet limits "25 - 2,500" (level 2) and the decision time "30 seconds" (level 2), the second
 // choice of each group, where the shipped settings hold the first.
 constexpr int32_t kLimitChoice = 1, kTimeChoice = 1;
@@ -97,12 +99,19 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   std::vector<int32_t> joinModes;
   std::vector<std::string> records;
   std::vector<std::vector<int32_t>> levels;
+  // Each visit: the seats the client table showed him at, by the seat records it received.
+  std::vector<std::set<int32_t>> seatsHeld;
   int32_t lastState = 0;
   Pilot().EachPass([&](int32_t) {
     CMainClient* client = GetMainClient();
     if (!client) return;
+    const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+    if (table && !seatsHeld.empty())
+      for (int32_t seat = 0; seat < kTableSeats; ++seat)
+        if (std::string(table->GetSeatUserName(seat)) == "vorrin") seatsHeld.back().insert(seat);
     if (client->m_nState == MC_PLAY && lastState != MC_PLAY) {
       joinModes.push_back(client->m_nJoinMode);
+      seatsHeld.emplace_back();
       const std::string row = TableRow(client->m_nTableId);
       records.push_back(row.substr(0, row.rfind('\t')));
       const std::string blob = row.substr(row.rfind('\t') + 1);
@@ -146,6 +155,7 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   EXPECT_EQ(CentsOf(second.CashWithBet().c_str()), CentsOf(first.CashShown().c_str()) - 2500) << second.CashWithBet();
   EXPECT_FALSE(watch.m_Offered) << "no practice money at a private table";
   EXPECT_EQ(joinModes, (std::vector<int32_t>{kSeat, kSeat})) << "the game was opened at the seat picked";
+  EXPECT_EQ(seatsHeld, (std::vector<std::set<int32_t>>{{kSeat}, {kSeat}})) << "the table seated him there alone";
   // The game's own table, written by the room's create each time: the player's, private.
   EXPECT_EQ(records, (std::vector<std::string>{"1\t2", "1\t2"}));
   // Its limit level in the seventh long, its time level in the eighth: the choices clicked.
