@@ -148,6 +148,42 @@ TEST_F(JoinView, TheViewStartsWithTheJoinsValues) {
   EXPECT_EQ(Log().m_Start.m_LocalTables, 0);
 }
 
+// The player as the view shows him: the login's name, cut to its twenty characters, and the
+// login's icon; once the lobby has the server's card of him, the card's icon.
+TEST_F(JoinView, TheViewShowsThePlayerByHisLoginAndThenByHisLobbyCard) {
+  ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
+  const struct {
+    const char* m_Login;
+    int32_t m_Gender, m_Icon;
+    const char* m_Card;  // the lobby's card of him, "" for none yet
+    int32_t m_CardGender, m_CardIcon;
+    const char* m_Name;
+    int32_t m_ShownGender, m_ShownIcon;
+  } cases[] = {
+      {"vorrin", 1, 7, "", 0, 0, "vorrin", 1, 7},
+      {"abcdefghijklmnopqrstuvwxy", 0, 2, "", 0, 0, "abcdefghijklmnopqrst", 0, 2},
+      {"vorrin", 1, 7, "vorrin", 0, 3, "vorrin", 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_Login);
+    LoginSession& login = *m_pClient->m_pLoginSession;
+    std::snprintf(login.m_UserName, sizeof login.m_UserName, "%s", c.m_Login);
+    login.m_Gender = c.m_Gender;
+    login.m_IconIndex = c.m_Icon;
+    std::snprintf(m_pClient->m_LobbyPlayer.m_Name, sizeof m_pClient->m_LobbyPlayer.m_Name, "%s", c.m_Card);
+    m_pClient->m_LobbyPlayer.m_Gender = c.m_CardGender;
+    m_pClient->m_LobbyPlayer.m_Icon = c.m_CardIcon;
+    Log() = SViewLog{};
+    m_pClient->DeleteJoinView();
+    AskJoin();
+    ASSERT_EQ(Pass(), 1);
+    ASSERT_EQ(Log().m_Inits, 1);
+    EXPECT_EQ(Log().m_Start.m_PlayerName, c.m_Name);
+    EXPECT_EQ(Log().m_Start.m_PlayerGender, c.m_ShownGender);
+    EXPECT_EQ(Log().m_Start.m_PlayerIcon, c.m_ShownIcon);
+  }
+}
+
 // Answers that name no game to play: table id 0 cancels the join; a negative id and a table of
 // a game the list does not hold reach the launch, which finds no module: the lobby, no message.
 TEST_F(JoinView, AnswersWithoutAGameToPlayEndInTheLobbyWithoutAMessage) {
