@@ -1,6 +1,7 @@
-// The lobby's chat channel after a table: the game takes the chat to its table's channel, and the
-// client joins the lobby's channel again once the visit is over, as it does after a join the
-// player cancelled. The chat client talks to the fake chat server, which reports each join.
+// The lobby's chat around a table: the join view opens over an emptied chat; the game takes the
+// chat to its table's channel, and the client joins the lobby's channel again once the visit is
+// over, as it does after a join the player cancelled. The chat client talks to the fake chat
+// server, which reports each join.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -80,6 +81,21 @@ TEST_F(LobbyChannel, AfterTheTableAndAfterACancelTheChatIsInTheLobbysChannel) {
   Road(200, [&] { return m_pClient->m_nState == MC_LOBBY; });
   ASSERT_TRUE(JoinsReach(4));
   EXPECT_EQ(Joins(), (std::vector<std::string>{"Lobby", "1090001", "Lobby", "Lobby"}));
+}
+
+// The join view opens over a chat emptied of the lobby's lines and of what was typed there.
+TEST_F(LobbyChannel, TheJoinViewOpensOverAnEmptiedChat) {
+  ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
+  ASSERT_NO_FATAL_FAILURE(ConnectChat());
+  CChatClient& chat = *m_pClient->m_pChatClient;
+  ASSERT_EQ(chat.SendText("/listignores", 0), 1);
+  const auto held = [&] { return chat.NumDisplayLines() + (chat.GetPrevHistory() ? 1 : 0); };
+  ASSERT_GT(held(), 0);
+  AskJoin();
+  ASSERT_EQ(Pass(), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_JOINWAIT);
+  EXPECT_EQ(chat.NumDisplayLines(), 0);
+  EXPECT_EQ(chat.GetPrevHistory(), nullptr);
 }
 
 }  // namespace
