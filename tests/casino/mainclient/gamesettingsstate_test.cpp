@@ -206,9 +206,16 @@ TEST_F(GameSettingsRoad, WithoutItsOwnPathTheClientEndsAndStartsNothing) {
   if (linked) fs::copy_file(PlatformProgramPath(), program);
   const std::string mark = m_Folder.File("child.mark");
   setenv(kChildMark, mark.c_str(), 1);
+  // A sharded run hands its shard to the child, whose one test could then fall in another shard.
+  const std::string shards = std::getenv("GTEST_TOTAL_SHARDS") ? std::getenv("GTEST_TOTAL_SHARDS") : "";
+  const std::string shard = std::getenv("GTEST_SHARD_INDEX") ? std::getenv("GTEST_SHARD_INDEX") : "";
+  unsetenv("GTEST_TOTAL_SHARDS");
+  unsetenv("GTEST_SHARD_INDEX");
   CProgramRun child;
   const bool started = child.Start(program.string(), {"--gtest_filter=GameSettingsRoad.WithoutItsOwnPathTheClientEndsAndStartsNothing"});
   unsetenv(kChildMark);
+  if (!shards.empty()) setenv("GTEST_TOTAL_SHARDS", shards.c_str(), 1);
+  if (!shard.empty()) setenv("GTEST_SHARD_INDEX", shard.c_str(), 1);
   ASSERT_TRUE(started);
   EXPECT_EQ(child.Wait(), 0) << child.Stderr();
   EXPECT_EQ(ReadWholeFile(mark), "ran");
