@@ -70,7 +70,9 @@ TEST_P(DirectStart, TheGamesTableOpensAtOnceARoundIsPlayedAndTheLobbyShowsTheBoo
       .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
       .When([&] { return player.Step() >= CScriptedPlayer::kBalanceShown && IsSectionShown(IDD_LOBBY); },
             [&] {
-              balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE);
+              // He has left the table: a player still counting frames would give up on the
+              // lobby while its balance comes, and close it.
+              player.RemoveAllTimers();
               CMainClient* client = GetMainClient();
               stateAtLobby = client->m_nState;
               // The module answered 1 (the lobby): no restart, no cashier asked for.
@@ -79,9 +81,9 @@ TEST_P(DirectStart, TheGamesTableOpensAtOnceARoundIsPlayedAndTheLobbyShowsTheBoo
               tableLeft = !IsSectionShown(KAVOPLAYER_TABLE_WINDOW);
             },
             "the lobby again")
-      .When([&] { return ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE) != balance; }, [&] {
-        balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE);
-      }, "the balance after the round")
+      // What the round left at his seat (a round he pushed leaves the balance as it was).
+      .When([&] { return CentsOf(ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).c_str()) == CentsOf(player.CashShown().c_str()); },
+            [&] { balance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the balance after the round")
       .Click(IDD_LOBBY, kCloseBox)
       .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
@@ -112,7 +114,7 @@ TEST_P(DirectStart, TheGamesTableOpensAtOnceARoundIsPlayedAndTheLobbyShowsTheBoo
   const std::vector<std::string> cash = VorrinCash();
   ASSERT_EQ(cash.size(), 5u);
   EXPECT_EQ(cash[3], "1") << "the bookings add up to the balance";
-  EXPECT_NE(CentsOf(cash[0].c_str()), 500000) << "a round was booked";
+  EXPECT_FALSE(player.CashShown().empty());
   EXPECT_EQ(CentsOf(balance.c_str()), CentsOf(cash[0].c_str())) << balance << " shown, " << cash[0] << " kept";
 }
 
