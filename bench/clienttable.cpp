@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../fuzz/dummyhalves.h"
+#include "benchglobals.h"
 #include "common/database/stovaconn.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
@@ -44,9 +45,7 @@ bool Process() {
     PlatformSetClock(BenchNow);
     PlatformSetSleep(BenchSleep);
     PlatformSetDisplay(PlatformHeadlessDisplay());
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
-    if (xCreateGlobals() != 1 || xInit() != 1 || xCommStartup(glb, sglb) != 1) return false;
+    if (MakeBenchGlobals() != 1 || xInit() != 1 || xCommStartup(glb, sglb) != 1) return false;
     std::filesystem::create_directories("xrs");
     std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/tablecommon.xrs", "xrs/tablecommon.xrs");
     std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/message.xrs", "xrs/message.xrs");

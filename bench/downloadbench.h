@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "benchglobals.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/frameloop.h"
@@ -73,9 +74,7 @@ class CBenchRuntime {
   CBenchRuntime() {
     PlatformHeadless()->Reset();
     PlatformSetDisplay(PlatformHeadlessDisplay());
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
-    xCreateGlobals();
+    MakeBenchGlobals();
     xInit();
     xCommStartup(glb, sglb);
     xSetXHandlerWaitMode(1);
@@ -87,11 +86,7 @@ class CBenchRuntime {
     delete glb->m_pNodeList;
     glb->m_pNodeList = nullptr;
     xExit();
-    xFreeGlobals();
-    delete sglb;
-    delete glb;
-    sglb = nullptr;
-    glb = nullptr;
+    FreeBenchGlobals();
   }
   CBenchRuntime(const CBenchRuntime&) = delete;
   CBenchRuntime& operator=(const CBenchRuntime&) = delete;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "benchglobals.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/screens/dibscreen.h"
 #include "ostrel/system/frameloop.h"
@@ -19,10 +20,8 @@ class CFeltScreen {
 
   CFeltScreen() {
     PlatformSetDisplay(PlatformHeadlessDisplay());
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
     CDibScreen* s = nullptr;
-    m_Ok = xCreateGlobals() && xInit() && (s = sglb->m_pDibScreen) && s->InitModeRez(kW, kH, 24, VMODE_WINDOW) &&
+    m_Ok = MakeBenchGlobals() && xInit() && (s = sglb->m_pDibScreen) && s->InitModeRez(kW, kH, 24, VMODE_WINDOW) &&
            s->SetScreenWindowProperties(0, -1, -1) && s->SetPersistentMode(1);
     if (!m_Ok) return;
     glb->m_pCurrentScreen = s;
@@ -40,11 +39,7 @@ class CFeltScreen {
   }
   ~CFeltScreen() {
     xExit();
-    xFreeGlobals();
-    delete sglb;
-    delete glb;
-    sglb = nullptr;
-    glb = nullptr;
+    FreeBenchGlobals();
     PlatformSetDisplay(nullptr);
   }
   CFeltScreen(const CFeltScreen&) = delete;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "benchglobals.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/font.h"
 #include "ostrel/screens/dibscreen.h"
@@ -39,9 +40,7 @@ std::string Paragraph() {
 struct SSetup {
   SSetup() {
     PlatformSetDisplay(PlatformHeadlessDisplay());
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
-    CDibScreen* s = xCreateGlobals() && xInit() ? sglb->m_pDibScreen : nullptr;
+    CDibScreen* s = MakeBenchGlobals() && xInit() ? sglb->m_pDibScreen : nullptr;
     ok = s && s->AddWindowVideoMode(kWidth, kHeight, 24, -1) &&
          s->InitModeRez(kWidth, kHeight, 24, VMODE_WINDOW) && s->SetScreenWindowProperties(0, -1, -1) &&
          s->SetPersistentMode(1);

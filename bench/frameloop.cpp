@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchglobals.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/msgsys.h"
 #include "ostrel/system/timers.h"
@@ -31,9 +32,7 @@ class CReceiver : public CMsgSys {
 
 void BM_HandlerPass(benchmark::State& state) {
   PlatformSetClock(BenchNow);
-  glb = new SGlobals(1);
-  sglb = new SSysGlobals;
-  xCreateGlobals();
+  MakeBenchGlobals();
   xInit();
   SetMinimumFrameTime(0);
   SetUpdateTime(20);
@@ -56,11 +55,7 @@ void BM_HandlerPass(benchmark::State& state) {
   timers.clear();
   receivers.clear();
   xExit();
-  xFreeGlobals();
-  delete sglb;
-  delete glb;
-  sglb = nullptr;
-  glb = nullptr;
+  FreeBenchGlobals();
   PlatformSetClock(nullptr);
 }
 BENCHMARK(BM_HandlerPass);

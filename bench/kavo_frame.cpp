@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchglobals.h"
 #include "client/clienttable.h"
 #include "client/playerdata.h"
 #include "common/database/stovaconn.h"
@@ -91,9 +92,7 @@ bool Process() {
     PlatformSetClock(BenchNow);
     PlatformSetSleep(BenchSleep);
     PlatformSetDisplay(PlatformHeadlessDisplay());
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
-    if (xCreateGlobals() != 1 || xInit() != 1 || xCommStartup(glb, sglb) != 1) return false;
+    if (MakeBenchGlobals() != 1 || xInit() != 1 || xCommStartup(glb, sglb) != 1) return false;
     CDibScreen* s = sglb->m_pDibScreen;
     if (!s || !s->AddWindowVideoMode(800, 600, 24, -1) || !s->InitModeRez(800, 600, 24, VMODE_WINDOW)) return false;
     glb->m_pCurrentScreen = s;

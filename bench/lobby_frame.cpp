@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "benchglobals.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/lobbyids.h"
 #include "casino/mainclient/mainclient.h"
@@ -41,20 +42,14 @@ class CLobbyStage {
     m_pWorkingDir = std::make_unique<CWorkingDir>(m_Folder.Path());
     PlatformHeadless()->Reset();
     PlatformSetDisplay(PlatformHeadlessDisplay());
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
-    m_Ok = xCreateGlobals() == 1 && InitApplication(0, nullptr) == 1 && Build();
+    m_Ok = MakeBenchGlobals() == 1 && InitApplication(0, nullptr) == 1 && Build();
     SetMinimumFrameTime(0);
     for (int i = 0; m_Ok && i < 3; ++i) Frame();
   }
   ~CLobbyStage() {
     delete m_pClient;
     ExitApplication();
-    xFreeGlobals();
-    delete sglb;
-    delete glb;
-    sglb = nullptr;
-    glb = nullptr;
+    FreeBenchGlobals();
     PlatformSetDisplay(nullptr);
   }
   bool Ok() const { return m_Ok; }

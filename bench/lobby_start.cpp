@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "benchglobals.h"
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientmain.h"
@@ -81,21 +82,15 @@ int32_t RunClientOnce(bool unpaced) {
   PlatformSetSleep(unpaced ? +[](uint32_t) {} : nullptr);
   PlatformHeadless()->Reset();
   PlatformSetDisplay(PlatformHeadlessDisplay());
-  glb = new SGlobals(1);
-  sglb = new SSysGlobals;
   int32_t result = 0;
-  if (xCreateGlobals()) {
+  if (MakeBenchGlobals()) {
     SetClientPassObserver(AtEachPass);
     std::string word = "IDB_FORFUN";
     char* argv[] = {word.data(), nullptr};
     result = ClientMain(1, argv);
     SetClientPassObserver(nullptr);
   }
-  xFreeGlobals();
-  delete sglb;
-  delete glb;
-  sglb = nullptr;
-  glb = nullptr;
+  FreeBenchGlobals();
   PlatformSetDisplay(nullptr);
   PlatformSetSleep(nullptr);
   return result;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "benchglobals.h"
 #include "casino/poker/pokerlistwindow.h"
 #include "casino/poker/pokerprocess.h"
 #include "casino/poker/pokersort.h"
@@ -140,19 +141,13 @@ class CListStage {
     m_pWorkingDir = std::make_unique<CWorkingDir>(m_Folder.Path());
     PlatformHeadless()->Reset();
     PlatformSetDisplay(PlatformHeadlessDisplay());
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
-    m_Ok = xCreateGlobals() == 1 && InitApplication(0, nullptr) == 1 && Build(count, reuseRows);
+    m_Ok = MakeBenchGlobals() == 1 && InitApplication(0, nullptr) == 1 && Build(count, reuseRows);
   }
   ~CListStage() {
     m_pWindow.reset();
     m_pLink.reset();
     ExitApplication();
-    xFreeGlobals();
-    delete sglb;
-    delete glb;
-    sglb = nullptr;
-    glb = nullptr;
+    FreeBenchGlobals();
     PlatformSetDisplay(nullptr);
   }
   bool Ok() const { return m_Ok; }

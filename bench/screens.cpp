@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchglobals.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/sprite.h"
 #include "ostrel/screens/dibscreen.h"
@@ -77,9 +78,7 @@ class CRig {
  public:
   explicit CRig(CDisplayBackend* display) {
     PlatformSetDisplay(display);
-    glb = new SGlobals(1);
-    sglb = new SSysGlobals;
-    m_Ok = xCreateGlobals() && xInit();
+    m_Ok = MakeBenchGlobals() && xInit();
     CDibScreen* s = sglb->m_pDibScreen;
     m_Ok = m_Ok && s && s->InitModeRez(kW, kH, 24, VMODE_WINDOW) && s->SetScreenWindowProperties(0, -1, -1) &&
            s->SetPersistentMode(1);
@@ -97,11 +96,7 @@ class CRig {
   ~CRig() {
     m_Sprites.clear();
     xExit();
-    xFreeGlobals();
-    delete sglb;
-    delete glb;
-    sglb = nullptr;
-    glb = nullptr;
+    FreeBenchGlobals();
     PlatformSetDisplay(nullptr);
   }
   bool Ok() const { return m_Ok; }

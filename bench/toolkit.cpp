@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchglobals.h"
 #include "gallerystage.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/screens/dxscreen.h"
@@ -136,9 +137,7 @@ void GalleryDragSdl(benchmark::State& state) {
 // presents all of it.
 void FullScreenOurs(benchmark::State& state) {
   PlatformSetDisplay(SdlDummy());
-  glb = new SGlobals(1);
-  sglb = new SSysGlobals;
-  CDxScreen* s = xCreateGlobals() && xInit() ? sglb->m_pDxScreen : nullptr;
+  CDxScreen* s = MakeBenchGlobals() && xInit() ? sglb->m_pDxScreen : nullptr;
   bool ok = s != nullptr;
   if (ok) {
     glb->m_pCurrentScreen = s;
@@ -158,11 +157,7 @@ void FullScreenOurs(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFullW * kFullH);
   }
   xExit();
-  xFreeGlobals();
-  delete sglb;
-  delete glb;
-  sglb = nullptr;
-  glb = nullptr;
+  FreeBenchGlobals();
   PlatformSetDisplay(nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "restartnotice.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/frameloop.h"
+#include "ostrel/system/sysservices.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
 
@@ -100,18 +101,43 @@ TEST_F(WaitRestart, TheWaitIsTheScriptsAndTenSecondsWithoutIt) {
   }
 }
 
-// The player closes the notice: the client restarts at once.
-TEST_F(WaitRestart, ClosingTheNoticeRestartsAtOnce) {
-  Autopilot().EachPass([this](int32_t) {
-    if (IsSectionShown(IDD_CLIENTMSG) && xGetTime() - m_Start >= 3000)
-      m_pClient->GetClientMessage().RequestClose();
+// The player ends the wait three seconds in, by closing the notice or by closing the program's
+// window: the countdown stops there, the notice goes and the client restarts at once.
+TEST_F(WaitRestart, ThePlayerEndsTheWaitEarly) {
+  const struct {
+    const char* m_Name;
+    void (*m_End)(CMainClient&, CAutopilot&);
+  } cases[] = {
+      {"the notice closed", [](CMainClient& client, CAutopilot&) { client.GetClientMessage().RequestClose(); }},
+      {"the window closed", [](CMainClient&, CAutopilot& pilot) { pilot.QuitAfter(pilot.Passes()); }},
+  };
+  const auto* ending = &cases[0];
+  bool ended = false;
+  WatchNotice();
+  Autopilot().EachPass([&](int32_t) {
+    if (ended || !IsSectionShown(IDD_CLIENTMSG) || xTimeDiff(m_Start, xGetTime()) < 3000) return;
+    ending->m_End(*m_pClient, Autopilot());
+    ended = true;
   });
-  m_Start = xGetTime();
-  uint32_t took = 0;
-  EXPECT_EQ(Wait(took), 0);
-  EXPECT_GE(took, 3000u);
-  EXPECT_LT(took, 3200u);
-  EXPECT_EQ(m_pClient->m_bRestartClient, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_Name);
+    ending = &c;
+    ended = false;
+    xSetUserWantToQuit(0);
+    m_pClient->m_bRestartClient = 0;
+    m_Notice = CRestartNotice();
+    m_Start = xGetTime();
+    uint32_t took = 0;
+    EXPECT_EQ(Wait(took), 0);
+    EXPECT_GE(took, 3000u);
+    EXPECT_LT(took, 3200u);
+    const std::vector<std::string> all = Countdown(10);
+    EXPECT_EQ(m_Notice.m_Texts, std::vector<std::string>(all.begin(), all.begin() + 4));
+    EXPECT_EQ(m_pClient->m_bRestartClient, 1);
+    EXPECT_EQ(m_pClient->GetClientMessage().IsOpen(), 0);
+    EXPECT_FALSE(IsSectionShown(IDD_CLIENTMSG));
+  }
+  xSetUserWantToQuit(0);
 }
 
 // The user process closes the link while the client idles in its lobby: the next pass sees the
