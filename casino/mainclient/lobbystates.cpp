@@ -74,7 +74,9 @@ int32_t CMainClient::StateCreateGui() {
   RequestBalance();
   RefreshBalanceDisplay();
   if (CMouse* mouse = glb ? glb->m_pMouse : nullptr) mouse->SetCursor(mouse->GetCurrentCursor(), 0);
-  if (m_nDirectStartGame) DirectStart();
+  // A table left open is rejoined first: a direct start would take the player to the lobby
+  // instead and leave that table behind.
+  if (m_nDirectStartGame && !m_bJoinAtStart) DirectStart();
   if (m_pUserProcessLink) OpenStartFile();
   return 1;
 }
@@ -104,7 +106,7 @@ void CMainClient::DirectStart() {
 
 void CMainClient::OpenStartFile() {
   const char* file = GetMainString(STR_START_FILE, nullptr);
-  if (file && xFileExists(file) && xExecuteFile(file, nullptr)) return;
+  if (file && xFileExists(file) && xExecuteFile(file, nullptr) == 0) return;
   xprintf("CMainClient::Ticker (MC_CREATEGUI): Failed to start browser '%s'", file ? file : "");
 }
 
