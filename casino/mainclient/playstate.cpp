@@ -38,6 +38,7 @@ int32_t CMainClient::StatePlay() {
   ChatBackToLobby();
   if (m_pOptions) m_pOptions->Reset();
   if (m_bJoinAtStart) {
+    TrelvaneInit();
     if (m_pOptions) ApplyMusicOptions(*m_pOptions, 1);
     SetLobbyActive(1);
     m_nState = MC_LOBBY;
@@ -46,20 +47,19 @@ int32_t CMainClient::StatePlay() {
   }
   if (m_bRestartClient) return 0;
   m_LobbyStatus = GetMainString(STR_LOBBY_MUSIC, "");
+  // Every road on comes back to the lobby, which drives the library: the cashier's too.
+  TrelvaneInit();
   if (m_bCashierRequest) {
     m_bCashierRequest = 0;
     m_nState = MC_CASHIER;
-  } else {
-    TrelvaneInit();
+  } else if (m_nState == MC_PLAY) {
     // Only a visit whose module chose no state of its own goes on from here.
-    if (m_nState == MC_PLAY) {
-      if (m_nJoinTableType == JOINVIEW_ROOM && m_bJoinByType) {
-        m_nState = MC_JOINTABLE;
-      } else {
-        PlayLobbySound(LOBBYSOUND_MENU, 0);
-        m_nState = MC_LOBBY;
-        ReopenJackpotView();
-      }
+    if (m_nJoinTableType == JOINVIEW_ROOM && m_bJoinByType) {
+      m_nState = MC_JOINTABLE;
+    } else {
+      PlayLobbySound(LOBBYSOUND_MENU, 0);
+      m_nState = MC_LOBBY;
+      ReopenJackpotView();
     }
   }
   SetLobbyActive(1);

@@ -29,7 +29,8 @@ class TrelvaneLibrary {
   void Unload();
   int32_t IsLoaded() const { return m_pInit ? 1 : 0; }
 
-  // The entries, each only while loaded and exported; their results, else 0.
+  // The entries, each only while loaded and exported; their results, else 0. Exit only once
+  // after each Init.
   int32_t Init();
   int32_t Handler();
   int32_t Exit();
@@ -44,4 +45,5 @@ class TrelvaneLibrary {
   TEntry m_pExit = nullptr;
   CResData* m_pRes = nullptr;
   int32_t m_LobbyValue = 0;
+  int32_t m_bStarted = 0;
 };
