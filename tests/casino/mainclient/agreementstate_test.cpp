@@ -67,24 +67,6 @@ TEST_F(AgreementState, TheShippedAgreementAcceptedLeadsToTheChatAndDeclinedToThe
   }
 }
 
-TEST_F(AgreementState, AnAgreementThatCannotBeShownIsToldAndEndsTheProgram) {
-  UseShippedScript();
-  m_Folder.Remove("xrs/licens.xrs");
-  ASSERT_NO_FATAL_FAILURE(AtTheAgreement());
-  std::string caption, text;
-  CAutopilot pilot(300);
-  pilot.Do(kNotice, [&](CDialog&) {
-         caption = ControlText(kNotice, kNoticeCaption);
-         text = ControlText(kNotice, kNoticeText);
-       }, "read")
-      .Press(kNotice, kNoticeOk);
-  EXPECT_EQ(Road(3), (std::vector<int32_t>{MC_AGREEMENT, MC_USERQUIT}));
-  EXPECT_EQ(caption, "Error");
-  EXPECT_EQ(text, "Could not create CLicensDlg");
-  EXPECT_FALSE(IsSectionShown(kNotice));
-  EXPECT_EQ(Frame(), 0);
-}
-
 // ---- an agreement that raises while it is made or shown ----
 
 // The file edited: from replaced by to; from null: the file removed.
@@ -131,12 +113,14 @@ TEST_P(AgreementRaise, IsToldAsAnAgreementThatCannotBeMadeAndEndsTheProgram) {
   EXPECT_EQ(caption, "Error");
   EXPECT_EQ(text, "Could not create CLicensDlg");
   EXPECT_FALSE(IsSectionShown(IDD_LICENSE));
+  EXPECT_FALSE(IsSectionShown(kNotice));
   EXPECT_EQ(Frame(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, AgreementRaise,
     ::testing::Values(
+        SRaiseRow{"the agreement's file gone", "xrs/licens.xrs", nullptr, nullptr, false},
         SRaiseRow{"the common script gone", "xrs/common.xrs", nullptr, nullptr, false},
         SRaiseRow{"the common script names no application", "xrs/common.xrs",
                   "    IDS_APPLICATION_NAME = 10001, \"Vorrin Casino\"\n", "", false},
