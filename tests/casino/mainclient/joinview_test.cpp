@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "casino/mainclient/clientmessage.h"
@@ -283,6 +284,76 @@ TEST_F(JoinView, TheLobbysJackpotsStepAsideForTheRoom) {
   AskJoin();
   Road(2);
   EXPECT_EQ(m_pClient->GetJackpotWindow(), standing);
+}
+
+// After a game in the room the lobby's jackpot window comes back only when the room's join put
+// it aside and none stands by then: a lobby that showed none gets none, one made while the table
+// ran is kept as it is, and a state the module chose leaves the lobby's return for later.
+TEST_F(JoinView, AfterAGameTheJackpotsComeBackOnlyWhereTheRoomPutThemAside) {
+  ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
+  struct SDuring {
+    CMainClient* m_pClient;
+    JackpotWindow* m_pMade;
+    int32_t m_X, m_Y;
+  } during{m_pClient, nullptr, 0, 0};
+  const auto makeOne = [](void* user) {
+    auto* d = static_cast<SDuring*>(user);
+    d->m_pClient->OpenJackpotView(0);
+    d->m_pMade = d->m_pClient->GetJackpotWindow();
+    // Moved aside: a window made anew in its place stands where the script puts it.
+    if (d->m_pMade) {
+      d->m_pMade->GetHeader()->GetPos(d->m_X, d->m_Y);
+      d->m_pMade->GetHeader()->SetPos(d->m_X += 7, d->m_Y += 5);
+    }
+  };
+  enum EAfter { kNew, kNone, kMadeDuring };
+  const struct {
+    const char* m_Name;
+    bool m_OpenBefore, m_MadeDuring;
+    int32_t m_Result, m_State;
+    EAfter m_After;
+  } cases[] = {
+      {"shown before, none after", true, false, GAMERESULT_LOBBY, MC_LOBBY, kNew},
+      {"none shown before", false, false, GAMERESULT_LOBBY, MC_LOBBY, kNone},
+      {"one made during the game", true, true, GAMERESULT_LOBBY, MC_LOBBY, kMadeDuring},
+      {"the module chose a state", true, false, GAMERESULT_MEMBERINFO, MC_MEMBERINFO, kNone},
+  };
+  m_pClient->m_nJoinTableType = JOINVIEW_ROOM;
+  Script().m_TableId = kStubGame + 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_Name);
+    if (c.m_OpenBefore)
+      ASSERT_EQ(m_pClient->OpenJackpotView(0), 1);
+    else
+      m_pClient->CloseJackpotView();
+    ASSERT_EQ(m_pClient->GetJackpotWindow() != nullptr, c.m_OpenBefore);
+    during.m_pMade = nullptr;
+    m_Script(c.m_Result, c.m_MadeDuring ? +makeOne : nullptr, &during);
+    Log() = SViewLog{};
+    const int32_t calls = StubCalls();
+    AskJoin();
+    Road(50, [&] { return StubCalls() > calls; });
+    ASSERT_EQ(StubCalls(), calls + 1);
+    EXPECT_EQ(m_pClient->m_nState, c.m_State);
+    JackpotWindow* after = m_pClient->GetJackpotWindow();
+    switch (c.m_After) {
+      case kNew:
+        EXPECT_NE(after, nullptr);
+        break;
+      case kNone:
+        EXPECT_EQ(after, nullptr);
+        break;
+      case kMadeDuring: {
+        ASSERT_NE(during.m_pMade, nullptr);
+        EXPECT_EQ(after, during.m_pMade);
+        int32_t x = 0, y = 0;
+        if (after) after->GetHeader()->GetPos(x, y);
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(during.m_X, during.m_Y)) << "the window made during the game";
+        break;
+      }
+    }
+    m_pClient->m_nState = MC_LOBBY;
+  }
 }
 
 // The second client class tells its view every game whose module the status file holds as
