@@ -41,10 +41,19 @@ void TrelvaneLibrary::Unload() {
   m_pExit = nullptr;
   m_pRes = nullptr;
   m_LobbyValue = 0;
+  m_bStarted = false;
 }
 
-int32_t TrelvaneLibrary::Init() { return m_pInit ? m_pInit(m_pRes, m_LobbyValue, 0) : 0; }
+int32_t TrelvaneLibrary::Init() {
+  if (!m_pInit) return 0;
+  m_bStarted = true;
+  return m_pInit(m_pRes, m_LobbyValue, 0);
+}
 
 int32_t TrelvaneLibrary::Handler() { return m_pHandler ? m_pHandler() : 0; }
 
-int32_t TrelvaneLibrary::Exit() { return m_pExit ? m_pExit() : 0; }
+int32_t TrelvaneLibrary::Exit() {
+  if (!m_pExit || !m_bStarted) return 0;
+  m_bStarted = false;
+  return m_pExit();
+}
