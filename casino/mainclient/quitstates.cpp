@@ -86,6 +86,7 @@ int32_t CMainClient::StatePreExit() {
 // Reached from the lobby and from every start-up failure: each of the info node, the link and
 // the installer link is told only when it exists.
 int32_t CMainClient::StateUserQuit() {
+  TrelvaneExit();
   StopLobbySound(LOBBYSOUND_MENU);
   xHandler();
   SendInfoRequest("UserQuit");

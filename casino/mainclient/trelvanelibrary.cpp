@@ -41,21 +41,19 @@ void TrelvaneLibrary::Unload() {
   m_pExit = nullptr;
   m_pRes = nullptr;
   m_LobbyValue = 0;
-  m_bStarted = 0;
+  m_bStarted = false;
 }
 
 int32_t TrelvaneLibrary::Init() {
   if (!m_pInit) return 0;
-  m_bStarted = 1;
+  m_bStarted = true;
   return m_pInit(m_pRes, m_LobbyValue, 0);
 }
 
 int32_t TrelvaneLibrary::Handler() { return m_pHandler ? m_pHandler() : 0; }
 
-// Ended once a start: a game's start ends it, and the client's end after a lost link would
-// otherwise end it again.
 int32_t TrelvaneLibrary::Exit() {
   if (!m_pExit || !m_bStarted) return 0;
-  m_bStarted = 0;
+  m_bStarted = false;
   return m_pExit();
 }

@@ -3,7 +3,8 @@
 //   int32_t Init(CResData* mainResources, int32_t lobbyValue, int32_t reserved)
 //   int32_t Handler()      (once a pass of the idle lobby)
 //   int32_t Exit()         (before a game or the end, and when it is unloaded)
-// "Init" is required, the two others are called when exported.
+// "Init" is required, the two others are called when exported. Exit is called once per Init: a
+// library ended before a game, or at the user quit, is not ended again when it is unloaded.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,7 @@ class TrelvaneLibrary {
   void Unload();
   int32_t IsLoaded() const { return m_pInit ? 1 : 0; }
 
-  // The entries, each only while loaded and exported; their results, else 0. Exit only once
-  // after each Init.
+  // The entries, each only while loaded and exported; their results, else 0.
   int32_t Init();
   int32_t Handler();
   int32_t Exit();
@@ -45,5 +45,5 @@ class TrelvaneLibrary {
   TEntry m_pExit = nullptr;
   CResData* m_pRes = nullptr;
   int32_t m_LobbyValue = 0;
-  int32_t m_bStarted = 0;
+  bool m_bStarted = false;
 };

@@ -1,8 +1,10 @@
 // State 9: the user agreement on the way to the lobby. Without its window in the main script the
 // state goes on to the chat; with the shipped script and agreement the player's answer decides,
-// and an agreement that cannot be shown is told and ends the program.
+// and an agreement that cannot be made or shown (its file, the common script, a broken window) is
+// told and ends the program.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,10 +67,41 @@ TEST_F(AgreementState, TheShippedAgreementAcceptedLeadsToTheChatAndDeclinedToThe
   }
 }
 
-TEST_F(AgreementState, AnAgreementThatCannotBeShownIsToldAndEndsTheProgram) {
+// ---- an agreement that raises while it is made or shown ----
+
+// The file edited: from replaced by to; from null: the file removed.
+struct SRaiseRow {
+  const char* m_What;
+  const char* m_File;
+  const char* m_From;
+  const char* m_To;
+  bool m_BeforeStart;  // the main script is read at the start; the common script when the window is made
+};
+
+void PrintTo(const SRaiseRow& row, std::ostream* out) { *out << row.m_What; }
+
+class AgreementRaise : public AgreementState, public ::testing::WithParamInterface<SRaiseRow> {
+ protected:
+  void Break() {
+    const SRaiseRow& row = GetParam();
+    if (!row.m_From) return m_Folder.Remove(row.m_File);
+    std::string text = ReadWholeFile(m_Folder.File(row.m_File));
+    const size_t at = text.find(row.m_From);
+    ASSERT_NE(at, std::string::npos) << row.m_From;
+    text.replace(at, std::string(row.m_From).size(), row.m_To);
+    m_Folder.Write(row.m_File, text);
+  }
+};
+
+TEST_P(AgreementRaise, IsToldAsAnAgreementThatCannotBeMadeAndEndsTheProgram) {
   UseShippedScript();
-  m_Folder.Remove("xrs/licens.xrs");
+  if (GetParam().m_BeforeStart) {
+    ASSERT_NO_FATAL_FAILURE(Break());
+  }
   ASSERT_NO_FATAL_FAILURE(AtTheAgreement());
+  if (!GetParam().m_BeforeStart) {
+    ASSERT_NO_FATAL_FAILURE(Break());
+  }
   std::string caption, text;
   CAutopilot pilot(300);
   pilot.Do(kNotice, [&](CDialog&) {
@@ -79,8 +112,22 @@ TEST_F(AgreementState, AnAgreementThatCannotBeShownIsToldAndEndsTheProgram) {
   EXPECT_EQ(Road(3), (std::vector<int32_t>{MC_AGREEMENT, MC_USERQUIT}));
   EXPECT_EQ(caption, "Error");
   EXPECT_EQ(text, "Could not create CLicensDlg");
+  EXPECT_FALSE(IsSectionShown(IDD_LICENSE));
   EXPECT_FALSE(IsSectionShown(kNotice));
   EXPECT_EQ(Frame(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AgreementRaise,
+    ::testing::Values(
+        SRaiseRow{"the agreement's file gone", "xrs/licens.xrs", nullptr, nullptr, false},
+        SRaiseRow{"the common script gone", "xrs/common.xrs", nullptr, nullptr, false},
+        SRaiseRow{"the common script names no application", "xrs/common.xrs",
+                  "    IDS_APPLICATION_NAME = 10001, \"Vorrin Casino\"\n", "", false},
+        SRaiseRow{"the window without its text box", "xrs/mc_main.xrs", "{ = MultiEdit, IDC_LICENSE_TEXT",
+                  "{ = MultiEdit, 4069", true},
+        SRaiseRow{"the window with a control of no known kind", "xrs/mc_main.xrs",
+                  "{ = MultiEdit, IDC_LICENSE_TEXT", "{ = NoSuchControl, IDC_LICENSE_TEXT", true}),
+    [](const ::testing::TestParamInfo<SRaiseRow>& info) { return "Row" + std::to_string(info.index); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/lobbyids.h"
 #include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/clientresources.h"
@@ -159,6 +160,24 @@ TEST_F(TrelvaneTest, APlugInWithoutInitOrMissingGivesZeroAndStaysUnloaded) {
     EXPECT_EQ(library.Exit(), 0) << name;
   }
   EXPECT_EQ(Calls(), "") << "the whole plug-in was never asked";
+}
+
+// Exit answers each Init once: a second Exit before the next Init, and the unload at the client's
+// end after the user quit ended it, do not reach the plug-in again.
+TEST_F(TrelvaneTest, TheUserQuitEndsItAndEachInitIsEndedOnce) {
+  EditMainScript("LOADTRELVANE = 0", "LOADTRELVANE = 1");
+  ASSERT_EQ(StartPlain(), 1);
+  CResData* res = GetMainResources();
+  EXPECT_EQ(m_pClient->LoadTrelvaneLibrary(), 1);
+  m_pClient->TrelvaneExit();
+  m_pClient->TrelvaneExit();
+  EXPECT_EQ(Calls(), InitCall(res) + "Exit;");
+  EXPECT_EQ(m_pClient->TrelvaneInit(), 1);
+  m_pClient->m_nState = MC_USERQUIT;
+  EXPECT_EQ(Frame(), 0);
+  EXPECT_EQ(Calls(), InitCall(res) + "Exit;" + InitCall(res) + "Exit;") << "the user quit ends it";
+  DeleteClient();
+  EXPECT_EQ(Calls(), InitCall(res) + "Exit;" + InitCall(res) + "Exit;") << "the unload does not end it again";
 }
 
 }  // namespace
