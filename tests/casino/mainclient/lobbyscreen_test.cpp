@@ -3,8 +3,6 @@
 // as LOADTRELVANE says, through the stand-in plug-in "trelvane" beside the test programs.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "casino/mainclient/clientstates.h"
@@ -12,12 +10,12 @@
 #include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/clientresources.h"
 #include "mainclientfixture.h"
+#include "trelvanerecord.h"
 #include "ostrel/graphics/palette.h"
 #include "ostrel/screens/dibscreen.h"
 #include "ostrel/screens/dxscreen.h"
 #include "ostrel/system/globals.h"
 #include "platform/display/headless.h"
-#include "platform/modules/modules.h"
 
 namespace {
 
@@ -90,33 +88,16 @@ INSTANTIATE_TEST_SUITE_P(LobbyScreen, FullScreenProbe, ::testing::Values(false, 
                            return std::string(info.param ? "Offered" : "Headless");
                          });
 
-// The stand-in plug-in's record of its calls, read through a handle of the test's own.
 class TrelvaneTest : public CMainClientTest {
  protected:
   void SetUp() override {
     CMainClientTest::SetUp();
-    const std::string path = PlatformProgramFolder() + "/trelvane.so";
-    m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(m_pHandle, nullptr) << dlerror();
-    m_pLog = reinterpret_cast<const char* (*)()>(dlsym(m_pHandle, "TrelvaneStubLog"));
-    ASSERT_NE(m_pLog, nullptr);
-    m_Start = m_pLog();
+    ASSERT_EQ(m_Record.Open(), "");
   }
-  void TearDown() override {
-    CMainClientTest::TearDown();
-    if (m_pHandle) dlclose(m_pHandle);
-  }
-  // What the plug-in was asked since the test began.
-  std::string Calls() const { return std::string(m_pLog()).substr(m_Start.size()); }
-  static std::string InitCall(CResData* res) {
-    char line[96];
-    snprintf(line, sizeof line, "Init %p %d 0;", static_cast<void*>(res), IDD_LOBBY);
-    return line;
-  }
+  std::string Calls() const { return m_Record.Calls(); }
+  static std::string InitCall(CResData* res) { return CTrelvaneRecord::InitCall(res); }
 
-  void* m_pHandle = nullptr;
-  const char* (*m_pLog)() = nullptr;
-  std::string m_Start;
+  CTrelvaneRecord m_Record;
 };
 
 TEST_F(TrelvaneTest, OffItIsNotLoadedAndTheAnswerIsOne) {

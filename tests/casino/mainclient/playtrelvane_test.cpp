@@ -3,14 +3,11 @@
 // xMain, so the order of the library's end, the game and its new start is seen as it happened.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
-#include "casino/mainclient/lobbyids.h"
 #include "casino/startup/clientresources.h"
 #include "joinfixture.h"
-#include "platform/modules/modules.h"
+#include "trelvanerecord.h"
 
 namespace {
 
@@ -18,29 +15,16 @@ class PlayTrelvane : public CJoinTest {
  protected:
   void SetUp() override {
     CJoinTest::SetUp();
-    const std::string path = PlatformProgramFolder() + "/trelvane.so";
-    m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(m_pHandle, nullptr) << dlerror();
-    m_pLog = reinterpret_cast<const char* (*)()>(dlsym(m_pHandle, "TrelvaneStubLog"));
-    ASSERT_NE(m_pLog, nullptr);
-    m_Before = m_pLog();
+    ASSERT_EQ(m_Record.Open(), "");
     ASSERT_NO_FATAL_FAILURE(RestartEditing("LOADTRELVANE = 0", "LOADTRELVANE = 1"));
     ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
     ASSERT_EQ(m_pClient->LoadTrelvaneLibrary(), 1);
     ASSERT_EQ(Log(), InitCall()) << "the library starts with the lobby";
     m_Script(GAMERESULT_LOBBY, &PlayTrelvane::DuringGame, this);
   }
-  void TearDown() override {
-    CJoinTest::TearDown();
-    if (m_pHandle) dlclose(m_pHandle);
-  }
-  // Its calls since the test's lobby was made; the record goes on across the suite's tests.
-  std::string Log() const { return std::string(m_pLog()).substr(m_Before.size()); }
-  static std::string InitCall() {
-    char line[96];
-    snprintf(line, sizeof line, "Init %p %d 0;", static_cast<void*>(GetMainResources()), IDD_LOBBY);
-    return line;
-  }
+  // Its calls since the test began; the plug-in's record goes on across the suite's tests.
+  std::string Log() const { return m_Record.Calls(); }
+  static std::string InitCall() { return CTrelvaneRecord::InitCall(GetMainResources()); }
   static void DuringGame(void* user) {
     auto* test = static_cast<PlayTrelvane*>(user);
     test->m_DuringGame = test->Log();
@@ -58,9 +42,7 @@ class PlayTrelvane : public CJoinTest {
     return Pass();
   }
 
-  void* m_pHandle = nullptr;
-  const char* (*m_pLog)() = nullptr;
-  std::string m_Before;
+  CTrelvaneRecord m_Record;
   std::string m_DuringGame;
   size_t m_Mark = 0;
 };
