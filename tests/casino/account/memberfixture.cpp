@@ -80,8 +80,15 @@ CAutopilot& CMemberTest::Pilot(int32_t budget) {
 CAutopilot& CMemberTest::AfterAnswer(CAutopilot& pilot, const CMemberInfo& member, const std::string& keyword,
                                      int32_t waitStep) {
   if (!m_Online) return pilot;
-  pilot.When([&member, waitStep] { return member.GetStep() == waitStep; }, [] {}, "the request for " + keyword);
-  return HoldForAnswer(pilot, keyword, [&member, waitStep] { return member.GetStep() != waitStep; });
+  return AwaitRequest(pilot, keyword, [&member, waitStep] { return member.GetStep() == waitStep; });
+}
+
+CAutopilot& CMemberTest::AwaitRequest(CAutopilot& pilot, const std::string& keyword,
+                                      const std::function<bool()>& waiting) {
+  const size_t wanted = m_Awaited[keyword] + 1;
+  pilot.When([this, keyword, wanted, waiting] { return waiting() || m_Hosted.Answered(keyword) >= wanted; }, [] {},
+             "the request for " + keyword);
+  return HoldForAnswer(pilot, keyword, [waiting] { return !waiting(); });
 }
 
 CAutopilot& CMemberTest::HoldForAnswer(CAutopilot& pilot, const std::string& keyword,

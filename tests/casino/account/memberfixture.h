@@ -42,6 +42,10 @@ class CMemberTest : public CProtectionTest {
   // then waitStep), one that holds the next pass until the fake answered it. In process nothing.
   CAutopilot& AfterAnswer(CAutopilot& pilot, const CMemberInfo& member, const std::string& keyword,
                           int32_t waitStep = CMemberInfo::STEP_WAIT);
+  // The step that sees the request out: waiting() tells that the client waits for its answer, or
+  // the fake has answered it already (a loaded machine can bring the answer in the very pass
+  // that sent the request, and the wait is then never seen). Then the hold below.
+  CAutopilot& AwaitRequest(CAutopilot& pilot, const std::string& keyword, const std::function<bool()>& waiting);
   // The hold alone, once the request has left the client: until the answer waits at the client's
   // link or node, or taken() tells that the client took it already.
   CAutopilot& HoldForAnswer(CAutopilot& pilot, const std::string& keyword,

@@ -357,7 +357,7 @@ TEST_F(MemberOnline, TheNameAndPasswordChangeFeedsTheSave) {
                            .SetText(IDD_NAMEPASS, IDC_NAMEPASS_REPEAT, "newpass1")
                            .Press(IDD_NAMEPASS, IDC_NAMEPASS_OK)
                            .Do(IDD_NAMEPASS, [](CDialog&) {}, "a pass for the link to send the request");
-                       HoldForAnswer(pilot, "NamePassChange")
+                       HoldForAnswer(pilot, "NamePassChange", [] { return !IsSectionShown(IDD_NAMEPASS); })
                            .When([&member] { return member.GetStep() == CMemberInfo::STEP_EDIT &&
                                                     !IsSectionShown(IDD_NAMEPASS); },
                                  [] {}, "the change done")

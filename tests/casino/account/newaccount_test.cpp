@@ -68,8 +68,7 @@ class NewAccount : public CNewAccountTest {
     const auto waiting = [this, waitStep] {
       return m_pLogin->MemberInfo() && m_pLogin->MemberInfo()->GetStep() == waitStep;
     };
-    pilot.When(waiting, [] {}, "the request for " + keyword);
-    HoldForAnswer(pilot, keyword, [waiting] { return !waiting(); });
+    AwaitRequest(pilot, keyword, waiting);
   }
   bool MemberFormShown() const {
     return m_pLogin->MemberInfo() && m_pLogin->MemberInfo()->GetStep() == CMemberInfo::STEP_EDIT;
