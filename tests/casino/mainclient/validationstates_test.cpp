@@ -38,10 +38,14 @@ class ValidationStates : public CMainClientTest {
     ASSERT_EQ(StartPlain(), 1);
     // The start screen closed, as state 2 leaves it.
     m_pClient->m_nStartupStep = MC_STEP_DONE;
+    // Each message once: its press closes it a pass or more later.
     Autopilot().EachPass([this](int32_t) {
-      if (!IsSectionShown(MESSAGEWINDOW_PLAIN)) return;
-      m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
-      Autopilot().Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+      const bool shown = IsSectionShown(MESSAGEWINDOW_PLAIN);
+      if (shown && !m_MessageShown) {
+        m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
+        Autopilot().Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+      }
+      m_MessageShown = shown;
     });
   }
   // Frames until the state leaves from; Ticker's last result.
@@ -56,6 +60,8 @@ class ValidationStates : public CMainClientTest {
   }
 
   std::vector<std::string> m_Messages;
+
+  bool m_MessageShown = false;
 };
 
 TEST_F(ValidationStates, ForFunTheCheckedListsLeadToTheLoginWithTheInstallersGames) {

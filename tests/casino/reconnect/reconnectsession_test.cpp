@@ -60,10 +60,14 @@ class Reconnect : public CCasinoTest {
     game->SetShowName("Royal Roulette");
     game->SetGameid(3000);
     m_Link.AddGame(std::move(game));
+    // Each message once: its press closes it a pass or more later.
     Autopilot().EachPass([this](int32_t) {
-      if (!IsSectionShown(MESSAGEWINDOW_PLAIN)) return;
-      m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
-      Autopilot().Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+      const bool shown = IsSectionShown(MESSAGEWINDOW_PLAIN);
+      if (shown && !m_MessageShown) {
+        m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
+        Autopilot().Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+      }
+      m_MessageShown = shown;
     });
   }
   void TearDown() override {
@@ -93,6 +97,7 @@ class Reconnect : public CCasinoTest {
   InstallerLink m_Link;
   ReconnectSession m_Session;
   std::vector<std::string> m_Messages;
+  bool m_MessageShown = false;
   std::string m_Text;
   int32_t m_BackState = -1;
 };
