@@ -93,10 +93,14 @@ class StartupValidation : public CCasinoTest {
     RunHolder(window, names);
     ReadMessages();
   }
-  // The message windows the call shows, each closed with OK after its text was read.
+  // The message windows the call shows, each closed with OK after its text was read; each read
+  // once, as the window closes only when its owner's loop takes the answer.
   void ReadMessages() {
     Autopilot().EachPass([this](int32_t) {
-      if (!IsSectionShown(MESSAGEWINDOW_PLAIN)) return;
+      const bool shown = IsSectionShown(MESSAGEWINDOW_PLAIN);
+      const bool seen = m_MessageShown;
+      m_MessageShown = shown;
+      if (!shown || seen) return;
       const std::string text = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT);
       m_Messages.push_back(text);
       CDialog* dialog = ShownSection(MESSAGEWINDOW_PLAIN);
@@ -126,6 +130,7 @@ class StartupValidation : public CCasinoTest {
   CSpawnedChild m_Installer;
   CFakeInfoServer m_Server;
   std::vector<std::string> m_Messages;
+  bool m_MessageShown = false;
 };
 
 TEST_F(StartupValidation, AnInstallerValidatingStopsBothChecksWithoutAskingTheServer) {
