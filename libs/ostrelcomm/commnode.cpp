@@ -1,5 +1,6 @@
 #include "ostrelcomm/commnode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -225,7 +226,28 @@ int32_t CCommNode::SendInit() {
 
 int32_t CCommNode::SendKCBLPacket() { return SendKCBLPacket(this); }
 
-// The text is exported into its length plus one byte for the NUL, and the length alone is sent.
+namespace {
+// A record's text is written straight into the kept buffer when it fits; only a larger one is
+// measured first. A buffer grown past this is given back after the send.
+constexpr size_t kKeptExportText = 64 * 1024;
+}  // namespace
+
+// The text, its length plus one byte for the NUL, in m_ExportText; false when it cannot be had.
+bool CCommNode::ExportRecord(CKCBL& record, int32_t& length) {
+  if (m_ExportText.size() < 256) m_ExportText.resize(256);
+  const auto room = static_cast<int32_t>(std::min<size_t>(m_ExportText.size(), INT32_MAX));
+  length = -1;
+  if (record.Export(m_ExportText.data(), room, &length, 0) && length >= 0 && length < room) return true;
+  if (!record.ExportSize(&length) || length < 0) return false;
+  try {
+    m_ExportText.resize(static_cast<size_t>(length) + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return record.Export(m_ExportText.data(), length + 1, &length, 0) && length >= 0;
+}
+
+// The length alone is sent, not the NUL behind the text.
 int32_t CCommNode::SendKCBLPacket(CKCBL* record) {
   if (!m_SendOpen) return 0;
   if (!record || !m_Initialised) {
@@ -234,17 +256,13 @@ int32_t CCommNode::SendKCBLPacket(CKCBL* record) {
     return 0;
   }
   int32_t length = -1;
-  char* text = nullptr;
-  if (record->ExportSize(&length) && length >= 0)
-    text = static_cast<char*>(::operator new(static_cast<size_t>(length) + 1, std::nothrow));
-  if (!text || !record->Export(text, length + 1, &length, 0) || length < 0) {
-    xFree(text);
+  if (!ExportRecord(*record, length)) {
     record->Free();
     CloseSend();
     return xCommError("CCommNode::SendKCBLPacket: Unable to export the record (objectname:%s)", GetObjName());
   }
-  const int32_t sent = SendPacket(text, static_cast<uint32_t>(length));
-  xFree(text);
+  const int32_t sent = SendPacket(m_ExportText.data(), static_cast<uint32_t>(length));
+  if (m_ExportText.size() > kKeptExportText) std::vector<char>().swap(m_ExportText);
   record->Free();
   if (!sent) CloseSend();
   return sent;
@@ -268,16 +286,19 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
   return 1;
 }
 
-// Each receiving node copies the payload once, straight from the sender's data: the packet handed
-// round carries the node header alone. Only the nodes of the sender's id and name are looked at,
-// found through the registry's index in the registry's order.
+// Each receiving node copies the payload once, straight from the sender's data: no packet is
+// built to be read again, its node header being this node's own fields. Only the nodes of the
+// sender's id and name are looked at, found through the registry's index in the registry's order.
 void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
   CLList* nodes = xCommNodeList(0);
   if (!nodes || !m_pName) return;
   const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
   const std::vector<CCommNode*>& peers = index.Find(m_NodeId, m_pName);
   if (peers.empty() || (peers.size() == 1 && peers.front() == this)) return;
-  SXPacket* head = nullptr;
+  // Nothing goes to a node that the whole packet could not reach.
+  if (uint64_t{size} + std::strlen(m_pName) + PACKET_NODE_HEADER_SIZE > xGetMaxPacketSize()) return;
+  // The header every receiver reads, as it stands now.
+  const uint32_t type = m_NodeType, session = m_SessionIndex;
   // Receive hooks may exit nodes while the walk goes on.
   for (void* p : CCommSnapshot(peers)) {
     auto* other = static_cast<CCommNode*>(p);
@@ -285,14 +306,8 @@ void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
     if (other->GetId() != m_NodeId || !m_pName || !other->GetName() || std::strcmp(other->GetName(), m_pName) != 0)
       continue;
     if (!DeliversTo(*this, *other)) continue;
-    // Nothing goes to a node that the whole packet could not reach.
-    if (!head && uint64_t{size} + std::strlen(m_pName) + PACKET_NODE_HEADER_SIZE <= xGetMaxPacketSize())
-      head = BuildPacket(PACKET_CNODEDATA, m_NodeId, m_pName, m_NodeType, m_SessionIndex, nullptr, 0);
-    if (!head) return;
-    SCommNodeRecord record{static_cast<const SXPacketCNode*>(head), static_cast<const uint8_t*>(data), size, nullptr};
-    other->RecvIncomingRecord(record);
+    other->RecvFromNode(type, session, data, size);
   }
-  xFree(head);
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
@@ -425,11 +440,14 @@ int32_t CCommNode::RecvIncomingFromComm(SXPacket* packet) {
 
 int32_t CCommNode::RecvIncomingRecord(SCommNodeRecord& record) { return RecvIncoming(record, false); }
 
+int32_t CCommNode::RefuseUnacked() const {
+  return xCommError("CCommNode::RecvIncomingFromComm:Old data not acked (id:%u name:%s type:%u objectname:%s", m_NodeId,
+                    m_pName ? m_pName : "", m_NodeType, GetObjName());
+}
+
 int32_t CCommNode::RecvIncoming(SCommNodeRecord& record, bool payloadInside) {
   if (!m_Initialised) return 0;
-  if (m_InAckMode && !m_InAcked)
-    return xCommError("CCommNode::RecvIncomingFromComm:Old data not acked (id:%u name:%s type:%u objectname:%s",
-                      m_NodeId, m_pName ? m_pName : "", m_NodeType, GetObjName());
+  if (m_InAckMode && !m_InAcked) return RefuseUnacked();
   const SXPacketCNode* node = record.m_pHead;
   uint8_t type;
   if (!node || !node->GetPacketType(type))
@@ -451,6 +469,18 @@ int32_t CCommNode::RecvIncoming(SCommNodeRecord& record, bool payloadInside) {
   if (viewType != PACKET_CNODEDATA || viewId != m_NodeId || !xCommSameName(m_pName, viewName, nameSize)) return 0;
   const void* data = payloadInside ? view : record.m_pPayload;
   const uint32_t dataSize = payloadInside ? inside : record.m_PayloadSize;
+  return Accept(record, senderType, session, data, dataSize);
+}
+
+int32_t CCommNode::RecvFromNode(uint32_t senderType, uint32_t session, const void* data, uint32_t size) {
+  if (!m_Initialised) return 0;
+  if (m_InAckMode && !m_InAcked) return RefuseUnacked();
+  SCommNodeRecord record{nullptr, static_cast<const uint8_t*>(data), size, nullptr};
+  return Accept(record, senderType, session, data, size);
+}
+
+int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data,
+                          uint32_t size) {
   if (senderType == CNODE_SERVER && m_NodeType == CNODE_CLIENT) {
     if (session) m_SessionIndex = session;
   } else if (senderType == CNODE_CLIENT && m_NodeType == CNODE_SERVER && m_SessionIndex &&
@@ -459,7 +489,7 @@ int32_t CCommNode::RecvIncoming(SCommNodeRecord& record, bool payloadInside) {
   }
 
   const void* payload = data;
-  uint32_t payloadSize = dataSize;
+  uint32_t payloadSize = size;
   int32_t deliver = 1;
   if (!m_pRecvHook(this, payload, payloadSize, deliver)) return 0;
   if (!deliver) return 1;
