@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "ostrel/containers/llist.h"
 #include "ostrel/kcbl/kcbl.h"
@@ -175,22 +174,12 @@ class CCommNode : public CKCBL {
   TCommNodeHook m_pRecvHook;
 
  private:
-  // Where records are exported to be sent, kept from send to send while it stays small.
-  std::vector<char> m_ExportText;
-  bool ExportRecord(CKCBL& record, int32_t& length);
   void DeliverInProcess(const void* data, uint32_t size);
   bool Register(CLList& nodes);
   void Unregister();
   int32_t Reindex();
   // The receive step of both entries; payloadInside when the record's head is the whole packet.
   int32_t RecvIncoming(SCommNodeRecord& record, bool payloadInside);
-  // A payload from a node of this process with this node's id and name, of that type and session
-  // index: what RecvIncoming does with the packet that node would build, without building and
-  // reading one.
-  int32_t RecvFromNode(uint32_t senderType, uint32_t session, const void* data, uint32_t size);
-  // The rest of the receive step once the packet is known to be for this node.
-  int32_t Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data, uint32_t size);
-  int32_t RefuseUnacked() const;
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
   int32_t SendOnLinks(const void* data, uint32_t size);
