@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -111,17 +112,25 @@ void LobbyIdle(benchmark::State& state) {
   state.counters["shown_px_per_frame"] = benchmark::Counter(static_cast<double>(pixels) / state.iterations());
 }
 
-// The areas 100 settled lobby frames presented, copied with SDL_BlitSurface one a frame in turn.
+// The areas that settled lobby frames presented over a second of the clock (its animations step
+// on the clock, most frames show nothing), copied with SDL_BlitSurface one frame's in turn.
 void PresentedFloor(benchmark::State& state) {
-  std::vector<std::vector<TDisplayRect>> frames(100);
+  std::vector<std::vector<TDisplayRect>> frames;
   {
     CLobbyStage lobby;
     if (!lobby.Ok()) {
       state.SkipWithError("the lobby could not be built");
       return;
     }
-    for (auto& areas : frames) lobby.Frame(&areas);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) && frames.size() < 100000) {
+      frames.emplace_back();
+      lobby.Frame(&frames.back());
+    }
   }
+  int64_t pixels = 0;
+  for (const auto& areas : frames)
+    for (const TDisplayRect& r : areas) pixels += int64_t{r.width} * r.height;
   SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 24, SDL_PIXELFORMAT_BGR24);
   SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 24, SDL_PIXELFORMAT_BGR24);
   if (!from || !to) return state.SkipWithError(SDL_GetError());
@@ -138,6 +147,7 @@ void PresentedFloor(benchmark::State& state) {
   }
   SDL_FreeSurface(from);
   SDL_FreeSurface(to);
+  state.counters["shown_px_per_frame"] = benchmark::Counter(static_cast<double>(pixels) / static_cast<double>(frames.size()));
 }
 
 }  // namespace
