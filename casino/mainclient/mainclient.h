@@ -675,6 +675,10 @@ class CMainClient : public CTimer {
   // page the resources do not name opens nothing.
   void OpenResourcePage(int32_t stringId);
   void OpenWebPage(const char* address);
+  // The message that the address could not be opened ("Failed to find browser").
+  void ShowBrowserFailure(const char* address);
+  // The pages whose opener started and found no browser since the last pass, each told so.
+  void ReportFailedPages();
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
 
