@@ -102,6 +102,28 @@ TEST(JackpotCountUp, AFrameTimeOfZeroCountsAsOneMillisecond) {
   EXPECT_NEAR(frames, 15000 / 1.0, 15000 * 0.06);
 }
 
+// Amounts near the money's ten whole digits: the step is had without passing them, and the
+// target is reached in the usual time.
+TEST(JackpotCountUp, AnAmountNearTheLargestIsReachedInTheUsualTime) {
+  for (const double r : {0.0, 0.05, 0.1}) {
+    for (const char* target : {"9999999999.9999999999", "9600000000", "9523809524", "4294967296"}) {
+      SCOPED_TRACE(std::string(target) + " r=" + std::to_string(r));
+      JackpotItem item(7, nullptr, "%.2f");
+      item.SetTarget(TJackpotMoney(0), kFrameMs, r);
+      const TJackpotMoney goal(target);
+      item.SetTarget(goal, kFrameMs, r);
+      EXPECT_EQ(item.GetStep().GetError(), 0);
+      int32_t frames = 0;
+      while (item.GetShown() != goal && frames < 100000) {
+        item.Count();
+        ++frames;
+      }
+      EXPECT_GE(frames, ExpectedFrames(r) - 1);
+      EXPECT_LE(frames, ExpectedFrames(r) + 1);
+    }
+  }
+}
+
 // A step below the money's last place would add nothing for ever: the target shows instead.
 TEST(JackpotCountUp, AStepTooSmallForMoneyShowsTheTargetAtTheNextFrame) {
   JackpotItem item(1, nullptr, "%.10f");
