@@ -607,6 +607,8 @@ class CMainClient : public CTimer {
   // of an earlier session (resumestate.cpp).
   int32_t StateConnectInfo();
   int32_t StateModuleList();
+  void OpenCheckWindow(int32_t section);
+  void CloseCheckWindow();
   int32_t ReadGamesList();
   void MakeInstallerLink();
   int32_t StateResumeTable();
