@@ -808,7 +808,8 @@ using TClientPassObserver = void (*)(const CMainClient& client);
 void SetClientPassObserver(TClientPassObserver observer);
 
 // The process's client, made on first use (the class named by TYPEOFCLIENT of "xrs/common.xrs");
-// null when it cannot be made. Deleting the client lets the next call make a new one.
+// null when that script cannot be loaded or the client cannot be made. Deleting the client lets
+// the next call make a new one.
 CMainClient* CreateMainClient();
 // The process's client, or null.
 CMainClient* GetMainClient();
@@ -816,5 +817,6 @@ CMainClient* GetMainClient();
 // makes the class TYPEOFCLIENT names.
 using TMainClientMaker = CMainClient* (*)();
 void SetMainClientMaker(TMainClientMaker maker);
-// TYPEOFCLIENT of "xrs/common.xrs": 0 when the script or the item is missing.
-int32_t ReadClientType();
+// TYPEOFCLIENT of "xrs/common.xrs" (0 when the item is missing); false when the script cannot
+// be loaded.
+bool ReadClientType(int32_t& type);
