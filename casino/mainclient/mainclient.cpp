@@ -17,6 +17,7 @@
 #include "casino/mainclient/mainclientvariant.h"
 #include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/appinit.h"
+#include "casino/startup/cinappendix.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
 #include "common/info/countrylist.h"
@@ -89,6 +90,8 @@ CMainClient::~CMainClient() {
   if (m_pLocalUserProcess) m_pLocalUserProcess->Exit();
   delete m_pLocalUserProcess;
   delete m_pServerMessage;
+  // The customer number's key appendix was this client's setting.
+  xSetCinAppendix(nullptr);
   m_CashierPair = SCashierPair{};
   // Samples before the music: both stand on the sound device, the music on nothing else.
   m_pSamples.reset();

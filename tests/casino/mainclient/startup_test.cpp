@@ -195,6 +195,9 @@ TEST_F(ClientStart, TheDataItemsOfTheLobbyAreKept) {
   EXPECT_EQ(m_pClient->m_bSoundEffects, 0);
   // The start screen is silent: no greeting either.
   EXPECT_EQ(m_Sound.StartsOf(Greeting()), 0);
+  // The appendix is the client's: it goes with it.
+  DeleteClient();
+  EXPECT_EQ(xGetCinAppendix(), nullptr);
   xSetCinAppendix(nullptr);
 }
 
