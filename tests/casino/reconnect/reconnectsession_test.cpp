@@ -109,6 +109,23 @@ TEST_F(Reconnect, NothingToRestoreEndsAtOnceWithTheRecordDeleted) {
   EXPECT_FALSE(IsSectionShown(RECONNECT_DIALOG));
 }
 
+// Every answer that one packet holds acts: a record and its deletion together end the session
+// with the record deleted, before any window is built for it.
+TEST_F(Reconnect, EveryAnswerOfOnePacketActs) {
+  Answer("GetReconnectInfo", xFakeRecordText([](CKCBL& r) {
+           CHugeFixedPoint<10, 10> money("12.5");
+           r.NewItem("ReconnectAnswer", KEND);
+           r.NewItem("Success", KMONEY, &money, KLONG, kTable, KEND);
+           r.NewItem("DeleteReconnect", KEND);
+         }));
+  bool windowSeen = false;
+  Autopilot().EachPass([&](int32_t) { windowSeen = windowSeen || IsSectionShown(RECONNECT_DIALOG); });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(m_Session.IsRestored(), 0);
+  EXPECT_FALSE(windowSeen);
+  EXPECT_TRUE(m_Messages.empty());
+}
+
 TEST_F(Reconnect, GoingBackRestoresTheTable) {
   Answer("GetReconnectInfo", AnswerRecord("12.5", kTable));
   Answer("RestoreReconnect", Created(kTable + 1));
