@@ -12,6 +12,7 @@
 #include "connection.h"
 #include "login.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrelcomm/commnode.h"
@@ -368,18 +369,23 @@ TEST_F(CashierRoad, AnUnansweredCommandLineLoginOpensTheWindowFilledWithIt) {
 
 // ---- the leave window and the window's end ----
 
-TEST_F(CashierRoad, BackInTheLeaveWindowAsksAgainAndOnlyLeaveEnds) {
+// Back in the leave window returns to the cashier window while it stands (the player asked to
+// leave by the close box); once the window has ended there is nothing to go back to, and the
+// leave window's close box (back) leaves as leave does, after one question.
+TEST_F(CashierRoad, BackReturnsToAStandingWindowAndLeavesOnceItHasEnded) {
   ServeTheWholeRoad();
   StartCashier(Credentials());
+  OnceInWindow([&] { CCashierClientApp::CloseBoxHandler(GUIMSG_COMMAND, CASHIER_STATUS_WINDOW, XCNTRL_CLOSE, 0, m_pApp.get()); },
+               50);
   m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_BACK_BUTTON);
   m_pPilot->Close(CASHIER_LEAVE_WINDOW);
-  LeaveWhenAsked();
-  ASSERT_TRUE(RunToTheEnd());
+  ASSERT_TRUE(RunToTheEnd()) << Describe();
   ASSERT_EQ(m_Windows.size(), 1u);
+  EXPECT_EQ(m_Windows[0].m_Calls, 50) << "the window ran on after the first back";
   EXPECT_EQ(m_Windows[0].m_Releases, 1);
-  // Window, its release, then the question three times: back, close box (back), leave.
+  // The question twice: back to the window, then back with no window, which leaves.
   EXPECT_EQ(CallsIn(CASHIER_RUN_CLOSEWINDOW), 1u);
-  EXPECT_EQ(CallsIn(CASHIER_RUN_LEAVE), 3u);
+  EXPECT_EQ(CallsIn(CASHIER_RUN_LEAVE), 2u);
   AwaitRecords(3);
   EXPECT_EQ(ProcessKeywords().back(), "CashierQuit");
   EXPECT_EQ(m_pApp->GetLeaveAnswer(), 0);
