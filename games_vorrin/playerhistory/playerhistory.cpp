@@ -293,7 +293,8 @@ void CPlayerHistory::EndIntake() {
 
 int32_t CPlayerHistory::SnoopNodeMessages() {
   if (!m_RequestPending || !m_pInfoNode) return 1;
-  if (!m_pInfoNode->IsDataAvailable() || !m_pInfoNode->RecvKCBLPacket()) return 1;
+  // Only the history's own replies are taken: any other record stays where the client reads it.
+  if (!m_pInfoNode->RecvKCBLPacketIf([](CKCBL& record, void*) { return xIsHistoryReply(record); }, nullptr)) return 1;
   xFreeHistoryRecords(m_Records);
   const SHistoryReply reply = xReadHistoryReply(m_pInfoNode->m_RecvKCBL, m_PlayerId, m_Records);
   if (reply.m_Kind == EHistoryReply::Malformed) {
@@ -301,7 +302,7 @@ int32_t CPlayerHistory::SnoopNodeMessages() {
     EndIntake();
     return 0;
   }
-  // Another record on the node, or a late answer to an earlier request: dropped, the wait goes on.
+  // A late answer to an earlier request: dropped, the wait goes on.
   if (reply.m_Kind == EHistoryReply::NotReply || !AnswersPendingRequest(static_cast<int32_t>(reply.m_Kind))) {
     xFreeHistoryRecords(m_Records);
     m_pInfoNode->RecvKCBLFree();

@@ -358,6 +358,25 @@ int32_t CCommNode::RecvKCBLPacket() {
   return ok;
 }
 
+int32_t CCommNode::RecvKCBLPacketIf(TRecordTest test, void* user) {
+  m_RecvKCBL.Free();
+  if (!test || !MayTake()) return 0;
+  for (CNode* node = m_RecvQue.HeadNode(); node; node = node->m_pNext) {
+    auto* entry = static_cast<SCommNodePacket*>(node->m_pData);
+    if (m_Snoop && !entry->m_Seen) break;  // the snooper has not looked at it yet
+    if (!ImportRecord(*entry) || !test(m_RecvKCBL, user)) continue;
+    xCommRemoveFromList(&m_RecvQue, entry);
+    xFree(entry->m_pData);
+    delete entry;
+    m_RecvKCBL.MainChunk();
+    m_RecvKCBL.FirstItem();
+    m_RecordHeld = 1;
+    return 1;
+  }
+  m_RecvKCBL.Free();
+  return 0;
+}
+
 void CCommNode::RecvKCBLFree() {
   m_RecordHeld = 0;
   m_RecvKCBL.Free();

@@ -115,6 +115,11 @@ class CCommNode : public CKCBL {
   // Takes the first waiting packet and reads it, no further than its size, into m_RecvKCBL, with
   // the cursor on the first item. The record is then held until RecvKCBLFree.
   int32_t RecvKCBLPacket();
+  // Takes the first waiting packet whose record passes the test, leaving every other packet where
+  // it waits for its own reader; the record is then held until RecvKCBLFree, the cursor on its
+  // first item. 0 when no packet passes (a packet that cannot be read never does).
+  using TRecordTest = bool (*)(CKCBL& record, void* user);
+  int32_t RecvKCBLPacketIf(TRecordTest test, void* user);
   void RecvKCBLFree();
   // Hands the first waiting block (freed by the caller with xFree; a NUL follows its size bytes).
   int32_t RecvPacket(void*& data, uint32_t& size);

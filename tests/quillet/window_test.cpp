@@ -289,7 +289,8 @@ TEST_F(HistoryWindow, OnlyTheAnswerToThePendingRequestIsTaken) {
   m_pHistory->SetNeverAnswer(true);
   ASSERT_EQ(Open(), 1);
   Pass();
-  // Another record on the node, a late answer of the other kind: dropped, the wait goes on.
+  // Another record on the node is the client's: it stays where the client reads it, and the
+  // history looks past it. A late answer of the other kind is dropped, the wait goes on.
   ASSERT_TRUE(m_Fake.Push("Lobby = 1\n"));
   ASSERT_TRUE(m_Fake.Push("{ = PrivatePlayerData, PlayerHistory, " + std::to_string(m_Player) +
                           ", 0\n{ = PhSessionData, 0, 0\n}\n}\n"));
@@ -297,10 +298,12 @@ TEST_F(HistoryWindow, OnlyTheAnswerToThePendingRequestIsTaken) {
   Pass();
   EXPECT_EQ(m_pWindow->IsRequestPending(), 1);
   Pass();
-  EXPECT_EQ(m_pWindow->IsRequestPending(), 1);
-  Pass();
   EXPECT_EQ(m_pWindow->IsRequestPending(), 0);
   EXPECT_EQ(ListedSessions(), (std::vector<int32_t>{2, 1}));
+  ASSERT_EQ(m_Node.NumWaitingPackets(), 1);
+  ASSERT_EQ(m_Node.RecvKCBLPacket(), 1);
+  EXPECT_NE(m_Node.m_RecvKCBL.FindItem("Lobby"), 0) << "the client's record, as it came";
+  m_Node.RecvKCBLFree();
 
   // A session's data waits for its own session.
   ClickRow(1);
