@@ -32,9 +32,8 @@ int32_t CMainClient::StateConnectInfo() {
   const int32_t valid = ConnectAndValidate(click);
   CloseCheckWindow();
   if (!valid) {
-    // State 2 deleted the start dialog on every road that leads here.
-    if (m_pStartDialog) ShowStartDialog(1);
-    m_nState = MC_USERQUIT;
+    // The player was told why; he chooses again where he chose real money.
+    ReturnToStartScreen();
     return 1;
   }
   const CInfoConnection& info = GetValidationConnection().Connection();
