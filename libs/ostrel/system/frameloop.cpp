@@ -9,6 +9,7 @@
 #include "ostrel/system/timers.h"
 #include "ostrel/system/winmsg.h"
 #include "platform/display/display.h"
+#include "platform/shell/launcher.h"
 
 namespace {
 constexpr int32_t kStallClampMs = 250;
@@ -70,6 +71,7 @@ int32_t xHandler() {
   xCurrentScreenFlipPage();
   int32_t quitCode = 0;
   if (PumpWindowMessages(quitCode)) return quitCode;
+  PlatformReapStartedPrograms();
   const int32_t elapsed = Pace();
   CountUpdateSteps(elapsed);
   xCurrentScreenClearBuffer();

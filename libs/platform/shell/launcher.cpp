@@ -37,22 +37,25 @@ class CSpawnLauncher : public CLauncherBase {
     return true;
   }
 
- private:
-  // Children are never waited for; their exit status is collected at the next start so they do
+  // Children are never waited for; the exit status of those that ended is collected so they do
   // not linger as zombies.
   void ReapFinished() {
+    if (m_Children.empty()) return;
     std::erase_if(m_Children, [](pid_t pid) {
       int status = 0;
       return waitpid(pid, &status, WNOHANG) != 0;
     });
   }
 
+ private:
   std::vector<pid_t> m_Children;
 };
 
 CSpawnLauncher g_SpawnLauncher;
 CLauncherBase* g_Launcher = &g_SpawnLauncher;
 }  // namespace
+
+void PlatformReapStartedPrograms() { g_SpawnLauncher.ReapFinished(); }
 
 CLauncherBase* PlatformLauncher() { return g_Launcher; }
 void PlatformSetLauncher(CLauncherBase* launcher) { g_Launcher = launcher ? launcher : &g_SpawnLauncher; }

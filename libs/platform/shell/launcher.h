@@ -13,6 +13,10 @@ class CLauncherBase {
   virtual bool Start(const std::vector<std::string>& argv) = 0;
 };
 
+// Collects the exit of every program the system's launcher started that has ended, so none stays
+// a zombie while this process runs on; the frame loop calls it once a pass.
+void PlatformReapStartedPrograms();
+
 // The launcher in use: the system's posix_spawn one unless a test installed another.
 CLauncherBase* PlatformLauncher();
 // The caller keeps ownership; null restores the system's launcher.
