@@ -224,7 +224,8 @@ TEST_F(InstallerMain, ASecondInstallerShowsItsMessageInABoxAndRaisesTheRunningOn
   ASSERT_EQ(running.ReadLine(), "ready");
   EXPECT_EQ(Run("12"), 1);
   EXPECT_EQ(Display().SystemMessages(), std::vector<std::string>{std::string("Error|") + INSTALLER_ALREADY_RUNNING});
-  EXPECT_EQ(running.ReadLine(), "raised");
+  std::string raised;
+  EXPECT_TRUE(running.TryReadLine(raised, 30000) && raised == "raised") << raised;
   EXPECT_EQ(m_Script.m_Made, 0);
 }
 
