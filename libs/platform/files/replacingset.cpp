@@ -1,7 +1,6 @@
 #include "platform/files/replacingset.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,10 +48,14 @@ mode_t ModeFor(const std::string& target) {
   return stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
 }
 
-bool Durable(const std::string& file) {
+// The file's data on the disk; with commit, the file system's journal too (fdatasync).
+bool Durable(const std::string& file, bool commit) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = fdatasync(fd) == 0;
+  const bool ok = commit ? fdatasync(fd) == 0
+                         : sync_file_range(fd, 0, 0,
+                                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                               SYNC_FILE_RANGE_WAIT_AFTER) == 0;
   return close(fd) == 0 && ok;
 }
 
@@ -83,6 +86,15 @@ bool Followable(const std::string& temp, const std::string& target, const std::s
 }
 }  // namespace
 
+namespace {
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+}  // namespace
+
 int32_t PlatformIsReplacingLeftover(const char* fileName) {
   if (!fileName) return 0;
   const size_t n = std::strlen(fileName);
@@ -108,13 +120,10 @@ int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_
   if (lstat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !PlatformFileWritable(target.c_str()))) return 0;
   // A name staged before (also in another case, which has no file on disk yet to be matched to)
   // is the same file: the later content replaces it.
-  for (SStaged& s : m_Staged) {
-    if (strcasecmp(s.m_Target.c_str(), target.c_str()) != 0) continue;
-    unlink(s.m_Temp.c_str());
-    s.m_Temp.clear();
-    target = s.m_Target;
-  }
-  std::erase_if(m_Staged, [](const SStaged& s) { return s.m_Temp.empty(); });
+  const std::string folded = Folded(target);
+  const auto before = m_ByName.find(folded);
+  SStaged* earlier = before == m_ByName.end() ? nullptr : &m_Staged[before->second];
+  if (earlier) target = earlier->m_Target;
   std::string temp = target + kTempMark + "XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return 0;
@@ -125,6 +134,12 @@ int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_
     unlink(temp.c_str());
     return 0;
   }
+  if (earlier) {
+    unlink(earlier->m_Temp.c_str());
+    earlier->m_Temp = std::move(temp);
+    return 1;
+  }
+  m_ByName.emplace(folded, m_Staged.size());
   m_Staged.push_back({std::move(temp), std::move(target)});
   return 1;
 }
@@ -143,9 +158,11 @@ int32_t CPlatformReplacingSet::Commit() {
   // A set an earlier run left standing is finished before this one takes the journal's name.
   PlatformFinishReplacing(m_Journal.c_str());
   if (m_Staged.empty()) return 1;
-  // All on the disk first: the first wait commits the file system's journal for every one.
-  for (const SStaged& s : m_Staged) {
-    if (!Durable(s.m_Temp)) {
+  // All on the disk first. Each file's data is written and waited for; then one commit of the
+  // file system's journal, which is one for the whole file system, carries where every one of
+  // them lies (a commit for each file costs a journal write each: seconds for a few thousand).
+  for (size_t i = 0; i < m_Staged.size(); ++i) {
+    if (!Durable(m_Staged[i].m_Temp, i + 1 == m_Staged.size())) {
       Abandon();
       return 0;
     }
@@ -161,6 +178,7 @@ int32_t CPlatformReplacingSet::Commit() {
     ++failed;
   }
   m_Staged.clear();
+  m_ByName.clear();
   unlink(m_Journal.c_str());
   return failed ? 0 : 1;
 }
@@ -168,6 +186,7 @@ int32_t CPlatformReplacingSet::Commit() {
 void CPlatformReplacingSet::Abandon() {
   for (const SStaged& s : m_Staged) unlink(s.m_Temp.c_str());
   m_Staged.clear();
+  m_ByName.clear();
 }
 
 int32_t PlatformFinishReplacing(const char* journal) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The journal's name, in the folder a set belongs to.
@@ -41,6 +42,8 @@ class CPlatformReplacingSet {
 
   std::string m_Journal;
   std::vector<SStaged> m_Staged;
+  // Where each target stands in m_Staged, by its name without case.
+  std::unordered_map<std::string, size_t> m_ByName;
 };
 
 // Finishes the set a journal names: each staged file still there is renamed over its target, then
