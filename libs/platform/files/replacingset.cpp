@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files/folderlistings.h"
 #include "platform/files/resolver.h"
 
 namespace {
@@ -173,7 +174,10 @@ int32_t CPlatformReplacingSet::Commit() {
   }
   int32_t failed = 0;
   for (const SStaged& s : m_Staged) {
-    if (rename(s.m_Temp.c_str(), s.m_Target.c_str()) == 0) continue;
+    if (rename(s.m_Temp.c_str(), s.m_Target.c_str()) == 0) {
+      PlatformNoteNameMade(s.m_Target);
+      continue;
+    }
     unlink(s.m_Temp.c_str());
     ++failed;
   }
@@ -202,7 +206,8 @@ int32_t PlatformFinishReplacing(const char* journal) {
     const std::string temp = line.substr(0, tab), target = line.substr(tab + 1);
     if (!Followable(temp, target, folder)) continue;
     struct stat st;
-    if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) rename(temp.c_str(), target.c_str());
+    if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && rename(temp.c_str(), target.c_str()) == 0)
+      PlatformNoteNameMade(target);
   }
   in.close();
   return unlink(path.c_str()) == 0 || errno == ENOENT ? 1 : 0;
