@@ -65,12 +65,15 @@ TEST_F(ErrorCauseTest, HttpStatusesAreNamed) {
     EXPECT_EQ(FirstLine(message), "Error when downloading");
     EXPECT_EQ(SecondLine(message), c.m_Second);
   }
-  // nginx's own words for a file it does not have.
+  // nginx's own words for a file it does not have, and for a folder it guards.
   CNginxPeer nginx;
   ASSERT_TRUE(nginx.Start());
   m_Handler.RemoveFtpSites();
   AddHttpSite(nginx);
   EXPECT_EQ(SecondLine(FetchRoulette()), "HTTP/1.1 404 Not Found (/" + Package("Roulette") + ")");
+  m_Handler.RemoveFtpSites();
+  m_Handler.AddFtpSite(("http://127.0.0.1:" + std::to_string(nginx.Port())).c_str(), "", "", "/secret/", -1, -1);
+  EXPECT_EQ(SecondLine(FetchRoulette()), "HTTP/1.1 401 Unauthorized (/secret/" + Package("Roulette") + ")");
 }
 
 // The log keeps each error on one line behind "Error: "; a server's text that holds a key of the

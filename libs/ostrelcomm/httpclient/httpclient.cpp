@@ -285,7 +285,8 @@ void CHTTPClient::WatchSocket() {
 }
 
 int32_t CHTTPClient::Failed(int32_t code) {
-  if (code != DOWNLOAD_ERR_RECONNECTS) SetFailureCause(xDownloadErrorText(code));
+  // The server's own status line stands for a refusal; a failure of the transfer is named.
+  if (code != DOWNLOAD_ERR_RECONNECTS && code != DOWNLOAD_ERR_UNAUTHORIZED) SetFailureCause(xDownloadErrorText(code));
   if (IsReconnectCode(code)) {
     // The file keeps what came; the request goes out again over a new connection, for the bytes
     // not yet in hand (a server that does not take the range sends the whole file again).
