@@ -71,11 +71,12 @@ int32_t xHandler() {
   xCurrentScreenFlipPage();
   int32_t quitCode = 0;
   if (PumpWindowMessages(quitCode)) return quitCode;
-  PlatformReapStartedPrograms();
   const int32_t elapsed = Pace();
   CountUpdateSteps(elapsed);
   xCurrentScreenClearBuffer();
   xMusicTicker();
+  // Programs this one started and that ended since: collected, their failures told.
+  PlatformLauncher()->Reap();
   glb->m_MaxWait = 0;
   glb->m_MaxWaitFlag = 0;
   xRunFramePools();
