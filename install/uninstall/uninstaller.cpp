@@ -63,9 +63,9 @@ void AddListedFiles(const char* listName, std::set<std::string>& files) {
     if (list.FetchIndirectModule()) addModule();
 }
 
-// The folders below the install folder that removing left empty, deepest first, then the install
-// folder itself when nothing is left in it. Never through a link.
-int32_t RemoveEmptyFolders() {
+// The folders below the install folder that removing left empty, deepest first. Never through a
+// link.
+int32_t RemoveEmptyFoldersBelow() {
   namespace fs = std::filesystem;
   std::vector<fs::path> folders;
   std::error_code ec;
@@ -75,9 +75,14 @@ int32_t RemoveEmptyFolders() {
   int32_t removed = 0;
   for (auto f = folders.rbegin(); f != folders.rend(); ++f)
     if (fs::is_empty(*f, ec) && fs::remove(*f, ec)) ++removed;
-  const fs::path here = fs::current_path(ec);
-  if (!ec && fs::is_empty(here, ec) && fs::remove(here, ec)) ++removed;
   return removed;
+}
+
+int32_t RemoveInstallFolderIfEmpty() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  return !ec && fs::is_empty(here, ec) && fs::remove(here, ec) ? 1 : 0;
 }
 
 enum class ERemoved { Removed, Absent, Refused };
@@ -135,8 +140,10 @@ int32_t BUninstall(const std::function<void(uint32_t ms)>& sleep, SUninstallResu
   xGetStartMenuForAllUsers(forAll);
   for (const std::string& link : LoggedValues(log, INSTALL_LOG_SHELL_LINK))
     (RemoveShortcut(link, forUser, forAll) ? done.m_Shortcuts : done.m_Refused)++;
+  done.m_Folders = RemoveEmptyFoldersBelow();
+  // The log goes once everything it leads to is gone: an uninstall cut off before can run again.
   xFileDelete(INSTALL_LOG_FILE);
-  done.m_Folders = RemoveEmptyFolders();
+  done.m_Folders += RemoveInstallFolderIfEmpty();
   if (result) *result = done;
   return 0;
 }

@@ -176,7 +176,7 @@ bool CFaultServer::Start() {
   const std::string out = m_Dir.File("server.out");
   if (!m_Process.Start({"python3", std::string(VORRIN_TEST_TOOLS_DIR) + "/http_fault_server.py", Files()}, out))
     return false;
-  for (int i = 0; i < 1000 && m_Process.Running(); ++i) {
+  for (int i = 0; i < 6000 && m_Process.Running(); ++i) {
     const std::string first = ReadWholeFile(out);
     if (first.rfind("port ", 0) == 0 && first.find('\n') != std::string::npos) {
       m_Port = static_cast<uint16_t>(std::stoi(first.substr(5)));
