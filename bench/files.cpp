@@ -64,8 +64,8 @@ const std::vector<uint8_t>& Input(int64_t which) {
   return which == 0 ? text : records;
 }
 
-void LzssCompress(benchmark::State& state) {
-  const auto& in = Input(state.range(0));
+void LzssCompress(benchmark::State& state, int64_t input, int64_t) {
+  const auto& in = Input(input);
   CLzss lz;
   uint32_t len = 0;
   for (auto _ : state) {
@@ -78,13 +78,13 @@ void LzssCompress(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(len) / static_cast<double>(in.size());
 }
 
-void ZlibCompress(benchmark::State& state) {
-  const auto& in = Input(state.range(0));
+void ZlibCompress(benchmark::State& state, int64_t input, int64_t level) {
+  const auto& in = Input(input);
   std::vector<uint8_t> out(compressBound(in.size()));
   uLongf len = 0;
   for (auto _ : state) {
     len = out.size();
-    compress2(out.data(), &len, in.data(), in.size(), static_cast<int>(state.range(1)));
+    compress2(out.data(), &len, in.data(), in.size(), static_cast<int>(level));
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
@@ -92,8 +92,8 @@ void ZlibCompress(benchmark::State& state) {
 }
 
 // Expansion speed counts the expanded bytes.
-void LzssExpand(benchmark::State& state) {
-  const auto& in = Input(state.range(0));
+void LzssExpand(benchmark::State& state, int64_t input, int64_t) {
+  const auto& in = Input(input);
   CLzss lz;
   uint32_t codedLen = static_cast<uint32_t>(in.size());
   uint8_t* coded = lz.CompressBuffer(in.data(), &codedLen);
@@ -108,11 +108,11 @@ void LzssExpand(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 
-void ZlibExpand(benchmark::State& state) {
-  const auto& in = Input(state.range(0));
+void ZlibExpand(benchmark::State& state, int64_t input, int64_t level) {
+  const auto& in = Input(input);
   std::vector<uint8_t> coded(compressBound(in.size()));
   uLongf codedLen = coded.size();
-  compress2(coded.data(), &codedLen, in.data(), in.size(), static_cast<int>(state.range(1)));
+  compress2(coded.data(), &codedLen, in.data(), in.size(), static_cast<int>(level));
   std::vector<uint8_t> out(in.size());
   for (auto _ : state) {
     uLongf len = out.size();
@@ -122,10 +122,10 @@ void ZlibExpand(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
 }
 
-// Argument: bytes from the front of the text (a typical installed file, and 1 MB).
-void Crc32(benchmark::State& state) {
+// Bytes from the front of the text (a typical installed file, and 1 MB).
+void Crc32(benchmark::State& state, int64_t bytes, int64_t) {
   const auto& in = Input(0);
-  const uint32_t len = static_cast<uint32_t>(state.range(0));
+  const uint32_t len = static_cast<uint32_t>(bytes);
   uint32_t crc = 0;
   for (auto _ : state) {
     xCalcCRC(in.data(), len, &crc, XCRC_POLY);
@@ -134,9 +134,9 @@ void Crc32(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
 }
 
-void ZlibCrc32(benchmark::State& state) {
+void ZlibCrc32(benchmark::State& state, int64_t bytes, int64_t) {
   const auto& in = Input(0);
-  const uInt len = static_cast<uInt>(state.range(0));
+  const uInt len = static_cast<uInt>(bytes);
   uLong crc = 0;
   for (auto _ : state) {
     crc = crc32(0, in.data(), len);
@@ -239,21 +239,22 @@ void UnpackTar(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Argument 0: 0 text, 1 records; the zlib level is named.
-  for (int input : {0, 1}) {
+  // The input (0 text, 1 records) and the zlib level go into the names, not into arguments, so that
+  // both sides of a ratio carry the same case name.
+  for (int64_t input : {0, 1}) {
     const std::string kind = input == 0 ? "_text" : "_records";
     for (auto [name, ours, zlib] : {std::tuple{"Compress", &LzssCompress, &ZlibCompress}, {"Expand", &LzssExpand, &ZlibExpand}}) {
-      benchmark::RegisterBenchmark((std::string(name) + kind + "/ostrel").c_str(), ours)->Arg(input)->Unit(benchmark::kMillisecond);
-      for (int level : {1, 6})
-        benchmark::RegisterBenchmark((std::string(name) + kind + "/zlib" + std::to_string(level)).c_str(), zlib)
-            ->Args({input, level})
+      benchmark::RegisterBenchmark((std::string(name) + kind + "/ostrel").c_str(), ours, input, int64_t{0})
+          ->Unit(benchmark::kMillisecond);
+      for (int64_t level : {1, 6})
+        benchmark::RegisterBenchmark((std::string(name) + kind + "/zlib" + std::to_string(level)).c_str(), zlib, input, level)
             ->Unit(benchmark::kMillisecond);
     }
   }
   for (int64_t bytes : {int64_t{20 * 1024}, int64_t{kSize}}) {
     const std::string name = "Crc32_" + std::to_string(bytes >> 10) + "KiB";
-    benchmark::RegisterBenchmark((name + "/ostrel").c_str(), Crc32)->Arg(bytes)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((name + "/zlib").c_str(), ZlibCrc32)->Arg(bytes)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/ostrel").c_str(), Crc32, bytes, int64_t{0})->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/zlib").c_str(), ZlibCrc32, bytes, int64_t{0})->Unit(benchmark::kMicrosecond);
   }
   benchmark::RegisterBenchmark("Unpack3000/folders30", UnpackOurs, 30)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Unpack3000/ostrel_one_folder", UnpackOurs, 1)->UseRealTime()->Unit(benchmark::kMillisecond);
