@@ -91,6 +91,7 @@ void CFakeUserProcess::TakeRecords() {
 bool CFakeUserProcess::Listen(const std::string& certificate, const std::string& key) {
   auto server = std::make_unique<CCommRemoteServer>();
   server->SetPortA(0);
+  server->SetBindAddress(COMM_LOCAL_ADDRESS);
   server->SetObjName("FakeUserProcess");
   server->SetCallbackFunction(Accept, this, 0);
   if (!server->SetEncryption(1, certificate.c_str(), key.c_str()) || !server->Startup() || !server->StartListen() ||
