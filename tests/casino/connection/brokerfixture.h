@@ -80,6 +80,9 @@ class CBrokerTest : public CCasinoTest {
   bool m_HoldMayEnter = true;
   bool m_HoldUserProcess = true;
   bool m_HoldEcho = true;
+  // The first pass of the echo's wait is held until the user-process link has died (the peer
+  // closed it, or the handshake failed): a peer that ends a link ends it in real time.
+  bool m_HoldTillTheLinkDies = false;
   size_t m_Attempt = 0;  // Connect calls watched
   // Answers the peers had sent before the call watched.
   size_t m_MayEnterAnswers = 0;
