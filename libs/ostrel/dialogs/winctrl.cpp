@@ -301,7 +301,17 @@ int32_t CWinCtrl::ToFront(TWinEntry* entry) {
     if (!misplaced) break;
     MoveTo(misplaced, 0);
   }
-  ActivateAll(entry->m_pWindow->GetID(), 1, false);
+  // A shown modal window kept in front of the one asked for stays the active one: the keys go to
+  // the front window only while it is active, and a message opened before the lobby's panels would
+  // otherwise stand over them deaf to its Return.
+  CWindowBase* active = entry->m_pWindow;
+  for (TWinEntry* e : m_Windows) {
+    if (e->m_Removed) continue;
+    CWindowBase* front = e->m_pWindow;
+    if ((front->GetFlags() & XWIN_MODAL) && !(active->GetFlags() & XWIN_MODAL) && Visible(front)) active = front;
+    break;
+  }
+  ActivateAll(active->GetID(), 1, false);
   return 1;
 }
 

@@ -72,12 +72,13 @@ TEST_F(WindowManager, ZOrderAndActivationOfPlainAndModalWindows) {
       {'+', 'C', 0, "[C]BA"},
       {'^', 'A', 0, "[A]CB"},
       {'+', 'M', XWIN_MODAL, "[M]ACB"},
-      // A plain window goes behind the modal one and stays there when raised.
-      {'+', 'D', 0, "M[D]ACB"},
+      // A plain window goes behind the modal one and stays there when raised; the modal window in
+      // front stays the active one, which takes the keys.
+      {'+', 'D', 0, "[M]DACB"},
       {'+', 'N', XWIN_MODAL, "[N]MDACB"},
-      {'^', 'B', 0, "NM[B]DAC"},
+      {'^', 'B', 0, "[N]MBDAC"},
       {'^', 'M', 0, "[M]NBDAC"},
-      {'^', 'C', 0, "MN[C]BDA"},
+      {'^', 'C', 0, "[M]NCBDA"},
       // Removing a window raises the first plain one.
       {'-', 'M', 0, "[N]CBDA"},
       {'-', 'N', 0, "[C]BDA"},
@@ -86,6 +87,25 @@ TEST_F(WindowManager, ZOrderAndActivationOfPlainAndModalWindows) {
   Run(steps);
   EXPECT_EQ(WC().ToFront('Z'), 0);
   EXPECT_EQ(WC().RemoveWindow('Z'), 0);
+}
+
+// A message opened before the windows of a screen that is built behind it: it stays in front and
+// takes the Return its OK button answers to; hidden, it takes nothing.
+TEST_F(WindowManager, AModalMessageInFrontOfWindowsAddedLaterTakesTheKeys) {
+  CWindow* message = Add('M', XWIN_MODAL);
+  auto ok = std::make_unique<CButton>();
+  ok->Create(1, "OK", 5, 5, 40, 20, XKEY_ENTER, 0);
+  message->AddCntrl(ok.get(), ADDCNTRL_LAST);
+  Add('A', 0);
+  Add('B', 0);
+  EXPECT_EQ(Order(), "[M]BA");
+  Events().clear();
+  Key(XVK_RETURN);
+  EXPECT_EQ(EventsOf(GUIMSG_COMMAND), (std::vector<std::pair<int32_t, int32_t>>{{'M', 1}}));
+  message->HideWindow();
+  EXPECT_EQ(WC().ToFront('A'), 1);
+  EXPECT_EQ(Order(), "M[A]B");
+  message->RemoveCntrl(ok.get());
 }
 
 TEST_F(WindowManager, LayersFirstAndAlwaysLastWindows) {
