@@ -3,8 +3,9 @@
 // JSON with RapidJSON, handed over through a queue of strings and parsed again. Then the text cost
 // alone: export and import of a ten-item login record against RapidJSON's writer and parser.
 // Then one send while the process holds 10,000 other nodes (a table server's time-difference
-// nodes, one per player id) against the same send among 10: the cost of a send must not grow with
-// the registry. Prints each ours/rapidjson and ours/10-node time ratio at the end.
+// nodes, one per player id), beside the same delivery written with the standard library: a
+// std::unordered_map from id and name to the receivers' std::deque queues of std::string, holding
+// as many entries (goal: within 2x). Prints each ours/peer time ratio at the end.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -14,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ostrel/kcbl/kcbl.h"
@@ -199,21 +201,51 @@ void SendAmongNodes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The same send through the standard library: the registry a map from id and name to the queues
+// of the nodes registered under them, the payload copied into each receiver's queue and taken out.
+void SendAmongStdMap(benchmark::State& state) {
+  constexpr int kRegistered = 10000;
+  using TQueue = std::deque<std::string>;
+  std::vector<std::unique_ptr<TQueue>> queues;
+  std::unordered_map<std::string, std::vector<TQueue*>> registry;
+  const auto key = [](uint32_t id, const std::string& name) { return std::to_string(id) + '\n' + name; };
+  for (int id = 1; id < kRegistered - 1; ++id) {
+    queues.push_back(std::make_unique<TQueue>());
+    registry[key(static_cast<uint32_t>(id), "blackjack:timeDiff_1020")].push_back(queues.back().get());
+  }
+  queues.push_back(std::make_unique<TQueue>());
+  TQueue* server = queues.back().get();
+  registry[key(1, "Table_7")].push_back(server);
+  const std::string name = "Table_7";
+  const char payload[] = "RequestTime\n";
+  int64_t received = 0;
+  for (auto _ : state) {
+    const auto found = registry.find(key(1, name));
+    if (found != registry.end())
+      for (TQueue* q : found->second) q->emplace_back(payload, sizeof payload - 1);
+    if (!server->empty()) {
+      std::string data = std::move(server->front());
+      server->pop_front();
+      benchmark::DoNotOptimize(data.data());
+      ++received;
+    }
+  }
+  if (received != static_cast<int64_t>(state.iterations())) state.SkipWithError("packets went missing");
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(SendAmongNodes<10000>)->Name("Send_AmongRegisteredNodes/ostrel_10000");
-BENCHMARK(SendAmongNodes<10>)->Name("Send_AmongRegisteredNodes/nodes_10");
+BENCHMARK(SendAmongNodes<10>)->Name("Send_AmongRegisteredNodes/ostrel_10");
+BENCHMARK(SendAmongStdMap)->Name("Send_AmongRegisteredNodes/std_map");
 BENCHMARK(DeliverKcbl)->Name("Deliver_SmallRecord/ostrel");
 BENCHMARK(DeliverJson)->Name("Deliver_SmallRecord/rapidjson");
 BENCHMARK(ExportImportKcbl)->Name("ExportImport_Login/ostrel");
 BENCHMARK(ExportImportJson)->Name("ExportImport_Login/rapidjson");
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CRatioReporter reporter("rapidjson", "<= 2");
-  reporter.AddBaseline("nodes_10", "<= 2");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  CRatioReporter reporter("rapidjson", "delivery <= 1.5");
+  reporter.AddBaseline("std_map", "<= 2, and 10,000 nodes as cheap as 10");
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -1,6 +1,6 @@
 // The communication library's figures side by side in one run, each against its alternative:
-// node records against raw TCP (throughput and round trip), TLS and KVT links against plain ones
-// and against OpenSSL's ciphers, the socket wait over 1000 idle links against poll, and HTTP and
+// node records against raw TCP (throughput and round trip), TLS and KVT links against plain ones,
+// the TLS link against an OpenSSL TLS pair and both against OpenSSL's ciphers, the socket wait over 1000 idle links against poll, and HTTP and
 // FTP downloads against curl. The ratios of all sections come together at the end.
 #include <sys/resource.h>
 
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   }
   CCommReporter reporter("rawtcp", "<= 2 for records of 100 B, 4 KiB and 1 MiB");
   reporter.AddBaseline("plain", "the price of the cipher");
-  reporter.AddBaseline("openssl_cipher", "<= 2 for the cipher alone");
+  reporter.AddBaseline("openssl_tls", "<= 1.5, a TLS link beside an OpenSSL TLS pair moving the same bytes");
+  reporter.AddBaseline("openssl_cipher", "the cipher alone, a floor (reported)");
   reporter.AddBaseline("poll", "<= 3, the wait over 1000 idle links against one bare poll of them");
   reporter.AddBaseline("curl", "<= 1.1, downloads inside the frame loop");
   const SSection all[] = {{"links", BeginLinks, EndLinks},

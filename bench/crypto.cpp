@@ -1,5 +1,5 @@
-// Blowfish (ECB and CBC encryption) and MD5 throughput beside OpenSSL's, with the ratios printed
-// at the end (ours / OpenSSL's; above 1 means faster).
+// Blowfish (ECB and CBC encryption) and MD5 throughput beside OpenSSL's, with the time ratios
+// printed at the end (ours / OpenSSL's; lower is better).
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/blowfish.h>
 #include <openssl/md5.h>
@@ -15,6 +15,7 @@
 
 #include "ostrel/crypto/blowfish.h"
 #include "ostrel/crypto/md5.h"
+#include "ratioreporter.h"
 
 namespace {
 
@@ -116,47 +117,16 @@ void BM_MD5_OpenSSL(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(buf.size()));
 }
 
-BENCHMARK(BM_BlowfishEcb_Ours);
-BENCHMARK(BM_BlowfishEcb_OpenSSL);
-BENCHMARK(BM_BlowfishCbc_Ours);
-BENCHMARK(BM_BlowfishCbc_OpenSSL);
-BENCHMARK(BM_MD5_Ours);
-BENCHMARK(BM_MD5_OpenSSL);
-
-// Console output as usual, and the throughput of each run kept for the ratios.
-class CRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) m_Rate[run.benchmark_name()] = it->second.value;
-    }
-  }
-  void PrintRatios() const {
-    for (const auto& [name, rate] : m_Rate) {
-      const std::string suffix = "_Ours";
-      if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-      std::string base = name.substr(0, name.size() - suffix.size());
-      auto ref = m_Rate.find(base + "_OpenSSL");
-      if (ref == m_Rate.end() || ref->second <= 0) continue;
-      std::printf("%-16s ours %8.1f MB/s, OpenSSL %8.1f MB/s, ratio %.2f\n", base.c_str() + 3, rate / 1e6,
-                  ref->second / 1e6, rate / ref->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> m_Rate;
-};
-
 }  // namespace
 
+BENCHMARK(BM_BlowfishEcb_Ours)->Name("BlowfishEcb/ostrel");
+BENCHMARK(BM_BlowfishEcb_OpenSSL)->Name("BlowfishEcb/openssl");
+BENCHMARK(BM_BlowfishCbc_Ours)->Name("BlowfishCbc/ostrel");
+BENCHMARK(BM_BlowfishCbc_OpenSSL)->Name("BlowfishCbc/openssl");
+BENCHMARK(BM_MD5_Ours)->Name("MD5/ostrel");
+BENCHMARK(BM_MD5_OpenSSL)->Name("MD5/openssl");
+
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  CRatioReporter reporter("openssl", "<= 1.2");
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

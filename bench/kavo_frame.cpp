@@ -2,7 +2,9 @@
 // (the server table's handler, then the client table's, then the runtime's pass that presents the
 // frame), beside one SDL_BlitSurface of the whole 800 x 600 picture: a frame during the deal (three
 // cards in flight over their shadows) and one during the chip settlement (the seats' chips flying
-// to their players). Goal: each frame within 10 times the blit, well inside the 20 ms frame.
+// to their players). The blit is a floor, not a peer doing the same work: no frame can show less
+// than one copy of the picture. Goal: the deal frame within 3 times the blit; absolute budget:
+// each frame under 2 ms at 800 x 600, a tenth of the table's 20 ms frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -235,6 +237,8 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((n + "/sdl").c_str(), xBlitSdlFullScreen)->Unit(benchmark::kMicrosecond);
   }
-  CRatioReporter reporter("sdl", "each frame within 10x, under 20 ms");
+  CRatioReporter reporter("sdl", "the deal frame within 3x of the blit, a floor");
+  reporter.AddBudget("DealFrame/ostrel", 2e-3);
+  reporter.AddBudget("SettlementFrame/ostrel", 2e-3);
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -145,8 +145,8 @@ BENCHMARK(BM_Reference);
 // The test kit's process and table, set up and torn down around one benchmark run.
 class CServerTableRun : public CKavoTableTest {
  public:
-  // One player a seat, as a full table has them.
-  explicit CServerTableRun(int32_t seats) {
+  // One player a seat, as a full table has them; the database in memory or on the disk.
+  CServerTableRun(int32_t seats, ETempPlace place) : CKavoTableTest(place) {
     SetUp();
     std::vector<std::pair<int32_t, int32_t>> players;
     for (int32_t seat = 0; seat < seats; ++seat)
@@ -176,15 +176,11 @@ class CServerTableRun : public CKavoTableTest {
   std::unique_ptr<CKavoBot> m_pBot;
 };
 
-// Arguments: the seats; 1 keeps the database in the memory folder, 0 on the disk, where every
-// booking waits for the disk to confirm it.
+// Arguments: the seats; 1 keeps the database in the memory folder (/dev/shm), 0 on the disk (the
+// system's temporary folder), where every booking waits for the disk to confirm it.
 void BM_ServerTable(benchmark::State& state) {
-  const char* old = getenv("TMPDIR");
-  const std::string kept = old ? old : "";
-  if (state.range(1)) setenv("TMPDIR", "/dev/shm", 1);
-  const std::unique_ptr<CServerTableRun> run = std::make_unique<CServerTableRun>(static_cast<int32_t>(state.range(0)));
-  if (old) setenv("TMPDIR", kept.c_str(), 1);
-  else unsetenv("TMPDIR");
+  const std::unique_ptr<CServerTableRun> run = std::make_unique<CServerTableRun>(
+      static_cast<int32_t>(state.range(0)), state.range(1) ? ETempPlace::Memory : ETempPlace::Disk);
   run->Round();  // past the first betting phase
   for (auto _ : state)
     if (!run->Round()) {

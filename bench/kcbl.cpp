@@ -1,8 +1,8 @@
 // KCBL text against JSON (nlohmann-json and RapidJSON's DOM) on the same content: a 1 MB
 // configuration-like document of nested chunks, and a stream of 1000 small packet-like records.
 // Parse: text to tree. Export: tree to text (KCBL measures first, then writes, as a caller that
-// does not know the size must). MB/s counts each format's own text; at the end each KCBL time is
-// printed over the times of the two others (lower is better).
+// does not know the size must). MB/s counts each format's own text; at the end each KCBL time
+// ("ostrel") is printed over the times of the two others (lower is better).
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ostrel/kcbl/kcbl.h"
+#include "ratioreporter.h"
 
 namespace {
 const char* const kNames[] = {"Ann Example", "Bo", "Carla Mendes", "Dmitri", "Eve of Hollow Lane", "Fay"};
@@ -272,32 +273,16 @@ void RecordsExportRapidJson(benchmark::State& state) {
   Bytes(state, Docs().jsonRecordBytes);
 }
 
-// Console output plus, at the end, each "<case>/kcbl" time over "<case>/nlohmann" and
-// "<case>/rapidjson".
-class CRatioReporter : public benchmark::ConsoleReporter {
+// The ratio tables, and the sizes of the texts compared.
+class CKcblReporter : public CRatioReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
+  CKcblReporter() : CRatioReporter("nlohmann", "reported") { AddBaseline("rapidjson", "<= 2"); }
   void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\ntime of kcbl over nlohmann / over rapidjson (same content; lower is better):\n");
-    for (const auto& [name, time] : m_Times) {
-      const size_t slash = name.find('/');
-      if (slash == std::string::npos || name.substr(slash + 1) != "kcbl") continue;
-      const std::string base = name.substr(0, slash);
-      auto n = m_Times.find(base + "/nlohmann"), r = m_Times.find(base + "/rapidjson");
-      if (n != m_Times.end() && r != m_Times.end() && n->second > 0 && r->second > 0)
-        std::printf("  %-16s %.2f / %.2f\n", base.c_str(), time / n->second, time / r->second);
-    }
+    CRatioReporter::Finalize();
     std::printf("text sizes: config kcbl %zu, json %zu bytes; 1000 records kcbl %zu, json %zu bytes\n",
                 Docs().kcblConfig.size(), Docs().jsonConfig.size(), Docs().kcblRecordBytes,
                 Docs().jsonRecordBytes);
   }
-
- private:
-  std::map<std::string, double> m_Times;
 };
 
 void Register() {
@@ -315,7 +300,7 @@ void Register() {
   };
   for (const SCase& c : cases) {
     const std::string name = c.name;
-    benchmark::RegisterBenchmark((name + "/kcbl").c_str(), c.kcbl)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/ostrel").c_str(), c.kcbl)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((name + "/nlohmann").c_str(), c.nlohmann)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((name + "/rapidjson").c_str(), c.rapidjson)->Unit(benchmark::kMicrosecond);
   }
@@ -324,10 +309,6 @@ void Register() {
 
 int main(int argc, char** argv) {
   Register();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  CKcblReporter reporter;
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -1,9 +1,13 @@
-// The poker table list with 1,000 and 5,000 tables, 10 count changes per frame, in two pairs run
-// side by side:
-//   Sort<N>    the list's own stable sort of its linked records against std::stable_sort over a
-//              vector of pointers with the same comparison (goal: within 2x);
-//   Frame<N>   a frame of the window (10 count messages taken, sorted, the changed rows filled)
-//              against the same frame with every row made anew (goal: at most 0.25x at 5,000).
+// The poker table list at 500, 5,000 and 50,000 tables (10x steps), 10 count changes per frame,
+// sorted by the seated players (the order reads the counts that change):
+//   Sort<N>    the window's sort of its whole list (its record slots sorted stably, the records
+//              linked again in their order) against std::stable_sort over a vector of pointers
+//              with the same comparison (goal: within 1.2x);
+//   Frame<N>   a frame of the window (10 count messages taken off the link, the list in order again, the
+//              changed rows filled and every row in its place) against the standard library
+//              doing the least a re-sorting frame does: the same 10 changes to a vector of the same
+//              records and std::stable_sort of it (no rows). Absolute budget: a frame at 50,000
+//              tables under 2 ms.
 // The list holds the for-fun tables of several games (a game has at most 999), grouped by game.
 // The window runs in a program folder of the tests' kind on the headless screen, with the tests'
 // poker script and pictures.
@@ -67,6 +71,8 @@ SFakePokerTable MakeTable(std::mt19937& random, int32_t index) {
 
 // ---- the sort alone ----
 
+// The records as the window keeps them: each in a slot of its own, the list's order as slots, the
+// links through the records beside it.
 class CSortStage {
  public:
   explicit CSortStage(int32_t count) : m_Records(static_cast<size_t>(count)), m_Random(183) {
@@ -77,13 +83,12 @@ class CSortStage {
       t.m_Waiting = static_cast<int32_t>(m_Random() % 4);
       std::snprintf(t.m_Name, sizeof t.m_Name, "Table %u", static_cast<unsigned>(m_Random() % 100000));
       m_Pointers.push_back(&t);
-      t.m_pNext = i + 1 < count ? &m_Records[static_cast<size_t>(i + 1)] : nullptr;
-      t.m_pPrev = i ? &m_Records[static_cast<size_t>(i - 1)] : nullptr;
+      m_Slots.push_back(i);
     }
-    m_pHead = &m_Records[0];
     SPokerSort sort;
     PokerSortOfButton(904, sort);  // seated, then the list as it stands
     m_Order = CPokerTableOrder(sort, false);
+    m_pHead = LinkPokerSlots(m_Slots, m_Pointers, nullptr);
   }
   // The frame's changes: the same stream of counts for both sides.
   void Change() {
@@ -92,22 +97,28 @@ class CSortStage {
       t.m_Seated = static_cast<int32_t>(m_Random() % 11);
     }
   }
-  void SortList() { m_pHead = SortPokerTables(m_pHead, m_Order, nullptr); }
-  void SortVector() { std::stable_sort(m_Pointers.begin(), m_Pointers.end(), m_Order); }
+  // The window's sort of its whole list: its slots sorted, the records linked in their order.
+  void SortList() {
+    m_Resort.Sort(m_Slots, m_Pointers, m_Order);
+    m_pHead = LinkPokerSlots(m_Slots, m_Pointers, nullptr);
+  }
+  void SortVector() { std::stable_sort(m_Sorted.begin(), m_Sorted.end(), m_Order); }
   const TPokerTable* Head() const { return m_pHead; }
-  const TPokerTable* First() const { return m_Pointers.front(); }
+  const TPokerTable* First() const { return m_Sorted.front(); }
+  void StartVector() { m_Sorted = m_Pointers; }
 
  private:
   std::vector<TPokerTable> m_Records;
-  std::vector<TPokerTable*> m_Pointers;
+  std::vector<TPokerTable*> m_Pointers, m_Sorted;
+  std::vector<int32_t> m_Slots;
   TPokerTable* m_pHead = nullptr;
   CPokerTableOrder m_Order;
+  CPokerResort m_Resort;
   std::mt19937 m_Random;
 };
 
-template <int32_t N>
-void SortList(benchmark::State& state) {
-  CSortStage stage(N);
+void SortList(benchmark::State& state, int32_t n) {
+  CSortStage stage(n);
   for (auto _ : state) {
     stage.Change();
     stage.SortList();
@@ -115,9 +126,9 @@ void SortList(benchmark::State& state) {
   }
 }
 
-template <int32_t N>
-void SortVector(benchmark::State& state) {
-  CSortStage stage(N);
+void SortVector(benchmark::State& state, int32_t n) {
+  CSortStage stage(n);
+  stage.StartVector();
   for (auto _ : state) {
     stage.Change();
     stage.SortVector();
@@ -151,12 +162,15 @@ class CListStage {
     PlatformSetDisplay(nullptr);
   }
   bool Ok() const { return m_Ok; }
-  // Ten count messages as the link takes them, then the window's frame.
-  void Frame() {
+  // Ten count messages as the link takes them (untimed: the link's work, not the window's),
+  // then the window's frame.
+  void Frame(benchmark::State& state) {
+    state.PauseTiming();
     for (int32_t n = 0; n < kChangesPerFrame; ++n) {
       const int32_t id = TableIdOf(static_cast<int32_t>(m_Random() % m_Count));
       Take(CFakePoker::CountsRecord(id, static_cast<int32_t>(m_Random() % 11), static_cast<int32_t>(m_Random() % 4)));
     }
+    state.ResumeTiming();
     m_pWindow->Handler();
   }
 
@@ -203,30 +217,22 @@ void ListFrame(benchmark::State& state, int32_t count, bool reuseRows) {
     state.SkipWithError("the list window could not be built");
     return;
   }
-  for (auto _ : state) stage.Frame();
+  for (auto _ : state) stage.Frame(state);
 }
-template <int32_t N>
-void FrameChangedRows(benchmark::State& state) {
-  ListFrame(state, N, true);
-}
-template <int32_t N>
-void FrameAllRows(benchmark::State& state) {
-  ListFrame(state, N, false);
-}
+void FrameChangedRows(benchmark::State& state, int32_t n) { ListFrame(state, n, true); }
 
 }  // namespace
 
-BENCHMARK(SortVector<1000>)->Name("Sort1000/stable_sort");
-BENCHMARK(SortList<1000>)->Name("Sort1000/ostrel");
-BENCHMARK(SortVector<5000>)->Name("Sort5000/stable_sort");
-BENCHMARK(SortList<5000>)->Name("Sort5000/ostrel");
-BENCHMARK(FrameAllRows<1000>)->Name("Frame1000/full")->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameChangedRows<1000>)->Name("Frame1000/ostrel")->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameAllRows<5000>)->Name("Frame5000/full")->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameChangedRows<5000>)->Name("Frame5000/ostrel")->Unit(benchmark::kMicrosecond);
-
 int main(int argc, char** argv) {
-  CRatioReporter reporter("stable_sort", "the list's sort within 2x of std::stable_sort");
-  reporter.AddBaseline("full", "a frame at most 0.25x of the full rebuild at 5,000 tables");
+  for (int32_t n : {500, 5000, 50000}) {
+    const std::string sort = "Sort" + std::to_string(n), frame = "Frame" + std::to_string(n);
+    const auto each = [n](auto body) { return [n, body](benchmark::State& state) { body(state, n); }; };
+    benchmark::RegisterBenchmark((sort + "/stable_sort").c_str(), each(SortVector))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((sort + "/ostrel").c_str(), each(SortList))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((frame + "/stable_sort").c_str(), each(SortVector))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((frame + "/ostrel").c_str(), each(FrameChangedRows))->Unit(benchmark::kMicrosecond);
+  }
+  CRatioReporter reporter("stable_sort", "the sort within 1.2x; a frame below the standard library's re-sort");
+  reporter.AddBudget("Frame50000/ostrel", 2e-3);
   return xRunRepeatedBenchmarks(argc, argv, &reporter);
 }

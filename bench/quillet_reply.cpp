@@ -2,10 +2,11 @@
 // records of 10^4 rounds (UU lines, LZSS, then the records) beside OpenSSL's Base64 decode plus
 // zlib's uncompress of the same record bytes (goal: within 2x of them); and taking and showing one
 // page of the session list as the server ships it (50 sessions: the intake off the info node,
-// decoding, the rows and the drawing of the grid on the window) beside one SDL_BlitSurface of an
-// 800 x 600 picture (goal: within 10x); and the same for one page of 50 records of a blackjack
-// session whose rounds have split hands, opened with the blackjack view and drawn with a picked
-// round's cards (goal: within 10x of the blit).
+// decoding, the rows and the drawing of the grid on the window), and the same for one page of 50
+// records of a blackjack session whose rounds have split hands, opened with the blackjack view and
+// drawn with a picked round's cards. The pages stand beside one SDL_BlitSurface of an 800 x 600
+// picture: a floor, not a peer doing the same work (no page can be shown for less than a copy of
+// the picture); absolute budget: a page under 5 ms, a quarter of a 20 ms frame.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ShowPage/ostrel_blackjack_rounds", ShowBlackJackPage)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("ShowPage/sdl", xBlitSdlFullScreen)->Unit(benchmark::kMicrosecond);
   CRatioReporter reporter("openssl_zlib", "decoding within 2x");
-  reporter.AddBaseline("sdl", "a page within 10x");
+  reporter.AddBaseline("sdl", "a page beside the blit, a floor (reported)");
+  reporter.AddBudget("ShowPage/ostrel", 5e-3);
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

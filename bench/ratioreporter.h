@@ -1,6 +1,7 @@
 // Console output plus, at the end, the time of each "<case>/ostrel[_<mode>]" over the time of
 // "<case>/<baseline>", a repetition's "_mean" or "_median" matched on both sides; one table per
-// baseline.
+// baseline. Where the peer is only a floor (a blit, a copy), the case also has an absolute budget:
+// its time is printed against it, met or missed.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,14 +21,19 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   void AddBaseline(std::string baseline, std::string goal) {
     m_Baselines.emplace_back(std::move(baseline), std::move(goal));
   }
+  // The cases whose name begins with prefix must each take at most seconds.
+  void AddBudget(std::string prefix, double seconds) { m_Budgets.emplace_back(std::move(prefix), seconds); }
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // In seconds: the two sides of a ratio may print in different units.
+    for (const Run& run : runs)
+      m_Times[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const auto& [baseline, goal] : m_Baselines) PrintRatios(baseline, goal);
+    PrintBudgets();
   }
 
  private:
@@ -55,7 +61,22 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  void PrintBudgets() const {
+    if (m_Budgets.empty()) return;
+    std::printf("\nabsolute budgets:\n");
+    for (const auto& [prefix, budget] : m_Budgets)
+      for (const auto& [name, time] : m_Times) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const bool spread = name.size() > 7 && (name.compare(name.size() - 7, 7, "_stddev") == 0 ||
+                                                name.compare(name.size() - 3, 3, "_cv") == 0);
+        if (spread) continue;
+        std::printf("  %-34s %10.3f ms  budget %.3f ms  %s\n", name.c_str(), time * 1e3, budget * 1e3,
+                    time <= budget ? "met" : "MISSED");
+      }
+  }
+
   std::vector<std::pair<std::string, std::string>> m_Baselines;
+  std::vector<std::pair<std::string, double>> m_Budgets;
   std::map<std::string, double> m_Times;
 };
 

@@ -36,15 +36,17 @@ CPokerListWindow::~CPokerListWindow() {
 }
 
 void CPokerListWindow::FreeRecords() {
-  for (TPokerTable* t = m_pHead; t;) {
-    TPokerTable* next = t->m_pNext;
-    delete t;
-    t = next;
-  }
+  for (TPokerTable* t : m_Records) delete t;
+  m_Records.clear();
+  m_Rows.clear();
+  m_Listed.clear();
+  m_SlotOf.clear();
+  m_Moved.clear();
+  m_MovedSlots.clear();
+  m_StaleSlots.clear();
+  m_pSelectedRow = nullptr;
   m_pHead = m_pTail = nullptr;
   m_Count = 0;
-  m_ById.clear();
-  m_RowOf.clear();
 }
 
 // ---- making ----
@@ -129,8 +131,7 @@ int32_t CPokerListWindow::Handler() {
       changed = Update(*counts) || changed;
   }
   if (changed || m_Redraw) {
-    Sort();
-    Rebuild(false);
+    Arrange();
     WriteCurrent(false);
     m_Redraw = false;
   }
@@ -156,8 +157,25 @@ void CPokerListWindow::Append(const TPokerTable& table) {
   record->m_pPrev = m_pTail;
   (m_pTail ? m_pTail->m_pNext : m_pHead) = record;
   m_pTail = record;
-  ++m_Count;
-  m_ById[record->m_TableId] = record;
+  const int32_t slot = m_Count++;
+  m_Records.push_back(record);
+  m_Rows.push_back(nullptr);
+  m_Listed.push_back(slot);
+  m_Moved.push_back(0);
+  m_SlotOf[record->m_TableId] = slot;
+  MarkMoved(slot);
+}
+
+void CPokerListWindow::MarkMoved(int32_t slot) {
+  uint8_t& moved = m_Moved[static_cast<size_t>(slot)];
+  if (moved) return;
+  moved = 1;
+  m_MovedSlots.push_back(slot);
+}
+
+void CPokerListWindow::ClearMoved() {
+  for (int32_t slot : m_MovedSlots) m_Moved[static_cast<size_t>(slot)] = 0;
+  m_MovedSlots.clear();
 }
 
 bool CPokerListWindow::Update(const SPokerCounts& counts) {
@@ -169,14 +187,18 @@ bool CPokerListWindow::Update(const SPokerCounts& counts) {
   if (table->m_Seated == counts.m_Seated && table->m_Waiting == counts.m_Waiting) return false;
   table->m_Seated = counts.m_Seated;
   table->m_Waiting = counts.m_Waiting;
-  auto row = m_RowOf.find(counts.m_TableId);
-  if (row != m_RowOf.end()) row->second->MarkStale();
+  const int32_t slot = m_SlotOf.find(counts.m_TableId)->second;
+  if (CPokerListRow* row = m_Rows[static_cast<size_t>(slot)]; row && !row->IsStale()) {
+    row->MarkStale();
+    m_StaleSlots.push_back(slot);
+  }
+  if (m_Order.Uses(POKERSORT_SEATED) || m_Order.Uses(POKERSORT_WAITING)) MarkMoved(slot);
   return true;
 }
 
 TPokerTable* CPokerListWindow::FindTable(int32_t tableId) const {
-  auto found = m_ById.find(tableId);
-  return found == m_ById.end() ? nullptr : found->second;
+  auto found = m_SlotOf.find(tableId);
+  return found == m_SlotOf.end() ? nullptr : m_Records[static_cast<size_t>(found->second)];
 }
 
 std::vector<int32_t> CPokerListWindow::TableIds() const {
@@ -187,7 +209,49 @@ std::vector<int32_t> CPokerListWindow::TableIds() const {
 
 // ---- order and rows ----
 
-void CPokerListWindow::Sort() { m_pHead = SortPokerTables(m_pHead, m_Order, &m_pTail); }
+// A few moved tables are placed; many, a new order or rows made anew sort the whole list.
+void CPokerListWindow::Arrange() {
+  if (!m_ReuseRows || m_MovedSlots.size() > m_Listed.size() / 8) {
+    Sort();
+    Rebuild(!m_ReuseRows);
+    return;
+  }
+  if (m_MovedSlots.empty()) {
+    RefillStale();
+    return;
+  }
+  m_Resort.Resort(m_Listed, m_Records, m_Moved, m_Order);
+  RelinkMoved();
+  ClearMoved();
+  Rebuild(false);
+}
+
+void CPokerListWindow::Sort() {
+  m_Resort.Sort(m_Listed, m_Records, m_Order);
+  RelinkAll();
+  ClearMoved();
+}
+
+void CPokerListWindow::RelinkAll() { m_pHead = LinkPokerSlots(m_Listed, m_Records, &m_pTail); }
+
+void CPokerListWindow::RelinkMoved() {
+  for (int32_t slot : m_MovedSlots) {
+    TPokerTable* t = m_Records[static_cast<size_t>(slot)];
+    (t->m_pPrev ? t->m_pPrev->m_pNext : m_pHead) = t->m_pNext;
+    (t->m_pNext ? t->m_pNext->m_pPrev : m_pTail) = t->m_pPrev;
+  }
+  // In the list's order, so that the one before each moved record is already in its place.
+  for (size_t i = 0; i < m_Listed.size(); ++i) {
+    if (!m_Moved[static_cast<size_t>(m_Listed[i])]) continue;
+    TPokerTable* t = m_Records[static_cast<size_t>(m_Listed[i])];
+    TPokerTable* prev = i ? m_Records[static_cast<size_t>(m_Listed[i - 1])] : nullptr;
+    TPokerTable*& next = prev ? prev->m_pNext : m_pHead;
+    t->m_pPrev = prev;
+    t->m_pNext = next;
+    (next ? next->m_pPrev : m_pTail) = t;
+    next = t;
+  }
+}
 
 void CPokerListWindow::SortBy(int32_t button) {
   SPokerSort sort;
@@ -198,31 +262,49 @@ void CPokerListWindow::SortBy(int32_t button) {
   Rebuild(false);
 }
 
-CPokerListRow* CPokerListWindow::RowFor(const TPokerTable& table, bool fresh) {
-  CPokerListRow*& row = m_RowOf[table.m_TableId];
-  if (fresh || !row) {
-    int32_t width = 0, height = 0, rowHeight = 1;
-    m_pList->GetSize(width, height);
-    m_pList->GetFieldHeight(rowHeight);
-    row = new CPokerListRow(m_Look, width - LIST_SCROLLBAR_WIDTH - 2, rowHeight);
-    ++m_RowsMade;
-  }
-  if (row->IsStale() || fresh) row->Fill(table);
+CPokerListRow* CPokerListWindow::MakeRow(int32_t slot) {
+  int32_t width = 0, height = 0, rowHeight = 1;
+  m_pList->GetSize(width, height);
+  m_pList->GetFieldHeight(rowHeight);
+  auto* row = new CPokerListRow(m_Look, width - LIST_SCROLLBAR_WIDTH - 2, rowHeight);
+  ++m_RowsMade;
+  row->Fill(*m_Records[static_cast<size_t>(slot)]);
+  m_Rows[static_cast<size_t>(slot)] = row;
   return row;
 }
 
+void CPokerListWindow::RefillStale() {
+  bool any = false;
+  for (int32_t slot : m_StaleSlots)
+    if (CPokerListRow* row = m_Rows[static_cast<size_t>(slot)]; row && row->IsStale()) {
+      row->Fill(*m_Records[static_cast<size_t>(slot)]);
+      any = true;
+    }
+  m_StaleSlots.clear();
+  if (any && m_pList) m_pList->Validate();
+}
+
 // The rows in the records' order; the selection, the slider and the first row shown as they
-// were.
+// were. With all, every row is made anew (the list box deletes the old ones).
 void CPokerListWindow::Rebuild(bool all) {
   if (!m_pList) return;
   m_Setting = true;
   CSlider* bar = m_pList->GetScrollBar();
   const int32_t slider = bar ? bar->GetValue() : 0;
   const int32_t top = m_pList->GetIndex();
-  std::vector<CControlBase*> rows;
+  if (all) {
+    m_pSelectedRow = nullptr;
+    std::fill(m_Rows.begin(), m_Rows.end(), nullptr);
+  }
+  RefillStale();
+  std::vector<CControlBase*> rows, added;
   rows.reserve(static_cast<size_t>(m_Count));
-  for (const TPokerTable* t = m_pHead; t; t = t->m_pNext) rows.push_back(RowFor(*t, all || !m_ReuseRows));
-  m_pList->ReplaceRows(rows);
+  for (int32_t slot : m_Listed) {
+    CPokerListRow* row = m_Rows[static_cast<size_t>(slot)];
+    if (!row) added.push_back(row = MakeRow(slot));
+    rows.push_back(row);
+  }
+  if (all || !m_pList->ReorderRows(rows, added)) m_pList->ReplaceRows(rows);
   RestoreSelection();
   if (bar) bar->SetValue(slider);
   m_pList->SetIndex(top);
@@ -230,15 +312,22 @@ void CPokerListWindow::Rebuild(bool all) {
   m_Setting = false;
 }
 
+// Only the rows that were and are to be shown selected change.
 void CPokerListWindow::RestoreSelection() {
   const bool setting = m_Setting;
   m_Setting = true;
+  const auto slot = m_SlotOf.find(m_SelectedId);
+  CPokerListRow* row = m_SelectedId == 0 || slot == m_SlotOf.end() ? nullptr : m_Rows[static_cast<size_t>(slot->second)];
+  if (m_pSelectedRow != row) {
+    if (m_pSelectedRow) m_pSelectedRow->SetRowSelected(false);
+    if (row) row->SetRowSelected(true);
+    m_pSelectedRow = row;
+  }
   int32_t selected = 0;
-  for (int32_t n = 1; n <= m_pList->GetNumRows(); ++n) {
-    auto* row = static_cast<CPokerListRow*>(m_pList->GetRow(n));
-    const bool mine = m_SelectedId != 0 && row->GetTableId() == m_SelectedId;
-    row->SetRowSelected(mine);
-    if (mine) selected = n;
+  if (row) {
+    const auto at = std::find(m_Listed.begin(), m_Listed.end(), slot->second);
+    if (at != m_Listed.end() && m_pList->GetRow(static_cast<int32_t>(at - m_Listed.begin()) + 1) == row)
+      selected = static_cast<int32_t>(at - m_Listed.begin()) + 1;
   }
   if (selected)
     m_pList->SetSelected(selected, 0);

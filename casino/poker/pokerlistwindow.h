@@ -4,7 +4,9 @@
 // the view for actions through the window command.
 //
 // Only what changed is rebuilt: a row is made for a new table and filled anew for a table whose
-// counts changed; the rest keep their rows and only take their new places.
+// counts changed; the rest keep their rows and only take their new places. The list is sorted
+// again only when its order may have changed (new tables, or new counts where the order reads
+// them), and then only the tables that moved are placed.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +65,12 @@ class CPokerListWindow : public CPokerListWindowBase {
   bool SelectTable(int32_t tableId);
   // The dialog's events, as its callback hands them on.
   void OnEvent(int32_t event, int32_t controlId);
-  // Every row made anew, as the list was first built; for comparison with the partial rebuild.
-  void RebuildAll() { Rebuild(true); }
+  // The whole list sorted and every row made anew, as the list was first built; for comparison
+  // with the partial rebuild.
+  void RebuildAll() {
+    Sort();
+    Rebuild(true);
+  }
   // Whether a change keeps the rows of unchanged tables (the default) or makes every row anew.
   void SetRowReuse(bool on) { m_ReuseRows = on; }
 
@@ -87,9 +93,18 @@ class CPokerListWindow : public CPokerListWindowBase {
   bool Keeps(const TPokerTable& table) const;
   bool Update(const SPokerCounts& counts);
   void Append(const TPokerTable& table);
+  // The list in its order again, and its rows.
+  void Arrange();
   void Sort();
+  // Each moved record taken out of the links and put back where the slots now place it.
+  void RelinkMoved();
+  void RelinkAll();
+  void ClearMoved();
+  void MarkMoved(int32_t slot);
   void Rebuild(bool all);
-  CPokerListRow* RowFor(const TPokerTable& table, bool fresh);
+  // The rows of tables whose counts changed, filled again where they stand.
+  void RefillStale();
+  CPokerListRow* MakeRow(int32_t slot);
   void RestoreSelection();
   void WriteCurrent(bool picked);
   void EnableButtons();
@@ -108,8 +123,18 @@ class CPokerListWindow : public CPokerListWindowBase {
   TPokerTable* m_pHead = nullptr;
   TPokerTable* m_pTail = nullptr;
   int32_t m_Count = 0;
-  std::unordered_map<int32_t, TPokerTable*> m_ById;
-  std::unordered_map<int32_t, CPokerListRow*> m_RowOf;
+  // Each record has a slot, its number in the order it came; the list's order is kept as slots.
+  std::vector<TPokerTable*> m_Records;
+  std::vector<CPokerListRow*> m_Rows;
+  std::vector<int32_t> m_Listed;
+  std::unordered_map<int32_t, int32_t> m_SlotOf;
+  // Records placed anew at the next arrangement (new, or counts changed that the order reads).
+  std::vector<uint8_t> m_Moved;
+  std::vector<int32_t> m_MovedSlots;
+  // Records whose rows show old counts.
+  std::vector<int32_t> m_StaleSlots;
+  CPokerResort m_Resort;
+  CPokerListRow* m_pSelectedRow = nullptr;
   int32_t m_SelectedId = 0;
   int32_t m_SortButton = POKER_SORT_FIRST_BUTTON;
   CPokerTableOrder m_Order;

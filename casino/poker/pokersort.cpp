@@ -1,5 +1,6 @@
 #include "casino/poker/pokersort.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -74,49 +75,66 @@ int32_t CPokerTableOrder::Compare(const TPokerTable& a, const TPokerTable& b) co
   return ComparePokerTablesBy(a, b, m_Sort.m_Secondary);
 }
 
-namespace {
-// Merges two sorted runs linked by m_pNext; on a tie the left run's record goes first.
-TPokerTable* Merge(TPokerTable* left, TPokerTable* right, const CPokerTableOrder& order) {
-  TPokerTable* merged = nullptr;
-  TPokerTable** link = &merged;
-  while (left && right) {
-    TPokerTable*& taken = order.Compare(*right, *left) < 0 ? right : left;
-    *link = taken;
-    link = &taken->m_pNext;
-    taken = taken->m_pNext;
-  }
-  *link = left ? left : right;
-  return merged;
-}
-}  // namespace
-
-// Bottom-up merge sort over the next links: no recursion, no allocation; the back links are set
-// once at the end.
+// The records in a vector for the library's stable sort, then linked again in its order.
 TPokerTable* SortPokerTables(TPokerTable* head, const CPokerTableOrder& order, TPokerTable** tail) {
-  constexpr int kLevels = 64;
-  TPokerTable* runs[kLevels] = {};
-  int used = 0;
-  while (head) {
-    TPokerTable* run = head;
-    head = head->m_pNext;
-    run->m_pNext = nullptr;
-    int level = 0;
-    for (; level < used && runs[level]; ++level) {
-      run = Merge(runs[level], run, order);
-      runs[level] = nullptr;
-    }
-    if (level == kLevels) level = kLevels - 1;
-    runs[level] = run;
-    if (level >= used) used = level + 1;
-  }
-  TPokerTable* sorted = nullptr;
-  for (int level = 0; level < used; ++level)
-    if (runs[level]) sorted = sorted ? Merge(runs[level], sorted, order) : runs[level];
+  std::vector<TPokerTable*> records;
+  for (TPokerTable* t = head; t; t = t->m_pNext) records.push_back(t);
+  std::stable_sort(records.begin(), records.end(), order);
   TPokerTable* prev = nullptr;
-  for (TPokerTable* t = sorted; t; t = t->m_pNext) {
+  for (TPokerTable* t : records) {
     t->m_pPrev = prev;
+    if (prev) prev->m_pNext = t;
     prev = t;
   }
+  if (prev) prev->m_pNext = nullptr;
   if (tail) *tail = prev;
-  return sorted;
+  return records.empty() ? nullptr : records.front();
+}
+
+// The records' addresses sorted beside their slots: no look-up of a slot's record in each
+// comparison.
+void CPokerResort::Sort(std::vector<int32_t>& listed, const std::vector<TPokerTable*>& records,
+                        const CPokerTableOrder& order) {
+  m_Sorting.clear();
+  for (int32_t slot : listed) m_Sorting.push_back({records[static_cast<size_t>(slot)], slot});
+  std::stable_sort(m_Sorting.begin(), m_Sorting.end(),
+                   [&](const SByAddress& a, const SByAddress& b) { return order.Compare(*a.m_pTable, *b.m_pTable) < 0; });
+  for (size_t i = 0; i < m_Sorting.size(); ++i) listed[i] = m_Sorting[i].m_Slot;
+}
+
+TPokerTable* LinkPokerSlots(const std::vector<int32_t>& listed, const std::vector<TPokerTable*>& records,
+                            TPokerTable** tail) {
+  TPokerTable *head = nullptr, *prev = nullptr;
+  for (int32_t slot : listed) {
+    TPokerTable* t = records[static_cast<size_t>(slot)];
+    t->m_pPrev = prev;
+    (prev ? prev->m_pNext : head) = t;
+    prev = t;
+  }
+  if (prev) prev->m_pNext = nullptr;
+  if (tail) *tail = prev;
+  return head;
+}
+
+// The records that stayed are in order; each moved one goes where the stable sort would put it:
+// behind those of its stayed equals that stood before it.
+void CPokerResort::Resort(std::vector<int32_t>& listed, const std::vector<TPokerTable*>& records,
+                          const std::vector<uint8_t>& moved, const CPokerTableOrder& order) {
+  m_Stayed.clear();
+  m_Moved.clear();
+  for (int32_t i = 0; i < static_cast<int32_t>(listed.size()); ++i)
+    (moved[static_cast<size_t>(listed[i])] ? m_Moved : m_Stayed).push_back({listed[i], i});
+  const auto before = [&](const SAt& a, const SAt& b) {
+    const int32_t c = order.Compare(*records[static_cast<size_t>(a.m_Slot)], *records[static_cast<size_t>(b.m_Slot)]);
+    return c < 0 || (c == 0 && a.m_Was < b.m_Was);
+  };
+  std::sort(m_Moved.begin(), m_Moved.end(), before);
+  listed.clear();
+  auto from = m_Stayed.cbegin();
+  for (const SAt& m : m_Moved) {
+    const auto to = std::lower_bound(from, m_Stayed.cend(), m, before);
+    for (; from != to; ++from) listed.push_back(from->m_Slot);
+    listed.push_back(m.m_Slot);
+  }
+  for (; from != m_Stayed.cend(); ++from) listed.push_back(from->m_Slot);
 }

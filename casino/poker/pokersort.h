@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct TPokerTable;
 
@@ -41,6 +42,8 @@ class CPokerTableOrder {
   int32_t Compare(const TPokerTable& a, const TPokerTable& b) const;
   bool operator()(const TPokerTable* a, const TPokerTable* b) const { return Compare(*a, *b) < 0; }
   SPokerSort GetSort() const { return m_Sort; }
+  // Whether the order reads that key.
+  bool Uses(int32_t key) const { return m_Sort.m_Primary == key || m_Sort.m_Secondary == key; }
 
  private:
   SPokerSort m_Sort;
@@ -53,3 +56,30 @@ int32_t ComparePokerTablesBy(const TPokerTable& a, const TPokerTable& b, int32_t
 // Sorts the list from head (linked by m_pNext and m_pPrev) stably; the new head, and the new tail
 // in *tail when given.
 TPokerTable* SortPokerTables(TPokerTable* head, const CPokerTableOrder& order, TPokerTable** tail);
+
+// A list kept as record numbers (slots into records) in its order. Resort sorts it again after a
+// few of its records changed or were appended, at the price of placing those few: what
+// std::stable_sort of the whole list would make, provided the list was so sorted before except
+// for the records flagged as moved.
+class CPokerResort {
+ public:
+  void Resort(std::vector<int32_t>& listed, const std::vector<TPokerTable*>& records,
+              const std::vector<uint8_t>& moved, const CPokerTableOrder& order);
+  // The whole list sorted stably.
+  void Sort(std::vector<int32_t>& listed, const std::vector<TPokerTable*>& records, const CPokerTableOrder& order);
+
+ private:
+  struct SAt {
+    int32_t m_Slot;
+    int32_t m_Was;  // its place before
+  };
+  struct SByAddress {
+    const TPokerTable* m_pTable;
+    int32_t m_Slot;
+  };
+  std::vector<SAt> m_Stayed, m_Moved;
+  std::vector<SByAddress> m_Sorting;
+};
+// The records linked (m_pNext, m_pPrev) in the slots' order; the head, and the tail in *tail.
+TPokerTable* LinkPokerSlots(const std::vector<int32_t>& listed, const std::vector<TPokerTable*>& records,
+                            TPokerTable** tail);

@@ -1,5 +1,6 @@
 #include "ostrelcomm/commnode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -225,7 +226,32 @@ int32_t CCommNode::SendInit() {
 
 int32_t CCommNode::SendKCBLPacket() { return SendKCBLPacket(this); }
 
-// The text is exported into its length plus one byte for the NUL, and the length alone is sent.
+namespace {
+// Records are exported into one buffer kept from send to send (the process has one thread); only
+// a record that does not fit is measured first. A send made while another is still using it (from
+// a receive hook) exports into a buffer of its own. A buffer grown past the kept size is given
+// back after the send.
+constexpr size_t kKeptExportText = 64 * 1024;
+std::vector<char> g_ExportText;
+bool g_ExportTextBusy = false;
+
+// The text, its length plus one byte for the NUL, in text; false when it cannot be had.
+bool ExportRecord(CKCBL& record, std::vector<char>& text, int32_t& length) {
+  if (text.size() < 256) text.resize(256);
+  const auto room = static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX));
+  length = -1;
+  if (record.Export(text.data(), room, &length, 0) && length >= 0 && length < room) return true;
+  if (!record.ExportSize(&length) || length < 0) return false;
+  try {
+    text.resize(static_cast<size_t>(length) + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return record.Export(text.data(), length + 1, &length, 0) && length >= 0;
+}
+}  // namespace
+
+// The length alone is sent, not the NUL behind the text.
 int32_t CCommNode::SendKCBLPacket(CKCBL* record) {
   if (!m_SendOpen) return 0;
   if (!record || !m_Initialised) {
@@ -233,18 +259,21 @@ int32_t CCommNode::SendKCBLPacket(CKCBL* record) {
     CloseSend();
     return 0;
   }
+  std::vector<char> own;
+  const bool kept = !g_ExportTextBusy;
+  std::vector<char>& text = kept ? g_ExportText : own;
   int32_t length = -1;
-  char* text = nullptr;
-  if (record->ExportSize(&length) && length >= 0)
-    text = static_cast<char*>(::operator new(static_cast<size_t>(length) + 1, std::nothrow));
-  if (!text || !record->Export(text, length + 1, &length, 0) || length < 0) {
-    xFree(text);
+  if (!ExportRecord(*record, text, length)) {
     record->Free();
     CloseSend();
     return xCommError("CCommNode::SendKCBLPacket: Unable to export the record (objectname:%s)", GetObjName());
   }
-  const int32_t sent = SendPacket(text, static_cast<uint32_t>(length));
-  xFree(text);
+  if (kept) g_ExportTextBusy = true;
+  const int32_t sent = SendPacket(text.data(), static_cast<uint32_t>(length));
+  if (kept) {
+    g_ExportTextBusy = false;
+    if (text.size() > kKeptExportText) std::vector<char>().swap(text);
+  }
   record->Free();
   if (!sent) CloseSend();
   return sent;
@@ -268,6 +297,45 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
   return 1;
 }
 
+namespace {
+// The node headers of in-process deliveries, each kept while its fields stay those of a sender:
+// most sends come from the few nodes of a table. Headers handed out stay while a delivery runs:
+// one that a receive hook starts meanwhile builds a header of its own.
+class CDeliveryHeads {
+ public:
+  ~CDeliveryHeads() {
+    for (SHead& h : m_Heads) xFree(h.m_pHead);
+  }
+  bool Busy() const { return m_Busy; }
+  void SetBusy(bool busy) { m_Busy = busy; }
+  const SXPacket* For(uint32_t id, const char* name, uint32_t type, uint32_t session) {
+    for (const SHead& h : m_Heads)
+      if (h.m_pHead && h.m_Id == id && h.m_Type == type && h.m_Session == session && h.m_Name == name) return h.m_pHead;
+    SHead& h = m_Heads[m_Next];
+    m_Next = (m_Next + 1) % kKept;
+    xFree(h.m_pHead);
+    h.m_pHead = BuildPacket(PACKET_CNODEDATA, id, name, type, session, nullptr, 0);
+    h.m_Id = id;
+    h.m_Type = type;
+    h.m_Session = session;
+    h.m_Name = h.m_pHead ? name : "";
+    return h.m_pHead;
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  struct SHead {
+    SXPacket* m_pHead = nullptr;
+    uint32_t m_Id = 0, m_Type = 0, m_Session = 0;
+    std::string m_Name;
+  };
+  SHead m_Heads[kKept];
+  size_t m_Next = 0;
+  bool m_Busy = false;
+};
+CDeliveryHeads g_DeliveryHeads;
+}  // namespace
+
 // Each receiving node copies the payload once, straight from the sender's data: the packet handed
 // round carries the node header alone. Only the nodes of the sender's id and name are looked at,
 // found through the registry's index in the registry's order.
@@ -277,7 +345,10 @@ void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
   const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
   const std::vector<CCommNode*>& peers = index.Find(m_NodeId, m_pName);
   if (peers.empty() || (peers.size() == 1 && peers.front() == this)) return;
-  SXPacket* head = nullptr;
+  const bool kept = !g_DeliveryHeads.Busy();
+  SXPacket* own = nullptr;
+  const SXPacket* head = nullptr;
+  if (kept) g_DeliveryHeads.SetBusy(true);
   // Receive hooks may exit nodes while the walk goes on.
   for (void* p : CCommSnapshot(peers)) {
     auto* other = static_cast<CCommNode*>(p);
@@ -287,12 +358,14 @@ void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
     if (!DeliversTo(*this, *other)) continue;
     // Nothing goes to a node that the whole packet could not reach.
     if (!head && uint64_t{size} + std::strlen(m_pName) + PACKET_NODE_HEADER_SIZE <= xGetMaxPacketSize())
-      head = BuildPacket(PACKET_CNODEDATA, m_NodeId, m_pName, m_NodeType, m_SessionIndex, nullptr, 0);
-    if (!head) return;
+      head = kept ? g_DeliveryHeads.For(m_NodeId, m_pName, m_NodeType, m_SessionIndex)
+                  : (own = BuildPacket(PACKET_CNODEDATA, m_NodeId, m_pName, m_NodeType, m_SessionIndex, nullptr, 0));
+    if (!head) break;
     SCommNodeRecord record{static_cast<const SXPacketCNode*>(head), static_cast<const uint8_t*>(data), size, nullptr};
     other->RecvIncomingRecord(record);
   }
-  xFree(head);
+  if (kept) g_DeliveryHeads.SetBusy(false);
+  xFree(own);
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {

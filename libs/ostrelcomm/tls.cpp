@@ -18,6 +18,8 @@
 #include "ostrelcomm/socket.h"
 
 namespace {
+// Four whole records and their heads and tags.
+constexpr size_t TLS_READ_BUFFER = 4 * (16 * 1024 + 256);
 
 bool g_Initialised = false;
 char g_Password[TLS_MAX_PASSWORD];
@@ -128,6 +130,10 @@ ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const
   }
   SSL_CTX_set_dh_auto(context, 1);
   SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // Records are read from the socket as many at a time as have come: one read of the socket for
+  // several, not two for each (its head, then its body).
+  SSL_CTX_set_read_ahead(context, 1);
+  SSL_CTX_set_default_read_buffer_len(context, TLS_READ_BUFFER);
   SSL_CTX_set_default_passwd_cb(context, PasswordCallback);
   if (server) {
     if (!certificateFile || !keyFile || SSL_CTX_use_certificate_chain_file(context, certificateFile) != 1 ||

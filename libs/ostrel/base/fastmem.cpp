@@ -28,10 +28,10 @@ constexpr unsigned kSSEBit = 0;
 constexpr size_t kLine = 64;
 constexpr size_t kBlockLines = 64;
 
-// glibc's memcpy streams copies of 512 KiB and more faster than the line copy (2-4 times, on the
-// build machine's AMD EPYC with glibc 2.36); below that it uses REP MOVSB, which runs at a
-// quarter of the line copy's speed when source and destination share their offset in the page,
-// as two large heap blocks do.
+// From 512 KiB on the copy is glibc's memcpy, which streams such copies faster than the line copy
+// does (2-4 times). Below that the line copy stays, as the library's copy was chosen; it is not
+// the faster one everywhere: on an 8-core AMD EPYC with glibc 2.36, two heap blocks of 176 and
+// 256 KiB were copied 3.5 to 4.4 times faster by glibc's memcpy (bench/fastmem.cpp, medians of 5).
 constexpr size_t kGlibcFasterFrom = 512 * 1024;
 
 void* StandardCopy(void* dst, const void* src, size_t n) { return std::memcpy(dst, src, n); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "ostrel/controls/container.h"
 #include "ostrel/controls/guidraw.h"
@@ -159,6 +160,18 @@ int32_t CListbox::ReplaceRows(const std::vector<CControlBase*>& rows) {
     m_Rows.push_back(row);
   }
   for (CControlBase* row : gone) delete row;
+  UpdateRange();
+  m_pCurrent = m_Rows.empty() ? nullptr : m_Rows.front();
+  Validate();
+  return 1;
+}
+
+int32_t CListbox::ReorderRows(std::vector<CControlBase*> rows, const std::vector<CControlBase*>& added) {
+  if (rows.size() != m_Rows.size() + added.size()) return 0;
+  for (CControlBase* row : added)
+    if (!row || row == this) return 0;
+  for (CControlBase* row : added) row->SetParent(m_WindowId, m_pParent);
+  m_Rows = std::move(rows);
   UpdateRange();
   m_pCurrent = m_Rows.empty() ? nullptr : m_Rows.front();
   Validate();

@@ -31,6 +31,10 @@ class CListbox : public CControlBase {
   // The rows become these, in this order: rows it held that are not among them are deleted, new
   // ones taken over. The selection number and the top row stay as they were. 1.
   int32_t ReplaceRows(const std::vector<CControlBase*>& rows);
+  // The rows it holds, in a new order, with added (rows new to it) among them: nothing is deleted,
+  // so no row needs to be looked for. 0, with the rows as they were, when the counts do not add
+  // up; else as ReplaceRows.
+  int32_t ReorderRows(std::vector<CControlBase*> rows, const std::vector<CControlBase*>& added);
   // 0 for a row that does not exist (changes nothing); else selects it, with moveScrollBar the
   // scroll bar (and so the rows shown) follows, and sends 15.
   int32_t SetSelected(int32_t row, int32_t moveScrollBar);

@@ -6,6 +6,7 @@
 #include "ostrel/base/paths.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/files/filehelpers.h"
+#include "platform/files/folderlistings.h"
 #include "platform/files/replacingwriter.h"
 #include "platform/files/resolver.h"
 
@@ -162,6 +163,8 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
   CFile in;
   uint32_t size = 0;
   if (!archivePath || !in.Open(archivePath, XFILE_READ) || !in.GetSize(&size)) return 0;
+  // Each new file's name is matched against its folder: read every folder once, not once a file.
+  CPlatformFolderListings listings;
   std::vector<SArchiveEntry> entries;
   if (!ScanArchive(in, size, targetFolder, entries)) return 0;
   CArchiveCodecBase* codec = nullptr;

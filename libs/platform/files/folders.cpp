@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/files/folderlistings.h"
 #include "platform/files/resolver.h"
 
 namespace {
@@ -95,7 +96,10 @@ bool PlatformMakeFolderPath(const std::string& path, uint32_t mode) {
   if (path.empty()) return false;
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
+    if (mkdir(part.c_str(), static_cast<mode_t>(mode)) == 0)
+      PlatformNoteNameMade(part);
+    else if (errno != EEXIST)
+      return false;
     if (slash == std::string::npos) break;
   }
   struct stat st;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/files/folderlistings.h"
 #include "platform/files/resolver.h"
 
 namespace {
@@ -84,7 +85,10 @@ uint32_t CPlatformReplacingWriter::Settle() {
   for (size_t i = 0; i < m_Pending.size(); ++i) {
     const SPending& p = m_Pending[i];
     const bool closed = close(p.m_Fd) == 0;
-    if (durable[i] && closed && rename(p.m_Temp.c_str(), p.m_Target.c_str()) == 0) continue;
+    if (durable[i] && closed && rename(p.m_Temp.c_str(), p.m_Target.c_str()) == 0) {
+      PlatformNoteNameMade(p.m_Target);
+      continue;
+    }
     unlink(p.m_Temp.c_str());
     ++failed;
   }

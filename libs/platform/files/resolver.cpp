@@ -1,8 +1,8 @@
 #include "platform/files/resolver.h"
 
+#include "platform/files/folderlistings.h"
 #include "platform/files/replacingwriter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +15,6 @@
 namespace {
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool EqualNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size(); ++i)
-    if (b[i] == 0 || FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return b[i] == 0;
-}
-
 bool NameExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -31,21 +24,6 @@ std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
-}
-
-// The entry of dir that equals name without regard to case; the byte-wise smallest when several
-// do, so the choice never depends on the order the folder lists them in.
-bool FindNoCase(const std::string& dir, const std::string& name, std::string& found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool any = false;
-  while (dirent* e = readdir(d)) {
-    if (!EqualNoCase(name, e->d_name)) continue;
-    if (!any || std::strcmp(e->d_name, found.c_str()) < 0) found = e->d_name;
-    any = true;
-  }
-  closedir(d);
-  return any;
 }
 
 }  // namespace
@@ -80,7 +58,7 @@ std::string PlatformResolvePath(const char* path) {
     std::string candidate = Join(result, comp);
     if (matching && comp != "." && comp != ".." && !NameExists(candidate)) {
       std::string found;
-      if (FindNoCase(result, comp, found))
+      if (PlatformFindNoCase(result, comp, found))
         candidate = Join(result, found);
       else
         matching = false;  // nothing below a missing component can exist
@@ -98,6 +76,7 @@ FILE* PlatformOpenFile(const char* path, const char* mode) {
   std::string m = std::string(mode) + "e";  // close-on-exec
   FILE* f = fopen(name.c_str(), m.c_str());
   if (!f) return nullptr;
+  if (mode[0] != 'r') PlatformNoteNameMade(name);
   struct stat st;
   if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
     fclose(f);
@@ -138,27 +117,42 @@ int32_t PlatformFileWritable(const char* path) {
 
 int32_t PlatformDeleteFile(const char* path) {
   if (!path) return 0;
-  return unlink(PlatformResolvePath(path).c_str()) == 0 ? 1 : 0;
+  const std::string name = PlatformResolvePath(path);
+  if (unlink(name.c_str()) != 0) return 0;
+  PlatformNoteNameGone(name);
+  return 1;
 }
+
+namespace {
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace flag: a hard link fails when the target exists.
+  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0;
+  if (errno == EEXIST || NameExists(to)) return false;
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+}  // namespace
 
 int32_t PlatformRenameNoReplace(const char* oldPath, const char* newPath) {
   if (!oldPath || !newPath) return 0;
   std::string from = PlatformResolvePath(oldPath);
   std::string to = PlatformResolvePath(newPath);
   if (from.empty() || to.empty()) return 0;
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
-  if (errno != EINVAL && errno != ENOSYS) return 0;
-  // File systems without the no-replace flag: a hard link fails when the target exists.
-  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0 ? 1 : 0;
-  if (errno == EEXIST || NameExists(to)) return 0;
-  return rename(from.c_str(), to.c_str()) == 0 ? 1 : 0;
+  if (!RenameNoReplace(from, to)) return 0;
+  PlatformNoteNameGone(from);
+  PlatformNoteNameMade(to);
+  return 1;
 }
 
 int32_t PlatformMakeFolder(const char* path) {
   if (!path) return 0;
   std::string name = PlatformResolvePath(path);
   if (name.empty()) return 0;
-  if (mkdir(name.c_str(), 0777) == 0) return 1;
+  if (mkdir(name.c_str(), 0777) == 0) {
+    PlatformNoteNameMade(name);
+    return 1;
+  }
   struct stat st;
   return errno == EEXIST && stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
 }

@@ -11,7 +11,7 @@
 #include "support/tempdir.h"
 
 namespace {
-constexpr uint32_t kNodeId = 4713;
+constexpr uint32_t kTableViewNodeId = 4713;
 constexpr const char* kScriptFile = "xrs/lobby_test.xrs";
 }  // namespace
 
@@ -61,9 +61,9 @@ void CTableViewTest::EditScript(const std::string& from, const std::string& to) 
 }
 
 bool CTableViewTest::StartAll() {
-  if (StartClient() != 1 || !m_Fake.StartNode(kNodeId)) return false;
+  if (StartClient() != 1 || !m_Fake.StartNode(kTableViewNodeId)) return false;
   m_pNode = std::make_unique<CCommNode>();
-  if (!m_pNode->SetId(kNodeId) || !m_pNode->SetName("InfoNode") || !m_pNode->SetObjName("ClientInfoNode") ||
+  if (!m_pNode->SetId(kTableViewNodeId) || !m_pNode->SetName("InfoNode") || !m_pNode->SetObjName("ClientInfoNode") ||
       !m_pNode->InitCommNode(CNODE_CLIENT))
     return false;
   m_Tables.Serve(m_Fake);

@@ -4,6 +4,7 @@
 // the partial rebuild against a full one over a random run of messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -372,7 +373,7 @@ struct SListState {
 
 // A random run of new tables, repeated tables and new counts: after each batch the rows, their
 // order, the selection, the slider and the first row shown are those of a full rebuild, and only
-// new tables made rows.
+// new tables made rows; after each frame the list stands as a stable sort of the list before it.
 TEST_F(PokerListWindow, APartialRebuildEndsAsAFullRebuild) {
   ASSERT_EQ(Open(kPokerGame), 1);
   Settle();
@@ -419,7 +420,18 @@ TEST_F(PokerListWindow, APartialRebuildEndsAsAFullRebuild) {
           break;
         }
       }
+      const std::vector<int32_t> before = m_pWindow->TableIds();
       Frame();
+      // Where the changed tables were placed: as a stable sort of the list as it stood, with the
+      // new tables behind it.
+      std::vector<int32_t> expected = before;
+      for (int32_t id : m_pWindow->TableIds())
+        if (std::find(before.begin(), before.end(), id) == before.end()) expected.push_back(id);
+      const CPokerTableOrder order(m_pWindow->GetSort(), false);
+      std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+        return order.Compare(*m_pWindow->FindTable(a), *m_pWindow->FindTable(b)) < 0;
+      });
+      ASSERT_EQ(m_pWindow->TableIds(), expected) << "step " << step;
     }
     Settle();
     EXPECT_EQ(m_pWindow->RowsMade() - madeBefore, m_pWindow->GetCount() - countBefore);

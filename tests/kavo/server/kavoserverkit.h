@@ -39,6 +39,8 @@ inline constexpr int32_t KAVO_TEST_TIMELIMITS[KAVO_TIMELIMITS] = {30, 15};
 
 class CKavoTableTest : public ::testing::Test {
  protected:
+  // The database's folder lies in memory unless a run about the disk asks for it there.
+  explicit CKavoTableTest(ETempPlace place = ETempPlace::Memory) : m_Dir(place) {}
   void SetUp() override;
   void TearDown() override;
 
@@ -85,7 +87,7 @@ class CKavoTableTest : public ::testing::Test {
   CBlackJackServerPlayer& Record(int32_t seat) { return *m_pTable->GetPlayer(seat); }
 
   CTestClock m_Clock{1000};
-  CTempDir m_Dir{ETempPlace::Memory};
+  CTempDir m_Dir;
   std::unique_ptr<CWorkingDir> m_pCwd;
   std::unique_ptr<CStovaConn> m_pDb;
   std::unique_ptr<CBlackJackServerTable> m_pTable;

@@ -222,6 +222,30 @@ TEST_F(Lists, ReplaceRowsTakesTheNewOrderAndDeletesTheRowsLeftOut) {
   EXPECT_EQ(m_List.GetNumRows(), 0);
 }
 
+// A new order of the same rows with new ones among them: nothing is deleted, the new rows are
+// taken over; counts that do not add up change nothing.
+TEST_F(Lists, ReorderRowsKeepsEveryRowAndTakesTheAddedOnes) {
+  MakeList({"A", "B", "C"});
+  std::vector<CControlBase*> rows;
+  for (int32_t n = 1; n <= 3; ++n) rows.push_back(m_List.GetRow(n));
+  auto* fresh = new CStatic;
+  fresh->Create("D", 0, 0, 100, 20, 0);
+  EXPECT_EQ(m_List.ReorderRows({rows[2], rows[0]}, {}), 0);  // a row left out
+  EXPECT_EQ(m_List.ReorderRows({rows[2], fresh, rows[0], rows[1]}, {}), 0);  // one new, none said
+  ASSERT_EQ(m_List.GetNumRows(), 3);
+  EXPECT_EQ(m_List.ReorderRows({rows[2], fresh, rows[0], rows[1]}, {fresh}), 1);
+  std::string order;
+  for (int32_t n = 1; n <= m_List.GetNumRows(); ++n) order += m_List.GetRow(n)->GetTextBuffer(0);
+  EXPECT_EQ(order, "CDAB");
+  int32_t wid = 0;
+  CWindowBase* w = nullptr;
+  fresh->GetParent(&wid, &w);
+  EXPECT_EQ(w, &m_Window);
+  int32_t low = 0, high = 0, page = 0;
+  m_List.GetScrollBar()->GetRange(low, high, page);
+  EXPECT_EQ(high, 4);
+}
+
 TEST_F(Lists, MovingTheListBoxMovesItsScrollBar) {
   MakeList({"A"});
   CSlider* bar = m_List.GetScrollBar();

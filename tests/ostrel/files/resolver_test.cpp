@@ -6,6 +6,7 @@
 
 #include "ostrel/files/file.h"
 #include "ostrel/files/filehelpers.h"
+#include "platform/files/folderlistings.h"
 #include "platform/files/resolver.h"
 #include "support/tempdir.h"
 
@@ -151,4 +152,60 @@ TEST(Resolver, NamesStayInTheirFolderThroughLinks) {
   EXPECT_EQ(xStaysInFolder(nullptr, "games/file"), 1);
   EXPECT_EQ(xStaysInFolder("", "out/x"), 0);
   EXPECT_EQ(xStaysInFolder(nullptr, nullptr), 0);
+}
+
+// While listings are kept the resolver answers as the folder would: names the layer makes or
+// removes after a folder was read count, whatever case they are asked in.
+TEST(Resolver, KeptListingsFollowTheNamesMadeAndRemoved) {
+  CTempDir dir;
+  fs::create_directories(dir.File("out"));
+  WriteWholeFile(dir.File("out/Old.txt"), "old");
+  CPlatformFolderListings listings;
+  // The folder is read here, before the names below exist.
+  EXPECT_EQ(PlatformResolvePath(dir.File("OUT/old.TXT").c_str()), dir.File("out/Old.txt"));
+  EXPECT_EQ(PlatformResolvePath(dir.File("out/new.txt").c_str()), dir.File("out/new.txt"));
+
+  ASSERT_EQ(xCreateDirsForFile(dir.File("out/Sub/f").c_str()), 1);
+  ASSERT_EQ(xWriteFile(dir.File("out/Made.txt").c_str(), "m", 1), 1);
+  ASSERT_EQ(PlatformWriteFileReplacing(dir.File("out/Replaced.txt").c_str(), "r", 1), 1);
+  ASSERT_EQ(xFileRename(dir.File("out/Moved.txt").c_str(), dir.File("out/Made.txt").c_str()), 1);  // new, old
+  struct {
+    const char* asked;
+    const char* resolved;
+  } cases[] = {
+      {"out/SUB/f", "out/Sub/f"},
+      {"out/moved.TXT", "out/Moved.txt"},
+      {"out/replaced.txt", "out/Replaced.txt"},
+      {"out/made.txt", "out/made.txt"},  // renamed away
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlatformResolvePath(dir.File(c.asked).c_str()), dir.File(c.resolved)) << c.asked;
+  // A new file asked in another case lands in the folder made, not beside it, and an existing one
+  // is written over.
+  ASSERT_EQ(xWriteFile(dir.File("OUT/SUB/F").c_str(), "new", 3), 1);
+  EXPECT_EQ(ReadWholeFile(dir.File("out/Sub/F")), "new");
+  EXPECT_FALSE(fs::exists(dir.File("out/SUB")));
+  ASSERT_EQ(xWriteFile(dir.File("out/REPLACED.TXT").c_str(), "again", 5), 1);
+  EXPECT_EQ(ReadWholeFile(dir.File("out/Replaced.txt")), "again");
+
+  // Removed through the layer, or behind its back: no longer matched.
+  ASSERT_EQ(xFileDelete(dir.File("out/MOVED.txt").c_str()), 1);
+  fs::remove(dir.File("out/Old.txt"));
+  EXPECT_EQ(PlatformResolvePath(dir.File("out/moved.txt").c_str()), dir.File("out/moved.txt"));
+  EXPECT_EQ(PlatformResolvePath(dir.File("out/old.txt").c_str()), dir.File("out/old.txt"));
+}
+
+// Of two names that differ only in case, the smallest is chosen with listings kept too, also when
+// it is removed and the other one stays.
+TEST(Resolver, KeptListingsChooseAsTheFolderDoes) {
+  CTempDir dir;
+  WriteWholeFile(dir.File("b.txt"), "1");
+  CPlatformFolderListings outer;
+  {
+    CPlatformFolderListings inner;
+    EXPECT_EQ(PlatformResolvePath(dir.File("B.TXT").c_str()), dir.File("b.txt"));
+    ASSERT_EQ(PlatformWriteFileReplacing(dir.File("B.txt").c_str(), "2", 1), 1);  // reuses b.txt
+    WriteWholeFile(dir.File("B.txt"), "3");                                       // made beside it
+    ASSERT_EQ(xFileDelete(dir.File("b.txt").c_str()), 1);
+  }
+  EXPECT_EQ(PlatformResolvePath(dir.File("b.TXT").c_str()), dir.File("B.txt"));
 }

@@ -1,0 +1,25 @@
+// Matching a name without case means reading its folder. An unpacking asks that of every new file
+// it writes, so a folder of n new files would be read n times. While a CPlatformFolderListings
+// stands, each folder is read once and its listing kept; the names that the platform layer makes
+// or removes meanwhile are noted in it, so it answers as the folder would.
+#pragma once
+
+#include <string>
+
+class CPlatformFolderListings {
+ public:
+  // They nest; the listings are forgotten when the outermost one ends.
+  CPlatformFolderListings();
+  ~CPlatformFolderListings();
+  CPlatformFolderListings(const CPlatformFolderListings&) = delete;
+  CPlatformFolderListings& operator=(const CPlatformFolderListings&) = delete;
+};
+
+// The entry of dir (the working folder when empty) that equals name without regard to ASCII case;
+// the byte-wise smallest when several do, so the choice never depends on the order the folder
+// lists them in.
+bool PlatformFindNoCase(const std::string& dir, const std::string& name, std::string& found);
+
+// What the platform layer made or removed under a path, for the kept listings.
+void PlatformNoteNameMade(const std::string& path);
+void PlatformNoteNameGone(const std::string& path);
