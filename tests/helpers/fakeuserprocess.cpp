@@ -17,6 +17,9 @@
 //   protection FILE USER PENDINGDAYS MINDAY MINWEEK MINMONTH MINSESSION MAXEXCLUSION
 //                          the protection service on the member's row of that database file
 //   protectionend          the protection service's waiting changes take effect
+//   history FOLDER NAME ROUNDS   the play-history server over a database in FOLDER, with one
+//                          session of ROUNDS rounds for the member NAME at a public blackjack
+//                          table; "history player ID" tells the member's id
 //   tables ...             the table model's orders (tests/support/comm/faketables.h)
 //   jackpots ...           the jackpots' orders (tests/support/comm/fakejackpots.h)
 //   joins ...              the join exchange's orders (tests/support/comm/fakejoins.h)
@@ -40,6 +43,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
+#include "support/comm/fakeplayerhistory.h"
 #include "support/comm/fakeprotection.h"
 #include "support/comm/fakecashier.h"
 #include "support/comm/fakecashierdemo.h"
@@ -49,6 +53,7 @@
 #include "support/comm/fakepoker.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
+#include "stova/stovarecords.h"
 #include "support/tables.h"
 
 namespace {
@@ -76,7 +81,22 @@ struct SModels {
   CFakeJackpots m_Jackpots;
   CFakeJoins m_Joins;
   CFakePoker m_Poker;
+  std::unique_ptr<CFakePlayerHistory> m_pHistory;
 };
+
+// The history server with one seeded session; the member's id is told (0: none).
+bool StartHistory(CFakeUserProcess& fake, SModels& models, const std::vector<std::string>& args) {
+  if (args.size() != 3) return false;
+  constexpr uint32_t kTable = 1020001;
+  constexpr int32_t kRoundRow = 5;
+  models.m_pHistory = std::make_unique<CFakePlayerHistory>(fake, args[0]);
+  CFakePlayerHistory& history = *models.m_pHistory;
+  const uint32_t player = history.Ready() ? history.AddPlayer(args[1].c_str()) : 0;
+  Say("history player " + std::to_string(player));
+  return player != 0 && history.AddTable(kTable, STOVA_TABLE_PUBLIC) &&
+         history.SeedSession(kTable, player, std::atoi(args[2].c_str()), kRoundRow,
+                             [](int32_t round) { return "round " + std::to_string(round); });
+}
 
 void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
   std::istringstream in(line);
@@ -131,6 +151,8 @@ void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
     done = models.m_Joins.Order(fake, args);
   } else if (verb == "poker") {
     done = models.m_Poker.Order(fake, args);
+  } else if (verb == "history") {
+    done = StartHistory(fake, models, args);
   } else if (verb == "close") {
     fake.CloseLink();
   } else if (verb == "protection") {
