@@ -36,6 +36,8 @@ int32_t CMainClient::Ticker() {
   TickLinks();
   TickMusicCountdown();
   if (g_PassObserver) g_PassObserver(*this);
+  // A page whose opener found no browser is told as one that could not be opened at once.
+  ReportFailedPages();
   if (!RunState()) {
     NoteTheEnd();
     return 0;

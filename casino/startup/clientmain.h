@@ -23,8 +23,7 @@ int32_t ClientMain(int32_t argc, char** argv);
 // none or a name they do not define (the start dialog then waits for the player).
 int32_t StartResourceId(const SClientCommandLine& line);
 
-// A message box beside or before the application's window: the desktop's own (the display
-// backend's), else caption and text to stderr. Returns once the player has read it.
+// A message box of the time before the application's window exists (the desktop's own).
 void ShowEarlyMessage(const char* caption, const char* text);
 // The early end of a run that lacks its files, told in that box.
 void ShowBrokenInstallation();

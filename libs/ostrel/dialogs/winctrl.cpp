@@ -301,14 +301,12 @@ int32_t CWinCtrl::ToFront(TWinEntry* entry) {
     if (!misplaced) break;
     MoveTo(misplaced, 0);
   }
-  // A shown modal window kept in front of the one asked for stays the active one: the keys go to
-  // the front window only while it is active, and a message opened before the lobby's panels would
-  // otherwise stand over them deaf to its Return.
+  // A window kept behind a shown modal one cannot have the keyboard: the modal one keeps it.
   CWindowBase* active = entry->m_pWindow;
   for (TWinEntry* e : m_Windows) {
-    if (e->m_Removed) continue;
-    CWindowBase* front = e->m_pWindow;
-    if ((front->GetFlags() & XWIN_MODAL) && !(active->GetFlags() & XWIN_MODAL) && Visible(front)) active = front;
+    if (e == entry) break;
+    if (e->m_Removed || !Visible(e->m_pWindow)) continue;
+    if (e->m_pWindow->GetFlags() & XWIN_MODAL) active = e->m_pWindow;
     break;
   }
   ActivateAll(active->GetID(), 1, false);

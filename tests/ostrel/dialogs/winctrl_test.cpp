@@ -72,8 +72,8 @@ TEST_F(WindowManager, ZOrderAndActivationOfPlainAndModalWindows) {
       {'+', 'C', 0, "[C]BA"},
       {'^', 'A', 0, "[A]CB"},
       {'+', 'M', XWIN_MODAL, "[M]ACB"},
-      // A plain window goes behind the modal one and stays there when raised; the modal window in
-      // front stays the active one, which takes the keys.
+      // A plain window goes behind the modal one and stays there when raised; the modal window
+      // keeps the keyboard, which one behind it could never give back (it gets no mouse).
       {'+', 'D', 0, "[M]DACB"},
       {'+', 'N', XWIN_MODAL, "[N]MDACB"},
       {'^', 'B', 0, "[N]MBDAC"},
