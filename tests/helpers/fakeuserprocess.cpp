@@ -17,13 +17,14 @@
 //   protection FILE USER PENDINGDAYS MINDAY MINWEEK MINMONTH MINSESSION MAXEXCLUSION
 //                          the protection service on the member's row of that database file
 //   protectionend          the protection service's waiting changes take effect
-//   history FOLDER NAME ROUNDS   the play-history server over a database in FOLDER, with one
-//                          session of ROUNDS rounds for the member NAME at a public blackjack
-//                          table; "history player ID" tells the member's id
 //   tables ...             the table model's orders (tests/support/comm/faketables.h)
 //   jackpots ...           the jackpots' orders (tests/support/comm/fakejackpots.h)
 //   joins ...              the join exchange's orders (tests/support/comm/fakejoins.h)
 //   poker ...              the poker table service's orders (tests/support/comm/fakepoker.h)
+//   history FOLDER         "PlayerHistory" answered by the tables' history server over the
+//                          database in that folder (tests/support/comm/fakeplayerhistory.h)
+//   history FOLDER NAME ROUNDS   the same, with one session of ROUNDS rounds for the member NAME
+//                          at a public blackjack table; "history player ID" tells his id
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -43,13 +44,13 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
-#include "support/comm/fakeplayerhistory.h"
 #include "support/comm/fakeprotection.h"
 #include "support/comm/fakecashier.h"
 #include "support/comm/fakecashierdemo.h"
 #include "support/comm/fakehostile.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakejoins.h"
+#include "support/comm/fakeplayerhistory.h"
 #include "support/comm/fakepoker.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
@@ -84,13 +85,14 @@ struct SModels {
   std::unique_ptr<CFakePlayerHistory> m_pHistory;
 };
 
-// The history server with one seeded session; the member's id is told (0: none).
+// The history server, with one seeded session where a member is named (his id is told; 0: none).
 bool StartHistory(CFakeUserProcess& fake, SModels& models, const std::vector<std::string>& args) {
-  if (args.size() != 3) return false;
+  if (args.size() != 1 && args.size() != 3) return false;
   constexpr uint32_t kTable = 1020001;
   constexpr int32_t kRoundRow = 5;
   models.m_pHistory = std::make_unique<CFakePlayerHistory>(fake, args[0]);
   CFakePlayerHistory& history = *models.m_pHistory;
+  if (args.size() == 1) return history.Ready();
   const uint32_t player = history.Ready() ? history.AddPlayer(args[1].c_str()) : 0;
   Say("history player " + std::to_string(player));
   return player != 0 && history.AddTable(kTable, STOVA_TABLE_PUBLIC) &&
