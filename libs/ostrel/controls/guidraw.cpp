@@ -8,7 +8,6 @@
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/screens/vmode.h"
 #include "ostrel/system/globals.h"
-#include "platform/display/display.h"
 
 namespace {
 CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
@@ -62,17 +61,8 @@ void xGuiDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TRGBA& c
 int32_t xGuiScreenSize(int32_t* width, int32_t* height) {
   const CScreenBase* s = Drawing();
   const SVmode* mode = s ? s->GetActiveMode() : nullptr;
-  int32_t w = mode ? mode->Width : 0, h = mode ? mode->Height : 0;
-  // A window set smaller than its mode (the installer's) shows the mode's top left part only.
-  const CDisplayBackend* display = PlatformDisplay();
-  if (mode && display->IsWindowOpen() && display->GetFullScreen() == EFullScreen::Off) {
-    int32_t cw = 0, ch = 0;
-    display->GetClientSize(cw, ch);
-    if (cw > 0) w = std::min(w, cw);
-    if (ch > 0) h = std::min(h, ch);
-  }
-  if (width) *width = w;
-  if (height) *height = h;
+  if (width) *width = mode ? mode->Width : 0;
+  if (height) *height = mode ? mode->Height : 0;
   return mode ? 1 : 0;
 }
 int32_t xGuiViewSize(int32_t* width, int32_t* height) {

@@ -33,8 +33,7 @@ void xGuiFillRectAlpha(int32_t x, int32_t y, int32_t width, int32_t height, int3
 void xGuiDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TRGBA& colour);
 
 // The screen.
-// Width and height of the active mode as the program's window shows it (a window smaller than
-// its mode shows its top left part); 0 without a mode.
+// Width and height of the active mode; 0 without one.
 int32_t xGuiScreenSize(int32_t* width, int32_t* height);
 // The part of it the program's window shows (CScreenBase::GetViewSize); 0 without a mode.
 int32_t xGuiViewSize(int32_t* width, int32_t* height);

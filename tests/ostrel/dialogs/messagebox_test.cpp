@@ -116,10 +116,6 @@ TEST_F(MessageBox, OnAScreenTheKeyboardAndTheMouseAnswer) {
 TEST_F(MessageBox, InAWindowSmallerThanItsModeTheBoxStandsInsideTheWindow) {
   StartScreen(640, 480);
   ASSERT_EQ(sglb->m_pDibScreen->SetScreenWindowProperties(0, 350, 456), 1);
-  int32_t sw = 0, sh = 0;
-  ASSERT_EQ(xGuiScreenSize(&sw, &sh), 1);
-  EXPECT_EQ(sw, 350);
-  EXPECT_EQ(sh, 456);
   int32_t x = -1, y = -1, w = 0, h = 0;
   CAnswer look([&] {
     glb->m_pDefaultWindow->GetPos(x, y);
@@ -129,11 +125,6 @@ TEST_F(MessageBox, InAWindowSmallerThanItsModeTheBoxStandsInsideTheWindow) {
   EXPECT_EQ(xMessageBox("Setup error", "Unable to connect.", 0), 1);
   EXPECT_EQ(x, (350 - w) / 2);
   EXPECT_EQ(y, (456 - h) / 2);
-  // The whole mode again once the window shows all of it.
-  ASSERT_EQ(sglb->m_pDibScreen->SetScreenWindowProperties(0, -1, -1), 1);
-  ASSERT_EQ(xGuiScreenSize(&sw, &sh), 1);
-  EXPECT_EQ(sw, 640);
-  EXPECT_EQ(sh, 480);
 }
 
 TEST_F(MessageBox, AQuitEndsTheBoxAndASecondBoxIsRefused) {
