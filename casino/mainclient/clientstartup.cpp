@@ -102,8 +102,9 @@ int32_t CMainClient::StartUp(const char* serverHost, int32_t serverPort, const c
 
   if (serverHost && *serverHost) {
     if (!StartWithServer(serverHost, serverPort, chatHost, chatPort, cashierHost, cashierPort, proxyText)) return 0;
-  } else if (!OpenStartScreen(proxyText) || !ReadStartScreenItems(*res, startResId)) {
-    return 0;
+  } else {
+    KeepProxyText(proxyText);
+    if (!OpenStartScreen() || !ReadStartScreenItems(*res, startResId)) return 0;
   }
 
   if (!LoadLobbyBackground(*res) || !ReadLobbyItems(*res) || !LoadPlayerIcons(*res)) return 0;
@@ -131,8 +132,7 @@ int32_t CMainClient::StartWithServer(const char* serverHost, int32_t serverPort,
   return 1;
 }
 
-int32_t CMainClient::OpenStartScreen(const char* proxyText) {
-  KeepProxyText(proxyText);
+int32_t CMainClient::OpenStartScreen() {
   CResData* res = GetMainResources();
   m_pStartDialog.reset(new (std::nothrow) CDialog);
   if (!m_pStartDialog || !m_pStartDialog->Create(res, RES_STARTDIALOG, StartDialogProc, DIALOG_HIDDEN, this)) {

@@ -36,6 +36,8 @@ int32_t CMainClient::Ticker() {
   TickLinks();
   TickMusicCountdown();
   if (g_PassObserver) g_PassObserver(*this);
+  // A page whose opener found no browser is told as one that could not be opened at once.
+  ReportFailedPages();
   if (!RunState()) return 0;
   // The join view and the play history read the node themselves while they run.
   if ((m_nState != MC_JOINWAIT && m_nState != MC_HISTORYRUN) || IsVariantClient() == 1) HandleInfoNodeReplies();

@@ -44,16 +44,6 @@ constexpr SStateButton kStateButtons[] = {
     {IDC_COMP_CASHBACK_HISTORY, MC_COMPDETAILB, true},
 };
 
-// A string of "xrs/common.xrs"; empty when the script or the string is missing.
-std::string CommonString(int32_t id) {
-  CResData common;
-  if (!common.Load(COMMON_SCRIPT_FILE)) return "";
-  const char* text = common.GetResString(id);
-  std::string out = text ? text : "";
-  common.Free();
-  return out;
-}
-
 // The index of the poker client of that name; -1 when none has it.
 int32_t FindPokerClient(const PokerClientEntry* clients, uint32_t count, const char* name) {
   for (uint32_t i = 0; clients && name && i < count; ++i)
@@ -251,7 +241,7 @@ int32_t CMainClient::OnLobbyCommand(int32_t windowId, int32_t controlId) {
 }
 
 void CMainClient::RaiseInstaller() {
-  const std::string title = CommonString(COMMON_STRING_INSTALLER_TITLE);
+  const std::string title = GetCommonString(COMMON_STRING_INSTALLER_TITLE);
   if (!title.empty() && xSetForegroundWindow(title.c_str())) return;
   if (!xProgramExists(INSTALLER_PROGRAM) || xExecuteFile(INSTALLER_PROGRAM, "") == -1) return;
   // The installer's window takes a moment to come up.
@@ -259,7 +249,7 @@ void CMainClient::RaiseInstaller() {
 }
 
 void CMainClient::MinimiseClient() {
-  const std::string title = CommonString(COMMON_STRING_APPLICATION_NAME);
+  const std::string title = GetCommonString(COMMON_STRING_APPLICATION_NAME);
   if (!title.empty()) xSetWindowMiniMized(title.c_str());
 }
 

@@ -95,7 +95,16 @@ void CMainClient::OpenResourcePage(int32_t stringId) { OpenWebPage(GetMainString
 void CMainClient::OpenWebPage(const char* address) {
   // Without an address there is nothing the player could open himself either.
   if (!address || !*address || xShowURL(address)) return;
+  ShowBrowserFailure(xURLTarget(address).c_str());
+}
+
+void CMainClient::ShowBrowserFailure(const char* address) {
   const std::string text = std::string(GetMainString(STR_BROWSER_FAILED, "")) + " " + address;
   MessageWindow window(m_pSamples ? m_pSamples->FindSample(LOBBYSOUND_CLICK) : nullptr);
   window.Show(text.c_str(), MESSAGEWINDOW_PLAIN, kBrowserCaption);
+}
+
+void CMainClient::ReportFailedPages() {
+  std::string address;
+  while (xTakeFailedURL(address)) ShowBrowserFailure(address.c_str());
 }

@@ -576,7 +576,9 @@ class CMainClient : public CTimer {
   // StartUp's parts; each 0 when a required piece is missing.
   int32_t StartWithServer(const char* serverHost, int32_t serverPort, const char* chatHost, int32_t chatPort,
                           const char* cashierHost, int32_t cashierPort, const char* proxyText);
-  int32_t OpenStartScreen(const char* proxyText);
+  int32_t OpenStartScreen();
+  // A real-money start that cannot go on: the start screen again, the login left behind.
+  void ReturnToStartScreen();
   void StartAnimators(CResData& res);
   int32_t ReadStartScreenItems(CResData& res, int32_t startResId);
   int32_t LoadLobbyBackground(CResData& res);
@@ -675,6 +677,10 @@ class CMainClient : public CTimer {
   // page the resources do not name opens nothing.
   void OpenResourcePage(int32_t stringId);
   void OpenWebPage(const char* address);
+  // The message that the address could not be opened ("Failed to find browser").
+  void ShowBrowserFailure(const char* address);
+  // The pages whose opener started and found no browser since the last pass, each told so.
+  void ReportFailedPages();
   void ApplyMusicOptions(COptions& options, int32_t resume);
   void ApplySoundOptions(COptions& options);
 

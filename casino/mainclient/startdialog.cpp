@@ -1,5 +1,6 @@
 // The start dialog: real money, play for fun, the casino's page, or leave; and its bulbs.
 #include "casino/connection/lightsequence.h"
+#include "casino/login/loginsession.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
 #include "ostrel/controls/guitypes.h"
@@ -52,4 +53,15 @@ void CMainClient::PressStartControl(int32_t controlId) {
 
 void CMainClient::StopAnimators() {
   for (auto& animator : m_Animators) animator->Stop();
+}
+
+void CMainClient::ReturnToStartScreen() {
+  m_pLoginSession.reset();
+  m_nMoneyMode = 0;
+  if (!m_pStartDialog && !OpenStartScreen()) {
+    m_nState = MC_USERQUIT;
+    return;
+  }
+  m_nState = MC_STARTUP;
+  m_nStartupStep = MC_STEP_SHOWSTART;
 }

@@ -33,9 +33,8 @@ int32_t CMainClient::StateConnectInfo() {
   xSetLoginProgressText(kBusyConnectInfo);
   CMilesSample* click = m_bSoundEffects && m_pSamples ? m_pSamples->FindSample(LOBBYSOUND_CLICK) : nullptr;
   if (!ConnectAndValidate(click)) {
-    // State 2 deleted the start dialog on every road that leads here.
-    if (m_pStartDialog) ShowStartDialog(1);
-    m_nState = MC_USERQUIT;
+    // The player was told why; he chooses again where he chose real money.
+    ReturnToStartScreen();
     return 1;
   }
   const CInfoConnection& info = GetValidationConnection().Connection();

@@ -14,11 +14,14 @@
 #include "casino/startup/relaunch.h"
 #include "casino/startup/singleinstance.h"
 #include "common/info/commonversion.h"
+#include "common/info/registrypath.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
+#include "ostrel/system/otherwindows.h"
 #include "ostrel/system/startuplog.h"
 #include "ostrel/system/versions.h"
 #include "ostrelcomm/version.h"
+#include "platform/display/display.h"
 
 namespace {
 void ShowVersions() {
@@ -57,14 +60,15 @@ int32_t StartResourceId(const SClientCommandLine& line) {
   return id;
 }
 
-void ShowEarlyMessage(const char* caption, const char* text) {
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-}
+void ShowEarlyMessage(const char* caption, const char* text) { PlatformShowMessage(caption, text); }
 
 int32_t ClientMain(int32_t argc, char** argv) {
   const int32_t debugFlag = ReadClientDebugOptions();
   if (AcquireSingleInstance() != 0 && !debugFlag) {
     ShowEarlyMessage("Error", CLIENT_ALREADY_RUNNING);
+    // The player started the casino to play: the one that runs comes to the front.
+    const std::string title = GetCommonString(COMMON_STRING_APPLICATION_NAME);
+    if (!title.empty()) xSetForegroundWindow(title.c_str());
     return 1;
   }
   // Read before any window opens: a refused command line ends the program without one.

@@ -17,5 +17,5 @@ int32_t ClientMain(int32_t argc, char** argv);
 // none or a name they do not define (the start dialog then waits for the player).
 int32_t StartResourceId(const SClientCommandLine& line);
 
-// A message box of the time before the application's window exists: caption and text to stderr.
+// A message box of the time before the application's window exists (the desktop's own).
 void ShowEarlyMessage(const char* caption, const char* text);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/info/registrypath.h"
 #include "ostrel/resources/basepack.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/debug.h"
@@ -36,6 +37,15 @@ const char* GetMainString(int32_t id, const char* fallback) {
   return g_pMain ? g_pMain->GetResString(id, fallback) : fallback;
 }
 const SClientSettings& GetClientSettings() { return g_Settings; }
+
+std::string GetCommonString(int32_t id) {
+  CResData common;
+  if (!common.Load(COMMON_SCRIPT_FILE)) return "";
+  const char* text = common.GetResString(id);
+  std::string out = text ? text : "";
+  common.Free();
+  return out;
+}
 
 int32_t LoadClientResources() {
   FreeClientResources();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CResData;
 class CBitmap;
@@ -30,6 +31,9 @@ CResData* GetMainResources();
 // String id of the main resources; the fallback while they are not loaded or lack it.
 const char* GetMainString(int32_t id, const char* fallback = "");
 const SClientSettings& GetClientSettings();
+// A string of "xrs/common.xrs" (the window titles of the client and the installer); empty when
+// the script or the string is missing. The script is read anew each time.
+std::string GetCommonString(int32_t id);
 
 // The base pack of the working folder, then the main resources and their settings; 1, or 0 with
 // nothing kept when either cannot be loaded.

@@ -21,6 +21,8 @@
 //   jackpots ...           the jackpots' orders (tests/support/comm/fakejackpots.h)
 //   joins ...              the join exchange's orders (tests/support/comm/fakejoins.h)
 //   poker ...              the poker table service's orders (tests/support/comm/fakepoker.h)
+//   history FOLDER         "PlayerHistory" answered by the tables' history server over the
+//                          database in that folder (tests/support/comm/fakeplayerhistory.h)
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -46,6 +48,7 @@
 #include "support/comm/fakehostile.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakejoins.h"
+#include "support/comm/fakeplayerhistory.h"
 #include "support/comm/fakepoker.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
@@ -76,6 +79,7 @@ struct SModels {
   CFakeJackpots m_Jackpots;
   CFakeJoins m_Joins;
   CFakePoker m_Poker;
+  std::unique_ptr<CFakePlayerHistory> m_pHistory;
 };
 
 void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
@@ -131,6 +135,9 @@ void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
     done = models.m_Joins.Order(fake, args);
   } else if (verb == "poker") {
     done = models.m_Poker.Order(fake, args);
+  } else if (verb == "history" && !args.empty()) {
+    models.m_pHistory = std::make_unique<CFakePlayerHistory>(fake, first);
+    done = models.m_pHistory->Ready();
   } else if (verb == "close") {
     fake.CloseLink();
   } else if (verb == "protection") {

@@ -4,6 +4,15 @@
 #include "ostrel/graphics/font.h"
 #include "ostrel/input/keyboard.h"
 
+namespace {
+// Half the colour's brightness as a grey, lifted so that dark text stays readable on dark faces.
+TRGBA GreyedText(const TRGBA& text) {
+  const int32_t luminance = (text.r * 30 + text.g * 59 + text.b * 11) / 100;
+  const auto grey = static_cast<uint8_t>(luminance / 2 + 48);
+  return TRGBA(grey, grey, grey, text.a);
+}
+}  // namespace
+
 void CControlBase::FillFace(int32_t sx, int32_t sy, const TCntrlColor* set, bool darken) {
   if (set && !(m_Flags & (CNTRL_TRANSPARENT | CNTRL_ALPHA))) xGuiFillRect(sx, sy, m_Width, m_Height, set->m_Col[2]);
   if (darken && (m_Flags & CNTRL_ALPHA)) xGuiFillRectAlpha(sx, sy, m_Width, m_Height, m_Look.m_Alpha);
@@ -36,9 +45,12 @@ void CControlBase::DrawCntrlText(const CRect& area, bool singleLine) {
   if (m_Flags & CNTRL_CENTERH) flags |= TEXT_CENTER;
   if (m_Flags & CNTRL_CENTERV) flags |= TEXT_VCENTER;
   if (m_Flags & CNTRL_RIGHTJUSTIFIED) flags |= TEXT_RIGHT;
+  // A disabled control's text is greyed, whatever its own colour: the player sees that it does
+  // nothing now, on any face.
+  const TRGBA colour = m_State == XGUI_DISABLED ? GreyedText(m_Look.m_TextColor) : m_Look.m_TextColor;
   xGuiPushClip();
   xGuiSetSubClip(area);
-  xGuiDrawText(m_Look.m_pFont, text, area.left, area.top, w, h, &m_Look.m_TextColor, flags);
+  xGuiDrawText(m_Look.m_pFont, text, area.left, area.top, w, h, &colour, flags);
   xGuiPopClip();
 }
 

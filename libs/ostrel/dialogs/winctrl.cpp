@@ -301,7 +301,15 @@ int32_t CWinCtrl::ToFront(TWinEntry* entry) {
     if (!misplaced) break;
     MoveTo(misplaced, 0);
   }
-  ActivateAll(entry->m_pWindow->GetID(), 1, false);
+  // A window kept behind a shown modal one cannot have the keyboard: the modal one keeps it.
+  CWindowBase* active = entry->m_pWindow;
+  for (TWinEntry* e : m_Windows) {
+    if (e == entry) break;
+    if (e->m_Removed || !Visible(e->m_pWindow)) continue;
+    if (e->m_pWindow->GetFlags() & XWIN_MODAL) active = e->m_pWindow;
+    break;
+  }
+  ActivateAll(active->GetID(), 1, false);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "ostrel/system/timers.h"
 #include "ostrel/system/winmsg.h"
 #include "platform/display/display.h"
+#include "platform/shell/launcher.h"
 
 namespace {
 constexpr int32_t kStallClampMs = 250;
@@ -74,6 +75,8 @@ int32_t xHandler() {
   CountUpdateSteps(elapsed);
   xCurrentScreenClearBuffer();
   xMusicTicker();
+  // Programs this one started and that ended since: collected, their failures told.
+  PlatformLauncher()->Reap();
   glb->m_MaxWait = 0;
   glb->m_MaxWaitFlag = 0;
   xRunFramePools();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ std::string FindFile(const std::string& name) {
 }
 
 bool Start(const std::vector<std::string>& argv) { return PlatformLauncher()->Start(argv); }
+
+// Addresses whose opener started and then failed, oldest first.
+std::deque<std::string>& FailedAddresses() {
+  static std::deque<std::string> failed;
+  return failed;
+}
 
 int32_t StartProgramAt(const std::string& path, const std::vector<std::string>& arguments) {
   // A name without a folder would be looked for on PATH.
@@ -139,15 +146,21 @@ int32_t xStartProgram(const char* file, const std::vector<std::string>& argument
   return StartProgramAt(path, arguments);
 }
 
-int32_t xShowURL(const char* address) {
-  if (!address || !*address) return 0;
-  std::string target = address;
+std::string xURLTarget(const char* address) {
+  std::string target = address ? address : "";
   if (target.size() > 2 && target[0] == '.' && (target[1] == '\\' || target[1] == '/')) {
     std::string here = PlatformCurrentFolder();
     if (!here.empty() && here.back() != '/') here += '/';
     target = PlatformResolvePath((here + target.substr(2)).c_str());
   }
-  if (Start({kOpener, target})) return 1;
+  return target;
+}
+
+int32_t xShowURL(const char* address) {
+  if (!address || !*address) return 0;
+  const std::string target = xURLTarget(address);
+  if (PlatformLauncher()->StartWatched({kOpener, target}, [target] { FailedAddresses().push_back(target); }))
+    return 1;
   // $BROWSER: commands separated by colons, "%s" standing for the address.
   const char* browsers = std::getenv("BROWSER");
   std::string list = browsers ? browsers : "";
@@ -175,6 +188,13 @@ int32_t xShowURL(const char* address) {
     pos = end + 1;
   }
   return 0;
+}
+
+int32_t xTakeFailedURL(std::string& address) {
+  if (FailedAddresses().empty()) return 0;
+  address = FailedAddresses().front();
+  FailedAddresses().pop_front();
+  return 1;
 }
 
 eShortReturnFlags xCreteOrUpdate_ShortCut(const char* shortcut, const char* folder, const char* file,

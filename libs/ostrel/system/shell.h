@@ -22,6 +22,12 @@ int32_t xStartProgram(const char* file, const std::vector<std::string>& argument
 // Opens an address (or a file; ".\" stands for the working folder) in the browser: the desktop's
 // opener first, then each command of $BROWSER. 1 when one of them started.
 int32_t xShowURL(const char* address);
+// What xShowURL hands the opener for an address: a file of the working folder (".\name") as its
+// whole path, anything else as it is.
+std::string xURLTarget(const char* address);
+// The desktop's opener may start and find no browser: such an address (as xURLTarget gives it)
+// is taken here, oldest first, once the frame loop has seen the opener fail; 0 when none waits.
+int32_t xTakeFailedURL(std::string& address);
 
 enum eShortCutFlags : int32_t {
   SHORTCUT_CHECK = 0,             // only tell whether the shortcut points at the file

@@ -60,6 +60,10 @@ void PlatformReleaseDisplay() {
   g_MadeChoice = false;
 }
 
+void PlatformShowMessage(const char* caption, const char* text) {
+  PlatformChooseDisplay()->ShowSystemMessage(caption ? caption : "", text ? text : "");
+}
+
 void PlatformPostQuit(int32_t code) {
   PlatformDisplay()->PostMessage({XMSG_QUIT, static_cast<uintptr_t>(static_cast<uint32_t>(code)), 0});
 }

@@ -189,5 +189,11 @@ CDisplayBackend* PlatformChooseDisplay();
 // Frees a backend that PlatformChooseDisplay made and returns to the headless one.
 void PlatformReleaseDisplay();
 
+// A message for the player before or beside the program's window (a start refused, a second
+// copy, an early end): the backend chosen as PlatformChooseDisplay chooses it shows it in the
+// desktop's own message box (SDL's where no window of ours exists yet), else on the standard
+// error stream. Returns when the player has read it. Texts are Windows-1252.
+void PlatformShowMessage(const char* caption, const char* text);
+
 // Queues XMSG_QUIT with the exit code, as a program asks to end its loop.
 void PlatformPostQuit(int32_t code);

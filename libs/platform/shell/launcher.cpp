@@ -4,15 +4,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
+#include <utility>
 
 extern char** environ;
 
 namespace {
 class CSpawnLauncher : public CLauncherBase {
  public:
-  bool Start(const std::vector<std::string>& argv) override {
-    ReapFinished();
+  bool Start(const std::vector<std::string>& argv) override { return StartWatched(argv, nullptr); }
+
+  bool StartWatched(const std::vector<std::string>& argv, std::function<void()> failed) override {
+    Reap();
     if (argv.empty() || argv[0].empty()) return false;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -33,21 +35,35 @@ class CSpawnLauncher : public CLauncherBase {
     const int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return false;
-    m_Children.push_back(pid);
+    m_Children.push_back({pid, std::move(failed)});
     return true;
   }
 
- private:
-  // Children are never waited for; their exit status is collected at the next start so they do
-  // not linger as zombies.
-  void ReapFinished() {
-    std::erase_if(m_Children, [](pid_t pid) {
+  // Children are never waited for: their end is collected here, without blocking.
+  void Reap() override {
+    std::vector<std::function<void()>> failures;
+    for (size_t i = 0; i < m_Children.size();) {
       int status = 0;
-      return waitpid(pid, &status, WNOHANG) != 0;
-    });
+      const pid_t r = waitpid(m_Children[i].m_Pid, &status, WNOHANG);
+      if (r == 0) {
+        ++i;
+        continue;
+      }
+      // -1: the child is gone already (nothing left to report).
+      const bool failed = r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      if (failed && m_Children[i].m_Failed) failures.push_back(std::move(m_Children[i].m_Failed));
+      m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // Called once the list is settled: a handler may start another program.
+    for (const auto& report : failures) report();
   }
 
-  std::vector<pid_t> m_Children;
+ private:
+  struct SChild {
+    pid_t m_Pid;
+    std::function<void()> m_Failed;
+  };
+  std::vector<SChild> m_Children;
 };
 
 CSpawnLauncher g_SpawnLauncher;

@@ -2,6 +2,7 @@
 // desktop's opener, a browser). Never through a shell: each argument reaches the program as given.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@ class CLauncherBase {
   // argv[0] is a path, or a bare name looked up on PATH. true when the program started; its end
   // is not waited for.
   virtual bool Start(const std::vector<std::string>& argv) = 0;
+  // As Start; when the program then ends with a status other than 0, or by a signal, failed is
+  // called from a later Reap (the desktop's opener that finds no browser ends so).
+  virtual bool StartWatched(const std::vector<std::string>& argv, std::function<void()> failed) {
+    (void)failed;
+    return Start(argv);
+  }
+  // Collects the programs started here that have ended, so none lingers as a zombie, and calls
+  // the handlers of the watched ones that failed. The frame loop calls it every pass.
+  virtual void Reap() {}
 };
 
 // The launcher in use: the system's posix_spawn one unless a test installed another.

@@ -203,14 +203,17 @@ TEST_F(ConnectInfoState, AllRestartMarksHandTheConnectionToTheUpdater) {
   ValidationMarks() = {};
 }
 
-TEST_F(ConnectInfoState, ANoServerLeftShowsTheFailureAndTheClientQuits) {
+// The player is told, and chooses again on the start screen (state 2 deleted it on the way).
+TEST_F(ConnectInfoState, ANoServerLeftShowsTheFailureAndTheStartScreenAgain) {
   CClosedPort closed;
   CInfoScript().FirstServer("127.0.0.1", closed.Port()).Write(m_Folder.File("xrs/filemap.xrs"));
-  // State 2 deletes the start dialog, as every road to state 4 runs it: nothing to show again.
   RunState(MC_CLOSESTARTSCREEN);
   ASSERT_EQ(m_pClient->GetStartDialog(), nullptr);
   EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
-  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
+  EXPECT_EQ(m_pClient->m_nState, MC_STARTUP);
+  EXPECT_EQ(m_pClient->m_nStartupStep, MC_STEP_SHOWSTART);
+  ASSERT_NE(m_pClient->GetStartDialog(), nullptr);
+  EXPECT_EQ(m_pClient->m_pLoginSession, nullptr) << "the next real-money choice asks for the login again";
   EXPECT_EQ(m_Messages, std::vector<std::string>{"Unable to connect (test)"});
 }
 

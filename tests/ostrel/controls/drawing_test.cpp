@@ -150,6 +150,42 @@ TEST_F(Drawing, TextIsDrawnWithTheFontAndItsColour) {
   xGuiDeleteFont(font);
 }
 
+// A disabled control says so in its text too: whatever its own colour, the text is a grey of
+// half its brightness (lifted for dark text), on a button's face as on a label; enabled again it
+// has its colour back.
+TEST_F(Drawing, ADisabledControlsTextIsGreyed) {
+  CFont* font = xGuiLoadFont((std::string(VORRIN_TEST_DATA_DIR) + "/resources/test.xbf").c_str());
+  ASSERT_NE(font, nullptr);
+  CStatic label;
+  label.Create("AB", 10, 10, 60, 20, 0);
+  label.SetFont(font, nullptr);
+  label.SetTextColor(TRGBA(10, 200, 30, 0));
+  CButton button;
+  button.Create(101, "OK", 10, 40, 40, 20, 0, CNTRL_EXTRUDED | CNTRL_CENTERH | CNTRL_CENTERV);
+  button.SetFont(font, nullptr);
+  button.SetTextColor(TRGBA(255, 240, 200, 0));
+  m_Window.AddCntrl(&label, ADDCNTRL_LAST);
+  m_Window.AddCntrl(&button, ADDCNTRL_LAST);
+  Show();
+  const int32_t left = 30 + 1 + (38 - 14) / 2, top = 60 + 1 + (18 - 10) / 2;
+  EXPECT_EQ(ScreenPixel(32, 31), 0x0AC81Eu);
+  EXPECT_EQ(ScreenPixel(left + 1, top + 1), 0xFFF0C8u);
+  label.SetState(XGUI_DISABLED);
+  button.SetState(XGUI_DISABLED);
+  Frame();
+  // Luminance 124 gives 110; 240 gives 168.
+  EXPECT_EQ(ScreenPixel(32, 31), 0x6E6E6Eu);
+  EXPECT_EQ(ScreenPixel(left + 1, top + 1), 0xA8A8A8u);
+  label.SetState(XGUI_RELEASED);
+  button.SetState(XGUI_RELEASED);
+  Frame();
+  EXPECT_EQ(ScreenPixel(32, 31), 0x0AC81Eu);
+  EXPECT_EQ(ScreenPixel(left + 1, top + 1), 0xFFF0C8u);
+  label.SetFont(nullptr, nullptr);
+  button.SetFont(nullptr, nullptr);
+  xGuiDeleteFont(font);
+}
+
 namespace {
 // Colour sets whose entries 0 to 2 and 4 tell the slot and the entry apart.
 TCntrlColor Set(uint8_t slot) {

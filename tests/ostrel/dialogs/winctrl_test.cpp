@@ -72,12 +72,13 @@ TEST_F(WindowManager, ZOrderAndActivationOfPlainAndModalWindows) {
       {'+', 'C', 0, "[C]BA"},
       {'^', 'A', 0, "[A]CB"},
       {'+', 'M', XWIN_MODAL, "[M]ACB"},
-      // A plain window goes behind the modal one and stays there when raised.
-      {'+', 'D', 0, "M[D]ACB"},
+      // A plain window goes behind the modal one and stays there when raised; the modal window
+      // keeps the keyboard, which one behind it could never give back (it gets no mouse).
+      {'+', 'D', 0, "[M]DACB"},
       {'+', 'N', XWIN_MODAL, "[N]MDACB"},
-      {'^', 'B', 0, "NM[B]DAC"},
+      {'^', 'B', 0, "[N]MBDAC"},
       {'^', 'M', 0, "[M]NBDAC"},
-      {'^', 'C', 0, "MN[C]BDA"},
+      {'^', 'C', 0, "[M]NCBDA"},
       // Removing a window raises the first plain one.
       {'-', 'M', 0, "[N]CBDA"},
       {'-', 'N', 0, "[C]BDA"},

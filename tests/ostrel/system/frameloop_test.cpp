@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
+#include "ostrel/system/shell.h"
 #include "ostrel/system/winmsg.h"
+#include "support/childprocesses.h"
 #include "support/runtimefixture.h"
+#include "support/tempdir.h"
 
 namespace {
 class FrameLoop : public CRuntimeTest {
@@ -111,6 +120,26 @@ TEST_F(FrameLoop, ClosingTheWindowOnlySetsTheQuitFlag) {
   EXPECT_EQ(xDoUserWantToQuit(), 1);
   EXPECT_TRUE(PlatformDisplay()->IsWindowOpen());
   EXPECT_NE(sglb->m_hMainWnd, nullptr);
+}
+
+// A program that the loop's program started and that ended (here killed, as a player ends a
+// hanging installer) is collected by the next pass, not left a zombie until another start.
+TEST_F(FrameLoop, AStartedProgramThatEndsIsCollectedByTheNextPass) {
+  CTempDir dir;
+  WriteWholeFile(dir.File("waiter"), "#!/bin/sh\nexec sleep 30\n");
+  std::filesystem::permissions(dir.File("waiter"), std::filesystem::perms::owner_all);
+  ASSERT_EQ(xStartProgram(dir.File("waiter").c_str(), {}), 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::vector<pid_t> children;
+  while ((children = ChildProcessesIn("RSD")).empty() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(children.size(), 1u);
+  ASSERT_EQ(kill(children[0], SIGKILL), 0);
+  while (ChildProcessesIn("Z").empty() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(ChildProcessesIn("Z").size(), 1u) << "the killed program has ended";
+  EXPECT_EQ(xHandler(), 0);
+  EXPECT_TRUE(ChildProcessesIn("RSDZ").empty()) << "the killed program lingers as a zombie";
 }
 
 TEST_F(FrameLoop, GlobalsHoldTheSquaresTable) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "platform/modules/modules.h"
 #include "platform/shell/cmdline.h"
 #include "platform/shell/desktopentry.h"
+#include "platform/shell/launcher.h"
 #include "platform/shell/launchrecorder.h"
+#include "support/childprocesses.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -113,6 +116,48 @@ TEST(ShowURL, FallsBackToTheBrowsersOfTheEnvironment) {
   EXPECT_EQ(xShowURL("http://vorrin.example/"), 0);
   unsetenv("BROWSER");
   EXPECT_EQ(xShowURL("http://vorrin.example/"), 0);
+}
+
+namespace {
+// A folder put first on PATH for the test's life, holding the scripts it is given.
+class CPathFront {
+ public:
+  CPathFront() : m_Old(getenv("PATH") ? getenv("PATH") : "") { setenv("PATH", (m_Dir.Path() + ":" + m_Old).c_str(), 1); }
+  ~CPathFront() { setenv("PATH", m_Old.c_str(), 1); }
+  void Script(const std::string& name, const std::string& body) {
+    WriteWholeFile(m_Dir.File(name), "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(m_Dir.File(name), std::filesystem::perms::owner_all);
+  }
+
+ private:
+  CTempDir m_Dir;
+  std::string m_Old;
+};
+
+// Runs the launcher's collection until the condition holds (the child's end takes a moment).
+bool ReapUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    PlatformLauncher()->Reap();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+}  // namespace
+
+// The desktop's opener starts but finds no browser: the address is told as one that could not
+// be opened once the opener has ended so; one that opened is not.
+TEST(ShowURL, AnOpenerThatEndsInFailureIsToldOnceItHasEnded) {
+  CPathFront path;
+  path.Script("xdg-open", "case \"$1\" in *fails*) exit 3;; esac; exit 0");
+  std::string address;
+  EXPECT_EQ(xShowURL("http://vorrin.example/opens"), 1);
+  EXPECT_EQ(xShowURL("http://vorrin.example/fails"), 1);
+  EXPECT_TRUE(ReapUntil([] { return ChildProcessesIn("RSDZ").empty(); }));
+  ASSERT_EQ(xTakeFailedURL(address), 1);
+  EXPECT_EQ(address, "http://vorrin.example/fails");
+  EXPECT_EQ(xTakeFailedURL(address), 0);
 }
 
 namespace {
