@@ -104,8 +104,8 @@ TEST_F(MainDialog, OtherCommandsAndValuesChangeNothing) {
   EXPECT_TRUE(StubSilent());
 }
 
-// The end turns the requests the client marked back and deletes the packages of installed
-// modules only.
+// The end turns the requests the client marked back and deletes every package: those of the
+// games installed, and those fetched while the player chose that no chosen game needs.
 TEST_F(MainDialog, TheClientQuittingEndsAWaitingInstaller) {
   StartStub();
   Make();
@@ -124,7 +124,7 @@ TEST_F(MainDialog, TheClientQuittingEndsAWaitingInstaller) {
   EXPECT_EQ(Status("Blackjack"), MODSTATUS_UPDATE_NEEDED);
   EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
   EXPECT_FALSE(fs::exists(m_Home + "/modules/Casino" VORRIN_PACKAGE_EXT));
-  EXPECT_TRUE(fs::exists(m_Home + "/modules/BlackjackOneDeck" VORRIN_PACKAGE_EXT));
+  EXPECT_FALSE(fs::exists(m_Home + "/modules/BlackjackOneDeck" VORRIN_PACKAGE_EXT));
 }
 
 TEST_F(MainDialog, ARequestWhileThePlayerDoesNothingFetchesTheGameAndEnds) {
