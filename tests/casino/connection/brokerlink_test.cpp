@@ -2,6 +2,7 @@
 // loopback: the whole road, the counted waits and their time-outs, the refused and the bad
 // answers, a user process that fails, the forwarding proxy, and the records of the info node.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <memory>
 #include <string>
@@ -166,6 +167,44 @@ TEST_F(Broker, TheWholeRoadEndsWithAnInfoNodeOnATlsLinkToTheUserProcess) {
     delete upLink;
   }
   ExpectNothingLeft();
+}
+
+// The client sends its first record a few passes after "RequestNode": on a busy machine both are
+// on the way before the user process reads, and the record must still reach the node asked for.
+// The user process is stopped while the client writes, so it reads the two at once.
+TEST_F(Broker, ARecordRightBehindTheNodeRequestReachesTheNodeItAsks) {
+  StartWithTimeout(2000);
+  CUserProcessPeer userProcess;
+  ASSERT_TRUE(userProcess.Start(m_Certificate));
+  CCommRemoteClient link;
+  ASSERT_EQ(link.SetRemoteLocation("127.0.0.1", userProcess.Port()), 1);
+  ASSERT_EQ(link.SetObjName("ClientCommToUserProcess"), 1);
+  link.SetPacketTypes(1, 1);
+  ASSERT_EQ(link.SetEncryption(1), 1);
+  ASSERT_EQ(link.Startup(), 1);
+  ASSERT_EQ(link.Connect(), 1);
+  ASSERT_TRUE(RunUntil([&] { return link.IsConnected() != 0; }, [&] { link.NonBlockedConnectHandler(); }));
+  const auto pump = [&] { link.NonBlockedHandler(); };
+  // The echo: the handshake is through both ways.
+  ASSERT_EQ(link.SendRawData("PingPong", 9), 1);
+  ASSERT_TRUE(userProcess.WaitFor("echoed", 1, pump));
+  ASSERT_EQ(kill(userProcess.Pid(), SIGSTOP), 0);
+  ASSERT_EQ(link.SendRawData("RequestNode", 12), 1);
+  CCommNode node;
+  node.SetLog(0);
+  ASSERT_EQ(node.SetId(userProcess.Port()), 1);
+  ASSERT_EQ(node.SetName("InfoNode"), 1);
+  ASSERT_EQ(node.InitCommNode(CNODE_CLIENT), 1);
+  const std::string login = "Login = \"vera\"\n";
+  ASSERT_EQ(node.SendInit(), 1);
+  ASSERT_EQ(node.SendPacket(login.data(), static_cast<uint32_t>(login.size())), 1);
+  const bool flushed = RunUntil([&] { return link.IsFlushed() != 0; }, pump);
+  ASSERT_EQ(kill(userProcess.Pid(), SIGCONT), 0);
+  ASSERT_TRUE(flushed);
+  EXPECT_TRUE(userProcess.WaitFor("record " + Hex(login), 1, pump));
+  EXPECT_EQ(userProcess.Count("node "), 1u);
+  node.ExitCommNode();
+  link.Disconnect();
 }
 
 TEST_F(Broker, ARefusalIsShownInPlaceOfTheFailureText) {
