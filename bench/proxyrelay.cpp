@@ -186,9 +186,6 @@ BENCHMARK(BM_Relay_Socat)->Name("Relay/socat")->UseRealTime()->Unit(benchmark::k
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
-  benchmark::Initialize(&argc, argv);
   CRatioReporter reporter("socat", "<= 1.5");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }
