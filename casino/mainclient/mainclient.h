@@ -518,6 +518,8 @@ class CMainClient : public CTimer {
   int32_t m_nDialogResult = 0;
   // The exit request that `main` reads after the loop.
   int32_t m_bRestartClient = 0;
+  // The ticker ended the run on a failure of the client's own (not the player's or a restart's end).
+  int32_t m_bEndedOnAFailure = 0;
   int32_t m_bReturnToCaller = 0;
   int32_t m_nPokerClientChoice = -1;
   // Node logs.
@@ -591,6 +593,7 @@ class CMainClient : public CTimer {
 
   // The pass around the states.
   void TickLinks();
+  void NoteTheEnd();
   void TickMusicCountdown();
   int32_t RunState();
   // States and the steps of MC_STARTUP; each 0 ends the program's loop.

@@ -185,6 +185,13 @@ class CCommNode : public CKCBL {
   int32_t Reindex();
   // The receive step of both entries; payloadInside when the record's head is the whole packet.
   int32_t RecvIncoming(SCommNodeRecord& record, bool payloadInside);
+  // A payload from a node of this process of this node's id and name, of that type and session
+  // index: what RecvIncoming does with the packet that node would build, without building and
+  // reading one.
+  int32_t RecvFromNode(uint32_t senderType, uint32_t session, const void* data, uint32_t size);
+  // The rest of the receive step once the packet is known to be for this node.
+  int32_t Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data, uint32_t dataSize);
+  int32_t RefuseUnacked() const;
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
   int32_t SendOnLinks(const void* data, uint32_t size);

@@ -519,6 +519,11 @@ CDisplayBackend* VorrinSdlCreateDisplay() {
   // Signals keep their ordinary meaning; a click that activates the window also counts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's picture goes to the desktop as the rectangles that changed (X11's shared memory).
+  // A framebuffer through an OpenGL texture sends the whole window every frame, and where the
+  // OpenGL is the software one (llvmpipe, a virtual display) that cost an idle lobby a fifth of a
+  // core.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   auto* display = new (std::nothrow) CSdlDisplay;
   if (!display) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -116,6 +117,7 @@ struct SClient {
 struct SServer {
   SServer() {
     server.SetPortA(0);
+    server.SetBindAddress(COMM_LOCAL_ADDRESS);
     server.SetCallbackFunction(Accept, this, 0);
     EXPECT_TRUE(server.Startup() && server.StartListen() && server.NonBlockedStartListenHandler());
   }
@@ -290,6 +292,45 @@ TEST_F(CryptLinkTest, ATlsClientLinkSpeaksOnlyToAServerItsTrustVouchesFor) {
     EXPECT_EQ(said.find(password), std::string::npos) << said;
     EXPECT_EQ(peer.process.ReadBytes(login.size(), 2000), "");
   }
+}
+
+// The operator's authority, once named, is the only one a client trusts: a server whose certificate
+// another authority of the system's store signed (here the store is that authority alone, through
+// OpenSSL's SSL_CERT_FILE) is taken while none is named and refused once the operator's is, before
+// the login goes out.
+TEST_F(CryptLinkTest, OnceTheOperatorsAuthorityIsNamedNoOtherAuthorityIsTrusted) {
+  const STestCertificateFiles& files = TestServerCertificate(ETestCertificate::OtherAuthority);
+  ASSERT_TRUE(files.Made() && !OtherAuthorityFile().empty());
+  const char* before = std::getenv("SSL_CERT_FILE");
+  const std::string kept = before ? before : "";
+  ASSERT_EQ(setenv("SSL_CERT_FILE", OtherAuthorityFile().c_str(), 1), 0);
+  const std::string password = "s3cret-Pass";
+  const Bytes login = RawPacketBytes(Bytes(password.begin(), password.end()));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "the operator's authority named" : "none named");
+    xSetTlsTrustFile(named ? TestAuthorityFile().c_str() : nullptr);
+    SOpenssl peer;
+    ASSERT_TRUE(peer.StartServer(files.m_Certificate, files.m_Key));
+    SClient client(1);
+    const std::string said = Diagnostics([&] {
+      ASSERT_TRUE(client.Connect(peer.port));
+      ASSERT_EQ(client.link.SendRawData(password.data(), static_cast<uint32_t>(password.size())), 1);
+      PumpUntil({&client.link}, [&] { return client.link.IsFlushed() || !client.link.IsConnected(); });
+    });
+    if (!named) {
+      EXPECT_EQ(client.link.IsConnected(), 1) << said;
+      EXPECT_TRUE(peer.process.ReadBytes(login.size(), 10000) == std::string(login.begin(), login.end()));
+      continue;
+    }
+    EXPECT_TRUE(PumpUntil({&client.link}, [&] { return !client.link.IsConnected(); }));
+    EXPECT_NE(said.find("the certificate of 127.0.0.1 is refused"), std::string::npos) << said;
+    EXPECT_EQ(peer.process.ReadBytes(login.size(), 2000), "");
+  }
+  if (before)
+    setenv("SSL_CERT_FILE", kept.c_str(), 1);
+  else
+    unsetenv("SSL_CERT_FILE");
+  xSetTlsTrustFile(TestAuthorityFile().c_str());
 }
 
 // A trust file that cannot be read refuses every client link rather than trusting less.

@@ -259,14 +259,16 @@ TEST_F(HistoryWindow, ClosingWaitsForThePendingReplyOrItsTimeOut) {
   EXPECT_EQ(Pass(), 1);
 }
 
-// The local user process of play for fun answers no "PlayerHistory".
-TEST_F(HistoryWindow, WithoutAnAnswerTheWindowStaysUsable) {
+// The local user process of play for fun answers no "PlayerHistory": once the wait's time is out,
+// the window says that nobody answered, and "Show" asks again.
+TEST_F(HistoryWindow, WithoutAnAnswerTheWindowSaysSoAndStaysUsable) {
   m_pHistory->SetNeverAnswer(true);
   ASSERT_EQ(Open(), 1);
   CAutopilot pilot;
   bool timedOut = false;
   pilot.When([&] { return !m_pWindow->IsRequestPending(); }, [&] { timedOut = true; }, "the time-out")
-      .Do(IDW_HISTORY_MAIN, [&](CDialog&) { EXPECT_EQ(Status(), "Waiting for response..."); }, "read")
+      .Do(IDW_HISTORY_MAIN, [&](CDialog&) { EXPECT_EQ(Status(), "The casino did not answer. Press Show to ask again."); },
+          "read")
       .Press(IDW_HISTORY_MAIN, IDC_HISTORY_SHOW)
       .When([&] { return !m_pWindow->IsRequestPending(); }, [] {}, "the second time-out")
       .Press(IDW_HISTORY_MAIN, IDC_HISTORY_CLOSE);

@@ -95,6 +95,10 @@ void CBrokerTest::WatchPass(BrokerLink& link) {
   if (step == BROKER_STEP_USER_PROCESS && count == 1 && m_HoldUserProcess) {
     EXPECT_TRUE(SaidOnConnection(m_Broker, m_BrokerLinks, "answered userprocess"));
   }
+  if (step == BROKER_STEP_ECHO && count == 1 && m_HoldTillTheLinkDies) {
+    CCommRemoteClient* up = link.GetLink();
+    EXPECT_TRUE(RunUntil([up] { return !up->IsConnected(); }, [up] { up->NonBlockedHandler(); })) << "the link stood";
+  }
   if (step == BROKER_STEP_ECHO && count == 1 && m_HoldEcho && m_pUserProcess) {
     // The handshake under the link needs its handler meanwhile; what arrives waits in its queue.
     CCommRemoteClient* up = link.GetLink();

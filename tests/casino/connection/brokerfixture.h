@@ -80,6 +80,9 @@ class CBrokerTest : public CCasinoTest {
   bool m_HoldMayEnter = true;
   bool m_HoldUserProcess = true;
   bool m_HoldEcho = true;
+  // The first pass of the echo's wait is held until the user-process link has died (the peer
+  // closed it, or the handshake failed): a peer that ends a link ends it in real time.
+  bool m_HoldTillTheLinkDies = false;
   size_t m_Attempt = 0;  // Connect calls watched
   // Connections the client made to each peer so far, and whether the call watched made its own.
   // Each peer serves one connection at a time and reports "accepted" for each in turn, so what it

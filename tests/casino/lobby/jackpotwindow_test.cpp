@@ -297,6 +297,16 @@ TEST_F(JackpotWindowTest, TheShippedScriptShowsFourJackpotsNotActiveYet) {
   EXPECT_LT(m_pWindow->GetScrollLimit(), 0) << "the fourth row lies below the list's visible part";
 }
 
+// In the real-money lobby a jackpot whose amount has not come yet reads as one not available, not
+// as one played only for real money; a saved amount stays as it was.
+TEST_F(JackpotWindowTest, ForRealMoneyTheJackpotsNotYetReportedReadNotAvailable) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Create(), 1);
+  m_pWindow->ShowRealMoney();
+  for (uint32_t id = 1; id <= 4; ++id)
+    EXPECT_EQ(ControlText(8170 + static_cast<int32_t>(id) - 1), "Not available") << id;
+}
+
 TEST_P(JackpotWindowStands, AmountsFollowTheServersAndRequestsComeEvery675Frames) {
   ASSERT_NO_FATAL_FAILURE(Stand());
   ASSERT_EQ(Create(), 1);

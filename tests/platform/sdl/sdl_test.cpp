@@ -110,6 +110,15 @@ TEST_F(SdlDisplay, OnlyTheVideoIsStarted) {
   EXPECT_FALSE(D().IsWindowVisible());  // opened hidden, shown by the screen
 }
 
+// The window's picture reaches the desktop as the rectangles that changed, never as a whole
+// texture drawn through OpenGL each frame (which a desktop without a graphics card renders in
+// software, at a fifth of a core for an idle lobby).
+TEST_F(SdlDisplay, TheWindowSurfaceIsNotAnOpenGLTexture) {
+  const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  ASSERT_NE(acceleration, nullptr);
+  EXPECT_STREQ(acceleration, "0");
+}
+
 TEST_F(SdlDisplay, PresentsEveryFormatOntoTheWindowSurface) {
   D().SetTitle("Vorrin Caf\xE9");
   EXPECT_STREQ(SDL_GetWindowTitle(m_pWindow), "Vorrin Caf\xC3\xA9");
