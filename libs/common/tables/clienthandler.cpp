@@ -296,9 +296,9 @@ int32_t CClientTableBase::RestartToForReal() {
   return ExitGame();
 }
 
-void CClientTableBase::ExitButtonPressed() {
-  if (m_StartSlotPos == -1) ExitGame();
-}
+// Every table leaves by its leave button, one opened at a chosen seat too (the lobby opens them
+// all so). The seat wish only matters on arrival; the game's own leave keeps a bet in play safe.
+void CClientTableBase::ExitButtonPressed() { ExitGame(); }
 
 int32_t CClientTableBase::SendSlotRequest(const char* name, int32_t slot) {
   CCommNode* node = m_pSlotAllocNode;
