@@ -22,6 +22,7 @@
 
 #include "ostrel/compression/zzip.h"
 #include "ostrel/system/memhooks.h"
+#include "ratioreporter.h"
 
 namespace fs = std::filesystem;
 
@@ -203,14 +204,12 @@ void XzExpand(benchmark::State& s) { Unpack(s, XzPack, XzUnpack); }
 int main(int argc, char** argv) {
   for (int64_t input = 0; input <= 2; ++input) {
     using TRun = void (*)(benchmark::State&);
-    const std::pair<const char*, TRun> runs[] = {{"ZZipCompress", ZZipCompress}, {"Bzip2Compress", Bzip2Compress},
-                                                 {"XzCompress", XzCompress},     {"ZZipExpand", ZZipExpand},
-                                                 {"Bzip2Expand", Bzip2Expand},   {"XzExpand", XzExpand}};
+    const std::pair<const char*, TRun> runs[] = {{"Compress/ostrel", ZZipCompress}, {"Compress/bzip2", Bzip2Compress},
+                                                 {"Compress/xz", XzCompress},       {"Expand/ostrel", ZZipExpand},
+                                                 {"Expand/bzip2", Bzip2Expand},     {"Expand/xz", XzExpand}};
     for (const auto& [name, run] : runs) benchmark::RegisterBenchmark(name, run)->Arg(input)->Unit(benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  CRatioReporter reporter("bzip2", "reported, time against bzip2 -9 (the counter ratio gives the sizes)");
+  reporter.AddBaseline("xz", "reported, time against xz -6");
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -1,14 +1,20 @@
 // One frame of a game table with both halves in this process (the server's handler, then a seated
 // client's), five seats, rounds running with a bet every round, on a hand-driven clock; against
-// the bare traffic of a frame: the same kind of records built on server-side nodes, sent,
-// received on the client's nodes and read item by item, without the tables. Prints the
-// tables/bare time ratio at the end.
+// the same records written as JSON with RapidJSON, handed over through std::deque queues of
+// strings and parsed and read again (an independent peer of the traffic alone, so a floor: the
+// frame also runs both tables; its absolute budget is 1 ms). Beside them the bare traffic through
+// our own nodes: the same records built on server-side nodes, sent, received on the client's
+// nodes and read item by item, without the tables (reported).
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -177,10 +183,74 @@ void BM_BareFrame(benchmark::State& state) {
   benchmark::DoNotOptimize(read);
 }
 BENCHMARK(BM_BareFrame)->Name("Frame_FiveSeatRound/bare")->Unit(benchmark::kMicrosecond);
+
+// The same three records a frame as JSON: the seat statuses, the private player chunk with money,
+// thoughts and ids of five seats, and the state change, each written, queued, parsed and read.
+void BM_JsonFrame(benchmark::State& state) {
+  std::deque<std::string> queues[3];
+  using TWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+  const auto send = [&](std::deque<std::string>& queue, auto&& body) {
+    rapidjson::StringBuffer out;
+    TWriter writer(out);
+    writer.StartObject();
+    body(writer);
+    writer.EndObject();
+    queue.emplace_back(out.GetString(), out.GetSize());
+  };
+  int64_t read = 0;
+  for (auto _ : state) {
+    send(queues[0], [](TWriter& w) {
+      w.Key(TABLE_MSG_SLOTALLOCSTATUS);
+      w.Null();
+      w.Key(TABLE_ITEM_SLOTSTATUS);
+      w.StartArray();
+      for (int32_t s = 0; s < kSeats; ++s) w.Int(s == 2 ? 1 : 0);
+      w.EndArray();
+    });
+    send(queues[1], [](TWriter& w) {
+      w.Key(TABLE_CHUNK_PLNODE);
+      w.StartObject();
+      w.Key("Seat");
+      w.Int(0);
+      w.Key("Id");
+      w.Int(0);
+      for (const char* marker : {TABLE_PL_MONEY, TABLE_PL_THINK, TABLE_PL_PLAYERIDS}) {
+        w.Key(marker);
+        w.StartArray();
+        for (int32_t s = 0; s < kSeats; ++s) w.Int(s * 10);
+        w.EndArray();
+      }
+      w.EndObject();
+    });
+    send(queues[2], [](TWriter& w) {
+      w.Key(TABLE_MSG_CHANGECLIENTSTATE);
+      w.Int(2);
+    });
+    for (auto& queue : queues)
+      while (!queue.empty()) {
+        rapidjson::Document record;
+        record.Parse(queue.front().c_str(), queue.front().size());
+        queue.pop_front();
+        if (!record.IsObject()) return state.SkipWithError("a record did not parse");
+        const auto readValues = [&read](const rapidjson::Value& object, const auto& self) -> void {
+          for (const auto& item : object.GetObject()) {
+            if (item.value.IsInt()) read += item.value.GetInt();
+            if (item.value.IsArray())
+              for (const auto& v : item.value.GetArray()) read += v.GetInt();
+            if (item.value.IsObject()) self(item.value, self);
+          }
+        };
+        readValues(record, readValues);
+      }
+  }
+  benchmark::DoNotOptimize(read);
+}
+BENCHMARK(BM_JsonFrame)->Name("Frame_FiveSeatRound/rapidjson")->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The tables' frame over the bare records' (goal: at most 2x, and a frame under 1 ms).
-  CRatioReporter reporter("bare", "<= 2");
+  CRatioReporter reporter("rapidjson", "the records alone through RapidJSON, a floor (reported)");
+  reporter.AddBaseline("bare", "<= 2, the records alone through our own nodes");
+  reporter.AddBudget("Frame_FiveSeatRound/ostrel", 1e-3);
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

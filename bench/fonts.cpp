@@ -157,9 +157,6 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Paragraph/ostrel_bitmap", Ours, true, 0)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Paragraph/ostrel_measure", Measure)->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
   CRatioReporter reporter("sdl", ">= 20,000 glyphs/ms for ours");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -5,6 +5,11 @@
 // (2000) of the same main script into a PNG, which loads the same scripts, pictures and fonts and
 // draws the same two windows. Goal: in process without pacing, at most twice the floor.
 //
+// The independent peer, a floor: SDL's own window of 800 x 600 (its dummy driver) showing the
+// same pictures, every BMP the main script names loaded with SDL_LoadBMP and put on the window's
+// surface, the start screen presented, then the lobby's pictures over it presented; no scripts
+// and no text. Its absolute budget: the start in process within 1 s.
+//
 // Beside it, the start as shipped: a new process with the client's 20 ms pacing (this program run
 // again as the client's process, its main as casino's), measured from the spawn to its first lobby
 // frame, against the dialog viewer's own process.
@@ -16,11 +21,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +243,56 @@ void FloorProcess(benchmark::State& state) {
   }
 }
 
+// ---- the independent peer ----
+
+// Every picture file the main script names, the start screen first, as the folder's paths.
+std::vector<std::string> ScriptPictures(const std::string& folder) {
+  std::ifstream in(folder + "/" + kMainScript);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string script = text.str();
+  std::vector<std::string> pictures = {folder + "/pictures/lobby/start.bmp"};
+  std::set<std::string> seen = {"pictures/lobby/start.bmp"};
+  static const std::regex kPicture("pictures/[A-Za-z0-9_/]+\\.bmp");
+  for (auto at = std::sregex_iterator(script.begin(), script.end(), kPicture); at != std::sregex_iterator(); ++at)
+    if (seen.insert(at->str()).second) pictures.push_back(folder + "/" + at->str());
+  return pictures;
+}
+
+// SDL's window started, the pictures loaded into its format and shown as above, the window shut.
+bool ShowPicturesWithSdl(const std::vector<std::string>& pictures) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_Window* window = SDL_CreateWindow("casino", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+  SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+  bool ok = screen != nullptr;
+  for (size_t i = 0; ok && i < pictures.size(); ++i) {
+    SDL_Surface* loaded = SDL_LoadBMP(pictures[i].c_str());
+    SDL_Surface* shown = loaded ? SDL_ConvertSurface(loaded, screen->format, 0) : nullptr;
+    ok = shown && SDL_BlitSurface(shown, nullptr, screen, nullptr) == 0;
+    // The start screen alone, then the lobby's pictures together.
+    if (ok && (i == 0 || i + 1 == pictures.size())) ok = SDL_UpdateWindowSurface(window) == 0;
+    SDL_FreeSurface(shown);
+    SDL_FreeSurface(loaded);
+  }
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
+
+void PeerInProcess(benchmark::State& state) {
+  CStartFolder& folder = Folder();
+  if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
+  const std::vector<std::string> pictures = ScriptPictures(folder.Path());
+  if (pictures.size() < 10) return state.SkipWithError("the main script names too few pictures");
+  state.counters["pictures"] = static_cast<double>(pictures.size());
+  for (auto _ : state) {
+    const int64_t start = MonotonicNs();
+    if (!ShowPicturesWithSdl(pictures)) return state.SkipWithError("SDL did not show the pictures");
+    state.SetIterationTime(static_cast<double>(MonotonicNs() - start) * 1e-9);
+  }
+}
+
 // ---- the client ----
 
 void StartInProcess(benchmark::State& state) {
@@ -279,6 +340,7 @@ int RunChild(const char* folder) {
 
 }  // namespace
 
+BENCHMARK(PeerInProcess)->Name("StartToLobby/sdl_inprocess")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorInProcess)->Name("StartToLobby/dialogview_inprocess")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartInProcess)->Name("StartToLobby/ostrel_inprocess")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorProcess)->Name("StartToLobby/dialogview_process")->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -286,7 +348,9 @@ BENCHMARK(StartAsShipped)->Name("StartToLobby/ostrel_shipped")->UseManualTime()-
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2]);
-  CRatioReporter reporter("dialogview_inprocess", "in process at most 2 times the floor");
+  CRatioReporter reporter("sdl_inprocess", "SDL showing the same pictures, a floor (reported; budget 1 s)");
+  reporter.AddBaseline("dialogview_inprocess", "in process at most 2 times our dialog viewer (our own code)");
+  reporter.AddBudget("StartToLobby/ostrel_inprocess", 1.0);
   reporter.AddBaseline("dialogview_process", "the shipped start beside the viewer's own process (reported)");
   return xRunRepeatedBenchmarks(argc, argv, &reporter);
 }

@@ -144,10 +144,7 @@ void Register() {
 
 int main(int argc, char** argv) {
   Register();
-  benchmark::Initialize(&argc, argv);
   CRatioReporter reporter("libjpeg-turbo", "<= 2.0");
   reporter.AddBaseline("stb_image", "< 1.0");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -1,10 +1,15 @@
-// The seat arrow and the polygon deck on the 800 x 600 24-bit headless screen, each beside the
-// same fennic calls made directly: an arrow frame (the last frame's areas restored, the arrow and
-// its shadow drawn) and a deck redraw of the full shoe (the last box put back, five polygons drawn
-// into the persistent layer; the direct calls put nothing back). Goals: an arrow frame within 1.1 times
-// the direct calls, a deck redraw within 2 times.
+// The seat arrow and the polygon deck on the 800 x 600 24-bit headless screen: an arrow frame (the
+// screen layer restored, the arrow and its shadow drawn) and a deck redraw of the full shoe (the
+// last box put back, five polygons drawn into the persistent layer). The independent peer draws
+// the same quads at the same projected corners, from the same BMP files, with SDL's software
+// renderer (SDL_RenderGeometry), after the same restore (the boxes last drawn, put back from the
+// felt by SDL_BlitSurface). Beside them, the same fennic calls made directly (the direct calls
+// put nothing back), which tells the widgets' own share. Goals: within 2 times SDL; an arrow
+// frame within 1.1 times the direct calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "common/widgets/arrow.h"
@@ -12,6 +17,7 @@
 #include "feltscreen.h"
 #include "fennic/fennic.h"
 #include "ratioreporter.h"
+#include "sdlgeometry.h"
 
 namespace {
 constexpr double kArrowW = 0.015, kArrowH = 0.03;
@@ -137,6 +143,124 @@ void DeckRedrawDirect(benchmark::State& state) {
   }
 }
 
+// The arrow's path of 32 frames and the shoe, projected once by fennic as the widgets place them.
+struct SProjectedScene {
+  TProjectedQuad m_Arrow[32], m_Shadow[32], m_Shoe[CPolyDeck::NUM_QUADS];
+};
+
+bool Project(CRig& rig, SProjectedScene* scene) {
+  CPolygon arrow;
+  arrow.Set3D(0, -kArrowH, 0, 0, -kArrowH, 0, kArrowW, kArrowH, 0, -kArrowW, kArrowH, 0);
+  shadow arrowShadow;
+  for (int f = 0; f < 32; ++f) {
+    arrow.ResetCoords();
+    arrow.SetPosition(0, ArrowHeight(f), 0.1);
+    arrow.SetRotate(-30, 20, 0);
+    arrow.RotatePolygon();
+    if (!arrow.Project(&rig.m_Camera) || !arrowShadow.Calc(&arrow, &rig.m_Light, &rig.m_Camera)) return false;
+    scene->m_Arrow[f] = arrow.GetProjected();
+    scene->m_Shadow[f] = arrowShadow.GetProjected();
+  }
+  for (int32_t k = 0; k < CPolyDeck::NUM_QUADS; ++k) {
+    const auto& q = kShoe[k];
+    CPolygon face;
+    face.Set3D(q[0][0], q[0][1], q[0][2], q[1][0], q[1][1], q[1][2], q[2][0], q[2][1], q[2][2], q[3][0], q[3][1],
+               q[3][2]);
+    face.SetPosition(kShoeAt[0], kShoeAt[1], kShoeAt[2]);
+    face.SetRotate(kShoeAt[3], kShoeAt[4], kShoeAt[5]);
+    face.RotatePolygon();
+    if (!face.Project(&rig.m_Camera)) return false;
+    scene->m_Shoe[k] = face.GetProjected();
+  }
+  return true;
+}
+
+// The felt the rig's screen shows, as an SDL surface of the screen's format.
+SDL_Surface* FeltSurface(CRig& rig) {
+  CBitmap& felt = rig.Felt();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, felt.m_Width, felt.m_Height, 24, SDL_PIXELFORMAT_BGR24);
+  if (!s) return nullptr;
+  for (int32_t y = 0; y < felt.m_Height; ++y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    for (int32_t x = 0; x < felt.m_Width; ++x) {
+      TRGBA c;
+      felt.GetPixel(x, y, &c);
+      row[3 * x] = c.b;
+      row[3 * x + 1] = c.g;
+      row[3 * x + 2] = c.r;
+    }
+  }
+  return s;
+}
+
+// The pixels that quads cover, with a pixel to spare each way.
+SDL_Rect BoxOf(const TProjectedQuad* quads, size_t count) {
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (size_t i = 0; i < count; ++i)
+    for (int k = 0; k < 4; ++k) {
+      x0 = std::min(x0, quads[i].X[k] / 2), y0 = std::min(y0, quads[i].Y[k] / 2);
+      x1 = std::max(x1, quads[i].X[k] / 2), y1 = std::max(y1, quads[i].Y[k] / 2);
+    }
+  return SDL_Rect{static_cast<int>(x0) - 1, static_cast<int>(y0) - 1, static_cast<int>(x1 - x0) + 3,
+                  static_cast<int>(y1 - y0) + 3};
+}
+
+// As the arrow's frame does: the last frame's boxes put back from the felt, the new ones drawn.
+void ArrowFrameSdl(benchmark::State& state) {
+  CRig rig;
+  SProjectedScene scene;
+  CSdlGeometry sdl(CRig::kW, CRig::kH);
+  SDL_Texture* texture = sdl.Ok() ? sdl.Load(Data("arrow.bmp")) : nullptr;
+  SDL_Surface* felt = rig.Ok() ? FeltSurface(rig) : nullptr;
+  if (!felt || !texture || !Project(rig, &scene)) {
+    state.SkipWithError("no screen, texture or projection");
+    if (felt) SDL_FreeSurface(felt);
+    return;
+  }
+  SDL_BlitSurface(felt, nullptr, sdl.Target(), nullptr);
+  SDL_Rect drawn[2] = {};
+  int64_t frame = 0;
+  for (auto _ : state) {
+    for (SDL_Rect& box : drawn) {
+      SDL_Rect to = box;
+      SDL_BlitSurface(felt, &box, sdl.Target(), &to);
+    }
+    const int64_t f = frame++ % 32;
+    drawn[0] = BoxOf(&scene.m_Shadow[f], 1), drawn[1] = BoxOf(&scene.m_Arrow[f], 1);
+    sdl.Quad(scene.m_Shadow[f], nullptr, SDL_Color{0, 0, 0, 128});
+    sdl.Quad(scene.m_Arrow[f], texture);
+    sdl.Flush();
+    benchmark::DoNotOptimize(sdl.Target()->pixels);
+  }
+  SDL_FreeSurface(felt);
+}
+
+void DeckRedrawSdl(benchmark::State& state) {
+  CRig rig;
+  SProjectedScene scene;
+  CSdlGeometry sdl(CRig::kW, CRig::kH);
+  SDL_Texture* top = sdl.Ok() ? sdl.Load(Data("back.bmp")) : nullptr;
+  SDL_Texture* side = top ? sdl.Load(Data("back.bmp")) : nullptr;
+  SDL_Surface* felt = rig.Ok() ? FeltSurface(rig) : nullptr;
+  if (!felt || !side || !Project(rig, &scene)) {
+    state.SkipWithError("no screen, texture or projection");
+    if (felt) SDL_FreeSurface(felt);
+    return;
+  }
+  // The box the shoe covers, put back from the felt before each redraw.
+  const SDL_Rect box = BoxOf(scene.m_Shoe, CPolyDeck::NUM_QUADS);
+  SDL_BlitSurface(felt, nullptr, sdl.Target(), nullptr);
+  for (auto _ : state) {
+    SDL_Rect to = box;
+    SDL_BlitSurface(felt, &box, sdl.Target(), &to);
+    for (int32_t k = 0; k < CPolyDeck::NUM_QUADS; ++k) sdl.Quad(scene.m_Shoe[k], k == CPolyDeck::TOP_QUAD ? top : side);
+    sdl.Flush();
+    benchmark::DoNotOptimize(sdl.Target()->pixels);
+  }
+  if (const char* picture = std::getenv("VORRIN_BENCH_PICTURE")) SDL_SaveBMP(sdl.Target(), picture);
+  SDL_FreeSurface(felt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +268,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ArrowFrame/fennic", ArrowFrameDirect)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("DeckRedraw/ostrel", DeckRedrawOurs)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("DeckRedraw/fennic", DeckRedrawDirect)->Unit(benchmark::kMicrosecond);
-  CRatioReporter reporter("fennic", "arrow frame <= 1.1; deck redraw <= 2");
+  benchmark::RegisterBenchmark("ArrowFrame/sdl_geometry", ArrowFrameSdl)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("DeckRedraw/sdl_geometry", DeckRedrawSdl)->Unit(benchmark::kMicrosecond);
+  CRatioReporter reporter("sdl_geometry", "<= 2, the same quads drawn by SDL's software renderer");
+  reporter.AddBaseline("fennic", "arrow frame <= 1.1 of the direct fennic calls (our own code, reported)");
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -21,6 +21,7 @@
 #include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
+#include "ostrelcomm/commtcp.h"
 #include "ostrelcomm/proxyserver/proxyserver.h"
 #include "ratioreporter.h"
 
@@ -77,6 +78,7 @@ pid_t StartOurProxy(uint16_t upstream, uint16_t& port) {
   sglb = new SSysGlobals;
   xCommStartup(glb, sglb);
   CCommProxyServer proxy;
+  proxy.SetListenAddress(COMM_LOCAL_ADDRESS);
   proxy.AddRule_Start();
   proxy.AddRule_IpString("127.0.0.1");
   proxy.AddRule_PortRange(upstream, upstream);
@@ -184,9 +186,6 @@ BENCHMARK(BM_Relay_Socat)->Name("Relay/socat")->UseRealTime()->Unit(benchmark::k
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
-  benchmark::Initialize(&argc, argv);
   CRatioReporter reporter("socat", "<= 1.5");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

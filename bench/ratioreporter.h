@@ -1,5 +1,5 @@
-// Console output plus, at the end, the time of each "<case>/ostrel[_<mode>]" over the time of
-// "<case>/<baseline>", a repetition's "_mean" or "_median" matched on both sides; one table per
+// Console output plus, at the end, the time of each "<case>/ostrel[_<mode>][/<args>]" over the time of
+// "<case>/<baseline>[/<args>]", a repetition's "_mean" or "_median" matched on both sides; one table per
 // baseline. Where the peer is only a floor (a blit, a copy), the case also has an absolute budget:
 // its time is printed against it, met or missed.
 #pragma once
@@ -56,6 +56,10 @@ class CRatioReporter : public benchmark::ConsoleReporter {
         if (bare.size() > suffix.size() && bare.compare(bare.size() - suffix.size(), suffix.size(), suffix) == 0)
           timing = suffix;
       auto base = m_Times.find(name.substr(0, slash + 1) + baseline + timing + aggregate);
+      // Else a case registered with arguments: "<case>/ostrel/<args>" over "<case>/<baseline>/<args>".
+      const size_t args = bare.find('/', slash + 1);
+      if (base == m_Times.end() && args != std::string::npos)
+        base = m_Times.find(name.substr(0, slash + 1) + baseline + bare.substr(args) + aggregate);
       if (base != m_Times.end() && base->second > 0)
         std::printf("  %-34s %.2f\n", name.c_str(), time / base->second);
     }

@@ -273,9 +273,6 @@ void Register() {
 
 int main(int argc, char** argv) {
   Register();
-  benchmark::Initialize(&argc, argv);
   CRatioReporter reporter("sdl", "full present under 2 ms");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -281,9 +281,6 @@ void Register() {
 
 int main(int argc, char** argv) {
   Register();
-  benchmark::Initialize(&argc, argv);
   CRatioReporter reporter("sdl", "idle gallery frame under 1 ms of CPU");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

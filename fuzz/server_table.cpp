@@ -91,6 +91,7 @@ struct SWorld {
     }
     db.Exit();
     m_ManagerServer.SetPortA(0);
+    m_ManagerServer.SetBindAddress(COMM_LOCAL_ADDRESS);
     m_ManagerServer.SetCallbackFunction(AcceptManagerLink, this, 0);
     FuzzCheck(m_ManagerServer.Startup() && m_ManagerServer.StartListen());
     for (int i = 0; i < 1000 && !m_ManagerServer.RemoteServerRunning(); ++i) m_ManagerServer.NonBlockedStartListenHandler();

@@ -98,6 +98,7 @@ class CLinkPair {
     sglb = &m_SysGlobals;
     xCommStartup(glb, sglb);
     m_Server.SetPortA(0);
+    m_Server.SetBindAddress(COMM_LOCAL_ADDRESS);
     m_Server.SetCallbackFunction(Accept, this, 0);
     m_Server.Startup();
     m_Client.SetPacketTypes(1, 0);

@@ -115,6 +115,7 @@ void WaitForLink(CCommLocalClient& link, int extra, int ms) {
   node.InitCommNode(CNODE_SERVER);
   CCommLocalServer server;
   server.SetPortA(0);
+  server.SetBindAddress(COMM_LOCAL_ADDRESS);
   server.SetCallbackFunction(AcceptLink, nullptr, 0);
   server.Startup();
   server.StartListen();

@@ -8,6 +8,7 @@
 #include "casino/mainclient/controltext.h"
 #include "casino/mainclient/percentencode.h"
 #include "casino/startup/clientresources.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/crypto/random.h"
 #include "ostrel/dialogs/dialog.h"
@@ -24,6 +25,9 @@ constexpr const char* kCodeValue = "Code";
 constexpr const char* kCounterValue = "Counter";
 constexpr size_t kUrlSize = 2048;
 constexpr uint32_t kCounterRoom = 32;
+constexpr size_t kMessageSize = 200;
+// Ten integer digits, a sign, a point and two decimals.
+constexpr size_t kMoneyText = 16;
 
 // A money item that reads and parses.
 bool ReadMoney(CResData& res, const char* name, TStovaMoney& value) {
@@ -31,6 +35,26 @@ bool ReadMoney(CResData& res, const char* name, TStovaMoney& value) {
   if (!res.GetItem(name, KMONEY, &read, KEND) || read.GetError()) return false;
   value = read;
   return true;
+}
+
+enum class EAmountForm { Empty, Positive, Negative, Other };
+
+// How the player wrote an amount: blanks, then digits with at most one point among or after them,
+// a minus sign before them for a negative one.
+EAmountForm AmountForm(const char* text) {
+  if (!text) return EAmountForm::Empty;
+  while (*text == ' ' || *text == '\t') ++text;
+  if (!*text) return EAmountForm::Empty;
+  const bool negative = *text == '-';
+  if (negative) ++text;
+  bool digit = false, point = false;
+  for (; *text; ++text) {
+    if (*text >= '0' && *text <= '9') digit = true;
+    else if (*text == '.' && !point) point = true;
+    else return EAmountForm::Other;
+  }
+  if (!digit) return EAmountForm::Other;
+  return negative ? EAmountForm::Negative : EAmountForm::Positive;
 }
 
 // A whole decimal number without sign, as the counter is kept.
@@ -137,14 +161,39 @@ void ForFunCashierDialog::Command(int32_t controlId) {
   }
 }
 
-// Only an amount above 0 and within the maximum credits; a refused write keeps the dialog open.
+// Only an amount above 0 and within the maximum credits; any other keeps the dialog open and says
+// why in it, as does a refused write.
 void ForFunCashierDialog::Credit() {
   if (IsEmailWay()) return;
   TStovaMoney amount;
   const char* text = m_pDialog->GetTextBuffer(IDC_FORFUN_AMOUNT, 0);
-  if (!text || !TStovaMoney::Translate(text, amount) || amount.GetError()) return;
-  if (amount <= 0 || amount > m_MaxWithdraw) return;
-  if (Refill(amount)) m_nState = FINISHED;
+  const bool read = text && TStovaMoney::Translate(text, amount) && !amount.GetError();
+  const EAmountForm form = AmountForm(text);
+  if (form == EAmountForm::Empty) {
+    Explain(STR_FORFUN_NO_AMOUNT);
+  } else if (form == EAmountForm::Other) {
+    Explain(STR_FORFUN_NOT_AN_AMOUNT);
+  } else if (form == EAmountForm::Negative || (read && amount <= 0)) {
+    Explain(STR_FORFUN_NOT_POSITIVE);
+  } else if (!read || amount > m_MaxWithdraw) {
+    // Digits beyond what money holds are more than any maximum too.
+    char most[kMoneyText] = {};
+    TStovaMoney::Print(m_MaxWithdraw, most, -1, 2);
+    char line[kMessageSize];
+    xCheckedFormatText(line, sizeof line, GetMainString(STR_FORFUN_TOO_MUCH, ""), most);
+    Explain(line);
+  } else if (!Refill(amount)) {
+    Explain(STR_FORFUN_NOT_BOOKED);
+  } else {
+    m_nState = FINISHED;
+  }
+}
+
+void ForFunCashierDialog::Explain(int32_t stringId) { Explain(GetMainString(stringId, "")); }
+
+void ForFunCashierDialog::Explain(const char* text) {
+  xSetControlText(m_pDialog.get(), IDC_FORFUN_MESSAGE, text);
+  if (CControlBase* message = m_pDialog->GetCtrl(IDC_FORFUN_MESSAGE)) message->Validate();
 }
 
 void ForFunCashierDialog::RequestCode() {

@@ -22,9 +22,15 @@ inline constexpr int32_t IDC_FORFUN_REQUEST = 4606;
 inline constexpr int32_t IDC_FORFUN_EMAIL = 4607;
 inline constexpr int32_t IDC_FORFUN_REDEEM = 4608;
 inline constexpr int32_t IDC_FORFUN_PAGE = 4609;
+inline constexpr int32_t IDC_FORFUN_MESSAGE = 4613;
 inline constexpr int32_t STR_FORFUN_APPNAME = 10800;
 inline constexpr int32_t STR_FORFUN_REQUEST_URL = 12090;
 inline constexpr int32_t STR_FORFUN_PAGE_URL = 12091;
+inline constexpr int32_t STR_FORFUN_NO_AMOUNT = 12092;
+inline constexpr int32_t STR_FORFUN_NOT_AN_AMOUNT = 12093;
+inline constexpr int32_t STR_FORFUN_NOT_POSITIVE = 12094;
+inline constexpr int32_t STR_FORFUN_TOO_MUCH = 12095;
+inline constexpr int32_t STR_FORFUN_NOT_BOOKED = 12096;
 inline constexpr const char* FORFUN_EMAIL_HINT = "Enter your e-mail here";
 inline constexpr const char* FORFUN_PLAYER = "vorrin";
 
@@ -60,6 +66,9 @@ class ForFunCashierDialog {
   void Command(int32_t controlId);
   void Focus(int32_t controlId);
   void Credit();
+  // The reason an amount was not added, in the dialog's message line.
+  void Explain(int32_t stringId);
+  void Explain(const char* text);
   void RequestCode();
   void RedeemCode();
   // The pending code's digits; false when there is none (or it does not decode).

@@ -57,6 +57,9 @@ inline constexpr int32_t STR_MEMBER_NO_LASTNAME = 10514;
 inline constexpr int32_t STR_MEMBER_SELECT_COUNTRY = 10516;
 inline constexpr int32_t STR_MEMBER_ICON_SHEET = 10511;
 inline constexpr int32_t STR_MEMBER_NUMBER_PREFIX = 10800;
+// The form's heading, and its text for play for fun (the script's own heading speaks of winnings).
+inline constexpr int32_t IDC_MEMBER_HEADING = 3216;
+inline constexpr int32_t STR_MEMBER_FORFUN_HEADING = 10518;
 
 // The message section the checks' notices use (dialog 16 when the script has none).
 inline constexpr int32_t IDD_MEMBER_NOTICE = 17;

@@ -1,5 +1,6 @@
 #include "casino/account/memberinfo.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "casino/account/idverification.h"
@@ -48,6 +49,8 @@ int32_t CMemberInfo::Run(CCommRemoteClient* link, CCommNode* infoNode, CUserProc
   m_NewMember = newMember ? 1 : 0;
   m_CountryChosen = m_NewMember ? 0 : 1;
   if (!Create(Callback)) return 0;
+  // For fun no winnings are sent anywhere: the heading says what the details are for.
+  if (!m_pLink) SetField(IDC_MEMBER_HEADING, GetMainString(STR_MEMBER_FORFUN_HEADING, Field(IDC_MEMBER_HEADING).c_str()));
   m_pDialog->Enable(0);
   if (!ReadOptions()) {
     m_pDialog.reset();
@@ -202,6 +205,11 @@ void CMemberInfo::Callback(int32_t event, int32_t, int32_t controlId, int32_t, v
     self->Command(controlId);
     return;
   }
+  if ((controlId == IDC_MEMBER_BIRTHYEAR && event == GUIMSG_TEXTCHANGED) ||
+      ((controlId == IDC_MEMBER_BIRTHMONTH || controlId == IDC_MEMBER_BIRTHDAY) && event == GUIMSG_SELCHANGE)) {
+    self->ShowTypedAge();
+    return;
+  }
   if (controlId == IDC_MEMBER_COUNTRY && event == GUIMSG_SELCHANGE) {
     if (self->m_NewMember && self->m_SelectEntryShown) self->RemoveSelectEntry();
     return;
@@ -266,6 +274,16 @@ int32_t CMemberInfo::IsTicked(int32_t controlId) const {
 void CMemberInfo::Tick(int32_t controlId, int32_t on) {
   CControlBase* control = m_pDialog ? m_pDialog->GetCtrl(controlId) : nullptr;
   if (control && control->GetState() != XGUI_DISABLED) control->SetState(on ? XGUI_CHECKED : XGUI_UNCHECKED);
+}
+
+void CMemberInfo::ShowTypedAge() {
+  TDate today{};
+  GetCurrentDate(&today);
+  const std::string year = Field(IDC_MEMBER_BIRTHYEAR);
+  const int32_t month = Selected(IDC_MEMBER_BIRTHMONTH), day = Selected(IDC_MEMBER_BIRTHDAY);
+  // While the date is not yet a whole one, the field keeps what it showed.
+  if (xCheckBirthDate(year.c_str(), month, day, today) != 0) return;
+  SetField(IDC_MEMBER_AGE, xShownAgeText(xAgeOnDate(std::atoi(year.c_str()), month, day, today)));
 }
 
 int32_t CMemberInfo::Refuse(int32_t messageId) {

@@ -129,6 +129,8 @@ class CMemberInfo : public IPlayerProtectionObserver {
   // Waits (running the program) until the client's notice is closed.
   void ShowAndWait(const char* caption, const char* text, int32_t dialogId);
   int32_t Refuse(int32_t messageId);
+  // The age of the birth date the player has typed and chosen, once it is a whole date.
+  void ShowTypedAge();
   std::string Field(int32_t controlId) const;
   void SetField(int32_t controlId, const std::string& text);
   int32_t Selected(int32_t controlId) const;

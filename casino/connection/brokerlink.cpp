@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr const char kCertificateRefused[] = "The casino's certificate could not be verified.";
+
 // The main client's notice, waited for until it closes; before there is a main client the plain
 // message window, which has no title.
 void ShowFailureNotice(const char* title, const char* text) {
@@ -74,7 +76,11 @@ int32_t BrokerLink::Connect(const char* brokerHost, int32_t brokerPort, int32_t 
     return 0;
   }
   while (m_Step < BROKER_STEP_FAILED) {
-    xHandler();
+    // The player's cancel (or a closed window) ends the wait at once, without a message.
+    if (xHandler() != 0 || xDoUserWantToQuit()) {
+      DropLinkAndNode();
+      return 0;
+    }
     Step();
     if (m_Step == 0) {
       // A link that could not be set up ends the call without a message.
@@ -119,7 +125,10 @@ void BrokerLink::Step() {
     case BROKER_STEP_ADMISSION: {
       if (!CountWithTimeout()) break;
       int32_t accepted = 0;
-      if (ReadMayEnterAnswer(accepted)) m_Step = accepted ? BROKER_STEP_REQUEST_PROCESS : BROKER_STEP_FAILED;
+      if (ReadMayEnterAnswer(accepted))
+        m_Step = accepted ? BROKER_STEP_REQUEST_PROCESS : BROKER_STEP_FAILED;
+      else
+        FailWhenLost();
       break;
     }
     case BROKER_STEP_REQUEST_PROCESS:
@@ -133,7 +142,7 @@ void BrokerLink::Step() {
       break;
     case BROKER_STEP_USER_PROCESS:
       if (!ReadUserProcessAnswer()) {
-        CountWithTimeout();
+        if (!FailWhenLost()) CountWithTimeout();
       } else if (!SwitchToUserProcess()) {
         m_Step = BROKER_STEP_FAILED;
       } else if (!StartUserProcessLink()) {
@@ -145,16 +154,22 @@ void BrokerLink::Step() {
       }
       break;
     case BROKER_STEP_PROCESS_SETTLE:
-      // The count runs on into the connection wait.
-      if (CountSettled()) m_Step = BROKER_STEP_PROCESS_CONNECTING;
+      // The count runs on into the connection wait; a connection that failed ends it at once.
+      if (PollLink() == BROKER_LINK_FAILED)
+        m_Step = BROKER_STEP_FAILED;
+      else if (CountSettled())
+        m_Step = BROKER_STEP_PROCESS_CONNECTING;
       break;
-    case BROKER_STEP_PROCESS_CONNECTING:
-      // A link that failed is caught by the send of the next step.
-      if (PollLink() == BROKER_LINK_CONNECTING)
+    case BROKER_STEP_PROCESS_CONNECTING: {
+      const int32_t state = PollLink();
+      if (state == BROKER_LINK_FAILED)
+        m_Step = BROKER_STEP_FAILED;
+      else if (state == BROKER_LINK_CONNECTING)
         CountWithTimeout();
       else if (CountSettled())
         m_Step = BROKER_STEP_PING;
       break;
+    }
     case BROKER_STEP_PING:
       xSetLoginProgressText(BROKER_STR_CHECKING);
       m_PingSentAt = xGetTime();
@@ -166,19 +181,21 @@ void BrokerLink::Step() {
       m_PassCount = 0;
       break;
     case BROKER_STEP_ECHO:
+      // The first handler calls after the connection carry the TLS handshake: a refused
+      // certificate, garbage or a close ends the link here, and the wait with it.
       if (ReadPingPong())
         m_Step = BROKER_STEP_ECHO_SETTLE;
-      else
+      else if (!FailWhenLost())
         CountWithTimeout();
       break;
     case BROKER_STEP_ECHO_SETTLE:
-      if (CountSettled()) m_Step = BROKER_STEP_REQUEST_NODE;
+      if (!FailWhenLost() && CountSettled()) m_Step = BROKER_STEP_REQUEST_NODE;
       break;
     case BROKER_STEP_REQUEST_NODE:
       m_Step = SendText(USER_PROCESS_REQUEST_NODE) && CreateInfoNode() ? BROKER_STEP_NODE_SETTLE : BROKER_STEP_FAILED;
       break;
     case BROKER_STEP_NODE_SETTLE:
-      if (CountSettled()) m_Step = BROKER_STEP_DONE;
+      if (!FailWhenLost() && CountSettled()) m_Step = BROKER_STEP_DONE;
       break;
     default:
       break;
@@ -195,6 +212,12 @@ bool BrokerLink::CountWithTimeout() {
 }
 
 bool BrokerLink::CountSettled() { return ++m_PassCount > BROKER_SETTLE_PASSES; }
+
+bool BrokerLink::FailWhenLost() {
+  if (m_pLink->IsConnected()) return false;
+  m_Step = BROKER_STEP_FAILED;
+  return true;
+}
 
 // ---- the links ----
 
@@ -304,6 +327,10 @@ int32_t BrokerLink::CreateInfoNode() {
 }
 
 void BrokerLink::ShowFailure() {
-  const char* text = m_pRefusalText ? m_pRefusalText : GetMainString(BROKER_STR_FAILED_TEXT);
+  // The broker's own words first, then the reason the link knows, then the plain failure.
+  const bool refused = m_pLink && m_pLink->GetCryptData()->m_CertificateRefused;
+  const char* text = m_pRefusalText ? m_pRefusalText
+                     : refused      ? GetMainString(BROKER_STR_CERTIFICATE, kCertificateRefused)
+                                    : GetMainString(BROKER_STR_FAILED_TEXT);
   m_ShowFailure(GetMainString(BROKER_STR_FAILED_TITLE), text);
 }

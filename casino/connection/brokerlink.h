@@ -4,6 +4,9 @@
 // Connect, which keeps the program alive by running xHandler once per pass of its loop; every
 // wait counts passes (the answer time-out is NETWORKMAXTIMEOUT of the main resources).
 //
+// A link that dies is noticed on the pass it dies; the player's cancel (the quit wish) ends the
+// call at once, without a message.
+//
 // On success the caller takes the info node and the user-process link (GetInfoNode, GetLink)
 // and then deletes this object, which drains the link first. On failure nothing this object made
 // stays: the link and the node are gone, so no link or node is left registered or polled.
@@ -45,6 +48,7 @@ inline constexpr int32_t BROKER_STR_CHECKING = 10202;
 inline constexpr int32_t BROKER_STR_FAILED_TITLE = 10203;
 inline constexpr int32_t BROKER_STR_FAILED_TEXT = 10204;
 inline constexpr int32_t BROKER_STR_USER_PROCESS = 10205;
+inline constexpr int32_t BROKER_STR_CERTIFICATE = 10206;
 
 // PollLink's answers.
 enum : int32_t { BROKER_LINK_CONNECTING = 0, BROKER_LINK_CONNECTED = 1, BROKER_LINK_FAILED = 2 };
@@ -107,6 +111,9 @@ class BrokerLink {
   bool CountWithTimeout();
   // Counts the pass; true once more than the settle passes were counted.
   bool CountSettled();
+  // A link no longer connected (its handler failed, the peer closed, the handshake was refused)
+  // fails the step at once; true then.
+  bool FailWhenLost();
   int32_t SendText(const char* text);
   // Reads one raw message after one handler call; false when none came.
   bool ReadRawText(std::string& text);

@@ -10,6 +10,7 @@
 #include "casino/installer/validationlocks.h"
 #include "casino/startup/clientresources.h"
 #include "common/updater/fversionvalidate.h"
+#include "common/updater/fvleftovers.h"
 #include "common/updater/fvmodulehandler.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/files/filehelpers.h"
@@ -163,6 +164,10 @@ int32_t LocalFileCheck() {
   try {
     if (!ValidationSkipped() && MayValidate()) {
       const std::unique_ptr<CMutex> lock = TakeValidateMutexOrThrow();
+      // A package an installer was cut off from putting into place is finished before the files
+      // are checked; what it left half written goes (while no installer runs, whose files they
+      // could be).
+      if (!IsInstallerRunning()) FVFinishInterruptedWork(".");
       result = ListReads(VALIDATION_SERVER_LIST) && ListReads(VALIDATION_INSTALLED_LIST) &&
                FVersion_ValidateFiles(VALIDATION_SERVER_LIST, VALIDATION_INSTALLED_LIST, 0, 0, 0, nullptr, 1);
     }

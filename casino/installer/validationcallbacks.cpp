@@ -102,10 +102,6 @@ void ShowMessageBox(const char* caption, const char* text) { xMessageBox(caption
 
 // ---- the check-only set ----
 
-int32_t QuietCheckProgress() {
-  PassWhenDue();
-  return 1;
-}
 int32_t GoOn() { return 1; }
 int32_t GoOnWith(int32_t) { return 1; }
 int32_t GoOnWithText(const char*) { return 1; }
@@ -165,9 +161,10 @@ void InstallValidationCallbacks() {
 void InstallCheckOnlyCallbacks() {
   FVersion_SetQuietCallbacks();
   InstallFileDefaults();
-  FVersion_SetCallBack_CheckStart(Callback_CheckStart);
+  // The check's window shows the bar moving as in a validation.
+  FVersion_SetCallBack_CheckStart(CheckStart);
   FVersion_SetCallBack_CheckEnd(Callback_CheckEnd);
-  FVersion_SetCallBack_CheckProgress(QuietCheckProgress);
+  FVersion_SetCallBack_CheckProgress(CheckProgress);
   FVersion_SetCallBack_UnpackStart(GoOnWith);
   FVersion_SetCallBack_UnpackProgress(GoOnWithText);
   FVersion_SetCallBack_UnpackEnd(GoOn);

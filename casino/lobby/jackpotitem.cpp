@@ -21,7 +21,10 @@ void JackpotItem::SetTarget(const TJackpotMoney& target, int32_t frameMs, double
     Show();
     return;
   }
-  m_Step = (target - m_Shown) * (0.95 + randomFraction) / static_cast<double>(JackpotFramesPerCount(frameMs));
+  // Divided first: the difference times the factor may pass the money's ten whole digits.
+  m_Step = (target - m_Shown) / static_cast<double>(JackpotFramesPerCount(frameMs)) * (0.95 + randomFraction);
+  // A step that cannot be had shows the target at the next frame.
+  if (m_Step.GetError() || m_Step <= TJackpotMoney()) m_Step = TJackpotMoney();
 }
 
 void JackpotItem::Count() {

@@ -111,6 +111,7 @@ int32_t JackpotWindow::ReadTexts() {
   res.FirstItem();
   const bool haveHeight = res.GetItem("MIN_WINDOW_HEIGHT", KULONG, &height, KEND);
   m_NotActiveText = DataText(res, "NOT_ACTIVE_TEXT");
+  m_NotServedText = DataText(res, "NOT_SERVED_TEXT");
   const std::string format = DataText(res, "CURRENCY_FORMAT");
   int32_t ignore = 0;
   res.FirstItem();
@@ -156,6 +157,15 @@ int32_t JackpotWindow::ReadItems() {
   }
   res.ExitDataChunk();
   return ok;
+}
+
+void JackpotWindow::ShowRealMoney() {
+  if (m_NotServedText.empty()) return;
+  for (const auto& [id, item] : m_Items) {
+    if (!item->IsFirst()) continue;
+    xSetControlText(item->GetControl(), m_NotServedText.c_str());
+    item->GetControl()->Invalidate();
+  }
 }
 
 void JackpotWindow::RestoreItems(const std::vector<SJackpotSaved>& saved) {

@@ -60,6 +60,9 @@ class JackpotWindow {
   // The record received on infoNode; anything but "Jackpots" is ignored.
   void HandleReply(CCommNode* infoNode);
   void SaveItems(std::vector<SJackpotSaved>& list) const;
+  // For real money the items that no amount reached yet read the script's NOT_SERVED_TEXT (when it
+  // has one) instead of NOT_ACTIVE_TEXT, which is meant for play for fun.
+  void ShowRealMoney();
   // Both dialogs take input again (1) or none (0).
   void EnableWindows(int32_t on);
   void ShowWindows(int32_t show);
@@ -105,6 +108,7 @@ class JackpotWindow {
   std::vector<SJackpotPick> m_Picks;
   int32_t m_MinWindowHeight = 0;
   std::string m_NotActiveText;
+  std::string m_NotServedText;
   std::string m_Format;
   int32_t m_OpenHeight = 0, m_ShutHeight = 0;
   int32_t m_Open = 0, m_Forced = 0;

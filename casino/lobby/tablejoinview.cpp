@@ -24,8 +24,6 @@
 namespace {
 constexpr char kJoinError[] = "JoinTable Joining Error";
 constexpr char kNoTable[] = "Didn't find table to join!";
-constexpr char kCommError[] = "JoinTable Communication Error";
-constexpr char kNoRecord[] = "Unable to recv KCBL Packet on InfoNode";
 // The settings' table type the view creates with.
 constexpr int32_t kViewTableType = 5;
 
@@ -226,7 +224,7 @@ void CTableJoinView::DrainInfoNode() {
   PollJackpots();
   if (!m_pInfoNode || !m_pInfoNode->IsDataAvailable()) return;
   if (!m_pInfoNode->RecvKCBLPacket()) {
-    ShowMessage(kCommError, kNoRecord);
+    ShowReceiveFailure();
     return;
   }
   TKCBLMoney balance;

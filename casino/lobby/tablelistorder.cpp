@@ -6,19 +6,18 @@ TableListEntry* TableListOrder::At(int32_t position) const {
 }
 
 int32_t TableListOrder::PositionOf(int32_t tableId) const {
-  const auto found = m_Positions.find(tableId);
-  return found == m_Positions.end() ? -1 : found->second;
+  return m_Positions.Find(tableId);
 }
 
 bool TableListOrder::Append(std::unique_ptr<TableListEntry> entry) {
-  if (!entry || !m_Positions.emplace(entry->m_TableId, Count()).second) return false;
+  if (!entry || !m_Positions.Add(entry->m_TableId, Count())) return false;
   m_Entries.push_back(std::move(entry));
   return true;
 }
 
 void TableListOrder::Clear() {
   m_Entries.clear();
-  m_Positions.clear();
+  m_Positions.Clear();
   m_Cursor = -1;
 }
 

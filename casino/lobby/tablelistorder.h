@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "casino/lobby/tableidindex.h"
 #include "casino/lobby/tablelistentry.h"
 
 class TableListOrder {
@@ -34,6 +34,6 @@ class TableListOrder {
 
  private:
   std::vector<std::unique_ptr<TableListEntry>> m_Entries;
-  std::unordered_map<int32_t, int32_t> m_Positions;
+  TableIdIndex m_Positions;
   int32_t m_Cursor = -1;
 };

@@ -1,5 +1,6 @@
 #include "casino/lobby/tableviewbase.h"
 
+#include "casino/connection/messagewindow.h"
 #include "casino/mainclient/controltext.h"
 #include "casino/startup/clientresources.h"
 #include "common/options/gametablesettings.h"
@@ -182,11 +183,16 @@ void CTableViewBase::EnableWindow(int32_t on) {
 
 int32_t CTableViewBase::IsDialogAnswered() { return m_DialogResult != 0 ? 1 : 0; }
 
+void CTableViewBase::ShowReceiveFailure() {
+  MessageWindow box(nullptr);
+  box.Show("Unable to recv KCBL Packet on InfoNode", MESSAGEWINDOW_PLAIN, "JoinTable Communication Error");
+}
+
 void CTableViewBase::DrainInfoNode() {
   if (!m_pInfoNode) return;
   while (m_pInfoNode->IsDataAvailable()) {
     if (!m_pInfoNode->RecvKCBLPacket()) {
-      xprintf("JoinTable Communication Error: Unable to recv KCBL Packet on InfoNode");
+      ShowReceiveFailure();
       return;
     }
     m_pInfoNode->RecvKCBLFree();

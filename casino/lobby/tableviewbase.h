@@ -201,6 +201,8 @@ class CTableViewBase {
   static int32_t ReadMainBool(const char* key);
   // The balance check's verdict on the player's balance (unreadable counts as too low).
   static bool BalanceBelowMinimum(const std::string& balance);
+  // A packet of the info node that could not be received, told to the player.
+  static void ShowReceiveFailure();
   void ChooseKind(int32_t kind);
   void PickKindFromGroup();
 

@@ -83,6 +83,7 @@ class CUserProcessNode {
   void PostBalanceInfo();
   void PostJoinTable();
   void PostCreateTable();
+  void PostNavigator();
 
   // The received record's item of that keyword, searched from the record's top; the cursor stays
   // on it.

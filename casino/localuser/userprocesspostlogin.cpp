@@ -26,6 +26,7 @@ void CUserProcessNode::HandlePostLogin() {
   PostBalanceInfo();
   PostJoinTable();
   PostCreateTable();
+  PostNavigator();
   // "UserQuit" needs no answer, and the items no handler names are not answered.
   m_pNode->RecvKCBLFree();
 }
@@ -66,6 +67,24 @@ void CUserProcessNode::PostGetUserInfo() {
                    u.m_Contact1, KSTRING, u.m_Contact2, KSTRING, u.m_Nickname, KSTRING, u.m_FreeText, KSTRING,
                    u.m_BirthDate, KLONG, static_cast<int32_t>(u.m_MemberNumber), KLONG, u.m_Gender, KLONG,
                    u.m_AgeShown, KLONG, u.m_IconIndex, KLONG, u.m_YesNo, KEND);
+  SendAnswer();
+}
+
+// Where the player goes is where the info desk lists him: for fun he is the one player on line,
+// by his nickname, as a casino's user list names its players.
+void CUserProcessNode::PostNavigator() {
+  if (!FindRequest("Navigator")) return;
+  int32_t place = 0;
+  RequestLong(m_pNode->m_RecvKCBL, 0, place);
+  int32_t found = 0;
+  if (!m_pDatabase->GetUserInfo(m_nUserId, m_pUser, found) || !found) {
+    DrainDbErrors();
+    return;
+  }
+  if (!BeginAnswer()) return;
+  m_pNode->NewItem("UserList", KEND);
+  m_pNode->NewItem("User", KLONG, place, KLONG, 0, KLONG, 0, KSTRING, m_pUser->m_Nickname, KSTRING, m_pUser->m_Country,
+                   KEND);
   SendAnswer();
 }
 

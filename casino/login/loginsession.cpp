@@ -95,12 +95,27 @@ void LoginSession::ShowProgressDialog() {
     return;
   }
   if (m_pLoginDialog) m_pLoginDialog->HideWindow();
-  m_pProgressDialog = MakeDialog(m_pResources, m_ProgressFirst, 0, this);
-  if (!m_pProgressDialog) m_pProgressDialog = MakeDialog(m_pResources, m_ProgressFallback, 0, this);
+  OpenProgressDialog();
+}
+
+void LoginSession::ShowCheckDialog(int32_t id) {
+  SetProgressDialogs(id, IDD_LOGIN_BUSY);
+  CloseBusyDialog();
+  m_ProgressTextId = 0;
+  m_ProgressValue = 0;
+  m_ProgressEnd = 0;
+  OpenProgressDialog();
+}
+
+void LoginSession::OpenProgressDialog() {
+  m_pProgressDialog = MakeDialog(Resources(), m_ProgressFirst, 0, this);
+  if (!m_pProgressDialog) m_pProgressDialog = MakeDialog(Resources(), m_ProgressFallback, 0, this);
   if (!m_pProgressDialog) return;
   UpdateProgressDialog();
   m_pProgressDialog->ShowWindow();
 }
+
+CResData* LoginSession::Resources() const { return m_pResources ? m_pResources : GetMainResources(); }
 
 void LoginSession::UpdateProgressDialog() {
   if (!m_pProgressDialog) return;
@@ -127,9 +142,9 @@ void LoginSession::SetProgressEnd(int32_t value) {
 }
 
 void LoginSession::ShowBusyDialog() {
-  if (!m_pBusyDialog) m_pBusyDialog = MakeDialog(m_pResources ? m_pResources : GetMainResources(), IDD_LOGIN_BUSY, 0, this);
+  if (!m_pBusyDialog) m_pBusyDialog = MakeDialog(Resources(), IDD_LOGIN_BUSY, 0, this);
   if (!m_pBusyDialog) return;
-  CResData* res = m_pResources ? m_pResources : GetMainResources();
+  CResData* res = Resources();
   const char* text = res ? res->GetResString(STR_LOGINBUSYTEXT, LOGIN_DEFAULT_BUSYTEXT) : LOGIN_DEFAULT_BUSYTEXT;
   xSetControlText(m_pBusyDialog.get(), IDC_BUSY_TEXT, text);
   m_pBusyDialog->ShowWindow();

@@ -47,6 +47,11 @@ class LoginSession : public CWinMsg {
   // In steps 2 and 3 the login dialog hidden and the progress dialog (re)made and shown; in any
   // other step an open progress dialog hidden.
   void ShowProgressDialog();
+  // A start-up check's window: the progress dialog made from section `id` (130 when that cannot
+  // be made), shown in place of the busy dialog whatever the step, with an empty text and bar, so
+  // that the check's texts and bar reach the player. ShowProgressDialog afterwards keeps it only
+  // in steps 2 and 3.
+  void ShowCheckDialog(int32_t id);
   // The busy dialog 130 with STR_LOGINBUSYTEXT; CloseBusyDialog hides it.
   void ShowBusyDialog();
   void CloseBusyDialog();
@@ -142,6 +147,9 @@ class LoginSession : public CWinMsg {
   void WriteSavedValues();
   void Notice(int32_t textId);
   void UpdateProgressDialog();
+  // The progress dialog (re)made from the first id, else the fallback, and shown.
+  void OpenProgressDialog();
+  CResData* Resources() const;
 
   // Run's parts.
   int32_t Begin(CCommRemoteClient* link, CCommNode* infoNode, CUserProcessNode* local);

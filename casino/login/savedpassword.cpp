@@ -58,7 +58,8 @@ std::string xEncodeSavedPassword(const std::string& password) {
   m += m / 4;
   m += m % 2;
   std::vector<uint8_t> bytes(4 * m, 0);
-  std::memcpy(bytes.data(), kept.data(), kept.size());
+  // An empty password makes an empty buffer, whose data may be null even for no bytes.
+  if (!kept.empty()) std::memcpy(bytes.data(), kept.data(), kept.size());
   Cipher(bytes, true);
   const int32_t length = static_cast<int32_t>(bytes.size());
   std::string text(static_cast<size_t>(UUEncodeSize(length)), '\0');

@@ -49,9 +49,12 @@ void CMainClient::RefreshBalanceDisplay() {
   }
   const LoginSession& login = *m_pLoginSession;
   if (name) {
+    // For fun the login is the machine's own account, which the player never chose: he is the
+    // nickname he gave.
+    const char* player = m_pLocalUserProcess && login.m_Nickname[0] ? login.m_Nickname : login.m_UserName;
     const int32_t size = name->GetTextBufferSize();
     std::vector<char> cut(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    CopyCut(cut.data(), cut.size(), login.m_UserName);
+    CopyCut(cut.data(), cut.size(), player);
     xSetControlText(name, cut.data());
   }
   if (login.m_bBalanceValid) SetLobbyMoney(IDC_LOBBY_BALANCE, login.m_Balance, kBalanceSize);

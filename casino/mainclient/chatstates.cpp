@@ -1,6 +1,6 @@
 // States 12 and 13: the lobby chat for real money. The chat client is made and started on the
 // chat host, then connected to the lobby's channel; a chat that never connects costs a bounded
-// number of passes and the lobby opens without it.
+// number of passes, one that is refused none, and the lobby opens without it.
 #include <new>
 
 #include "casino/login/loginsession.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kChatConnectPasses = 2000;
 constexpr int32_t kWarningIcon = 1;
 
-enum EChatConnect : int32_t { CHAT_NOT_YET = 0, CHAT_CONNECTED = 1, CHAT_CONNECTING = 2 };
+enum EChatConnect : int32_t { CHAT_REFUSED = 0, CHAT_CONNECTED = 1, CHAT_CONNECTING = 2 };
 
 void ShowChatFailure(const char* text) {
   ShowClientMessage(GetMainString(STR_MODULE_ERROR, "MainClient Error!"), text, kWarningIcon);
@@ -58,7 +58,8 @@ int32_t CMainClient::StateChatConnect() {
     m_nState = MC_SYSINFO;
     return 1;
   }
-  if ((result == CHAT_NOT_YET || result == CHAT_CONNECTING) && ++m_nChatRetries < kChatConnectPasses) return 1;
+  // Only a connection still under way is waited for: a refused one (0) is the answer already.
+  if (result == CHAT_CONNECTING && ++m_nChatRetries < kChatConnectPasses) return 1;
   ShowChatFailure(GetMainString(STR_CHAT_CONNECT_FAILED, "Unable to connect to chatserver"));
   m_nState = MC_SYSINFO;
   return 1;

@@ -266,8 +266,9 @@ int32_t CMainClient::LoadPlayerIcons(CResData& res) {
   return 1;
 }
 
-// The lobby keeps nothing of the screen yet when the start screen opens.
-void CMainClient::PrepareLobbyDrawing() {}
+// The palette the lobby is drawn with is kept from the start: whatever a game or a module leaves
+// on the screen, the lobby can set its own back.
+void CMainClient::PrepareLobbyDrawing() { SaveLobbyPalette(); }
 
 int32_t CMainClient::LoadMessageResources() {
   m_pMessageRes.reset(new (std::nothrow) CTranslateMessage);

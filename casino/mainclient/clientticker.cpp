@@ -38,7 +38,10 @@ int32_t CMainClient::Ticker() {
   if (g_PassObserver) g_PassObserver(*this);
   // A page whose opener found no browser is told as one that could not be opened at once.
   ReportFailedPages();
-  if (!RunState()) return 0;
+  if (!RunState()) {
+    NoteTheEnd();
+    return 0;
+  }
   // The join view and the play history read the node themselves while they run.
   if ((m_nState != MC_JOINWAIT && m_nState != MC_HISTORYRUN) || IsVariantClient() == 1) HandleInfoNodeReplies();
   if (m_pServerMessage && m_pServerMessage->m_QuitRequest) {
@@ -46,6 +49,14 @@ int32_t CMainClient::Ticker() {
     xSetUserWantToQuit(1);
   }
   return 1;
+}
+
+// The ends a player or a restart asked for are orderly; any other is a failure of the client's own
+// files, which the program then tells.
+void CMainClient::NoteTheEnd() {
+  const bool orderly = m_nState == MC_USERQUIT || m_nState == MC_WAITRESTART || m_bRestartClient ||
+                       (m_nState == MC_STARTUP && m_nStartupStep >= MC_STEP_DONE);
+  m_bEndedOnAFailure = orderly ? 0 : 1;
 }
 
 void CMainClient::TickLinks() {

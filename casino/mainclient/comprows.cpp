@@ -10,12 +10,13 @@ void Append(std::string& text, const std::string& field, size_t room) {
   if (text.size() < room) text.append(field, 0, room - text.size());
 }
 
-// Pads the text until it is at least column pixels wide. Pads are counted from the width one of
-// them adds, then checked: a font whose pad has no width, or a full text, ends the padding.
-void PadTo(std::string& text, int32_t column, size_t room, const TCompTextWidth& width) {
-  for (int32_t now = width(text); now < column && text.size() < room;) {
+// Pads the text until its width plus `extra` is at least column pixels. Pads are counted from the
+// width one of them adds, then checked: a font whose pad has no width, or a full text, ends the
+// padding.
+void PadTo(std::string& text, int32_t column, int32_t extra, size_t room, const TCompTextWidth& width) {
+  for (int32_t now = width(text) + extra; now < column && text.size() < room;) {
     text += COMP_PAD;
-    const int32_t step = width(text) - now;
+    const int32_t step = width(text) + extra - now;
     if (step <= 0) {
       text.pop_back();
       return;
@@ -23,7 +24,7 @@ void PadTo(std::string& text, int32_t column, size_t room, const TCompTextWidth&
     const int32_t left = column - (now + step);
     const size_t more = left > 0 ? static_cast<size_t>((left + step - 1) / step) : 0;
     text.append(std::min(more, room - text.size()), COMP_PAD);
-    now = width(text);
+    now = width(text) + extra;
   }
 }
 }  // namespace
@@ -47,10 +48,9 @@ std::vector<SCompRow> xReadCompRows(CKCBL& record, const char* keyword, const SC
 std::string xCompRowText(const SCompRow& row, const SCompRowLayout& layout, const TCompTextWidth& width) {
   const size_t room = static_cast<size_t>(layout.m_TextSize - 1);
   std::string text;
-  Append(text, row.m_Fields[0], room);
-  for (int32_t i = 1; i < layout.m_Fields; ++i) {
-    PadTo(text, layout.m_Columns[i], room, width);
+  for (int32_t i = 0; i < layout.m_Fields; ++i) {
     Append(text, row.m_Fields[i], room);
+    if (layout.m_Pads[i] > 0) PadTo(text, layout.m_Pads[i], i > 0 ? width(row.m_Fields[i]) : 0, room, width);
   }
   return text;
 }

@@ -127,8 +127,9 @@ void CMainClient::ReplyReferAFriend(CKCBL& record) {
   char text[kReferTextSize] = {};
   CopyCut(text, sizeof text, RequestText(record, 1));
   const char* caption = GetMainString(STR_REFER_CAPTION, "");
+  // The reply's own text is what the player reads; a reply without one says the invitation went.
   if (success)
-    ShowClientMessageEx(caption, GetMainString(STR_REFER_SENT, text), kIconInformation, IDD_REFER_NOTICE);
+    ShowClientMessageEx(caption, *text ? text : GetMainString(STR_REFER_SENT, ""), kIconInformation, IDD_REFER_NOTICE);
   else
     ShowClientMessage(caption, text, kIconError);
   m_nReferFriendResult = 0;

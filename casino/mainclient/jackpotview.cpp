@@ -14,6 +14,7 @@ int32_t CMainClient::OpenJackpotView(int32_t reopen) {
   CloseJackpotView();
   std::unique_ptr<JackpotWindow> window(new (std::nothrow) JackpotWindow);
   if (!window || !window->Create(kJackpotViewScript, m_JackpotSaved)) return 0;
+  if (m_nMoneyMode == MONEY_REAL) window->ShowRealMoney();
   m_pJackpotWindow = std::move(window);
   return 1;
 }

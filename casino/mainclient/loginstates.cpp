@@ -4,6 +4,7 @@
 
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/mainclient.h"
+#include "casino/startup/campaigncode.h"
 #include "casino/startup/campaignfile.h"
 #include "casino/startup/clientresources.h"
 #include "common/options/options.h"
@@ -15,7 +16,16 @@ constexpr const char kMainOptions[] = "Main";
 
 int32_t CMainClient::StateCampaign() {
   char code[CAMPAIGN_CODE_MAX + 1];
-  m_nState = ReadCampaignFile(code) ? MC_LOGINDIALOG : MC_USERQUIT;
+  if (ReadCampaignFile(code)) {
+    m_nState = MC_LOGINDIALOG;
+    return 1;
+  }
+  // A start that passed the start screen by (the command line's words) never met its campaign
+  // step: it is taken here, so that a fresh installation gets its file (a blank code where the
+  // installation asks for none, else the player's) instead of ending without a word.
+  CMilesSample* click = m_bSoundEffects && m_pSamples ? m_pSamples->FindSample(LOBBYSOUND_CLICK) : nullptr;
+  CampaignCodeDialog dialog;
+  m_nState = dialog.Run(click) ? MC_LOGINDIALOG : MC_USERQUIT;
   return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "casino/mainclient/mainclientvariant.h"
 #include "casino/mainclient/trelvanelibrary.h"
 #include "casino/startup/appinit.h"
+#include "casino/startup/cinappendix.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
 #include "common/info/countrylist.h"
@@ -89,6 +90,8 @@ CMainClient::~CMainClient() {
   if (m_pLocalUserProcess) m_pLocalUserProcess->Exit();
   delete m_pLocalUserProcess;
   delete m_pServerMessage;
+  // The customer number's key appendix was this client's setting.
+  xSetCinAppendix(nullptr);
   m_CashierPair = SCashierPair{};
   // Samples before the music: both stand on the sound device, the music on nothing else.
   m_pSamples.reset();
@@ -127,21 +130,23 @@ const LightSequence* CMainClient::GetAnimator(int32_t n) const {
   return n >= 0 && n < GetAnimatorCount() ? m_Animators[static_cast<size_t>(n)].get() : nullptr;
 }
 
-int32_t ReadClientType() {
+bool ReadClientType(int32_t& type) {
   CResData names;
-  if (!names.Load(NAMES_SCRIPT)) return 0;
-  int32_t type = 0;
+  if (!names.Load(NAMES_SCRIPT)) return false;
+  type = 0;
   if (names.EnterDataChunk()) {
     if (!names.GetItem("TYPEOFCLIENT", KLONG, &type, KEND)) type = 0;
     names.ExitDataChunk();
   }
   names.Free();
-  return type;
+  return true;
 }
 
 CMainClient* CreateMainClient() {
   if (g_pClient) return g_pClient;
-  g_pClient = g_pMaker ? g_pMaker() : MakeClientOfType(ReadClientType());
+  int32_t type = 0;
+  if (!ReadClientType(type)) return nullptr;
+  g_pClient = g_pMaker ? g_pMaker() : MakeClientOfType(type);
   return g_pClient;
 }
 

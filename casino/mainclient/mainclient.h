@@ -518,6 +518,8 @@ class CMainClient : public CTimer {
   int32_t m_nDialogResult = 0;
   // The exit request that `main` reads after the loop.
   int32_t m_bRestartClient = 0;
+  // The ticker ended the run on a failure of the client's own (not the player's or a restart's end).
+  int32_t m_bEndedOnAFailure = 0;
   int32_t m_bReturnToCaller = 0;
   int32_t m_nPokerClientChoice = -1;
   // Node logs.
@@ -591,6 +593,7 @@ class CMainClient : public CTimer {
 
   // The pass around the states.
   void TickLinks();
+  void NoteTheEnd();
   void TickMusicCountdown();
   int32_t RunState();
   // States and the steps of MC_STARTUP; each 0 ends the program's loop.
@@ -609,6 +612,8 @@ class CMainClient : public CTimer {
   // of an earlier session (resumestate.cpp).
   int32_t StateConnectInfo();
   int32_t StateModuleList();
+  void OpenCheckWindow(int32_t section);
+  void CloseCheckWindow();
   int32_t ReadGamesList();
   void MakeInstallerLink();
   int32_t StateResumeTable();
@@ -812,7 +817,8 @@ using TClientPassObserver = void (*)(const CMainClient& client);
 void SetClientPassObserver(TClientPassObserver observer);
 
 // The process's client, made on first use (the class named by TYPEOFCLIENT of "xrs/common.xrs");
-// null when it cannot be made. Deleting the client lets the next call make a new one.
+// null when that script cannot be loaded or the client cannot be made. Deleting the client lets
+// the next call make a new one.
 CMainClient* CreateMainClient();
 // The process's client, or null.
 CMainClient* GetMainClient();
@@ -820,5 +826,6 @@ CMainClient* GetMainClient();
 // makes the class TYPEOFCLIENT names.
 using TMainClientMaker = CMainClient* (*)();
 void SetMainClientMaker(TMainClientMaker maker);
-// TYPEOFCLIENT of "xrs/common.xrs": 0 when the script or the item is missing.
-int32_t ReadClientType();
+// TYPEOFCLIENT of "xrs/common.xrs" (0 when the item is missing); false when the script cannot
+// be loaded.
+bool ReadClientType(int32_t& type);

@@ -38,6 +38,12 @@ int32_t CMainClient::StateMemberInfo() {
     m_nState = MC_JOINTABLE;
     return 1;
   }
+  // Opened from the info desk, the details go back to it: it stays over the greyed lobby, and its
+  // own close brings the lobby back.
+  if (m_pInfoDesk) {
+    m_nState = MC_INFODESKOPEN;
+    return 1;
+  }
   SetLobbyActive(1);
   PlayLobbySound(LOBBYSOUND_MENU, 0);
   m_nState = MC_LOBBY;

@@ -6,10 +6,11 @@
 #include <new>
 #include <string>
 
-#include "casino/connection/loginprogress.h"
 #include "casino/installer/installerlink.h"
 #include "casino/installer/startupvalidation.h"
 #include "casino/installer/validationcallbacks.h"
+#include "casino/login/loginids.h"
+#include "casino/login/loginsession.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/relaunch.h"
 #include "common/tables/servermsg.h"
@@ -21,18 +22,16 @@
 #include "ostrel/system/globals.h"
 
 namespace {
-// The login session's busy texts of the two states.
-constexpr int32_t kBusyConnectInfo = 4040;
-constexpr int32_t kBusyModuleList = 120;
-
 std::string Text(const char* text) { return text ? text : ""; }
 int32_t Port(const char* text) { return text ? std::atoi(text) : 0; }
 }  // namespace
 
 int32_t CMainClient::StateConnectInfo() {
-  xSetLoginProgressText(kBusyConnectInfo);
+  OpenCheckWindow(IDD_LOGIN_CHECK);
   CMilesSample* click = m_bSoundEffects && m_pSamples ? m_pSamples->FindSample(LOBBYSOUND_CLICK) : nullptr;
-  if (!ConnectAndValidate(click)) {
+  const int32_t valid = ConnectAndValidate(click);
+  CloseCheckWindow();
+  if (!valid) {
     // The player was told why; he chooses again where he chose real money.
     ReturnToStartScreen();
     return 1;
@@ -61,8 +60,10 @@ int32_t CMainClient::StateConnectInfo() {
 }
 
 int32_t CMainClient::StateModuleList() {
-  xSetLoginProgressText(kBusyModuleList);
-  if (!LocalFileCheck()) {
+  OpenCheckWindow(IDD_LOGIN_MODULES);
+  const int32_t complete = LocalFileCheck();
+  CloseCheckWindow();
+  if (!complete) {
     m_nState = MC_USERQUIT;
     return 1;
   }
@@ -72,6 +73,17 @@ int32_t CMainClient::StateModuleList() {
   MakeInstallerLink();
   m_nState = m_nMoneyMode == MONEY_FORFUN ? MC_LOGIN : MC_BROKER;
   return 1;
+}
+
+// The check's texts and bar go to the login's window 140, which shows them in its progress dialog:
+// while a check runs that dialog is the check's own section.
+void CMainClient::OpenCheckWindow(int32_t section) {
+  if (m_pLoginSession) m_pLoginSession->ShowCheckDialog(section);
+}
+
+// Afterwards the progress dialog stays only where the login wants it (the player pressed OK).
+void CMainClient::CloseCheckWindow() {
+  if (m_pLoginSession) m_pLoginSession->ShowProgressDialog();
 }
 
 int32_t CMainClient::ReadGamesList() {

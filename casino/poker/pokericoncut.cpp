@@ -14,7 +14,7 @@ bool PokerIconCellOf(const SPlayerIconSheet& sheet, int32_t iconCode, SPlayerIco
   } else {
     return false;
   }
-  cell.m_X = cell.m_Number * (sheet.m_Width + 1) + 1;
-  cell.m_Y = cell.m_Row * (sheet.m_Height + 1) + 1;
+  cell.m_X = cell.m_Number * sheet.m_Width;
+  cell.m_Y = cell.m_Row * sheet.m_Height;
   return true;
 }

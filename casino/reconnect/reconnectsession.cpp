@@ -102,18 +102,22 @@ void ReconnectSession::Send(const char* keyword, bool withOne) {
   m_pInfoNode->SendKCBLPacket();
 }
 
+bool ReconnectSession::Holds(CKCBL& record, const char* keyword) {
+  record.MainChunk();
+  record.FirstItem();
+  return record.FindItem(keyword) != 0;
+}
+
 void ReconnectSession::ReadAnswers() {
   if (!m_pInfoNode->IsDataAvailable()) return;
   if (!m_pInfoNode->RecvKCBLPacket()) return;
   CKCBL& record = m_pInfoNode->m_RecvKCBL;
   record.RestartMode(1);
   record.MainChunk();
-  record.FirstItem();
-  if (record.FindItem("ReconnectAnswer")) {
-    ReadReconnectAnswer(record);
-  } else if (record.FindItem("ReconnectCreated")) {
-    ReadReconnectCreated(record);
-  } else if (record.FindItem("DeleteReconnect")) {
+  // Every answer the packet holds acts, in this order; a failure's message ends the reading.
+  if (Holds(record, "ReconnectAnswer")) ReadReconnectAnswer(record);
+  if (!m_bEnded && Holds(record, "ReconnectCreated")) ReadReconnectCreated(record);
+  if (!m_bEnded && Holds(record, "DeleteReconnect")) {
     m_bRestored = 0;
     m_nStep = STEP_FINISHED;
   }

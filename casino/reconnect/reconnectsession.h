@@ -70,6 +70,8 @@ class ReconnectSession {
   // One pass of the loop; false once the session ends (with m_nResult).
   bool Pass(CCommRemoteClient* link, InstallerLink* installer);
   bool WaitCounted();
+  // The record's main chunk holds the item; the cursor on it.
+  static bool Holds(CKCBL& record, const char* keyword);
   void ReadAnswers();
   void ReadReconnectAnswer(CKCBL& record);
   void ReadReconnectCreated(CKCBL& record);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "casino/startup/clientgraphics.h"
+#include "casino/startup/clientmain.h"
 #include "casino/startup/clientresources.h"
 #include "casino/startup/leftovertables.h"
 #include "casino/startup/relaunch.h"
@@ -17,7 +18,9 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/otherwindows.h"
 #include "ostrelcomm/commlib.h"
+#include "ostrelcomm/tls.h"
 #include "platform/display/display.h"
+#include "platform/files/resolver.h"
 
 namespace {
 // Runs work on the player's options as the option script names them, then saves them. 0 when
@@ -46,6 +49,27 @@ int32_t ReadScreenMode(bool& fullScreen) {
     fullScreen = mode != OPTION_WINDOWMODE;
     return true;
   });
+}
+
+constexpr char kAuthorityUnreadable[] =
+    "The casino's certificate authority file cannot be read. Please install the casino again.";
+
+// Whether the application named the authority the links trust (and forgets it at its exit).
+bool g_AuthorityNamed = false;
+
+// The operator's authority, where the main resources name one, becomes the only one the TLS links
+// of the casino and its modules trust; without one the trust stays as it is. False when it is
+// named and cannot be read: every link would then fail, and the player had better hear why at
+// once.
+bool TrustTheOperatorsAuthority() {
+  const std::string& name = GetClientSettings().m_OperatorAuthority;
+  if (name.empty()) return true;
+  if (!PlatformFileExists(name.c_str())) {
+    xprintf("InitApplication: the operator's authority %s cannot be read", name.c_str());
+    return false;
+  }
+  g_AuthorityNamed = xSetTlsTrustFile(PlatformResolvePath(name.c_str()).c_str()) != 0;
+  return g_AuthorityNamed;
 }
 
 int32_t StartError(const char* caption, const char* text) {
@@ -85,7 +109,7 @@ int32_t InitApplication(int32_t, char**) {
   SetApplicationName(" ");
   if (!xInit() || !xCommStartup(glb, sglb)) return 0;
   bool fullScreen = false;
-  if (!ReadScreenMode(fullScreen)) return 0;
+  if (!ReadScreenMode(fullScreen)) return StartError(CLIENT_END_CAPTION, CLIENT_BROKEN_INSTALLATION);
   const int32_t type = fullScreen ? SCREENTYPE_FULLSCREEN : SCREENTYPE_WINDOW;
   // A display without full-screen video lists no full-screen screen: that start failed too.
   if (!FindScreenMode(type))
@@ -96,7 +120,8 @@ int32_t InitApplication(int32_t, char**) {
                       : StartError("Error: Minimum resolution", "Desktop display area is to small!");
   }
   DeleteLeftoverTableFiles();
-  if (!LoadClientResources()) return 0;
+  if (!LoadClientResources()) return StartError(CLIENT_END_CAPTION, CLIENT_BROKEN_INSTALLATION);
+  if (!TrustTheOperatorsAuthority()) return StartError(CLIENT_END_CAPTION, kAuthorityUnreadable);
   if (!fullScreen) ShapeWindow(GetClientSettings().m_WindowStyle);
   SetWindowTitle();
   SetupClientGraphics(GetMainResources());
@@ -108,6 +133,8 @@ int32_t InitApplication(int32_t, char**) {
 int32_t ExitApplication() {
   ReleaseClientGraphics();
   FreeClientResources();
+  if (g_AuthorityNamed) xSetTlsTrustFile(nullptr);
+  g_AuthorityNamed = false;
   xCommClosedown();
   xExit();
   return 1;

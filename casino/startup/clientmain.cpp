@@ -1,6 +1,5 @@
 #include "casino/startup/clientmain.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,9 @@
 #include "platform/display/display.h"
 
 namespace {
+constexpr char kCommandLineRefused[] =
+    "The casino was started with words it cannot use. Please start it again from its shortcut.";
+
 void ShowVersions() {
   xShowVersionInfo("Version Info: Main Client v3.0", __DATE__ ", " __TIME__);
   xShowVersionInfoOstrel();
@@ -37,14 +39,17 @@ SExitRequest RunClient(CMainClient& client, const SClientCommandLine& line, int3
   const SConnectionValues& c = line.m_Connection;
   if (!client.StartUp(c.m_ServerHost.c_str(), c.m_ServerPort, c.m_ChatHost.c_str(), c.m_ChatPort,
                       c.m_CashierHost.c_str(), c.m_CashierPort, c.m_Proxy ? c.m_Proxy->c_str() : nullptr,
-                      StartResourceId(line), 0))
+                      StartResourceId(line), 0)) {
+    ShowBrokenInstallation();
     return request;
+  }
   if (debugFlag) client.m_bLog = 1;
   xLogStartupSuccess();
   // The loop ends when the client says so, not when xHandler reports the quit flag.
   do {
     xHandler();
   } while (client.Ticker());
+  if (client.m_bEndedOnAFailure) ShowBrokenInstallation();
   request.m_RestartClient = client.m_bRestartClient != 0;
   request.m_VariantClient = request.m_RestartClient && client.IsVariantClient() == 1;
   request.m_ReturnToCaller = client.m_bReturnToCaller != 0;
@@ -62,6 +67,13 @@ int32_t StartResourceId(const SClientCommandLine& line) {
 
 void ShowEarlyMessage(const char* caption, const char* text) { PlatformShowMessage(caption, text); }
 
+void ShowBrokenInstallation() {
+  CResData* res = GetMainResources();
+  const char* text = res ? res->GetResString(CLIENT_BROKEN_INSTALLATION_STRING, CLIENT_BROKEN_INSTALLATION)
+                         : CLIENT_BROKEN_INSTALLATION;
+  ShowEarlyMessage(CLIENT_END_CAPTION, text);
+}
+
 int32_t ClientMain(int32_t argc, char** argv) {
   const int32_t debugFlag = ReadClientDebugOptions();
   if (AcquireSingleInstance() != 0 && !debugFlag) {
@@ -73,7 +85,10 @@ int32_t ClientMain(int32_t argc, char** argv) {
   }
   // Read before any window opens: a refused command line ends the program without one.
   SClientCommandLine line;
-  if (!ReadClientCommandLine(std::vector<std::string>(argv, argv + (argc > 0 ? argc : 0)), line)) return 0;
+  if (!ReadClientCommandLine(std::vector<std::string>(argv, argv + (argc > 0 ? argc : 0)), line)) {
+    ShowEarlyMessage(CLIENT_END_CAPTION, kCommandLineRefused);
+    return 0;
+  }
   if (!InitApplication(argc, argv)) {
     ExitApplication();
     return 0;
@@ -88,6 +103,8 @@ int32_t ClientMain(int32_t argc, char** argv) {
     request = RunClient(*client, line, debugFlag);
     delete client;
     xHandler();
+  } else {
+    ShowBrokenInstallation();
   }
   ExitApplication();
   return StartRelaunch(ChooseRelaunch(request, line, pokerClients.get(), pokerCount));

@@ -7,6 +7,12 @@
 struct SClientCommandLine;
 
 inline constexpr const char CLIENT_ALREADY_RUNNING[] = "A Vorrin gaming software is already running on this computer!";
+// The end of a run that could not go on for want of its own files (the main resources' string by
+// that name, else the text here), under the caption.
+inline constexpr const char CLIENT_END_CAPTION[] = "Vorrin Casino";
+inline constexpr const char CLIENT_BROKEN_INSTALLATION_STRING[] = "STR_BROKEN_INSTALLATION";
+inline constexpr const char CLIENT_BROKEN_INSTALLATION[] =
+    "The casino cannot go on: some of its files are missing or damaged. Please install it again.";
 
 // argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
 // and when another client runs; 0 when the command line is refused, the application cannot
@@ -19,3 +25,5 @@ int32_t StartResourceId(const SClientCommandLine& line);
 
 // A message box of the time before the application's window exists (the desktop's own).
 void ShowEarlyMessage(const char* caption, const char* text);
+// The early end of a run that lacks its files, told in that box.
+void ShowBrokenInstallation();

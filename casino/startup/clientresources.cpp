@@ -8,6 +8,9 @@
 #include "ostrel/system/debug.h"
 
 namespace {
+// The longest authority file name read.
+constexpr int32_t kAuthorityNameLength = 259;
+
 std::unique_ptr<CResData> g_pBase;
 std::unique_ptr<CResData> g_pMain;
 SClientSettings g_Settings;
@@ -27,6 +30,10 @@ SClientSettings ReadSettings(CResData& res) {
   s.m_OfflineLog = res.GetItem("OFFLINE_LOG", KBOOL, &offline, KEND) && offline ? 1 : 0;
   if (res.FindItem("WINDOW_TITLEBAR")) s.m_WindowStyle |= 1;
   if (res.FindItem("WINDOW_FRAME")) s.m_WindowStyle |= 2;
+  char authority[kAuthorityNameLength + 1] = {};
+  res.FirstItem();
+  if (res.GetItem("OPERATORAUTHORITY", KSTRING, kAuthorityNameLength, authority, KEND))
+    s.m_OperatorAuthority = authority;
   res.ExitDataChunk();
   return s;
 }

@@ -24,6 +24,9 @@ struct SClientSettings {
   int32_t m_OfflineLog = 0;
   // Window style flags of a windowed start: 1 with WINDOW_TITLEBAR, 2 with WINDOW_FRAME.
   uint32_t m_WindowStyle = 0;
+  // OPERATORAUTHORITY: the operator's certificate authority file (PEM, from the program folder),
+  // the one authority the client's TLS links trust once it is named; empty: the system's store.
+  std::string m_OperatorAuthority;
 };
 
 // Null while not loaded.

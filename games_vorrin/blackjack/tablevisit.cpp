@@ -74,14 +74,14 @@ int32_t AwaitServedTable(CBlackJackClientTable& client, CCommRemoteClient& link)
   SetMinimumFrameTime(KAVO_FRAME_MS);
   const uint32_t start = xGetTime();
   for (;;) {
-    if (!LinkStillStands(link)) return 0;
+    if (!LinkStillStands(link)) return KAVO_TABLE_GONE;
     if (FarSideKnows(link, client.GetSlotAllocNode()) && FarSideKnows(link, client.GetPlayerNode()) &&
         FarSideKnows(link, client.GetTableNode()))
-      return 1;
-    if (xTimeDiff(start, xGetTime()) >= KAVO_SERVED_TABLE_WAIT_MS) return 0;
+      return KAVO_TABLE_SERVED;
+    if (xTimeDiff(start, xGetTime()) >= KAVO_SERVED_TABLE_WAIT_MS) return KAVO_TABLE_NOT_SERVED;
     if (const int32_t quit = xHandler()) {
       PlatformPostQuit(quit);
-      return 0;
+      return KAVO_TABLE_GONE;
     }
   }
 }
@@ -136,7 +136,15 @@ int32_t RunVisit(int32_t tableId, const char* userName, const SKavoVisitArgs& ar
   if (chat) JoinTableChannel(*chat, tableId);
   client.SetUserName(userName);
   if (flags.m_Remote) {
-    if (!args.m_pLink || !AwaitServedTable(client, *args.m_pLink)) return 0;
+    const int32_t served = args.m_pLink ? AwaitServedTable(client, *args.m_pLink) : KAVO_TABLE_GONE;
+    // Nobody serves the table behind a link that stands: the player hears so and goes back to the
+    // lobby, rather than through the casino's restart that a lost link calls for.
+    if (served == KAVO_TABLE_NOT_SERVED) {
+      SetFlip(1);
+      client.TellNotServed();
+      return KAVO_RESULT_LEFT;
+    }
+    if (served != KAVO_TABLE_SERVED) return 0;
   } else {
     CBlackJackServerTable* server = nullptr;
     const int32_t started = StartServerTable(server, type, tableId, client, args.m_PlayerId, flags);

@@ -74,7 +74,8 @@ int32_t CCashierClientApp::Run() {
     case CASHIER_RUN_LEAVEWAIT:
       if (m_LeaveAnswer == 0) break;
       CloseStatusWindow();
-      m_RunState = m_LeaveAnswer == CASHIER_LEAVE_ANSWER_LEAVE ? CASHIER_RUN_QUIT : CASHIER_RUN_WINDOW;
+      // Back returns to a window that stands; once it has ended there is nothing to go back to.
+      m_RunState = m_LeaveAnswer == CASHIER_LEAVE_ANSWER_LEAVE || !m_pCashierWindow ? CASHIER_RUN_QUIT : CASHIER_RUN_WINDOW;
       m_LeaveAnswer = 0;
       xSetUserWantToQuit(0);
       break;

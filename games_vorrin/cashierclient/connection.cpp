@@ -7,6 +7,7 @@
 #include "messagewindows.h"
 #include "rawmessages.h"
 #include "ostrel/base/types.h"
+#include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/clock.h"
@@ -21,8 +22,6 @@
 namespace {
 constexpr char kCreateConnection[] = "CConnection::CreateConnection()";
 constexpr char kCreateNode[] = "CConnection::CreateNode";
-
-void IgnoreEvents(int32_t, int32_t, int32_t, int32_t, void*) {}
 
 void Require(bool done, const char* method, const char* message, const char* source = __builtin_FILE(),
              int32_t line = __builtin_LINE()) {
@@ -72,7 +71,7 @@ int32_t CConnection::Connect(const char* host, int32_t port, const TCashierProxy
 
 int32_t CConnection::OpenStatusWindow() {
   if (!m_pStatusWindow) m_pStatusWindow = new (std::nothrow) CDialog;
-  if (!m_pStatusWindow || !m_pStatusWindow->Create(m_pResData, CASHIER_STATUS_WINDOW, IgnoreEvents, 0, this)) {
+  if (!m_pStatusWindow || !m_pStatusWindow->Create(m_pResData, CASHIER_STATUS_WINDOW, StatusEvents, 0, this)) {
     delete m_pStatusWindow;
     m_pStatusWindow = nullptr;
     return 0;
@@ -131,6 +130,16 @@ int32_t CConnection::CreateNode() {
   }
 }
 
+void CConnection::StatusEvents(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
+  if (event == GUIMSG_COMMAND && controlId == XCNTRL_CLOSE && user) static_cast<CConnection*>(user)->Cancel();
+}
+
+void CConnection::Cancel() {
+  if (m_State >= CONNECTION_FAILED) return;
+  m_Cancelled = 1;
+  m_State = CONNECTION_FAILED;
+}
+
 int32_t CConnection::GetLinkState() {
   if (!m_pLink) return CASHIER_LINK_FAILED;
   if (m_pLink->IsConnected()) return CASHIER_LINK_CONNECTED;
@@ -178,8 +187,11 @@ int32_t CConnection::Handler() {
       StepServerAnswer();
       break;
     case CONNECTION_PROCESS_SETTLE:
-      // The count runs on into the connection wait.
-      if (Settled()) m_State = CONNECTION_PROCESS_CONNECTING;
+      // The count runs on into the connection wait; a connection that failed ends it at once.
+      if (GetLinkState() == CASHIER_LINK_FAILED)
+        m_State = CONNECTION_FAILED;
+      else if (Settled())
+        m_State = CONNECTION_PROCESS_CONNECTING;
       break;
     case CONNECTION_PROCESS_CONNECTING:
       StepProcessConnecting();
@@ -194,7 +206,7 @@ int32_t CConnection::Handler() {
       StepEcho();
       break;
     case CONNECTION_ECHO_SETTLE:
-      if (Settled()) m_State = CONNECTION_REQUEST_NODE;
+      if (!FailWhenLost() && Settled()) m_State = CONNECTION_REQUEST_NODE;
       break;
     case CONNECTION_REQUEST_NODE:
       // The pause that follows gives the process the time to stand up its node before the login
@@ -203,7 +215,7 @@ int32_t CConnection::Handler() {
       m_Counter = 0;
       break;
     case CONNECTION_NODE_SETTLE:
-      if (Settled()) m_State = CONNECTION_READY;
+      if (!FailWhenLost() && Settled()) m_State = CONNECTION_READY;
       break;
     default:
       break;
@@ -214,7 +226,10 @@ int32_t CConnection::Handler() {
 void CConnection::StepAdmission() {
   if (!CountUpTo()) return;
   std::string reply;
-  if (!ReadRaw(reply)) return;
+  if (!ReadRaw(reply)) {
+    FailWhenLost();
+    return;
+  }
   if (RawBegins(reply.data(), static_cast<uint32_t>(reply.size()), CASHIER_RAW_YES)) {
     m_State = CONNECTION_REQUEST_SERVER;
     return;
@@ -227,7 +242,7 @@ void CConnection::StepServerAnswer() {
   std::string reply, host;
   int32_t port = 0;
   if (!ReadRaw(reply) || !ParseCashierServerReply(reply.data(), static_cast<uint32_t>(reply.size()), host, port)) {
-    CountToReach();
+    if (!FailWhenLost()) CountToReach();
     return;
   }
   m_ProcessHost = host;
@@ -254,8 +269,10 @@ void CConnection::SwitchToProcess() {
 }
 
 void CConnection::StepProcessConnecting() {
-  // A link that failed is caught by the probe's send.
-  if (GetLinkState() == CASHIER_LINK_CONNECTING)
+  const int32_t link = GetLinkState();
+  if (link == CASHIER_LINK_FAILED)
+    m_State = CONNECTION_FAILED;
+  else if (link == CASHIER_LINK_CONNECTING)
     CountToReach();
   else if (Settled())
     m_State = CONNECTION_PINGPONG;
@@ -269,12 +286,20 @@ void CConnection::StepEcho() {
     m_Counter = 0;
     return;
   }
-  CountToReach();
+  // The first handler calls after the connection carry the TLS handshake: a refused certificate,
+  // garbage or a close ends the link here.
+  if (!FailWhenLost()) CountToReach();
 }
 
 // ---- counting ----
 
 bool CConnection::Settled() { return ++m_Counter > CONNECTION_SETTLE_CALLS; }
+
+bool CConnection::FailWhenLost() {
+  if (m_pLink && m_pLink->IsConnected()) return false;
+  m_State = CONNECTION_FAILED;
+  return true;
+}
 
 bool CConnection::CountUpTo() {
   if (++m_Counter <= CashierNetworkMaxTimeout()) return true;
@@ -315,8 +340,11 @@ int32_t CConnection::CloseStatus() {
     m_pStatusWindow = nullptr;
   }
   if (IsReady()) return 1;
+  if (m_Cancelled) return 0;
+  const bool refused = m_pLink && m_pLink->GetCryptData()->m_CertificateRefused;
   const char* title = m_pResData ? m_pResData->GetResString(CASHIER_STR_FAILED_TITLE, "") : "";
-  const char* text = m_pResData ? m_pResData->GetResString(CASHIER_STR_FAILED_TEXT, "") : "";
+  const char* text =
+      m_pResData ? m_pResData->GetResString(refused ? CASHIER_STR_CERTIFICATE : CASHIER_STR_FAILED_TEXT, "") : "";
   if (ShowMessageWindow(title, text, 0)) WaitForMessageWindow();
   return 0;
 }

@@ -4,7 +4,8 @@
 // link and node, which the application only borrows.
 //
 // Every wait counts Handler calls, not time. "Timeout" below is the main script's
-// NETWORKMAXTIMEOUT (CashierNetworkMaxTimeout).
+// NETWORKMAXTIMEOUT (CashierNetworkMaxTimeout). A link that dies ends the road on the call it dies,
+// and the status window's close box cancels it.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ inline constexpr int32_t CASHIER_STR_FAILED_TITLE = 20203;
 inline constexpr int32_t CASHIER_STR_FAILED_TEXT = 20204;
 inline constexpr int32_t CASHIER_STR_PROCESS = 20205;
 inline constexpr int32_t CASHIER_STR_LOGGING_IN = 20206;
+inline constexpr int32_t CASHIER_STR_CERTIFICATE = 20207;
 
 // Names and logs of the links and the node.
 inline constexpr const char* CASHIER_ENTRY_LINK = "CashierClientToServer";
@@ -80,9 +82,13 @@ class CConnection {
   int32_t Handler();
   // 1 once the node stands on the process link.
   int32_t IsReady() const { return m_State == CONNECTION_READY ? 1 : 0; }
-  // Destroys the status window; unless ready, tells the player the cashier cannot be reached and
-  // waits until that message was closed. 1 when ready.
+  // Destroys the status window; unless ready or cancelled, tells the player the cashier cannot be
+  // reached (or that its certificate was refused) and waits until that message was closed. 1 when
+  // ready.
   int32_t CloseStatus();
+  // The player closed the status window: the road ends at the next Handler call, without a message.
+  void Cancel();
+  int32_t IsCancelled() const { return m_Cancelled; }
 
   CCommNode* GetNode() const { return m_pNode; }
   CCommRemoteClient* GetLink() const { return m_pLink; }
@@ -110,6 +116,10 @@ class CConnection {
   bool CountToReach();
   // Runs the link once and takes one raw message; false when none came.
   bool ReadRaw(std::string& payload);
+  // A link no longer connected fails the road at once (state 14); true then. The wait for an answer
+  // is no reason to keep counting on a link that died.
+  bool FailWhenLost();
+  static void StatusEvents(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
   int32_t Send(const char* text);
 
   void StepAdmission();
@@ -137,4 +147,5 @@ class CConnection {
   uint32_t m_RoundTrip = 0;
   int32_t m_LogFlag = 0;
   std::string m_RefusalText;
+  int32_t m_Cancelled = 0;
 };

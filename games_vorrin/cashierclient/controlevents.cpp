@@ -10,6 +10,7 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
+#include "ostrel/system/frameloop.h"
 #include "windowboxes.h"
 
 namespace {
@@ -44,6 +45,8 @@ void CCashierWindow::ControlEvent(int32_t event, int32_t windowId, int32_t contr
       if (name && self->ScriptExists(name)) {
         self->m_PendingScript = name;
         self->m_State = CASHIER_STATE_PENDING_SCRIPT;
+        // The checked button is on the screen before its script changes the windows.
+        xHandler();
       }
       break;
     }

@@ -85,8 +85,10 @@ int32_t CCashierWindow::CmdOldTransfer(const TArguments&, bool) {
 // when a script has opened that window twice.
 int32_t CCashierWindow::CmdSendTransfer(const TArguments&, bool) {
   if (!m_pCurrentTransfer) return 1;
-  CDialog* window = FindWindow(m_pCurrentTransfer->m_WindowId);
-  return window ? SendTransferOf(window) : 1;
+  // Every open window of the transfer's id sends its values; a failed send stops the script.
+  for (CDialog* window : m_pWindows)
+    if (window && window->GetID() == m_pCurrentTransfer->m_WindowId && !SendTransferOf(window)) return 0;
+  return 1;
 }
 
 int32_t CCashierWindow::SendTransferOf(CDialog* window) {

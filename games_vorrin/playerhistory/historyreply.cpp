@@ -144,15 +144,29 @@ int32_t xReadHistorySessionItems(CKCBL& record, uint32_t count, CLList& records)
   return 1;
 }
 
-SHistoryReply xReadHistoryReply(CKCBL& record, int32_t playerId, CLList& records) {
-  SHistoryReply reply;
-  CRestartMode restart(record);
+namespace {
+// The cursor on the envelope chunk, its two values there.
+bool FindEnvelope(CKCBL& record) {
   record.MainChunk();
   record.FirstItem();
   int32_t envelope[2];
-  if (!record.FindSubChunk(PLAYERHISTORY_CHUNK_REPLY, PLAYERHISTORY_REQUEST) || !record.GetLong(2, &envelope[0]) ||
-      !record.GetLong(3, &envelope[1]) || !record.EnterChunk())
-    return reply;  // NotReply
+  return record.FindSubChunk(PLAYERHISTORY_CHUNK_REPLY, PLAYERHISTORY_REQUEST) && record.GetLong(2, &envelope[0]) &&
+         record.GetLong(3, &envelope[1]);
+}
+}  // namespace
+
+bool xIsHistoryReply(CKCBL& record) {
+  CRestartMode restart(record);
+  const bool envelope = FindEnvelope(record);
+  record.MainChunk();
+  record.FirstItem();
+  return envelope;
+}
+
+SHistoryReply xReadHistoryReply(CKCBL& record, int32_t playerId, CLList& records) {
+  SHistoryReply reply;
+  CRestartMode restart(record);
+  if (!FindEnvelope(record) || !record.EnterChunk()) return reply;  // NotReply
 
   uint32_t count = 0;
   record.FirstItem();

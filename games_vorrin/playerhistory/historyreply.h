@@ -32,6 +32,10 @@ struct SHistoryReply {
   int32_t m_Found = 0;
 };
 
+// The record holds the play-history envelope: a reply of the history server, whatever it says.
+// The cursor is left on the record's first item.
+bool xIsHistoryReply(CKCBL& record);
+
 // Reads the reply record (the cursor anywhere; its restart mode is kept) into records
 // (THistoryRecord*, new, appended in reply order). Records of a reply that was not read whole
 // may stay in the list; the caller frees them with the rest.

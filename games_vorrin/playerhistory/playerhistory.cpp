@@ -37,6 +37,7 @@ constexpr int32_t kGridDimX = 0, kGridDimY = 1, kGridDimWidth = 2, kGridDimRowHe
 // The detail of a picked round is drawn this many rows below the grid's top.
 constexpr int32_t kDetailRows = 8;
 const TRGBA kDefaultFace(192, 192, 192);
+constexpr const char kTimeoutText[] = "The casino did not answer. Press Show to ask again.";
 
 int32_t CeilDiv(int32_t a, int32_t b) { return a / b + (a % b ? 1 : 0); }
 }  // namespace
@@ -272,8 +273,16 @@ void CPlayerHistory::ReadRequestLimits() {
 
 int32_t CPlayerHistory::Handler() {
   if (!SnoopNodeMessages()) return 1;
-  if (m_RequestPending && xTimeDiff(m_RequestTime, xGetTime()) > m_ResponseTimeout) m_RequestPending = 0;
+  if (m_RequestPending && xTimeDiff(m_RequestTime, xGetTime()) > m_ResponseTimeout) GiveUpRequest();
   return m_CloseRequested && !m_RequestPending ? 1 : 0;
+}
+
+// The player is told that no answer came, and the window takes the next request.
+void CPlayerHistory::GiveUpRequest() {
+  m_RequestPending = 0;
+  SetStatusText(m_pRes->GetResString(HISTORY_STRING_TIMEOUT, kTimeoutText));
+  UpdatePaging();
+  RedrawGrid(false);
 }
 
 bool CPlayerHistory::AnswersPendingRequest(int32_t kind) const {
@@ -293,7 +302,8 @@ void CPlayerHistory::EndIntake() {
 
 int32_t CPlayerHistory::SnoopNodeMessages() {
   if (!m_RequestPending || !m_pInfoNode) return 1;
-  if (!m_pInfoNode->IsDataAvailable() || !m_pInfoNode->RecvKCBLPacket()) return 1;
+  // Only the history's own replies are taken: any other record stays where the client reads it.
+  if (!m_pInfoNode->RecvKCBLPacketIf([](CKCBL& record, void*) { return xIsHistoryReply(record); }, nullptr)) return 1;
   xFreeHistoryRecords(m_Records);
   const SHistoryReply reply = xReadHistoryReply(m_pInfoNode->m_RecvKCBL, m_PlayerId, m_Records);
   if (reply.m_Kind == EHistoryReply::Malformed) {
@@ -301,7 +311,7 @@ int32_t CPlayerHistory::SnoopNodeMessages() {
     EndIntake();
     return 0;
   }
-  // Another record on the node, or a late answer to an earlier request: dropped, the wait goes on.
+  // A late answer to an earlier request: dropped, the wait goes on.
   if (reply.m_Kind == EHistoryReply::NotReply || !AnswersPendingRequest(static_cast<int32_t>(reply.m_Kind))) {
     xFreeHistoryRecords(m_Records);
     m_pInfoNode->RecvKCBLFree();

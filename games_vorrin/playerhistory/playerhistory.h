@@ -42,6 +42,7 @@ enum : int32_t {
 
 // Strings of the window's script beside the grid's.
 inline constexpr int32_t HISTORY_STRING_WAITING = 1502;
+inline constexpr int32_t HISTORY_STRING_TIMEOUT = 1503;
 
 inline constexpr int32_t HISTORY_DEFAULT_ROWS_PER_REQUEST = 100;
 inline constexpr uint32_t HISTORY_DEFAULT_RESPONSE_TIMEOUT = 15000;
@@ -128,6 +129,8 @@ class CPlayerHistory : public CDialog {
   void GridClick();
   void OpenSession(CHistoryRow* row);
   void SetStatusText(const char* text);
+  // The pending request's time-out passed: it is dropped and the status says so.
+  void GiveUpRequest();
   // The text copied into the control's own buffer (one is made when it has none).
   void PutText(int32_t id, const char* text);
   void UpdatePaging();

@@ -50,8 +50,8 @@ int32_t CSlotCoreHistory::Missing(const std::string& item) {
   return 0;
 }
 
-CControlBase* CSlotCoreHistory::MakeStatic(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int32_t id = m_NextId++;
+CControlBase* CSlotCoreHistory::MakeStatic(int32_t& nextId, int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int32_t id = nextId++;
   CControlBase* made = id < SLOTCORE_WIN_MARKER ? AddPlacedStatic(id, x, y, w, h, SLOTCORE_STATIC_FLAGS) : nullptr;
   if (!made) xprintf("CSlotCoreHistory::InitGraphics: Failed to create static control. (%d)", id);
   return made;
@@ -97,9 +97,9 @@ int32_t CSlotCoreHistory::MakeSymbolStatics(CHistoryDataChunk& data) {
     const std::string name = "Row" + std::to_string(r);
     if (!data.FindLongs(name.c_str(), places.data(), 2 * m_NumReels)) return Missing(name);
     for (int32_t j = 0; j < m_NumReels; ++j) {
-      CControlBase* symbol =
-          MakeStatic(m_Area[0] + places[2 * static_cast<size_t>(j)], m_Area[1] + places[2 * static_cast<size_t>(j) + 1],
-                     m_SymbolWidth, m_SymbolHeight);
+      CControlBase* symbol = MakeStatic(m_NextSymbolId, m_Area[0] + places[2 * static_cast<size_t>(j)],
+                                        m_Area[1] + places[2 * static_cast<size_t>(j) + 1], m_SymbolWidth,
+                                        m_SymbolHeight);
       if (!symbol) return 0;
       m_SymbolStatics.push_back(symbol);
     }
@@ -125,7 +125,7 @@ int32_t CSlotCoreHistory::MakePayline(CHistoryDataChunk& data, int32_t p) {
     int32_t w = 0, h = 0;
     CBitmap* picture = data.Find("Bmp") ? r.GetBitmap(k, &w, &h) : nullptr;
     if (!picture) return Missing("Bmp");
-    CControlBase* cell = MakeStatic(m_Area[0] + places[2 * static_cast<size_t>(k)],
+    CControlBase* cell = MakeStatic(m_NextCellId, m_Area[0] + places[2 * static_cast<size_t>(k)],
                                     m_Area[1] + places[2 * static_cast<size_t>(k) + 1], w, h);
     if (!cell) return 0;
     SetControlFace(cell, picture);

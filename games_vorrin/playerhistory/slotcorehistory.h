@@ -57,8 +57,9 @@ class CSlotCoreHistory : public CGameHistoryDisplay {
   int32_t MakeSymbolStatics(CHistoryDataChunk& data);
   int32_t MakePaylines(CHistoryDataChunk& data);
   int32_t MakePayline(CHistoryDataChunk& data, int32_t p);
-  // A static of the next id; null, said, when it cannot be made or the ids reach the markers.
-  CControlBase* MakeStatic(int32_t x, int32_t y, int32_t w, int32_t h);
+  // A static of the next id of its kind (symbols and payline cells each number theirs from 0);
+  // null, said, when it cannot be made or the ids reach the markers.
+  CControlBase* MakeStatic(int32_t& nextId, int32_t x, int32_t y, int32_t w, int32_t h);
   int32_t Missing(const std::string& item);
   // The symbol at row r of reel j for the stop.
   void ShowSymbol(int32_t r, int32_t j, int32_t stop);
@@ -75,5 +76,6 @@ class CSlotCoreHistory : public CGameHistoryDisplay {
   std::vector<int32_t> m_Transparency;
   std::vector<CControlBase*> m_SymbolStatics;  // row by row; the control list's
   std::vector<SPayline> m_Paylines;
-  int32_t m_NextId = 0;
+  int32_t m_NextSymbolId = 0;
+  int32_t m_NextCellId = 0;
 };

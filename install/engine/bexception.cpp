@@ -13,9 +13,11 @@ BException::~BException() { xFree(m_pMessage); }
 
 void BThrow(const char* message) { throw new BException(message); }
 
-void BThrow(const char* format, const char* text) {
+std::string BFormatText(const char* format, const char* text) {
   const std::string f = format ? format : "";
   const size_t at = f.find("%s");
-  if (at == std::string::npos) BThrow(f.c_str());
-  BThrow((f.substr(0, at) + (text ? text : "") + f.substr(at + 2)).c_str());
+  if (at == std::string::npos) return f;
+  return f.substr(0, at) + (text ? text : "") + f.substr(at + 2);
 }
+
+void BThrow(const char* format, const char* text) { BThrow(BFormatText(format, text).c_str()); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class BException {
  public:
@@ -23,3 +24,5 @@ class BException {
 [[noreturn]] void BThrow(const char* message);
 // Throws a new BException of the format filled with one text ("Could not unpack %s").
 [[noreturn]] void BThrow(const char* format, const char* text);
+// The format filled with one text as BThrow fills it.
+std::string BFormatText(const char* format, const char* text);

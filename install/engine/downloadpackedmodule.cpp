@@ -6,6 +6,7 @@
 #include "common/updater/fvnames.h"
 #include "common/updater/fversiondefaults.h"
 #include "common/updater/fversiondownloaditem.h"
+#include "common/updater/fvreplace.h"
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/files/file.h"
@@ -76,6 +77,8 @@ int32_t BDownLoadPackedModule::Start() {
   m_State = BDOWNLOAD_START;
   m_Error = BDOWNLOAD_OK;
   m_ErrorName.clear();
+  m_ErrorCause.clear();
+  m_ManagerTries = 0;
   m_Retries = 0;
   return 1;
 }
@@ -108,8 +111,22 @@ int32_t BDownLoadPackedModule::Cancel() {
   return hadManager;
 }
 
-void BDownLoadPackedModule::Tidy() {
+void BDownLoadPackedModule::DropManager() {
+  if (m_pManager) m_ManagerTries += m_pManager->GetRetries();
   m_pManager.reset();
+}
+
+void BDownLoadPackedModule::DropBesideFiles() {
+  // A file fetched beside its target and not taken in is of no use.
+  for (SEntry& entry : m_Items) {
+    if (!entry.m_Local.empty() && entry.m_Local != entry.m_pItem->m_pPackedName) xFileDelete(entry.m_Local.c_str());
+    entry.m_Local.clear();
+  }
+}
+
+void BDownLoadPackedModule::Tidy() {
+  DropBesideFiles();
+  DropManager();
   m_Items.clear();
   m_CurrentBytes = m_CompleteBytes = m_TotalBytes = 0;
   m_CurrentRate = 0;
@@ -121,6 +138,14 @@ void BDownLoadPackedModule::Tidy() {
 uint64_t BDownLoadPackedModule::GetBytesDone() const {
   const uint64_t done = m_CompleteBytes + m_CurrentBytes;
   return m_TotalBytes && done > m_TotalBytes ? m_TotalBytes : done;
+}
+
+uint32_t BDownLoadPackedModule::GetStalledMs() const {
+  return IsRunning() && m_State == BDOWNLOAD_DOWNLOADING ? xTimeDiff(m_ProgressTime, xGetTime()) : 0;
+}
+
+int32_t BDownLoadPackedModule::GetTries() const {
+  return m_Retries + m_ManagerTries + (m_pManager ? m_pManager->GetRetries() : 0);
 }
 
 const char* BDownLoadPackedModule::GetCurrentSite() const { return m_pManager ? m_pManager->GetCurrentSite() : ""; }
@@ -161,7 +186,9 @@ void BDownLoadPackedModule::Fail(int32_t state, int32_t error, const char* name)
   m_State = state;
   m_Error = error;
   m_ErrorName = name ? name : "";
-  xprintf("BDownLoadPackedModule: error %d (%s)", static_cast<int>(error), m_ErrorName.c_str());
+  if (m_pManager && !m_pManager->GetFailureCause().empty()) m_ErrorCause = m_pManager->GetFailureCause();
+  xprintf("BDownLoadPackedModule: error %d (%s) %s", static_cast<int>(error), m_ErrorName.c_str(),
+          m_ErrorCause.c_str());
   if (state == BDOWNLOAD_IDLE) Tidy();
 }
 
@@ -178,6 +205,7 @@ void BDownLoadPackedModule::StartRound() {
                                             item->m_PackedCRC == BDOWNLOAD_UNCHECKED);
     if (!complete || !FVersion_IsSafeListName(name)) return Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_ENTRY, name);
   }
+  DropManager();
   m_pManager.reset(new (std::nothrow) DownloadManager::CDownloadManager);
   if (!m_pManager) return Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_NO_MANAGER, nullptr);
   if (m_pHandler) {
@@ -190,16 +218,21 @@ void BDownLoadPackedModule::StartRound() {
   for (SEntry& entry : m_Items)
     if (!Prepare(entry)) return Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_LOCAL_FILE, entry.m_pItem->m_pPackedName);
   m_Rate.Clear(GetBytesDone(), xGetTime());
+  m_ProgressBytes = GetBytesDone();
+  m_ProgressTime = xGetTime();
   m_State = BDOWNLOAD_DOWNLOADING;
 }
 
 bool BDownLoadPackedModule::Prepare(SEntry& entry) {
   const SFVersionDownloadItem& item = *entry.m_pItem;
   const char* name = item.m_pPackedName;
+  // What an earlier round fetched beside the file is not resumed.
+  if (!entry.m_Local.empty() && entry.m_Local != name) xFileDelete(entry.m_Local.c_str());
+  entry.m_Local = name;
   // A folder in the file's place is never written over.
   if (!xStaysInFolder(nullptr, name) || xFolderExists(name)) return false;
   if (!xFileExists(name)) {
-    Queue(name, 0, 0);
+    Queue(entry, name, 0);
     return true;
   }
   xRemoveReadOnly(name);
@@ -210,32 +243,59 @@ bool BDownLoadPackedModule::Prepare(SEntry& entry) {
   }
   const uint32_t size = item.m_PackedSize;
   if (!BIsKnownPackedSize(size) || present > size) {
-    // A file of unknown size, or longer than it should be, cannot be resumed: fetched whole.
-    xFileDelete(name);
-    Queue(name, 0, 0);
+    // A file of unknown size, or longer than it should be, cannot be resumed: it is fetched whole
+    // beside itself, and stays until its replacement has come.
+    const std::string beside = FVMakeBeside(name);
+    if (beside.empty()) return false;
+    Queue(entry, beside, 0);
   } else if (present < size) {
-    Queue(name, present, size);
+    Queue(entry, name, present);
     m_CurrentBytes = present;
   } else if (item.m_PackedCRC != BDOWNLOAD_UNCHECKED) {
     uint32_t crc = 0;
     if (FileCrc(name, crc) && crc == item.m_PackedCRC) {
       Count(entry, size);
     } else {
+      // A package of the right size but the wrong bytes is worth nothing.
       xFileDelete(name);
-      Queue(name, 0, 0);
+      Queue(entry, name, 0);
     }
   }
   return true;
 }
 
-void BDownLoadPackedModule::Queue(const char* name, uint32_t offset, uint32_t size) {
-  m_pManager->AddFile(name, name, offset, size);
+void BDownLoadPackedModule::Queue(SEntry& entry, const std::string& local, uint32_t offset) {
+  const SFVersionDownloadItem& item = *entry.m_pItem;
+  entry.m_Local = local;
+  // The size the file should have, when it is known and its CRC tells whether the bytes are the
+  // right ones: a reply that claims more ends there, and the check judges what came.
+  const bool judged = BIsKnownPackedSize(item.m_PackedSize) && item.m_PackedCRC != BDOWNLOAD_UNCHECKED;
+  const uint32_t size = judged || offset ? item.m_PackedSize : 0;
+  m_pManager->AddFile(local.c_str(), item.m_pPackedName, offset, size);
   ++m_Queued;
 }
 
-void BDownLoadPackedModule::Requeue(const char* name) {
-  m_pManager->RemoveFinishedFile(name);
-  Queue(name, 0, 0);
+void BDownLoadPackedModule::Requeue(SEntry& entry) {
+  m_pManager->RemoveFinishedFile(entry.m_Local.c_str());
+  uint32_t present = 0;
+  const bool resumable = BIsKnownPackedSize(entry.m_pItem->m_PackedSize) &&
+                         entry.m_Local == entry.m_pItem->m_pPackedName && xFileSize(entry.m_Local.c_str(), &present) &&
+                         present < entry.m_pItem->m_PackedSize;
+  Queue(entry, entry.m_Local, resumable ? present : 0);
+}
+
+BDownLoadPackedModule::SEntry* BDownLoadPackedModule::FindLocal(const char* local) {
+  for (SEntry& entry : m_Items)
+    if (SameName(entry.m_Local.c_str(), local)) return &entry;
+  return nullptr;
+}
+
+bool BDownLoadPackedModule::TakeIn(SEntry& entry) {
+  const char* name = entry.m_pItem->m_pPackedName;
+  if (entry.m_Local == name) return true;
+  if (!FVMoveOver(entry.m_Local.c_str(), name)) return false;
+  entry.m_Local = name;
+  return true;
 }
 
 void BDownLoadPackedModule::StepDownloading() {
@@ -257,7 +317,12 @@ void BDownLoadPackedModule::StepDownloading() {
   // once a file was counted complete.
   if (m_pManager->IsDownloading()) m_CurrentBytes = m_pManager->GetDownloadBytesTransfered();
   m_CurrentRate = m_pManager->GetDownloadSpeed();
-  m_Rate.Sample(GetBytesDone(), xGetTime());
+  const uint32_t now = xGetTime();
+  m_Rate.Sample(GetBytesDone(), now);
+  if (GetBytesDone() != m_ProgressBytes) {
+    m_ProgressBytes = GetBytesDone();
+    m_ProgressTime = now;
+  }
 }
 
 bool BDownLoadPackedModule::TakeNotes() {
@@ -268,14 +333,15 @@ bool BDownLoadPackedModule::TakeNotes() {
     if (!m_pManager->GetDownloadedNote(time, hasSize, size, local.m_pText, remote.m_pText)) break;
     const char* name = local.m_pText;
     m_CurrentBytes = size;
-    SEntry* entry = FindEntry(name);
+    SEntry* entry = FindLocal(name);
     if (!entry) {
       m_pManager->RemoveFinishedFile(name);
       continue;
     }
     const SFVersionDownloadItem* item = entry->m_pItem.get();
     uint32_t crc = 0;
-    if (item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (FileCrc(name, crc) && crc == item->m_PackedCRC)) {
+    if ((item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (FileCrc(name, crc) && crc == item->m_PackedCRC)) &&
+        TakeIn(*entry)) {
       Count(*entry, BIsKnownPackedSize(item->m_PackedSize) ? item->m_PackedSize : size);
       m_CurrentBytes = 0;
       m_pManager->RemoveFinishedFile(name);
@@ -283,10 +349,10 @@ bool BDownLoadPackedModule::TakeNotes() {
     }
     // Another site may have it right; a resumed file is fetched whole there, not resumed again.
     xFileDelete(name);
-    Requeue(name);
+    Requeue(*entry);
     m_CurrentBytes = 0;
     if (!m_pManager->GotoNextSite()) {
-      Fail(BDOWNLOAD_FAILED, BDOWNLOAD_ERR_CHECKSUM, name);
+      Fail(BDOWNLOAD_FAILED, BDOWNLOAD_ERR_CHECKSUM, item->m_pPackedName);
       return false;
     }
   }
@@ -300,15 +366,19 @@ void BDownLoadPackedModule::CheckAll() {
     const SFVersionDownloadItem* item = entry.m_pItem.get();
     const char* name = item->m_pPackedName;
     const uint32_t size = item->m_PackedSize;
+    // A file still beside its target has not come.
+    const bool arrived = entry.m_Local == name;
     uint32_t present = 0, crc = 0;
-    const bool there = xFileExists(name) && xFileSize(name, &present);
+    const bool there = arrived && xFileExists(name) && xFileSize(name, &present);
     const bool sized = there && (!BIsKnownPackedSize(size) || present == size);
     const bool checked = item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (FileCrc(name, crc) && crc == item->m_PackedCRC);
     if (sized && checked) continue;
-    // A round never ends well with a file missing, cut or wrong.
-    if (there) xFileDelete(name);
+    // A round never ends well with a file missing, cut or wrong. What came of a cut file stays:
+    // the next try takes it up from there.
+    const bool cut = there && BIsKnownPackedSize(size) && present < size;
+    if (there && !cut) xFileDelete(name);
     Uncount(entry);
-    Requeue(name);
+    Requeue(entry);
     if (sized) {
       if (!checksumFailed) checksumFailed = name;
     } else if (!missing) {
@@ -333,5 +403,6 @@ void BDownLoadPackedModule::Retry() {
     m_ErrorName.clear();
   } else {
     m_State = BDOWNLOAD_IDLE;
+    DropBesideFiles();
   }
 }

@@ -70,6 +70,14 @@ class BDownLoadPackedModule {
   int32_t GetError() const { return m_Error; }
   // The packed name the error is about; "" when none.
   const char* GetErrorName() const { return m_ErrorName.c_str(); }
+  // What the servers said of it (a reply or status line), or why the transfer failed; "" when
+  // nothing is known.
+  const std::string& GetErrorCause() const { return m_ErrorCause; }
+  // Milliseconds since the bytes done last grew, while the set runs (0 otherwise).
+  uint32_t GetStalledMs() const;
+  // Transfers taken up again so far: after lost or silent connections, on other sites, and in new
+  // rounds.
+  int32_t GetTries() const;
   // Complete files plus the current file, never past a known total.
   uint64_t GetBytesDone() const;
   uint64_t GetTotalBytes() const { return m_TotalBytes; }
@@ -88,6 +96,9 @@ class BDownLoadPackedModule {
   struct SEntry {
     std::unique_ptr<SFVersionDownloadItem> m_pItem;
     uint64_t m_Counted = 0;
+    // Where the manager writes the file: the packed name, or a file beside it that replaces it
+    // once it has come whole (a present file that cannot be resumed stays until then).
+    std::string m_Local;
   };
 
   int32_t Append(std::unique_ptr<SFVersionDownloadItem> item);
@@ -97,9 +108,15 @@ class BDownLoadPackedModule {
   void StartRound();
   // The item's local file measured and queued as it needs; false when the round cannot start.
   bool Prepare(SEntry& entry);
-  void Queue(const char* name, uint32_t offset, uint32_t size);
-  // Takes the file out of the manager and queues it anew from offset 0.
-  void Requeue(const char* name);
+  void Queue(SEntry& entry, const std::string& local, uint32_t offset);
+  // Takes the file out of the manager and queues it anew: resumed when a part of it is in hand.
+  void Requeue(SEntry& entry);
+  // The entry the manager's local name belongs to.
+  SEntry* FindLocal(const char* local);
+  // A file fetched beside its target moved over it; false when it cannot be.
+  bool TakeIn(SEntry& entry);
+  void DropManager();
+  void DropBesideFiles();
   void StepDownloading();
   // The notes of finished files; false when the round ended.
   bool TakeNotes();
@@ -115,6 +132,10 @@ class BDownLoadPackedModule {
   int32_t m_State = BDOWNLOAD_IDLE;
   int32_t m_Error = BDOWNLOAD_OK;
   std::string m_ErrorName;
+  std::string m_ErrorCause;
+  uint64_t m_ProgressBytes = 0;
+  uint32_t m_ProgressTime = 0;
+  int32_t m_ManagerTries = 0;
   uint64_t m_CurrentBytes = 0;
   uint64_t m_CompleteBytes = 0;
   uint64_t m_TotalBytes = 0;

@@ -199,10 +199,12 @@ void BInstaller::Download() {
   set.Step();
   if (set.IsRunning()) return;
   if (const char* text = BDownloadErrorText(set.GetError())) {
-    const std::string name = set.GetErrorName();
+    // The error's own text, then what the server said of it on a line of its own.
+    std::string message = BFormatText(text, set.GetErrorName());
+    if (!set.GetErrorCause().empty()) message += "\n" + set.GetErrorCause();
     m_State = BINSTALLER_CANCELLED;
     set.Cancel();
-    BThrow(text, name.c_str());
+    BThrow(message.c_str());
   }
   m_State = BINSTALLER_UNPACK;
 }

@@ -5,6 +5,7 @@
 
 #include "install/engine/bexception.h"
 #include "install/log/installlog.h"
+#include "install/log/shortcutlook.h"
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/system/folders.h"
@@ -84,10 +85,11 @@ void BFixupOurShortCut() {
     const std::string path = Value(log, n);
     // A log names what it likes: only the menus' entries are the casino's shortcuts.
     if (!BPathInFolder(path, forUser) && !BPathInFolder(path, forAll)) continue;
-    if (BPathNamesLink(path, link.c_str()) &&
-        xCreteOrUpdate_ShortCut(path.c_str(), folder.c_str(), kCasinoProgram, SHORTCUT_UPDATE) ==
-            SHORTCUT_FAILED)
+    if (!BPathNamesLink(path, link.c_str())) continue;
+    if (xCreteOrUpdate_ShortCut(path.c_str(), folder.c_str(), kCasinoProgram, SHORTCUT_UPDATE) == SHORTCUT_FAILED)
       failed = true;
+    else
+      BGiveShortcutLook(path, folder);
   }
   if (failed) BThrow("Error modifying shortcut");
 }
@@ -124,5 +126,6 @@ void BMakeInstallerShortcut() {
   if (xCreteOrUpdate_ShortCut(made.c_str(), folder.c_str(), INSTALLER_SHORTCUT_PROGRAM, SHORTCUT_CREATE_OR_UPDATE) ==
       SHORTCUT_FAILED)
     BThrow("Could not create shortcut for install.exe");
+  BGiveShortcutLook(made, folder);
   log.AddShellLink(made.c_str());
 }

@@ -51,10 +51,34 @@ char* InstalLog::sGetValue(const char* key, int32_t n) const {
 
 int32_t InstalLog::AddShellLink(const char* path) {
   if (!path) return 0;
-  const std::string text = m_Text + INSTALL_LOG_SHELL_LINK + path + "\r\n";
+  return AddLine(INSTALL_LOG_SHELL_LINK, path);
+}
+
+int32_t InstalLog::AddLine(const char* key, const std::string& value) {
+  if (!key) return 0;
+  std::string line;
+  for (const char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == '\r' || u == '\n') {
+      line += " / ";
+    } else if (u < 0x20 || u == 0x7F) {
+      line += ' ';
+    } else if (c == ' ' && !line.empty() && line.back() == ':') {
+      line += '\xA0';  // every key ends in ": "; a value never holds one
+    } else {
+      line += c;
+    }
+  }
+  const std::string text = m_Text + key + line + "\r\n";
   if (!PlatformWriteFileReplacing(INSTALL_LOG_FILE, text.data(), static_cast<uint32_t>(text.size()))) return 0;
   m_Text = text;
   return 1;
+}
+
+int32_t BLogError(const char* text) {
+  InstalLog log;
+  if (!text || !log.Load()) return 0;
+  return log.AddLine(INSTALL_LOG_ERROR, text);
 }
 
 std::string BNumberText(int32_t value, const char* separator) {

@@ -10,6 +10,7 @@ inline constexpr char INSTALL_LOG_FILE[] = "INSTALL.LOG";
 inline constexpr char INSTALL_LOG_SOURCE[] = "Source: ";
 inline constexpr char INSTALL_LOG_CASINO_NAME[] = "VorrinCasinoName: ";
 inline constexpr char INSTALL_LOG_SHELL_LINK[] = "Shell Link: ";
+inline constexpr char INSTALL_LOG_ERROR[] = "Error: ";
 // A log beyond this is no setup program's: it is not loaded.
 inline constexpr uint32_t INSTALL_LOG_MAX = 16u << 20;
 
@@ -25,6 +26,9 @@ class InstalLog {
   char* sGetValue(const char* key, int32_t n) const;
   // Appends the line "Shell Link: path" and writes the whole log back by atomic replace. 1/0.
   int32_t AddShellLink(const char* path);
+  // Appends the line key + value the same way; the value is made one line first, and no key of
+  // the log's can be read in it (a server's words land here).
+  int32_t AddLine(const char* key, const std::string& value);
   const std::string& GetText() const { return m_Text; }
 
  private:
@@ -33,6 +37,10 @@ class InstalLog {
 
   std::string m_Text;
 };
+
+// Appends an error the player was shown ("Error: " and its text, its lines joined) to the log,
+// when there is one. 1/0.
+int32_t BLogError(const char* text);
 
 // A number as the installer shows sizes: below 1000 "%d", else the thousands, the separator (","
 // when null) and the rest in three digits, with one separator only ("1234,567").

@@ -11,6 +11,7 @@
 #include "install/maindlg/controltext.h"
 #include "install/startup/installersetup.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/graphics/bitmap.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/otherwindows.h"
@@ -139,13 +140,39 @@ void BInstallerMainDlg::GameListWindow(int32_t flag) {
 }
 
 void BInstallerMainDlg::ShowAll() {
+  RestoreBackground();
   if (m_MainOpen) ShowWindow();
   GameListWindow(1);
   if (m_pScroll) m_pScroll->ShowWindow();
   if (m_pValidating) m_pValidating->ShowWindow();
 }
 
+// The picture behind the installer's windows, which they let show through, is kept before the
+// grey copy of the screen takes its place behind a modal dialog, and put back once the windows
+// are shown again: otherwise the grey picture of the dialog stays behind them.
+void BInstallerMainDlg::KeepBackground() {
+  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  const CBitmap* persistent = screen ? screen->GetPersistentBitmap() : nullptr;
+  if (!m_Background.empty() || !persistent || !persistent->m_pData) return;
+  m_Background.assign(persistent->m_pData,
+                      persistent->m_pData + static_cast<size_t>(persistent->m_Pitch) * static_cast<size_t>(persistent->m_Height));
+}
+
+void BInstallerMainDlg::RestoreBackground() {
+  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CBitmap* persistent = screen ? screen->GetPersistentBitmap() : nullptr;
+  if (m_Background.empty()) return;
+  if (persistent && persistent->m_pData &&
+      m_Background.size() == static_cast<size_t>(persistent->m_Pitch) * static_cast<size_t>(persistent->m_Height)) {
+    std::copy(m_Background.begin(), m_Background.end(), persistent->m_pData);
+    const CRect whole = screen->WholeScreen();
+    screen->AddClearAreaGui(whole.left, whole.top, whole.right, whole.bottom);
+  }
+  m_Background.clear();
+}
+
 void BInstallerMainDlg::HideAll() {
+  KeepBackground();
   if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->SetScreenToPersistentGrey();
   if (m_MainOpen) HideWindow();
   if (m_pGameList) m_pGameList->ShowList(0);

@@ -200,6 +200,8 @@ class BInstallerMainDlg : public CDialog,
   void GameListWindow(int32_t flag);
   void ShowAll();
   void HideAll();
+  void KeepBackground();
+  void RestoreBackground();
   void ShowStep(int32_t string, const char* fallback);
   void FillDescription();
   void RefreshButtons(int32_t mode);
@@ -235,6 +237,8 @@ class BInstallerMainDlg : public CDialog,
   std::unique_ptr<BGameListDlg> m_pGameList;
   std::unique_ptr<CDialog> m_pValidating, m_pScroll, m_pProgress, m_pModal;
   bool m_MainOpen = false;
+  // The persistent picture as it stood before a modal dialog greyed it; empty while none is open.
+  std::vector<uint8_t> m_Background;
   int32_t m_ModalId = 0;
   int32_t m_ModalResult = 0;
   CDisplayTimer m_Timer;

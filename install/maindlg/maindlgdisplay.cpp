@@ -44,27 +44,32 @@ void BInstallerMainDlg::OnDisplayTimer() {
   if (m_State < MAIN_STATE_REQUEST_WORK || m_State > MAIN_STATE_WAIT) return;
   BInstaller& installer = *m_pInstaller;
   const bool working = installer.IsBusy();
+  // The packages fetched in the background while the player chooses are shown as any download.
+  const BDownLoadPackedModule* background = !working && m_pDownload && m_pDownload->IsRunning() ? m_pDownload.get() : nullptr;
+  const BDownLoadPackedModule* set = working ? &installer.GetDownload() : background;
   const int32_t rate = working ? installer.GetRate() : m_pDownload ? m_pDownload->GetRate() : 0;
   if (rate > 0) SetLastRate(rate);
   if (working) BShowControlText(*this, MAIN_STATUS, "");
-  const bool extracting = installer.GetState() == BINSTALLER_UNPACK;
-  const bool downloading = installer.GetState() == BINSTALLER_DOWNLOAD;
-  const uint64_t total = working ? installer.GetTotalBytes() : 0;
-  const uint64_t done = working ? installer.GetBytesDone() : 0;
+  const bool extracting = working && installer.GetState() == BINSTALLER_UNPACK;
+  const bool downloading = (working && installer.GetState() == BINSTALLER_DOWNLOAD) || background;
+  const uint64_t total = working ? installer.GetTotalBytes() : background ? background->GetTotalBytes() : 0;
+  const uint64_t done = working ? installer.GetBytesDone() : background ? background->GetBytesDone() : 0;
   CResData* res = BGetInstallerResources();
   std::string first;
   if (extracting)
     first = res ? res->GetResString(PROGRESS_STRING_EXTRACTING, "Installing...") : "";
+  else if (downloading && set && set->GetStalledMs() >= PROGRESS_STALL_SHOWN_MS)
+    first = BWaitingText(res, set->GetStalledMs(), set->GetTries());
   else if (downloading)
     first = BRemainingText(res, done, total, GetLastRate());
   BShowControlText(*this, MAIN_TEXT_1, first.c_str());
-  const bool rateShown = working && !extracting && GetLastRate() > 0;
+  const bool rateShown = ((working && !extracting) || background) && GetLastRate() > 0;
   BShowControlText(*this, MAIN_TEXT_2, rateShown ? BRateText(res, GetLastRate()).c_str() : "");
   BShowControlText(*this, MAIN_TEXT_3, downloading || extracting ? BPercentText(res, done, total).c_str() : "");
   auto* progress = static_cast<CProgress*>(bar);
   const int32_t shift = Shift(total);
   progress->SetRange(0, static_cast<int32_t>(total >> shift));
   progress->SetValue(static_cast<int32_t>(std::min(done, total) >> shift));
-  BShowControl(*m_pProgress, PROGRESS_BAR, working);
+  BShowControl(*m_pProgress, PROGRESS_BAR, working || background);
   bar->Validate();
 }

@@ -64,7 +64,17 @@ int32_t BInstallerMainDlg::PollModal() {
 int32_t BInstallerMainDlg::WaitModal(const char* title, const char* text, int32_t dialog, int32_t fallback) {
   if (!OpenModal(title, text, dialog, fallback)) return 0;
   HideAll();
-  while (PollModal()) xHandler();
+  // The window's close box answers the box it shows, the only thing the player sees: a message is
+  // read, a question declined. A request made before the box (the one the quit question asks
+  // about) is not its answer.
+  const bool closeAsked = xDoUserWantToQuit() != 0;
+  while (PollModal()) {
+    xHandler();
+    if (!closeAsked && m_ModalResult == 0 && xDoUserWantToQuit()) {
+      xSetUserWantToQuit(0);
+      m_ModalResult = IsQuestion(m_ModalId) ? MAIN_CANCEL : MAIN_OK;
+    }
+  }
   ShowAll();
   return m_ModalResult;
 }

@@ -1,5 +1,6 @@
 // The state machine: one step a frame, each step's error shown and the machine carried on or
 // ended.
+#include <new>
 #include <string>
 
 #include "common/updater/fversiondownloaditem.h"
@@ -13,6 +14,7 @@
 #include "install/client/clientstart.h"
 #include "install/gamelist/gamelisttext.h"
 #include "install/log/installershortcut.h"
+#include "install/log/installlog.h"
 #include "install/maindlg/controltext.h"
 #include "install/maindlg/maindlg.h"
 #include "install/maindlg/statusread.h"
@@ -32,6 +34,7 @@ constexpr uint32_t kButtonTimerMs = 600;
 constexpr uint32_t kDisplayTimerMs = 400;
 constexpr int32_t kValidateFrameMs = 1;
 constexpr int32_t kRequestFrameMs = 5;
+constexpr char kOutOfMemory[] = "Not enough memory";
 }  // namespace
 
 int32_t BInstallerMainDlg::Ticker() {
@@ -42,6 +45,10 @@ int32_t BInstallerMainDlg::Ticker() {
     const std::string text = e->GetMessage();
     delete e;
     TakeStepError(text.c_str());
+  } catch (const std::bad_alloc&) {
+    // Out of memory in a step is a step's failure like any other: shown, and the machine goes on
+    // or ends as after an error.
+    TakeStepError(kOutOfMemory);
   }
   return 1;
 }
@@ -78,6 +85,9 @@ void BInstallerMainDlg::Step() {
       return;
     case MAIN_STATE_BACK:
       m_State = MAIN_STATE_WAIT;
+      // The player has the list now: the start-up's window over it would catch his clicks. What
+      // is still fetched in the background shows in the progress texts.
+      DestroyValidating();
       GameListWindow(1);
       return;
     case MAIN_STATE_WAIT:
@@ -96,6 +106,7 @@ void BInstallerMainDlg::TakeStepError(const char* message) {
     m_ModalId = 0;
   }
   const std::string title = String(10079, "Error");
+  BLogError(message);
   WaitModal(title.c_str(), message, 210, ERROR_FALLBACK);
   if (m_State == MAIN_STATE_REQUEST_WORK || m_State == MAIN_STATE_PLAYER_WORK) return;
   if (m_State < MAIN_STATE_PLAYER_DONE) {
@@ -317,14 +328,15 @@ void BInstallerMainDlg::Waiting() {
 
 int32_t BInstallerMainDlg::End() {
   if (m_pGameList) m_pGameList->CollectMarks();
-  m_Status.LoadFile();
+  // The packages fetched while the player chose, and those of games now installed, serve nobody
+  // once the installer ends: every game's package goes.
+  DropParameterDownload();
   for (m_ModuleHandler.FirstNormalModule(); m_ModuleHandler.ExistsNormalModule(); m_ModuleHandler.NextNormalModule()) {
     if (!m_ModuleHandler.FetchNormalModule()) continue;
-    const char* name = m_ModuleHandler.CurrModule_GetName();
     const char* packed = m_ModuleHandler.CurrModule_GetPackedFileName();
-    if (!name || !packed || !xStaysInFolder(nullptr, packed) || !xFileExists(packed)) continue;
-    if (BListedStatus(m_Status, name) == MODSTATUS_INSTALLED) xFileDelete(packed);
+    if (packed && xStaysInFolder(nullptr, packed) && xFileExists(packed)) xFileDelete(packed);
   }
+  m_Status.LoadFile();
   TurnBackRequests();
   SendToClient(MAINMSG_CHANGED, 0);
   return 0;

@@ -35,6 +35,14 @@ std::string BRateText(const CResData* res, int32_t rate) {
   return BFillPattern(Pattern(res, PROGRESS_STRING_RATE, "%s KB/s").c_str(), {Format(format, kb)});
 }
 
+std::string BWaitingText(const CResData* res, uint32_t stalledMs, int32_t tries) {
+  const std::string seconds = std::to_string(stalledMs / 1000);
+  if (tries <= 0)
+    return BFillPattern(Pattern(res, PROGRESS_STRING_WAITING, "Waiting for the server... (%d s)").c_str(), {seconds});
+  return BFillPattern(Pattern(res, PROGRESS_STRING_RETRYING, "Waiting for the server, try %d... (%d s)").c_str(),
+                      {std::to_string(tries + 1), seconds});
+}
+
 std::string BPercentText(const CResData* res, uint64_t done, uint64_t total) {
   const double percent = total > 0 ? static_cast<double>(done) * 100.0 / static_cast<double>(total) : 0.0;
   return BFillPattern(Pattern(res, PROGRESS_STRING_PERCENT, "%d %%").c_str(), {Format("%.0f", percent)});

@@ -10,6 +10,7 @@
 #include "common/updater/fvnames.h"
 #include "common/updater/modstatus.h"
 #include "install/log/installlog.h"
+#include "install/log/shortcutlook.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/folders.h"
 #include "ostrel/system/shell.h"
@@ -115,7 +116,8 @@ bool MakeShortcut(const std::string& casino, const std::string& folder, std::str
   // The shortcut's Windows name stands for the desktop entry, which the log records.
   const std::string link = std::string(menu) + "/" + casino + ".lnk";
   path = std::string(menu) + "/" + casino + ".desktop";
-  if (xCreteOrUpdate_ShortCut(link.c_str(), folder.c_str(), "casino.exe", SHORTCUT_CREATE_OR_UPDATE) == SHORTCUT_DONE)
+  if (xCreteOrUpdate_ShortCut(link.c_str(), folder.c_str(), "casino.exe", SHORTCUT_CREATE_OR_UPDATE) == SHORTCUT_DONE &&
+      BGiveShortcutLook(path, folder))
     return true;
   error = "cannot make the shortcut " + path;
   return false;

@@ -1,10 +1,13 @@
 #include "install/startup/installermain.h"
 
 #include <memory>
+#include <new>
 
 #include "common/info/commonversion.h"
+#include "common/updater/fvleftovers.h"
 #include "install/engine/bexception.h"
 #include "install/engine/installerstate.h"
+#include "install/maindlg/maindlg.h"
 #include "install/startup/commandwords.h"
 #include "install/startup/installersetup.h"
 #include "install/startup/systemmessage.h"
@@ -13,6 +16,9 @@
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/mutex.h"
+#include "ostrel/system/otherwindows.h"
+#include "ostrel/resources/resdata.h"
+#include "common/info/registrypath.h"
 #include "ostrel/system/shell.h"
 #include "ostrel/system/startuplog.h"
 #include "ostrel/system/versions.h"
@@ -38,6 +44,27 @@ std::unique_ptr<CMutex> TakeInstance(bool& anotherRuns) {
   return anotherRuns ? nullptr : std::move(guard);
 }
 
+// The player is shown the installer that runs: its window, found by the title this one would
+// have had, comes to the front.
+void RaiseRunningInstaller() {
+  CResData common;
+  if (!common.Load(COMMON_SCRIPT_FILE)) return;
+  const char* title = common.GetResString(COMMON_STRING_INSTALLER_TITLE);
+  if (title && *title) xSetForegroundWindow(title);
+  common.Free();
+}
+
+// What an earlier run that was cut off left half done: a package half put into place is finished,
+// files half written go. Only while no client validates, which writes such files of its own.
+void TidyInstallFolder() {
+  CMutex validation;
+  uint32_t status = MUTEX_FAILED;
+  if (!validation.Create(MAIN_VALIDATE_MUTEX, status) || status != MUTEX_CREATED || !validation.Wait(0)) return;
+  const int32_t removed = FVFinishInterruptedWork(".");
+  if (removed) xprintf("BInstallerMain: %d files of an earlier run removed", static_cast<int>(removed));
+  validation.Release();
+}
+
 void RunDialog(IBInstallerMainDlg& dialog, int32_t argc, char** argv) {
   for (int32_t n = 0; n < argc; ++n) {
     const int32_t id = BGameIdOfWord(argv[n]);
@@ -59,6 +86,8 @@ void RunGuarded(int32_t argc, char** argv, TBMainDialogFactory makeDialog) {
   } catch (BException* e) {
     BShowSystemMessage(INSTALLER_SHUTDOWN_CAPTION, e->GetMessage(), BMESSAGE_OK);
     delete e;
+  } catch (const std::bad_alloc&) {
+    BShowSystemMessage(INSTALLER_SHUTDOWN_CAPTION, "Not enough memory", BMESSAGE_OK);
   }
 }
 }  // namespace
@@ -72,9 +101,11 @@ int32_t BInstallerMain(int32_t argc, char** argv, TBMainDialogFactory makeDialog
   bool anotherRuns = false;
   const std::unique_ptr<CMutex> instance = TakeInstance(anotherRuns);
   if (anotherRuns) {
+    RaiseRunningInstaller();
     BShowSystemMessage("Error", INSTALLER_ALREADY_RUNNING, BMESSAGE_EXCLAMATION);
     return 1;
   }
+  TidyInstallFolder();
   if (!xCommDllSetGlobals(glb, sglb)) return 0;
   BSetRestartFlag(INSTALLER_RESTART_NONE);
   RunGuarded(argc, argv, makeDialog);

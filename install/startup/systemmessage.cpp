@@ -23,8 +23,11 @@ void BShowSystemMessage(const char* caption, const char* text, uint32_t style) {
     Seam()(caption, text, style);
     return;
   }
-  std::fprintf(stderr, "%s: %s\n", caption, text);
-  // A box waits for the player's OK; a headless run has nobody to give it.
   CDisplayBackend* display = PlatformDisplay();
-  if (display->IsWindowOpen() && std::strcmp(display->Name(), "headless") != 0) xMessageBox(caption, text, 0);
+  if (display->IsWindowOpen() && std::strcmp(display->Name(), "headless") != 0) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    xMessageBox(caption, text, 0);
+    return;
+  }
+  PlatformChooseDisplay()->ShowSystemMessage(caption, text);
 }

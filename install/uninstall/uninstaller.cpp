@@ -1,9 +1,12 @@
 #include "install/uninstall/uninstaller.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 #include <set>
 #include <string>
 
+#include "common/updater/fvleftovers.h"
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/fvnames.h"
 #include "install/log/installershortcut.h"
@@ -36,15 +39,23 @@ std::set<std::string> LoggedValues(const InstalLog& log, const char* key) {
   return values;
 }
 
-void AddListedFiles(std::set<std::string>& files) {
-  if (!xFileExists(UNINSTALL_FILE_LIST)) return;
+// The files a module list names: every module's files and, since a download may have left them,
+// the packages of the modules and of single files.
+void AddListedFiles(const char* listName, std::set<std::string>& files) {
+  if (!xFileExists(listName)) return;
   CFVModuleHandler list;
-  if (!list.ReadModuleList(UNINSTALL_FILE_LIST, 1, 0)) return;
+  if (!list.ReadModuleList(listName, 1, 0)) return;
+  const auto add = [&](const char* name) {
+    if (name && *name) files.insert(name);
+  };
   // The current module's files.
   const auto addModule = [&] {
-    for (list.NormalFile_First(); list.NormalFile_Exists(); list.NormalFile_Next())
-      if (list.NormalFile_Fetch())
-        if (const char* name = list.NormalFile_GetNormalName()) files.insert(name);
+    add(list.CurrModule_GetPackedFileName());
+    for (list.NormalFile_First(); list.NormalFile_Exists(); list.NormalFile_Next()) {
+      if (!list.NormalFile_Fetch()) continue;
+      add(list.NormalFile_GetNormalName());
+      add(list.NormalFile_GetPackedName());
+    }
   };
   for (list.FirstNormalModule(); list.ExistsNormalModule(); list.NextNormalModule())
     if (list.FetchNormalModule()) addModule();
@@ -52,11 +63,41 @@ void AddListedFiles(std::set<std::string>& files) {
     if (list.FetchIndirectModule()) addModule();
 }
 
+// The folders below the install folder that removing left empty, deepest first. Never through a
+// link.
+int32_t RemoveEmptyFoldersBelow() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(".", fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec))
+    if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path());
+  int32_t removed = 0;
+  for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+    if (fs::is_empty(*f, ec) && fs::remove(*f, ec)) ++removed;
+  return removed;
+}
+
+int32_t RemoveInstallFolderIfEmpty() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  return !ec && fs::is_empty(here, ec) && fs::remove(here, ec) ? 1 : 0;
+}
+
+enum class ERemoved { Removed, Absent, Refused };
+
 // Only plain names below the folder, never through a link that leads out of it.
-bool RemoveFile(const std::string& name) {
-  if (!FVersion_IsSafeListName(name.c_str()) || !PlatformStaysInsideFolder(nullptr, name.c_str())) return false;
-  if (xFileExists(name.c_str())) xFileDelete(name.c_str());
-  return true;
+ERemoved RemoveFile(const std::string& name) {
+  if (!FVersion_IsSafeListName(name.c_str())) return ERemoved::Refused;
+  if (!PlatformPathExists(name.c_str())) return ERemoved::Absent;
+  if (!PlatformStaysInsideFolder(nullptr, name.c_str())) return ERemoved::Refused;
+  return xFileExists(name.c_str()) && xFileDelete(name.c_str()) ? ERemoved::Removed : ERemoved::Absent;
+}
+
+void Count(SUninstallResult& done, ERemoved removed) {
+  if (removed == ERemoved::Removed) ++done.m_Files;
+  if (removed == ERemoved::Refused) ++done.m_Refused;
 }
 
 // A logged shortcut is a desktop entry of one of the two application menus.
@@ -86,14 +127,23 @@ int32_t BUninstall(const std::function<void(uint32_t ms)>& sleep, SUninstallResu
     return 1;
   }
   std::set<std::string> files = LoggedValues(log, UNINSTALL_FILE_KEY);
-  AddListedFiles(files);
-  for (const std::string& name : files) (RemoveFile(name) ? done.m_Files : done.m_Refused)++;
+  AddListedFiles(UNINSTALL_FILE_LIST, files);
+  AddListedFiles(UNINSTALL_SERVER_LIST, files);
+  // The lists go last: they name what the rest is.
+  for (const std::string& name : files)
+    if (name != UNINSTALL_FILE_LIST && name != UNINSTALL_SERVER_LIST) Count(done, RemoveFile(name));
+  for (const char* list : {UNINSTALL_FILE_LIST, UNINSTALL_SERVER_LIST})
+    if (files.count(list)) Count(done, RemoveFile(list));
+  done.m_Leftovers = FVRemoveLeftovers(".");
   char forUser[XMAX_PATH] = {}, forAll[XMAX_PATH] = {};
   xGetStartMenuForUser(forUser);
   xGetStartMenuForAllUsers(forAll);
   for (const std::string& link : LoggedValues(log, INSTALL_LOG_SHELL_LINK))
     (RemoveShortcut(link, forUser, forAll) ? done.m_Shortcuts : done.m_Refused)++;
+  done.m_Folders = RemoveEmptyFoldersBelow();
+  // The log goes once everything it leads to is gone: an uninstall cut off before can run again.
   xFileDelete(INSTALL_LOG_FILE);
+  done.m_Folders += RemoveInstallFolderIfEmpty();
   if (result) *result = done;
   return 0;
 }

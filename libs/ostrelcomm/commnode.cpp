@@ -297,58 +297,19 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
   return 1;
 }
 
-namespace {
-// The node headers of in-process deliveries, each kept while its fields stay those of a sender:
-// most sends come from the few nodes of a table. Headers handed out stay while a delivery runs:
-// one that a receive hook starts meanwhile builds a header of its own.
-class CDeliveryHeads {
- public:
-  ~CDeliveryHeads() {
-    for (SHead& h : m_Heads) xFree(h.m_pHead);
-  }
-  bool Busy() const { return m_Busy; }
-  void SetBusy(bool busy) { m_Busy = busy; }
-  const SXPacket* For(uint32_t id, const char* name, uint32_t type, uint32_t session) {
-    for (const SHead& h : m_Heads)
-      if (h.m_pHead && h.m_Id == id && h.m_Type == type && h.m_Session == session && h.m_Name == name) return h.m_pHead;
-    SHead& h = m_Heads[m_Next];
-    m_Next = (m_Next + 1) % kKept;
-    xFree(h.m_pHead);
-    h.m_pHead = BuildPacket(PACKET_CNODEDATA, id, name, type, session, nullptr, 0);
-    h.m_Id = id;
-    h.m_Type = type;
-    h.m_Session = session;
-    h.m_Name = h.m_pHead ? name : "";
-    return h.m_pHead;
-  }
-
- private:
-  static constexpr size_t kKept = 4;
-  struct SHead {
-    SXPacket* m_pHead = nullptr;
-    uint32_t m_Id = 0, m_Type = 0, m_Session = 0;
-    std::string m_Name;
-  };
-  SHead m_Heads[kKept];
-  size_t m_Next = 0;
-  bool m_Busy = false;
-};
-CDeliveryHeads g_DeliveryHeads;
-}  // namespace
-
-// Each receiving node copies the payload once, straight from the sender's data: the packet handed
-// round carries the node header alone. Only the nodes of the sender's id and name are looked at,
-// found through the registry's index in the registry's order.
+// Each receiving node copies the payload once, straight from the sender's data: no packet is built
+// to be read back, the header it would carry being the receiver's own id and name and the
+// sender's type and session index at that moment. Only the nodes of the sender's id and name are
+// looked at, found through the registry's index in the registry's order.
 void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
   CLList* nodes = xCommNodeList(0);
   if (!nodes || !m_pName) return;
   const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
   const std::vector<CCommNode*>& peers = index.Find(m_NodeId, m_pName);
   if (peers.empty() || (peers.size() == 1 && peers.front() == this)) return;
-  const bool kept = !g_DeliveryHeads.Busy();
-  SXPacket* own = nullptr;
-  const SXPacket* head = nullptr;
-  if (kept) g_DeliveryHeads.SetBusy(true);
+  // What the packet would have carried, fixed before any receive hook runs.
+  const uint32_t senderType = m_NodeType, session = m_SessionIndex;
+  bool fits = false;
   // Receive hooks may exit nodes while the walk goes on.
   for (void* p : CCommSnapshot(peers)) {
     auto* other = static_cast<CCommNode*>(p);
@@ -357,15 +318,10 @@ void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
       continue;
     if (!DeliversTo(*this, *other)) continue;
     // Nothing goes to a node that the whole packet could not reach.
-    if (!head && uint64_t{size} + std::strlen(m_pName) + PACKET_NODE_HEADER_SIZE <= xGetMaxPacketSize())
-      head = kept ? g_DeliveryHeads.For(m_NodeId, m_pName, m_NodeType, m_SessionIndex)
-                  : (own = BuildPacket(PACKET_CNODEDATA, m_NodeId, m_pName, m_NodeType, m_SessionIndex, nullptr, 0));
-    if (!head) break;
-    SCommNodeRecord record{static_cast<const SXPacketCNode*>(head), static_cast<const uint8_t*>(data), size, nullptr};
-    other->RecvIncomingRecord(record);
+    if (!fits && uint64_t{size} + std::strlen(m_pName) + PACKET_NODE_HEADER_SIZE > xGetMaxPacketSize()) break;
+    fits = true;
+    other->RecvFromNode(senderType, session, data, size);
   }
-  if (kept) g_DeliveryHeads.SetBusy(false);
-  xFree(own);
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
@@ -429,6 +385,25 @@ int32_t CCommNode::RecvKCBLPacket() {
   delete entry;
   m_RecordHeld = ok;
   return ok;
+}
+
+int32_t CCommNode::RecvKCBLPacketIf(TRecordTest test, void* user) {
+  m_RecvKCBL.Free();
+  if (!test || !MayTake()) return 0;
+  for (CNode* node = m_RecvQue.HeadNode(); node; node = node->m_pNext) {
+    auto* entry = static_cast<SCommNodePacket*>(node->m_pData);
+    if (m_Snoop && !entry->m_Seen) break;  // the snooper has not looked at it yet
+    if (!ImportRecord(*entry) || !test(m_RecvKCBL, user)) continue;
+    xCommRemoveFromList(&m_RecvQue, entry);
+    xFree(entry->m_pData);
+    delete entry;
+    m_RecvKCBL.MainChunk();
+    m_RecvKCBL.FirstItem();
+    m_RecordHeld = 1;
+    return 1;
+  }
+  m_RecvKCBL.Free();
+  return 0;
 }
 
 void CCommNode::RecvKCBLFree() {
@@ -500,9 +475,7 @@ int32_t CCommNode::RecvIncomingRecord(SCommNodeRecord& record) { return RecvInco
 
 int32_t CCommNode::RecvIncoming(SCommNodeRecord& record, bool payloadInside) {
   if (!m_Initialised) return 0;
-  if (m_InAckMode && !m_InAcked)
-    return xCommError("CCommNode::RecvIncomingFromComm:Old data not acked (id:%u name:%s type:%u objectname:%s",
-                      m_NodeId, m_pName ? m_pName : "", m_NodeType, GetObjName());
+  if (m_InAckMode && !m_InAcked) return RefuseUnacked();
   const SXPacketCNode* node = record.m_pHead;
   uint8_t type;
   if (!node || !node->GetPacketType(type))
@@ -524,6 +497,23 @@ int32_t CCommNode::RecvIncoming(SCommNodeRecord& record, bool payloadInside) {
   if (viewType != PACKET_CNODEDATA || viewId != m_NodeId || !xCommSameName(m_pName, viewName, nameSize)) return 0;
   const void* data = payloadInside ? view : record.m_pPayload;
   const uint32_t dataSize = payloadInside ? inside : record.m_PayloadSize;
+  return Accept(record, senderType, session, data, dataSize);
+}
+
+int32_t CCommNode::RecvFromNode(uint32_t senderType, uint32_t session, const void* data, uint32_t size) {
+  if (!m_Initialised) return 0;
+  if (m_InAckMode && !m_InAcked) return RefuseUnacked();
+  SCommNodeRecord record{nullptr, static_cast<const uint8_t*>(data), size, nullptr};
+  return Accept(record, senderType, session, data, size);
+}
+
+int32_t CCommNode::RefuseUnacked() const {
+  return xCommError("CCommNode::RecvIncomingFromComm:Old data not acked (id:%u name:%s type:%u objectname:%s", m_NodeId,
+                    m_pName ? m_pName : "", m_NodeType, GetObjName());
+}
+
+int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data,
+                          uint32_t dataSize) {
   if (senderType == CNODE_SERVER && m_NodeType == CNODE_CLIENT) {
     if (session) m_SessionIndex = session;
   } else if (senderType == CNODE_CLIENT && m_NodeType == CNODE_SERVER && m_SessionIndex &&

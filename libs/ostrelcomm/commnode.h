@@ -115,6 +115,11 @@ class CCommNode : public CKCBL {
   // Takes the first waiting packet and reads it, no further than its size, into m_RecvKCBL, with
   // the cursor on the first item. The record is then held until RecvKCBLFree.
   int32_t RecvKCBLPacket();
+  // Takes the first waiting packet whose record passes the test, leaving every other packet where
+  // it waits for its own reader; the record is then held until RecvKCBLFree, the cursor on its
+  // first item. 0 when no packet passes (a packet that cannot be read never does).
+  using TRecordTest = bool (*)(CKCBL& record, void* user);
+  int32_t RecvKCBLPacketIf(TRecordTest test, void* user);
   void RecvKCBLFree();
   // Hands the first waiting block (freed by the caller with xFree; a NUL follows its size bytes).
   int32_t RecvPacket(void*& data, uint32_t& size);
@@ -180,6 +185,13 @@ class CCommNode : public CKCBL {
   int32_t Reindex();
   // The receive step of both entries; payloadInside when the record's head is the whole packet.
   int32_t RecvIncoming(SCommNodeRecord& record, bool payloadInside);
+  // A payload from a node of this process of this node's id and name, of that type and session
+  // index: what RecvIncoming does with the packet that node would build, without building and
+  // reading one.
+  int32_t RecvFromNode(uint32_t senderType, uint32_t session, const void* data, uint32_t size);
+  // The rest of the receive step once the packet is known to be for this node.
+  int32_t Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data, uint32_t dataSize);
+  int32_t RefuseUnacked() const;
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
   int32_t SendOnLinks(const void* data, uint32_t size);

@@ -590,7 +590,7 @@ int32_t CCommTcpServer<Base>::StartListen() {
   if (this->m_Port > 65535)
     return xCommError("CCommRemoteServer::StartListen: port is invalid (>65525) (classname: %s objectname: %s)",
                       this->GetClassNameA(), this->GetObjName());
-  if (!xStartListenSocket(this->m_Port, m_ListenSocket, &m_Address, &m_Crypt, kLocal ? COMM_LOCAL_ADDRESS : 0))
+  if (!xStartListenSocket(this->m_Port, m_ListenSocket, &m_Address, &m_Crypt, m_BindAddress))
     return xCommError("%s::StartListen: %s (objectname: %s)", this->GetClassNameA(), xGetSocketErrorText(),
                       this->GetObjName());
   this->m_Port = ntohs(m_Address.sin_port);

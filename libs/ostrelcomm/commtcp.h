@@ -186,6 +186,15 @@ class CCommTcpServer : public Base {
   // The address of the last accepted connection.
   const sockaddr_in& GetConnectedAddress() const { return m_AcceptedAddress; }
   int32_t IsStarted() const { return m_StartCount != 0; }
+  // The address the next StartListen binds (host order): 0 takes connections on every interface
+  // (a remote server's default), COMM_LOCAL_ADDRESS only from this machine (a loopback server's,
+  // and what a test's server must use). 0 for the loopback server, which keeps its own.
+  int32_t SetBindAddress(uint32_t address) {
+    if (kLocal) return 0;
+    m_BindAddress = address;
+    return 1;
+  }
+  uint32_t GetBindAddress() const { return m_BindAddress; }
 
  protected:
   static constexpr bool kLocal = std::is_base_of_v<CCommLocalServerBase, Base>;
@@ -198,6 +207,7 @@ class CCommTcpServer : public Base {
   sockaddr_in m_AcceptedAddress{};
   int32_t m_StartCount = 0;
   SCryptData m_Crypt;
+  uint32_t m_BindAddress = kLocal ? COMM_LOCAL_ADDRESS : 0;
 };
 
 class CCommLocalServer;

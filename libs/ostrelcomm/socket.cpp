@@ -75,6 +75,7 @@ void CloseFailed(int& sock, int& connected, SCryptData* crypt) {
   crypt->m_ModeSocket = -1;
   DropFilter(crypt);
   if (crypt->m_Kind == SOCKET_CRYPT_TLS) {
+    if (xTlsCertificateRefused(crypt->m_pTls)) crypt->m_CertificateRefused = 1;
     DropTlsConnection(crypt);
     DropTlsContext(crypt);
   }
@@ -118,6 +119,7 @@ void RunFrameBetweenSteps() {
 // verifies the server against the host it asked for (through a proxy too: the proxy's far end).
 int32_t TlsAttach(SCryptData* crypt, int sock, int32_t acceptState, const char* host = nullptr) {
   DropTlsConnection(crypt);
+  crypt->m_CertificateRefused = 0;
   crypt->m_pTls = xTlsCreateConnection(crypt->m_pTlsContext, sock, acceptState, host);
   if (!crypt->m_pTls) {
     Report("xSocketLayer: no TLS connection for the %s socket", acceptState ? "accepted" : "connected");

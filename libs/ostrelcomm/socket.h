@@ -60,6 +60,10 @@ struct SCryptData {
   ssl_ctx_st* m_pTlsContext = nullptr;
   ssl_st* m_pTls = nullptr;
   int32_t m_Spare = 0;
+  // 1 once a client's TLS handshake ended because the server's certificate was refused (kept after
+  // the socket closed, so that the link's owner can tell the player why; a new connection clears
+  // it).
+  int32_t m_CertificateRefused = 0;
   // The blocking mode last set on this socket, so that the per-step switch costs no system call.
   int m_ModeSocket = -1;
   int32_t m_ModeNonBlocking = 0;

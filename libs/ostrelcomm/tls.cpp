@@ -145,10 +145,12 @@ ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const
     }
     return context;
   }
-  // A client speaks only to a server whose chain leads to an authority it trusts.
+  // A client speaks only to a server whose chain leads to an authority it trusts: the operator's
+  // alone once it is named (a host in the middle could otherwise send the client to any server
+  // that some public authority vouches for), else the system's store.
   SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-  if (SSL_CTX_set_default_verify_paths(context) != 1 ||
-      (g_pTrustFile && SSL_CTX_load_verify_locations(context, g_pTrustFile, nullptr) != 1)) {
+  if (g_pTrustFile ? SSL_CTX_load_verify_locations(context, g_pTrustFile, nullptr) != 1
+                   : SSL_CTX_set_default_verify_paths(context) != 1) {
     if (g_pTrustFile) xCommError("%s: the trust file %s cannot be read", where, g_pTrustFile);
     ReportErrors(where);
     SSL_CTX_free(context);
@@ -216,6 +218,10 @@ int32_t xTlsRead(ssl_st* connection, void* buffer, uint32_t size) {
   ERR_clear_error();
   errno = 0;
   return Classify(connection, SSL_read(connection, buffer, ClampSize(size)), "xTlsRead");
+}
+
+int32_t xTlsCertificateRefused(const ssl_st* connection) {
+  return connection && !SSL_is_server(connection) && SSL_get_verify_result(connection) != X509_V_OK ? 1 : 0;
 }
 
 int32_t xTlsHasPending(const ssl_st* connection) { return connection && SSL_has_pending(connection) ? 1 : 0; }

@@ -21,9 +21,10 @@ inline constexpr uint32_t TLS_MAX_PASSWORD = 80;
 // Once per process: the TLS library and its error texts. 1 when it stands.
 int32_t xTlsInit();
 
-// The one file of certificate authorities (PEM) that clients trust beside the system's trust
-// store: the operator's own authority, named by the client's data. Contexts made afterwards use
-// it; null forgets it. 0 when the copy cannot be made.
+// The one file of certificate authorities (PEM) that clients trust in place of the system's trust
+// store: the operator's own authority, named by the client's data. Contexts made afterwards trust
+// it alone; null forgets it, and they trust the system's store again. 0 when the copy cannot be
+// made.
 int32_t xSetTlsTrustFile(const char* caFile);
 // The file named, or null.
 const char* xGetTlsTrustFile();
@@ -32,8 +33,9 @@ const char* xGetTlsTrustFile();
 // writes that may complete in part and a buffer that may move between retries, and a pass-phrase
 // callback that never prompts. The server side loads the certificate chain file and the private
 // key file (PEM) and checks that they belong together; the client side takes neither and verifies
-// every server it meets against the system's trust store and the trust file. Null on failure (the
-// reason goes to the error sink, tagged with where; also a trust file that cannot be read).
+// every server it meets against the trust file when one is named, else the system's trust store.
+// Null on failure (the reason goes to the error sink, tagged with where; also a trust file that
+// cannot be read).
 ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const char* keyFile, const char* where);
 void xTlsFreeContext(ssl_ctx_st* context);
 
@@ -53,6 +55,8 @@ int32_t xTlsRead(ssl_st* connection, void* buffer, uint32_t size);
 // 1 while OpenSSL holds received bytes that a read will hand out without the socket turning
 // readable, so a wait on the socket must not block.
 int32_t xTlsHasPending(const ssl_st* connection);
+// 1 when the connection is a client's whose handshake refused the server's certificate.
+int32_t xTlsCertificateRefused(const ssl_st* connection);
 // The negotiated cipher's name, "(NONE)" before the handshake or without a connection.
 const char* xTlsCipherName(const ssl_st* connection);
 // Sends the close notice (once; does not wait for the peer's).

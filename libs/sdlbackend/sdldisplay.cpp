@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -64,7 +65,7 @@ class CSdlDisplay : public CQueuedDisplay {
   bool PresentScaled(const TDisplayFramebuffer& fb, const TDisplayRect* rects, int32_t count,
                      const TDisplayRect& target) override;
   bool FillClient(const TDisplayRect& rect, TDisplayColour colour) override;
-  bool HasFullScreenVideo() const override { return true; }
+  bool HasFullScreenVideo() const override;
 
   bool HasMouse() const override { return true; }
   bool HasSystemCursor(EDisplayCursor cursor) const override { return Cursor(cursor) != nullptr; }
@@ -127,6 +128,12 @@ CSdlDisplay::~CSdlDisplay() {
     }
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// SDL's dummy and offscreen drivers draw into memory: there is no screen to fill.
+bool CSdlDisplay::HasFullScreenVideo() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
 bool CSdlDisplay::OpenWindow(const char* title, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -512,6 +519,11 @@ CDisplayBackend* VorrinSdlCreateDisplay() {
   // Signals keep their ordinary meaning; a click that activates the window also counts.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's picture goes to the desktop as the rectangles that changed (X11's shared memory).
+  // A framebuffer through an OpenGL texture sends the whole window every frame, and where the
+  // OpenGL is the software one (llvmpipe, a virtual display) that cost an idle lobby a fifth of a
+  // core.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   auto* display = new (std::nothrow) CSdlDisplay;
   if (!display) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -13,6 +13,8 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resflags.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/timers.h"
 
 namespace {
 
@@ -233,6 +235,29 @@ TEST_F(CashierControlEvents, ClicksOpenWindowsOrQueueTheirScripts) {
   EXPECT_EQ(m_pWindow->GetPendingScript(), "IDB_FAST");
   EXPECT_EQ(m_pWindow->GetState(), CASHIER_STATE_PENDING_SCRIPT);
   EXPECT_TRUE(RecordedBoxes().empty());
+}
+
+// A checked radio button with a script lets one frame pass before the script runs: the windows'
+// timers and drawing go on, so the player sees the button checked first. Without a script no
+// frame passes.
+TEST_F(CashierControlEvents, ACheckedButtonWithAScriptLetsAFramePass) {
+  struct CFrames : CTimer {
+    void TimerHandler(uint32_t) override { ++m_Count; }
+    int32_t m_Count = 0;
+  } frames;
+  ASSERT_EQ(frames.AddTimer(100), 1);
+  ASSERT_NE(Open("IDW_DEPOSIT"), nullptr);
+  xHandler();  // the timer runs from this frame on
+  frames.m_Count = 0;
+  m_Clock.Advance(100);
+  Event(GUIMSG_CHECKED, "IDW_DEPOSIT", "IDB_SLOW");
+  EXPECT_EQ(frames.m_Count, 0) << "no script, no frame";
+  Event(GUIMSG_CHECKED, "IDW_DEPOSIT", "IDB_FAST");
+  EXPECT_EQ(frames.m_Count, 1);
+  EXPECT_EQ(m_pWindow->GetPendingScript(), "IDB_FAST");
+  EXPECT_EQ(m_pWindow->GetState(), CASHIER_STATE_PENDING_SCRIPT);
+  EXPECT_TRUE(RecordedBoxes().empty()) << "the script waits for the main handler";
+  frames.RemoveTimer(100);
 }
 
 TEST_F(CashierControlEvents, ChoosingATransferWindowOrATimeFrame) {

@@ -194,6 +194,7 @@ struct SRawLinks {
   bool Connect() {
     m_Client.SetPacketTypes(1, 0);
     m_Server.SetPortA(0);
+    m_Server.SetBindAddress(COMM_LOCAL_ADDRESS);
     m_Server.SetCallbackFunction(Accept, this, 0);
     if (!m_Server.Startup() || !m_Server.StartListen() || !m_Server.NonBlockedStartListenHandler()) return false;
     m_Client.SetRemoteLocation("127.0.0.1", m_Server.GetPortA());

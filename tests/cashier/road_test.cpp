@@ -12,6 +12,7 @@
 #include "connection.h"
 #include "login.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrelcomm/commnode.h"
@@ -31,6 +32,14 @@ std::vector<uint32_t> Range(uint32_t from, uint32_t to) {
 }
 
 std::string Wire(const std::string& text) { return Hex(text + std::string(1, '\0')); }
+
+// A wait of the connection the peers leave unanswered: the state it waits in and their orders.
+struct SWaitCase {
+  const char* m_Name;
+  int32_t m_State;
+  std::vector<std::string> m_BrokerOrders;
+  std::vector<std::string> m_ProcessOrders;
+};
 
 class CashierRoad : public CCashierRoadTest {
  protected:
@@ -193,23 +202,16 @@ TEST_F(CashierRoad, SilenceAfterMayEnterFailsOnTheSixthCall) {
 }
 
 TEST_F(CashierRoad, SilenceAfterTheServerRequestOrThePingPongFailsOnTheFifthCall) {
-  struct SCase {
-    const char* m_Name;
-    int32_t m_State;
-    std::vector<std::string> m_BrokerOrders;
-    std::vector<std::string> m_ProcessOrders;
-  };
   const std::string cashier = "cashier 127.0.0.1 " + std::to_string(m_Process.Port());
-  const std::vector<SCase> cases = {
+  const std::vector<SWaitCase> cases = {
       {"no CashierServer", CONNECTION_SERVER_ANSWER, {"admit yes", "on cashierserver"}, {}},
       {"CashierServer without a port", CONNECTION_SERVER_ANSWER,
        {"admit yes", "on cashierserver " + Wire("CashierServer = 127.0.0.1:")}, {}},
       {"CashierServer without a colon", CONNECTION_SERVER_ANSWER,
        {"admit yes", "on cashierserver " + Wire("CashierServer = 127.0.0.1")}, {}},
       {"no echo", CONNECTION_ECHO, {"admit yes", cashier}, {"echo none"}},
-      {"the process drops the link at PingPong", CONNECTION_ECHO, {"admit yes", cashier}, {"echo " + Hex("PingPong"), "drop pingpong"}},
   };
-  for (const SCase& c : cases) {
+  for (const SWaitCase& c : cases) {
     SCOPED_TRACE(c.m_Name);
     for (const std::string& order : c.m_BrokerOrders) ASSERT_TRUE(m_Broker.Set(order));
     for (const std::string& order : c.m_ProcessOrders) ASSERT_TRUE(m_Process.Order(order));
@@ -224,13 +226,68 @@ TEST_F(CashierRoad, SilenceAfterTheServerRequestOrThePingPongFailsOnTheFifthCall
   }
 }
 
-TEST_F(CashierRoad, TheEntryServerClosingAtMayEnterCountsToTheTimeOut) {
-  ASSERT_TRUE(m_Broker.Set("on mayenter close"));
+// A link that dies while the road waits for an answer ends the wait on the call it dies, not at the
+// time-out: with a time-out of a million calls the road still ends within a few.
+TEST_F(CashierRoad, ALinkThatDiesWhileAnAnswerIsAwaitedEndsTheWaitAtOnce) {
+  SetTimeout(1000000);
+  const std::string cashier = "cashier 127.0.0.1 " + std::to_string(m_Process.Port());
+  const std::vector<SWaitCase> cases = {
+      {"the entry server closes at MayEnter", CONNECTION_ADMISSION, {"on mayenter close"}, {}},
+      {"the entry server closes at the server request", CONNECTION_SERVER_ANSWER, {"admit yes", "on cashierserver close"}, {}},
+      {"the process drops the link at PingPong", CONNECTION_ECHO, {"admit yes", cashier}, {"echo none", "drop pingpong"}},
+  };
+  for (const SWaitCase& c : cases) {
+    SCOPED_TRACE(c.m_Name);
+    for (const std::string& order : c.m_BrokerOrders) ASSERT_TRUE(m_Broker.Set(order));
+    for (const std::string& order : c.m_ProcessOrders) ASSERT_TRUE(m_Process.Order(order));
+    m_HoldTillTheLinkDies = c.m_State;
+    StartCashier(Credentials());
+    ASSERT_TRUE(RunToTheEnd(400)) << Describe();
+    ExpectFailedRoad();
+    EXPECT_LE(CountsIn(c.m_State).size(), 2u) << Describe();
+    NextRun();
+  }
+}
+
+// The status window's close box, pressed while the entry server keeps silent, ends the road at once:
+// no failure message, nothing sent to a process, the cashier's end; the frames ran all along.
+TEST_F(CashierRoad, TheStatusWindowsCloseBoxCancelsTheWait) {
+  SetTimeout(1000000);
+  ASSERT_TRUE(m_Broker.Set("admit silent"));
   m_HoldAdmission = false;
   StartCashier(Credentials());
-  ASSERT_TRUE(RunToTheEnd());
-  ExpectFailedRoad();
-  EXPECT_EQ(CountsIn(CONNECTION_ADMISSION), Range(1, 5));
+  m_pPilot
+      ->When([this] { return App()->GetConnection() && App()->GetConnection()->GetState() == CONNECTION_ADMISSION; },
+             [] {}, "the admission awaited")
+      .Press(CASHIER_STATUS_WINDOW, XCNTRL_CLOSE);
+  ASSERT_TRUE(RunToTheEnd(400)) << Describe();
+  EXPECT_TRUE(m_pPilot->ScriptDone());
+  EXPECT_TRUE(m_Messages.empty()) << Describe();
+  EXPECT_TRUE(m_pApp->GetConnection()->IsCancelled());
+  EXPECT_EQ(m_pApp->GetRunState(), CASHIER_RUN_QUIT);
+  EXPECT_EQ(m_pApp->GetNode(), nullptr);
+  EXPECT_EQ(m_Process.Count("accepted"), 0u);
+  // The call after the press ends the road.
+  EXPECT_LE(CountsIn(CONNECTION_ADMISSION).size(), 3u) << Describe();
+}
+
+// A process whose certificate the cashier refuses: the road ends on the handshake's call, and the
+// message says why.
+TEST_F(CashierRoad, ARefusedCertificateIsToldInWords) {
+  SetTimeout(1000000);
+  CUserProcessPeer process;
+  ASSERT_TRUE(process.Start(TestServerCertificate(ETestCertificate::SelfSigned)));
+  ASSERT_TRUE(m_Broker.Set("admit yes"));
+  ASSERT_TRUE(m_Broker.Set("cashier 127.0.0.1 " + std::to_string(process.Port())));
+  m_HoldHandshake = false;
+  m_HoldTillTheLinkDies = CONNECTION_ECHO;
+  StartCashier(Credentials());
+  ASSERT_TRUE(RunToTheEnd(400)) << Describe();
+  ASSERT_EQ(m_Messages.size(), 1u) << Describe();
+  EXPECT_EQ(m_Messages[0].m_Title, "Cashier unavailable");
+  EXPECT_EQ(m_Messages[0].m_Text, "The cashier's certificate could not be verified.");
+  EXPECT_EQ(m_pApp->GetNode(), nullptr);
+  EXPECT_LE(CountsIn(CONNECTION_ECHO).size(), 3u) << Describe();
 }
 
 // The link lost in the other states of the connection: each ends on the failure road within the
@@ -368,18 +425,23 @@ TEST_F(CashierRoad, AnUnansweredCommandLineLoginOpensTheWindowFilledWithIt) {
 
 // ---- the leave window and the window's end ----
 
-TEST_F(CashierRoad, BackInTheLeaveWindowAsksAgainAndOnlyLeaveEnds) {
+// Back in the leave window returns to the cashier window while it stands (the player asked to
+// leave by the close box); once the window has ended there is nothing to go back to, and the
+// leave window's close box (back) leaves as leave does, after one question.
+TEST_F(CashierRoad, BackReturnsToAStandingWindowAndLeavesOnceItHasEnded) {
   ServeTheWholeRoad();
   StartCashier(Credentials());
+  OnceInWindow([&] { CCashierClientApp::CloseBoxHandler(GUIMSG_COMMAND, CASHIER_STATUS_WINDOW, XCNTRL_CLOSE, 0, m_pApp.get()); },
+               50);
   m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_BACK_BUTTON);
   m_pPilot->Close(CASHIER_LEAVE_WINDOW);
-  LeaveWhenAsked();
-  ASSERT_TRUE(RunToTheEnd());
+  ASSERT_TRUE(RunToTheEnd()) << Describe();
   ASSERT_EQ(m_Windows.size(), 1u);
+  EXPECT_EQ(m_Windows[0].m_Calls, 50) << "the window ran on after the first back";
   EXPECT_EQ(m_Windows[0].m_Releases, 1);
-  // Window, its release, then the question three times: back, close box (back), leave.
+  // The question twice: back to the window, then back with no window, which leaves.
   EXPECT_EQ(CallsIn(CASHIER_RUN_CLOSEWINDOW), 1u);
-  EXPECT_EQ(CallsIn(CASHIER_RUN_LEAVE), 3u);
+  EXPECT_EQ(CallsIn(CASHIER_RUN_LEAVE), 2u);
   AwaitRecords(3);
   EXPECT_EQ(ProcessKeywords().back(), "CashierQuit");
   EXPECT_EQ(m_pApp->GetLeaveAnswer(), 0);

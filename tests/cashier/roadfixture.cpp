@@ -73,10 +73,11 @@ void CCashierRoadTest::TearDown() {
 
 void CCashierRoadTest::SetTimeout(uint32_t calls) {
   std::string script = ReadWholeFile(m_Folder.File("xrs/cashier_main.xrs"));
-  const std::string from = "NETWORKMAXTIMEOUT = 2000";
-  const size_t at = script.find(from);
+  const std::string key = "NETWORKMAXTIMEOUT = ";
+  const size_t at = script.find(key);
   ASSERT_NE(at, std::string::npos);
-  script.replace(at, from.size(), "NETWORKMAXTIMEOUT = " + std::to_string(calls));
+  const size_t end = script.find_first_not_of("0123456789", at + key.size());
+  script.replace(at, end - at, key + std::to_string(calls));
   WriteMainScript(script);
 }
 
@@ -149,7 +150,9 @@ void CCashierRoadTest::Hold() {
   const auto answered = [this] { return g_RawArrived > m_RawBeforeRequest; };
   const bool held = (state == CONNECTION_ADMISSION && m_HoldAdmission) ||
                     (state == CONNECTION_SERVER_ANSWER && m_HoldServer) || (state == CONNECTION_ECHO && m_HoldEcho);
-  if (held && count == 1) {
+  if (m_HoldTillTheLinkDies && state == m_HoldTillTheLinkDies && count == 1 && link) {
+    EXPECT_TRUE(RunUntil([link] { return !link->IsConnected(); }, pump)) << "the link stood in state " << state;
+  } else if (held && count == 1) {
     EXPECT_TRUE(RunUntil(answered, pump)) << "no answer in state " << state;
   } else if (state == CONNECTION_NODE_SETTLE && count == 1 && m_HoldNode) {
     // The process stands up its node when "RequestNode" comes, as a real one does at once.

@@ -129,6 +129,9 @@ class CCashierRoadTest : public CCashierTest {
   bool m_HoldLogin = true;
   bool m_HoldHandshake = true;
   bool m_HoldNode = true;
+  // The connection state whose first counted call is held until the link has died (0: none): a
+  // peer that ends a link ends it in real time.
+  int32_t m_HoldTillTheLinkDies = 0;
   // Called before every call of the ticker.
   std::function<void()> m_BeforeCall;
   // Runs the action once, before the first call that finds the cashier window running, and keeps

@@ -9,6 +9,7 @@
 #include "cashiertransfer.h"
 #include "cashierwindow.h"
 #include "contentsfixture.h"
+#include "listsfixture.h"
 #include "ostrel/controls/checkbox.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/controlbase.h"
@@ -124,6 +125,31 @@ TEST_F(CashierTransfers, SendingWithTheWindowClosedSendsAndShowsNothing) {
   ASSERT_EQ(RunServer("NewTransfer = IDW_DEPOSIT\nSendTransfer"), 1);
   EXPECT_TRUE(RecordedBoxes().empty());
   EXPECT_EQ(m_pWindow->IsRequestWaiting(), 0);
+}
+
+class CashierTransferSend : public CCashierListsTest {};
+
+// "SendTransfer" sends the values of every open window of the transfer's id, each window in a
+// packet of its own.
+TEST_F(CashierTransferSend, EveryOpenWindowOfTheTransferSendsItsOwnValues) {
+  SetUpWithPrefix("VOR", &m_pNodes->m_Cashier);
+  ASSERT_EQ(RunServer("Windows = IDW_DEPOSIT, IDW_DEPOSIT"), 1);
+  std::vector<CDialog*> open;
+  for (int32_t slot = 0; slot < CASHIER_WINDOW_SLOTS; ++slot)
+    if (CDialog* window = m_pWindow->GetWindow(slot); window && window->GetID() == Id("IDW_DEPOSIT"))
+      open.push_back(window);
+  ASSERT_EQ(open.size(), 2u);
+  open[0]->GetCtrl(Id("IDE_NAME"))->SetText("Zelda");
+  open[1]->GetCtrl(Id("IDE_NAME"))->SetText("Quincy");
+  ASSERT_EQ(RunServer("NewTransfer = IDW_DEPOSIT\nSendTransfer"), 1);
+  const std::string first = Sent(), second = Sent();
+  EXPECT_NE(first.find("ReqTransfer"), std::string::npos) << first;
+  EXPECT_NE(first.find("Zelda"), std::string::npos) << first;
+  EXPECT_EQ(first.find("Quincy"), std::string::npos) << first;
+  EXPECT_NE(second.find("ReqTransfer"), std::string::npos) << second;
+  EXPECT_NE(second.find("Quincy"), std::string::npos) << second;
+  EXPECT_EQ(Sent(), "<none>");
+  EXPECT_TRUE(RecordedBoxes().empty());
 }
 
 // hashlib.md5(b"4711").hexdigest()

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   {
     CCommRemoteServer server;
     server.SetPortA(0);
+    server.SetBindAddress(COMM_LOCAL_ADDRESS);
     server.SetCallbackFunction(Adopt, nullptr, 0);
     if (!server.Startup() || !server.StartListen() || !server.NonBlockedStartListenHandler()) {
       Say("failed");

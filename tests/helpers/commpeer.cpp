@@ -121,6 +121,7 @@ void Serve(const std::string& kind) {
   if (kind == "remote") {
     auto server = std::make_unique<CCommRemoteServer>();
     server->SetPortA(0);
+    server->SetBindAddress(COMM_LOCAL_ADDRESS);
     server->SetCallbackFunction(Accept<CCommRemoteClient, CCommRemoteServer>, nullptr, 0);
     if (!server->Startup() || !server->StartListen() || !server->NonBlockedStartListenHandler()) return Say("failed");
     Say("port " + std::to_string(server->GetPortA()));

@@ -21,6 +21,10 @@
 //   jackpots ...           the jackpots' orders (tests/support/comm/fakejackpots.h)
 //   joins ...              the join exchange's orders (tests/support/comm/fakejoins.h)
 //   poker ...              the poker table service's orders (tests/support/comm/fakepoker.h)
+//   history FOLDER         "PlayerHistory" answered by the tables' history server over the
+//                          database in that folder (tests/support/comm/fakeplayerhistory.h)
+//   history FOLDER NAME ROUNDS   the same, with one session of ROUNDS rounds for the member NAME
+//                          at a public blackjack table; "history player ID" tells his id
 //   quit                   end (so does the end of stdin)
 //   fakeuserprocess CERT KEY
 #include <poll.h>
@@ -46,9 +50,11 @@
 #include "support/comm/fakehostile.h"
 #include "support/comm/fakejackpots.h"
 #include "support/comm/fakejoins.h"
+#include "support/comm/fakeplayerhistory.h"
 #include "support/comm/fakepoker.h"
 #include "support/comm/faketables.h"
 #include "support/comm/fakeuserprocess.h"
+#include "stova/stovarecords.h"
 #include "support/tables.h"
 
 namespace {
@@ -76,7 +82,23 @@ struct SModels {
   CFakeJackpots m_Jackpots;
   CFakeJoins m_Joins;
   CFakePoker m_Poker;
+  std::unique_ptr<CFakePlayerHistory> m_pHistory;
 };
+
+// The history server, with one seeded session where a member is named (his id is told; 0: none).
+bool StartHistory(CFakeUserProcess& fake, SModels& models, const std::vector<std::string>& args) {
+  if (args.size() != 1 && args.size() != 3) return false;
+  constexpr uint32_t kTable = 1020001;
+  constexpr int32_t kRoundRow = 5;
+  models.m_pHistory = std::make_unique<CFakePlayerHistory>(fake, args[0]);
+  CFakePlayerHistory& history = *models.m_pHistory;
+  if (args.size() == 1) return history.Ready();
+  const uint32_t player = history.Ready() ? history.AddPlayer(args[1].c_str()) : 0;
+  Say("history player " + std::to_string(player));
+  return player != 0 && history.AddTable(kTable, STOVA_TABLE_PUBLIC) &&
+         history.SeedSession(kTable, player, std::atoi(args[2].c_str()), kRoundRow,
+                             [](int32_t round) { return "round " + std::to_string(round); });
+}
 
 void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
   std::istringstream in(line);
@@ -131,6 +153,8 @@ void Order(CFakeUserProcess& fake, SModels& models, const std::string& line) {
     done = models.m_Joins.Order(fake, args);
   } else if (verb == "poker") {
     done = models.m_Poker.Order(fake, args);
+  } else if (verb == "history") {
+    done = StartHistory(fake, models, args);
   } else if (verb == "close") {
     fake.CloseLink();
   } else if (verb == "protection") {

@@ -23,6 +23,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
+#include "ostrelcomm/commtcp.h"
 #include "ostrelcomm/socketwait.h"
 #include "platform/clock/clock.h"
 #include "server/scripteddeck.h"
@@ -58,6 +59,7 @@ std::unique_ptr<CBlackJackServerTable> StartTable(int32_t tableId, int32_t reser
   table->SetReserveId(reserveId);
   table->SetBetTimeout(KAVO_FOR_FUN_BET_SECONDS);
   table->SetMaxTimeOuts(5);
+  table->SetListenAddress(COMM_LOCAL_ADDRESS);
   if (!table->InitTable(tableId, 0, 0, 1, 0)) {
     table->ExitTable();
     return nullptr;

@@ -16,6 +16,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
 #include "ostrelcomm/commlib.h"
+#include "ostrelcomm/commtcp.h"
 #include "ostrelcomm/proxyserver/proxyserver.h"
 #include "ostrelcomm/tls.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   {
     CCommProxyServer proxy;
     proxy.SetName("proxypeer");
+    proxy.SetListenAddress(COMM_LOCAL_ADDRESS);
     for (int i = 1; i < argc; ++i) {
       const std::string a = argv[i];
       const int left = argc - i - 1;

@@ -130,20 +130,21 @@ TEST_F(InstallHandOverTest, TheChangeWaitsForTheLockAndKeepsWhatWasWrittenMeanwh
   ASSERT_TRUE(holder.Start({"mutex-hold-write", "Vorrin_modstatus", m_Install + "/" + MODSTATUS_FILE}));
   ASSERT_EQ(holder.ReadLine().rfind("held", 0), 0u);
   constexpr int kHoldMs = 400;
+  BInstaller installer(&m_Handler, BINSTALLER_NO_SOURCE);
+  CRecordingHost host(installer);
+  // Counted from before the holder is told to write: the lock is free no sooner than kHoldMs later.
+  const auto start = std::chrono::steady_clock::now();
   std::thread writer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
     holder.Write("modstatus = \"Black Jack\", 1\nmodstatus = \"Roulette\", 0\nmodstatus = \"Slots\", 2\n");
     holder.CloseInput();
   });
-  BInstaller installer(&m_Handler, BINSTALLER_NO_SOURCE);
-  CRecordingHost host(installer);
-  const auto start = std::chrono::steady_clock::now();
   BHandOverGames(installer, m_Games, m_List, host);
   const auto waited = std::chrono::steady_clock::now() - start;
   writer.join();
   EXPECT_EQ(holder.ReadLine(), "written 1");
   EXPECT_EQ(holder.Wait(), 0);
-  EXPECT_GE(waited, std::chrono::milliseconds(kHoldMs - 50));
+  EXPECT_GE(waited, std::chrono::milliseconds(kHoldMs));
   EXPECT_EQ(Statuses({"Black Jack", "Roulette", "Slots"}),
             (TStatuses{{"Black Jack", 1}, {"Roulette", 3}, {"Slots", 2}}));
 }

@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
+#include <vector>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "common/updater/fversiondownloaditem.h"
+#include "common/updater/fvleftovers.h"
 #include "common/updater/fvmodule.h"
 #include "common/updater/gamestxtmodule.h"
 #include "install/engine/bexception.h"
@@ -44,6 +47,16 @@ uint32_t Crc(const std::string& bytes) {
   uint32_t crc = 0;
   xCalcCRC(bytes.data(), static_cast<uint32_t>(bytes.size()), &crc, XCRC_POLY);
   return crc;
+}
+
+// The names below folder that a run cut off could have left (the updater's leftover forms).
+std::vector<std::string> LeftOver(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string n = e.path().filename().string();
+    if (FVIsLeftover(n.c_str(), e.is_directory() ? 1 : 0) || n == ".replacing.journal") found.push_back(n);
+  }
+  return found;
 }
 
 class InstallHostileTest : public InstallTest {
@@ -98,13 +111,24 @@ TEST_F(InstallHostileTest, BadPackagesWriteNothing) {
     EXPECT_FALSE(fs::exists(absolute));
     EXPECT_FALSE(fs::exists(m_Dir.File("x")));
   }
-  // Data that do not expand come out only as their entry is unpacked: what came before is
-  // replaced whole, nothing is cut.
+  // Data that do not expand, in the last entry: the package is replaced whole or not at all, so
+  // the entries before it that did unpack leave their files as they were too, and nothing of the
+  // attempt stays.
   WriteWholeFile(Local("kavo.so"), "the installed kavo.so");
   EXPECT_EQ(InstallPackage("modules/Evil.bos", good + Entry(40, 5000, "damaged", std::string(40, 'd'))),
             "Could not unpack modules/Evil.bos");
-  EXPECT_EQ(ReadWholeFile(Local("kavo.so")), "the new kavo.so");
+  EXPECT_EQ(ReadWholeFile(Local("kavo.so")), "the installed kavo.so");
+  EXPECT_FALSE(fs::exists(Local("pictures/new.bmp")));
   EXPECT_FALSE(fs::exists(Local("damaged")));
+  EXPECT_EQ(LeftOver(m_Install), std::vector<std::string>{});
+  // A file of the package that may not be written keeps it out whole as well.
+  WriteWholeFile(Local("pictures/new.bmp"), "BMold");
+  fs::permissions(Local("pictures/new.bmp"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(InstallPackage("modules/Evil.bos", good), "Could not unpack modules/Evil.bos");
+  EXPECT_EQ(ReadWholeFile(Local("kavo.so")), "the installed kavo.so");
+  fs::permissions(Local("pictures/new.bmp"), fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(Local("pictures/new.bmp"));
   // The same package whole installs.
   EXPECT_EQ(InstallPackage("modules/Evil.bos", good), "");
   EXPECT_EQ(ReadWholeFile(Local("pictures/new.bmp")), "BMnew");
@@ -155,7 +179,7 @@ TEST_F(InstallHostileTest, ServersThatSendTheWrongBytes) {
       {"modules/drop-data-9-roulette.bos", "Incorrect checksum when downloading"},
       {"modules/longer.bos", "Incorrect checksum when downloading"},
       {"modules/other.bos", "Incorrect checksum when downloading"},
-      {"modules/absent.bos", "Error when downloading"},
+      {"modules/absent.bos", "Error when downloading\n550 No such file or directory."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pName);
@@ -197,50 +221,65 @@ TEST_F(InstallHostileTest, TheLogsHoldNoPassword) {
     EXPECT_EQ(ReadWholeFile(Local(file)).find(CPyFtpPeer::kPassword), std::string::npos) << file;
 }
 
-// The engine extracting a large package in a process of its own, killed with SIGKILL halfway:
-// every file is the old one or the new one, never cut.
-TEST_F(InstallHostileTest, AKilledExtractionLeavesEachFileOldOrNew) {
-  constexpr int kFiles = 300;
+// The engine extracting a package in a process of its own, killed with SIGKILL at random points
+// of the extraction, again and again: once the next start has tidied the folder, the package's
+// files are either all old or all new, never some of each, and nothing half written is left.
+TEST_F(InstallHostileTest, AKilledExtractionLeavesTheWholeOldOrTheWholeNewPackage) {
+  constexpr int kFiles = 60;
+  constexpr int kKills = 60;
   auto name = [](int i) { return "data/file" + std::to_string(i) + ".bin"; };
-  auto fresh = [](int i) { return TestContent(48 * 1024, static_cast<uint32_t>(1000 + i)); };
+  auto fresh = [](int i) { return TestContent(24 * 1024, static_cast<uint32_t>(1000 + i)); };
   auto old = [](int i) { return "old " + std::to_string(i); };
   std::string package;
   for (int i = 0; i < kFiles; ++i) package += Stored(name(i), fresh(i));
-  fs::create_directories(Local("data"));
-  for (int i = 0; i < kFiles; ++i) WriteWholeFile(Local(name(i)), old(i));
-  fs::create_directories(Local("modules"));
-  WriteWholeFile(Local("modules/Big.bos"), package);
-
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const std::string text = InstallPackage("modules/Big.bos", package);
-    _exit(text.empty() ? 0 : 1);
-  }
-  // Killed once a tenth of the files are new.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool killed = false;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int renewed = 0;
-    for (int i = 0; i < kFiles; i += 10) renewed += ReadWholeFile(Local(name(i))) != old(i);
-    if (renewed >= 3) {
-      killed = kill(child, SIGKILL) == 0;
-      break;
+  const auto oldFiles = [&] {
+    fs::create_directories(Local("data"));
+    for (int i = 0; i < kFiles; ++i) WriteWholeFile(Local(name(i)), old(i));
+  };
+  // An extraction in a child process, killed after delay (none: run to its end).
+  const auto extract = [&](std::chrono::microseconds delay, bool kill) {
+    const pid_t child = fork();
+    if (child == 0) _exit(InstallPackage("modules/Big.bos", package).empty() ? 0 : 1);
+    if (kill) {
+      std::this_thread::sleep_for(delay);
+      ::kill(child, SIGKILL);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  };
+  // How long an extraction takes here, to spread the kills over it and a little beyond.
+  oldFiles();
+  const auto start = std::chrono::steady_clock::now();
+  const int whole = extract({}, false);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0);
+  ASSERT_EQ(ReadWholeFile(Local(name(0))), fresh(0));
+
+  const uint32_t seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  int endedOld = 0, endedNew = 0, killed = 0;
+  for (int k = 0; k < kKills; ++k) {
+    oldFiles();
+    const std::chrono::microseconds delay(std::uniform_int_distribution<int64_t>(0, took.count() * 6 / 5)(random));
+    const int status = extract(delay, true);
+    killed += WIFSIGNALED(status);
+    // The next start.
+    FVFinishInterruptedWork(m_Install.c_str());
+    int isNew = 0, isOld = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string now = ReadWholeFile(Local(name(i)));
+      isNew += now == fresh(i);
+      isOld += now == old(i);
+    }
+    ASSERT_TRUE(isNew == kFiles || isOld == kFiles)
+        << "kill " << k << " after " << delay.count() << " us: " << isNew << " new, " << isOld << " old";
+    (isNew == kFiles ? endedNew : endedOld)++;
+    ASSERT_EQ(LeftOver(m_Install), std::vector<std::string>{}) << "kill " << k;
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(killed && WIFSIGNALED(status)) << "the extraction ended before it could be killed";
-  int newer = 0;
-  for (int i = 0; i < kFiles; ++i) {
-    const std::string now = ReadWholeFile(Local(name(i)));
-    EXPECT_TRUE(now == old(i) || now == fresh(i)) << name(i) << " holds " << now.size() << " bytes";
-    newer += now == fresh(i);
-  }
-  EXPECT_GT(newer, 0);
-  EXPECT_LT(newer, kFiles);
-  // Temporary files of the write that was cut off may stay behind; they are never the files.
-  for (const auto& entry : fs::directory_iterator(Local("data")))
-    if (entry.path().filename().string().find(".tmp-") != std::string::npos) fs::remove(entry.path());
+  // The kills fell on both sides of the moment the package was committed.
+  EXPECT_GE(killed, kKills / 2);
+  EXPECT_GT(endedOld, 0);
+  EXPECT_GT(endedNew, 0);
 }

@@ -30,6 +30,7 @@ class CEchoServer {
  public:
   bool Start() {
     m_Server.SetPortA(0);
+    m_Server.SetBindAddress(COMM_LOCAL_ADDRESS);
     m_Server.SetCallbackFunction(Accept, this, 0);
     return m_Server.Startup() && m_Server.StartListen() && m_Server.NonBlockedStartListenHandler();
   }
@@ -119,6 +120,7 @@ TEST_F(BurstTest, TwoHundredClientsAtOnceAreAllRelayedByTheProxy) {
   CEchoServer echo;
   ASSERT_TRUE(echo.Start());
   CCommProxyServer proxy;
+  proxy.SetListenAddress(COMM_LOCAL_ADDRESS);
   proxy.SetLogFile(m_Dir.File("proxy.log").c_str());
   proxy.SetHistoryLogFile(m_Dir.File("history.log").c_str());
   ASSERT_EQ(proxy.AddRule_Start(), 1);

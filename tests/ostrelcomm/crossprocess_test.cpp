@@ -127,6 +127,7 @@ class CrossProcessTest : public CCommTest {
   uint32_t Serve() {
     auto server = std::make_unique<Server>();
     server->SetPortA(0);
+    server->SetBindAddress(COMM_LOCAL_ADDRESS);
     if constexpr (std::is_same_v<Server, CCommLocalServer>)
       server->SetCallbackFunction(Accept<CCommLocalClient, CCommLocalServer>, this, 0);
     else

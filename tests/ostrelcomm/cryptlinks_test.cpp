@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -77,10 +79,17 @@ std::string Diagnostics(const std::function<void()>& f) {
   return said;
 }
 
-// Runs the handlers until cond holds or the rounds run out.
+// The waits below end on what they wait for; this only guards against a hang. Through the relay
+// of one byte per segment a loaded machine takes many seconds for what takes a fraction alone.
+constexpr auto kHangGuard = std::chrono::seconds(60);
+constexpr int kHangGuardMs = 60000;
+
+bool Hung(std::chrono::steady_clock::time_point since) { return std::chrono::steady_clock::now() - since > kHangGuard; }
+
+// Runs the handlers until cond holds.
 template <class Cond>
-bool PumpUntil(const std::vector<CCommRemoteClient*>& links, Cond cond, int rounds = 20000) {
-  for (int i = 0; i < rounds && !cond(); ++i)
+bool PumpUntil(const std::vector<CCommRemoteClient*>& links, Cond cond) {
+  for (const auto since = std::chrono::steady_clock::now(); !cond() && !Hung(since);)
     for (CCommRemoteClient* link : links)
       if (link && link->IsConnected()) link->BlockedHandler(1);
   return cond();
@@ -96,7 +105,7 @@ struct SClient {
   bool Connect(uint16_t port, const char* host = "127.0.0.1") {
     link.SetRemoteLocation(host, port);
     if (!link.Connect()) return false;
-    for (int i = 0; i < 100 && !link.IsConnected(); ++i)
+    for (const auto since = std::chrono::steady_clock::now(); !link.IsConnected() && !Hung(since);)
       if (!link.BlockedConnectHandler(100)) return false;
     return link.IsConnected() != 0;
   }
@@ -108,6 +117,7 @@ struct SClient {
 struct SServer {
   SServer() {
     server.SetPortA(0);
+    server.SetBindAddress(COMM_LOCAL_ADDRESS);
     server.SetCallbackFunction(Accept, this, 0);
     EXPECT_TRUE(server.Startup() && server.StartListen() && server.NonBlockedStartListenHandler());
   }
@@ -124,7 +134,7 @@ struct SServer {
   uint16_t Port() { return static_cast<uint16_t>(server.GetPortA()); }
   // Accepts until a link was adopted (or offered, when adopted is false), turning the client too.
   bool AcceptFrom(SClient* client, bool adopted = true) {
-    for (int i = 0; i < 200 && !(adopted ? accepted != nullptr : offered > 0); ++i) {
+    for (const auto since = std::chrono::steady_clock::now(); !(adopted ? accepted != nullptr : offered > 0) && !Hung(since);) {
       server.BlockedHandler(20);
       if (client && client->link.IsConnected()) client->link.BlockedHandler(1);
     }
@@ -139,11 +149,14 @@ struct SServer {
 // the peer sends comes out on its standard output.
 struct SOpenssl {
   bool StartServer(const CTestCertificate& cert) { return StartServer(cert.Certificate(), cert.Key()); }
+  // The server takes a port of the system's choice: one picked here and named to it could be
+  // taken by another program of a busy machine before the server binds it.
   bool StartServer(const std::string& certificate, const std::string& key) {
-    port = ClosedPort();
-    return process.StartSystemProgram("openssl", {"s_server", "-quiet", "-accept", "127.0.0.1:" + std::to_string(port),
-                                                  "-cert", certificate, "-key", key, "-naccept", "1"}) &&
-           WaitForListener(port);
+    if (!process.StartSystemProgram("openssl", {"s_server", "-quiet", "-accept", "127.0.0.1:0", "-cert", certificate,
+                                                "-key", key, "-naccept", "1"}))
+      return false;
+    port = WaitForListeningPort(process.Pid());
+    return port != 0;
   }
   bool StartClient(uint16_t target) {
     return process.StartSystemProgram(
@@ -164,7 +177,7 @@ void ExchangeWithOpenssl(CCommRemoteClient& link, SOpenssl& peer, const std::vec
   }
   ASSERT_TRUE(PumpUntil({&link}, [&] { return link.IsFlushed() != 0; }));
   const std::string sent(expected.begin(), expected.end());
-  const std::string out = peer.process.ReadBytes(sent.size(), 10000);
+  const std::string out = peer.process.ReadBytes(sent.size(), kHangGuardMs);
   ASSERT_EQ(out.size(), sent.size());
   EXPECT_TRUE(out == sent);
 
@@ -269,7 +282,7 @@ TEST_F(CryptLinkTest, ATlsClientLinkSpeaksOnlyToAServerItsTrustVouchesFor) {
     xSetTlsTrustFile(TestAuthorityFile().c_str());
     if (!c.m_pRefusal) {
       EXPECT_EQ(client.link.IsConnected(), 1) << said;
-      EXPECT_TRUE(peer.process.ReadBytes(login.size(), 10000) == std::string(login.begin(), login.end()));
+      EXPECT_TRUE(peer.process.ReadBytes(login.size(), kHangGuardMs) == std::string(login.begin(), login.end()));
       continue;
     }
     EXPECT_TRUE(PumpUntil({&client.link}, [&] { return !client.link.IsConnected(); }));
@@ -279,6 +292,45 @@ TEST_F(CryptLinkTest, ATlsClientLinkSpeaksOnlyToAServerItsTrustVouchesFor) {
     EXPECT_EQ(said.find(password), std::string::npos) << said;
     EXPECT_EQ(peer.process.ReadBytes(login.size(), 2000), "");
   }
+}
+
+// The operator's authority, once named, is the only one a client trusts: a server whose certificate
+// another authority of the system's store signed (here the store is that authority alone, through
+// OpenSSL's SSL_CERT_FILE) is taken while none is named and refused once the operator's is, before
+// the login goes out.
+TEST_F(CryptLinkTest, OnceTheOperatorsAuthorityIsNamedNoOtherAuthorityIsTrusted) {
+  const STestCertificateFiles& files = TestServerCertificate(ETestCertificate::OtherAuthority);
+  ASSERT_TRUE(files.Made() && !OtherAuthorityFile().empty());
+  const char* before = std::getenv("SSL_CERT_FILE");
+  const std::string kept = before ? before : "";
+  ASSERT_EQ(setenv("SSL_CERT_FILE", OtherAuthorityFile().c_str(), 1), 0);
+  const std::string password = "s3cret-Pass";
+  const Bytes login = RawPacketBytes(Bytes(password.begin(), password.end()));
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "the operator's authority named" : "none named");
+    xSetTlsTrustFile(named ? TestAuthorityFile().c_str() : nullptr);
+    SOpenssl peer;
+    ASSERT_TRUE(peer.StartServer(files.m_Certificate, files.m_Key));
+    SClient client(1);
+    const std::string said = Diagnostics([&] {
+      ASSERT_TRUE(client.Connect(peer.port));
+      ASSERT_EQ(client.link.SendRawData(password.data(), static_cast<uint32_t>(password.size())), 1);
+      PumpUntil({&client.link}, [&] { return client.link.IsFlushed() || !client.link.IsConnected(); });
+    });
+    if (!named) {
+      EXPECT_EQ(client.link.IsConnected(), 1) << said;
+      EXPECT_TRUE(peer.process.ReadBytes(login.size(), 10000) == std::string(login.begin(), login.end()));
+      continue;
+    }
+    EXPECT_TRUE(PumpUntil({&client.link}, [&] { return !client.link.IsConnected(); }));
+    EXPECT_NE(said.find("the certificate of 127.0.0.1 is refused"), std::string::npos) << said;
+    EXPECT_EQ(peer.process.ReadBytes(login.size(), 2000), "");
+  }
+  if (before)
+    setenv("SSL_CERT_FILE", kept.c_str(), 1);
+  else
+    unsetenv("SSL_CERT_FILE");
+  xSetTlsTrustFile(TestAuthorityFile().c_str());
 }
 
 // A trust file that cannot be read refuses every client link rather than trusting less.

@@ -13,7 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "rawpeer.h"
@@ -135,21 +140,53 @@ Bytes ReadExactly(int fd, size_t size, int ms) {
   return out;
 }
 
-bool WaitForListener(uint16_t port, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    // Binding fails once a listener holds the port; no connection is used up to find out.
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    const bool taken = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
-    close(s);
-    if (taken) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+namespace {
+
+// The inodes of the sockets the process holds open.
+std::set<std::string> SocketInodes(pid_t pid) {
+  std::set<std::string> inodes;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
   }
-  return false;
+  return inodes;
+}
+
+// The port of a listening socket on 127.0.0.1 with one of those inodes; 0 when there is none.
+uint16_t ListeningPortAmong(const std::set<std::string>& inodes) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeouts, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeouts >> inode;
+    if (state == "0A" && local.rfind("0100007F:", 0) == 0 && inodes.count(inode))
+      return static_cast<uint16_t>(std::stoul(local.substr(9), nullptr, 16));
+  }
+  return 0;
+}
+
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0;
+}
+
+}  // namespace
+
+uint16_t WaitForListeningPort(pid_t pid) {
+  // The start ends in a listener or in the end of the process; this only guards against a hang.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Ended(pid) && std::chrono::steady_clock::now() < end) {
+    if (const uint16_t port = ListeningPortAmong(SocketInodes(pid))) return port;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
 }
 
 // ---- relay ----

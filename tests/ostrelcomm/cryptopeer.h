@@ -3,6 +3,8 @@
 // socket pairs to run both ends of a link in one process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -72,8 +74,8 @@ class CTestCertificate {
   int m_Encrypted = 0;
 };
 
-// Waits until something listens on 127.0.0.1:port (without connecting to it), at most ms.
-bool WaitForListener(uint16_t port, int ms = 10000);
+// The port on 127.0.0.1 that the process listens on, once it does; 0 when it ended first.
+uint16_t WaitForListeningPort(pid_t pid);
 
 // A TCP relay on 127.0.0.1 in a thread of its own: takes one connection and joins it to the
 // target port, passing every byte on in segments of the given size (1: one byte per segment).

@@ -671,6 +671,45 @@ TEST_F(NodeTest, MalformedRecordIsDroppedAndNothingHeld) {
   EXPECT_EQ(server.m_RecvKCBL.FindItem("Next"), 1);
 }
 
+// A reader that takes only its own records looks past the others, which keep their places for
+// the node's other reader; a packet that cannot be read is nobody's and is left too.
+TEST_F(NodeTest, ARecordTakenByItsTestLeavesTheOthersInOrder) {
+  SNode server(CNODE_SERVER);
+  for (const char* text : {"Lobby = 1\n", "Bad\x01 = 2\n", "Mine = 3\n", "Lobby = 4\n", "Mine = 5\n"})
+    Deliver(server, text);
+  const auto mine = [](CKCBL& record, void*) { return record.FindItem("Mine") != 0; };
+  ASSERT_EQ(server.RecvKCBLPacketIf(mine, nullptr), 1);
+  int32_t value = 0;
+  EXPECT_EQ(server.m_RecvKCBL.GetItem(nullptr, KLONG, &value, KEND), 1) << "the cursor on the first item";
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(server.IsDataAvailable(), 0) << "held until freed";
+  server.RecvKCBLFree();
+  EXPECT_EQ(server.NumWaitingPackets(), 4);
+  ASSERT_EQ(server.RecvKCBLPacketIf(mine, nullptr), 1);
+  EXPECT_EQ(server.m_RecvKCBL.FindItem("Mine"), 1);
+  server.RecvKCBLFree();
+  EXPECT_EQ(server.RecvKCBLPacketIf(mine, nullptr), 0);
+  EXPECT_EQ(server.m_RecvKCBL.FirstItem(), 0) << "nothing held";
+  // The others, as they came.
+  std::vector<std::string> left;
+  while (server.IsDataAvailable()) left.push_back(Take(server).value_or("?"));
+  EXPECT_EQ(left, (std::vector<std::string>{"Lobby = 1\n", "Bad\x01 = 2\n", "Lobby = 4\n"}));
+  EXPECT_EQ(server.RecvKCBLPacketIf(nullptr, nullptr), 0);
+}
+
+// While snooping, a packet the snooper has not looked at is not handed past it.
+TEST_F(NodeTest, ARecordTakenByItsTestWaitsForTheSnooper) {
+  SNode server(CNODE_SERVER);
+  server.SnoopSetSnooping(1);
+  Deliver(server, "Mine = 1\n");
+  const auto mine = [](CKCBL& record, void*) { return record.FindItem("Mine") != 0; };
+  EXPECT_EQ(server.RecvKCBLPacketIf(mine, nullptr), 0);
+  ASSERT_EQ(server.SnoopRecvKCBLPacket(), 1);
+  server.SnoopFreeKCBL();
+  ASSERT_EQ(server.RecvKCBLPacketIf(mine, nullptr), 1);
+  server.RecvKCBLFree();
+}
+
 TEST_F(NodeTest, SnoopingRecords) {
   SNode client(CNODE_CLIENT);
   SNode server(CNODE_SERVER);

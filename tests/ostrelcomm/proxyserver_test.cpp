@@ -86,6 +86,7 @@ class ProxyTest : public CCommTest {
     m_Upstream = RawListen(m_UpstreamPort);
     ASSERT_GE(m_Upstream, 0);
     m_Proxy = std::make_unique<CCommProxyServer>();
+    m_Proxy->SetListenAddress(COMM_LOCAL_ADDRESS);
     m_Proxy->SetName("testproxy");
     m_Proxy->SetLogFile(m_Log.c_str());
     m_Proxy->SetHistoryLogFile(m_History.c_str());
@@ -228,6 +229,7 @@ TEST_F(ProxyTest, RulesDecideWhereTheProxyMayConnect) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     m_Proxy = std::make_unique<CCommProxyServer>();
+    m_Proxy->SetListenAddress(COMM_LOCAL_ADDRESS);
     m_Proxy->SetLogFile(m_Log.c_str());
     ASSERT_EQ(m_Proxy->AddRule_Start(), 1);
     c.rule(*m_Proxy, m_UpstreamPort);
@@ -375,6 +377,7 @@ TEST_F(ProxyTest, IdleConnectionsEndAfterTheirRulesMinimumActionTime) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.quiet);
     m_Proxy = std::make_unique<CCommProxyServer>();
+    m_Proxy->SetListenAddress(COMM_LOCAL_ADDRESS);
     m_Proxy->SetLogFile(m_Log.c_str());
     AllowUpstream("127.0.0.1", 0, c.minutes);
     Start();
@@ -393,6 +396,7 @@ TEST_F(ProxyTest, IdleConnectionsEndAfterTheirRulesMinimumActionTime) {
   }
   // Before the target is connected the limit is five minutes, whatever the rule says.
   m_Proxy = std::make_unique<CCommProxyServer>();
+  m_Proxy->SetListenAddress(COMM_LOCAL_ADDRESS);
   ASSERT_EQ(m_Proxy->SetOnErrorForward(1, "127.0.0.1", ClosedPort()), 1);
   AllowUpstream("127.0.0.1", 0, 100000);
   Start();
@@ -414,6 +418,7 @@ TEST_F(ProxyTest, KeepsItsBookkeepingAndTakesOverANewConfiguration) {
 
   // A second proxy on the same port cannot listen.
   CCommProxyServer second;
+  second.SetListenAddress(COMM_LOCAL_ADDRESS);
   second.SetLogFile(m_Log.c_str());
   ASSERT_EQ(second.SetListenPort(ProxyPort()), 1);
   EXPECT_EQ(second.Startup(), 0);
@@ -422,6 +427,7 @@ TEST_F(ProxyTest, KeepsItsBookkeepingAndTakesOverANewConfiguration) {
   // A configuration read anew: the same proxy when name, port and process mode agree; it brings
   // its own rules and on-error host.
   CCommProxyServer fresh;
+  fresh.SetListenAddress(COMM_LOCAL_ADDRESS);
   fresh.SetName("testproxy");
   fresh.SetLogFile(m_Log.c_str());
   fresh.SetListenPort(ProxyPort());
@@ -536,6 +542,7 @@ TEST_P(ProxyLinkTest, AClientLinkReachesItsServer) {
   std::unique_ptr<CCommRemoteClient> adopted;
   CCommRemoteServer server;
   server.SetPortA(0);
+  server.SetBindAddress(COMM_LOCAL_ADDRESS);
   server.SetCallbackFunction(AdoptInto, &adopted, 0);
   if (c.serverTls) {
     ASSERT_EQ(server.SetEncryption(1, cert.Certificate().c_str(), cert.Key().c_str()), 1);

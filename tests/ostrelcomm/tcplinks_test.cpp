@@ -88,6 +88,7 @@ struct SLinkPair {
   }
 
   bool Connect() {
+    m_Server.SetBindAddress(COMM_LOCAL_ADDRESS);
     if (!m_Server.Startup() || !m_Server.StartListen() || !m_Server.NonBlockedStartListenHandler()) return false;
     if constexpr (std::is_same_v<Client, CCommLocalClient>)
       m_Client.SetPortA(m_Server.GetPortA());
@@ -214,6 +215,7 @@ TEST_F(TcpLinkTest, DestroyedConnectedLinkLeavesItsNodes) {
 TEST_F(TcpLinkTest, RefusedConnectionIsClosed) {
   CCommRemoteServer server;
   server.SetPortA(0);
+  server.SetBindAddress(COMM_LOCAL_ADDRESS);
   ASSERT_TRUE(server.Startup() && server.StartListen() && server.NonBlockedStartListenHandler());
   int calls = 0;
   for (int32_t callbackResult : {0, 1}) {
@@ -730,6 +732,7 @@ namespace {
 struct SLocationServer {
   SLocationServer() {
     m_Server.SetPortA(0);
+    m_Server.SetBindAddress(COMM_LOCAL_ADDRESS);
     m_Server.SetClientLocationFromProxy(1);
     m_Server.SetCallbackFunction(Accept, this, 0);
     EXPECT_TRUE(m_Server.Startup() && m_Server.StartListen() && m_Server.NonBlockedStartListenHandler());
@@ -812,6 +815,7 @@ TEST_F(TcpLinkTest, SocketWaitReturnsOnDataAndServicesTheLink) {
   EXPECT_GT(facing.m_Link.GetSocket(), 1024);
   CCommRemoteServer idle;  // a running server takes part in the wait too
   idle.SetPortA(0);
+  idle.SetBindAddress(COMM_LOCAL_ADDRESS);
   ASSERT_TRUE(idle.Startup() && idle.StartListen() && idle.NonBlockedStartListenHandler());
   ASSERT_TRUE(RawWrite(facing.m_Peer, RawPacket("wake up")));
   // With a limit of ten minutes only the data can end the wait.

@@ -1,6 +1,6 @@
 // The module quillet.so of the install folder, loaded through the client's loader as the client
-// loads it, against the fake user process: in process beside the client's info node, and over the
-// fake's loopback TLS link with the node the client asks for.
+// loads it, against the fake user process: in process beside the client's info node, and as a
+// process of its own over a loopback TLS link with the node the client asks for.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +16,7 @@
 #include "ostrel/controls/slider.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commtcp.h"
+#include "support/comm/peerprocesses.h"
 #include "support/tlstrust.h"
 #include "testview.h"
 #include "windowfixture.h"
@@ -45,10 +46,9 @@ class HistoryModule : public CHistoryWindowTest {
     CHistoryWindowTest::TearDown();
   }
 
-  // Frames of the module until done() or the real-time limit (a guard against a hang: a loaded
-  // machine takes many times the usual few seconds).
+  // Frames of the module until done(); the real-time limit only guards against a hang.
   bool Frames(const std::function<bool()>& done, const std::function<void()>& pump = {}) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
       xHandler();
       if (pump) pump();
@@ -98,26 +98,32 @@ TEST_F(HistoryModule, InProcessItListsOpensAndClosesASession) {
   EXPECT_EQ(m_Dll.Loaded(), 0);
 }
 
+// The fake runs in a process of its own, on the database seeded here. With both ends of the link
+// in one process, each record would also reach the fake's node without the link, and the link
+// on each side, whose far side knows a node of that name, would route it back over the other
+// again and again: the fake took over a thousand requests for these four.
 TEST_F(HistoryModule, OverTheLoopbackLinkTheRepliesComeOnTheNodeTheClientAskedFor) {
   Seed();
   CTrustTestAuthority trust;
   const STestCertificateFiles& certificate = TestServerCertificate();
   ASSERT_TRUE(certificate.Made());
-  ASSERT_TRUE(m_Fake.Listen(certificate.m_Certificate, certificate.m_Key));
+  CUserProcessPeer fake;
+  ASSERT_TRUE(fake.Start(certificate));
+  ASSERT_TRUE(fake.Order("history " + m_Dir->File("userprocess")));
   CCommRemoteClient link;
-  ASSERT_EQ(link.SetRemoteLocation("127.0.0.1", m_Fake.Port()), 1);
+  ASSERT_EQ(link.SetRemoteLocation("127.0.0.1", fake.Port()), 1);
   link.SetObjName("ClientCommToUserProcess");
   link.SetPacketTypes(1, 1);
   link.SetEncryption(1);
   ASSERT_EQ(link.Startup(), 1);
   ASSERT_EQ(link.Connect(), 1);
-  ASSERT_TRUE(Frames([&] { return link.IsConnected() && m_Fake.HasLink(); }, [&] { link.NonBlockedConnectHandler(); }));
+  ASSERT_TRUE(Frames([&] { return link.IsConnected() != 0; }, [&] { link.NonBlockedConnectHandler(); }));
+  auto pump = [&] { link.NonBlockedHandler(); };
   ASSERT_EQ(link.SendRawData("RequestNode", 12), 1);
-  ASSERT_TRUE(Frames([&] { return m_Fake.Node() && m_Fake.Node()->GetId() == m_Fake.Port(); },
-                     [&] { link.NonBlockedHandler(); }));
+  ASSERT_TRUE(fake.WaitFor("node " + std::to_string(fake.Port()), 1, pump));
   CCommNode node;
   node.SetLog(0);
-  ASSERT_EQ(node.SetId(m_Fake.Port()), 1);
+  ASSERT_EQ(node.SetId(fake.Port()), 1);
   ASSERT_EQ(node.SetName("InfoNode"), 1);
   ASSERT_EQ(node.InitCommNode(CNODE_CLIENT), 1);
   node.m_RecvKCBL.RestartMode(1);
@@ -126,7 +132,6 @@ TEST_F(HistoryModule, OverTheLoopbackLinkTheRepliesComeOnTheNodeTheClientAskedFo
   ASSERT_EQ(m_Dll.Init(&node, static_cast<int32_t>(m_Player), -1), 1);
   CPlayerHistory* window = m_Window();
   ASSERT_NE(window, nullptr);
-  auto pump = [&] { link.NonBlockedHandler(); };
   ASSERT_TRUE(Frames([&] { return !window->IsRequestPending(); }, pump));
   EXPECT_EQ(window->GetTotalRows(), kSessions);
   EXPECT_EQ(window->GetView()->GetNumRows(), 51);
@@ -140,6 +145,8 @@ TEST_F(HistoryModule, OverTheLoopbackLinkTheRepliesComeOnTheNodeTheClientAskedFo
   ASSERT_TRUE(Frames([&] { return !window->IsRequestPending(); }, pump));
   ASSERT_NE(window->GetView(), nullptr);
   EXPECT_EQ(window->GetView()->GetNumRows(), 4);
+  // Each request reached the fake once: the first list, two pages, the session.
+  EXPECT_EQ(fake.Count("answered PlayerHistory"), 4u);
   EXPECT_EQ(m_Dll.Exit(), 1);
   node.ExitCommNode();
   link.Disconnect();

@@ -206,7 +206,7 @@ TEST_F(SlotViews, SlotCoreMakesItsSymbolStaticsPaylinesAndMarkers) {
   EXPECT_EQ(std::make_pair(cx - x0, cy - y0), std::make_pair(380 - 20, 214 - 212));
   for (int32_t p = 0; p < 5; ++p) {
     ASSERT_EQ(view->GetPaylineCells(p), 5);
-    EXPECT_EQ(view->GetPaylineCell(p, 0)->GetID(), 15 + 5 * p);
+    EXPECT_EQ(view->GetPaylineCell(p, 0)->GetID(), 5 * p) << "the cells number theirs from 0";
     ASSERT_NE(view->FindControl(SLOTCORE_WIN_MARKER + p), nullptr) << p;
   }
   EXPECT_EQ(view->FindControl(SLOTCORE_WIN_MARKER + 5), nullptr);
@@ -302,7 +302,8 @@ TEST_F(SlotViews, SlotCoreScriptsOutOfBoundsOrMissingItemsFail) {
 }
 
 TEST_F(SlotViews, SlotCoreStaticsNeverReachTheMarkersIds) {
-  // Payline 1 with n cells: 15 symbol statics, n cells and the other lines' 20 take ids from 0.
+  // Payline 1 with n cells: its n cells and the other lines' 20 take ids from 0, beside the
+  // symbol statics' own 0 to 14.
   auto payline = [](int32_t n) {
     std::string coords, bitmaps;
     for (int32_t k = 0; k < n; ++k) {
@@ -314,11 +315,12 @@ TEST_F(SlotViews, SlotCoreStaticsNeverReachTheMarkersIds) {
   const std::string line1 =
       "NumSymbols = 5\n        DestCoords = 16, 54, 64, 54, 112, 54, 160, 54, 208, 54\n        Bmp = bmCell0, bmCell0, "
       "bmCell0, bmCell0, bmCell0";
-  EditScript("slotcore.xrs", line1, payline(1966), "fits.xrs");
+  EditScript("slotcore.xrs", line1, payline(1981), "fits.xrs");
   auto fits = Make<CSlotCoreHistory>("views/fits.xrs", 2250000);
   ASSERT_TRUE(fits) << "ids up to 2000";
   EXPECT_EQ(fits->GetPaylineCell(4, 4)->GetID(), 2000);
-  EditScript("slotcore.xrs", line1, payline(1967), "reaches.xrs");
+  EXPECT_EQ(fits->GetSymbolStatic(2, 4)->GetID(), 14);
+  EditScript("slotcore.xrs", line1, payline(1982), "reaches.xrs");
   EXPECT_EQ(Make<CSlotCoreHistory>("views/reaches.xrs", 2250000), nullptr) << "id 2001 is payline 0's marker";
 }
 

@@ -259,14 +259,16 @@ TEST_F(HistoryWindow, ClosingWaitsForThePendingReplyOrItsTimeOut) {
   EXPECT_EQ(Pass(), 1);
 }
 
-// The local user process of play for fun answers no "PlayerHistory".
-TEST_F(HistoryWindow, WithoutAnAnswerTheWindowStaysUsable) {
+// The local user process of play for fun answers no "PlayerHistory": once the wait's time is out,
+// the window says that nobody answered, and "Show" asks again.
+TEST_F(HistoryWindow, WithoutAnAnswerTheWindowSaysSoAndStaysUsable) {
   m_pHistory->SetNeverAnswer(true);
   ASSERT_EQ(Open(), 1);
   CAutopilot pilot;
   bool timedOut = false;
   pilot.When([&] { return !m_pWindow->IsRequestPending(); }, [&] { timedOut = true; }, "the time-out")
-      .Do(IDW_HISTORY_MAIN, [&](CDialog&) { EXPECT_EQ(Status(), "Waiting for response..."); }, "read")
+      .Do(IDW_HISTORY_MAIN, [&](CDialog&) { EXPECT_EQ(Status(), "The casino did not answer. Press Show to ask again."); },
+          "read")
       .Press(IDW_HISTORY_MAIN, IDC_HISTORY_SHOW)
       .When([&] { return !m_pWindow->IsRequestPending(); }, [] {}, "the second time-out")
       .Press(IDW_HISTORY_MAIN, IDC_HISTORY_CLOSE);
@@ -289,7 +291,8 @@ TEST_F(HistoryWindow, OnlyTheAnswerToThePendingRequestIsTaken) {
   m_pHistory->SetNeverAnswer(true);
   ASSERT_EQ(Open(), 1);
   Pass();
-  // Another record on the node, a late answer of the other kind: dropped, the wait goes on.
+  // Another record on the node is the client's: it stays where the client reads it, and the
+  // history looks past it. A late answer of the other kind is dropped, the wait goes on.
   ASSERT_TRUE(m_Fake.Push("Lobby = 1\n"));
   ASSERT_TRUE(m_Fake.Push("{ = PrivatePlayerData, PlayerHistory, " + std::to_string(m_Player) +
                           ", 0\n{ = PhSessionData, 0, 0\n}\n}\n"));
@@ -297,10 +300,12 @@ TEST_F(HistoryWindow, OnlyTheAnswerToThePendingRequestIsTaken) {
   Pass();
   EXPECT_EQ(m_pWindow->IsRequestPending(), 1);
   Pass();
-  EXPECT_EQ(m_pWindow->IsRequestPending(), 1);
-  Pass();
   EXPECT_EQ(m_pWindow->IsRequestPending(), 0);
   EXPECT_EQ(ListedSessions(), (std::vector<int32_t>{2, 1}));
+  ASSERT_EQ(m_Node.NumWaitingPackets(), 1);
+  ASSERT_EQ(m_Node.RecvKCBLPacket(), 1);
+  EXPECT_NE(m_Node.m_RecvKCBL.FindItem("Lobby"), 0) << "the client's record, as it came";
+  m_Node.RecvKCBLFree();
 
   // A session's data waits for its own session.
   ClickRow(1);

@@ -1,6 +1,6 @@
-// Real money from the command line when the chat port refuses every connection: the chat's
-// connect costs its counted passes, the notice says so, and the road goes on to the lobby, which
-// opens without a chat, and out again.
+// Real money from the command line when the chat port refuses every connection: the refusal is
+// the chat's answer at once, the notice says so and stays in front of the lobby built behind it,
+// where its Return closes it, and the lobby, which opens without a chat, is left again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,12 +9,13 @@
 
 #include "casino/mainclient/clientstates.h"
 #include "common/chat/chatclient.h"
+#include "platform/display/headless.h"
+#include "platform/display/keys.h"
 #include "realmoneyfixture.h"
 #include "support/httppeers.h"
 
 namespace {
 
-constexpr int32_t kConnectPasses = 2000;
 constexpr int32_t kChatNotConnected = 13206;
 
 class ChatlessRoad : public CRealMoneyRoadTest {
@@ -29,7 +30,7 @@ class ChatlessRoad : public CRealMoneyRoadTest {
   }
 };
 
-TEST_F(ChatlessRoad, ARefusedChatCostsItsPassesThenTheNoticeAndTheLobbyOpensWithoutChat) {
+TEST_F(ChatlessRoad, ARefusedChatIsToldAtOnceInANoticeInFrontOfTheLobbyThatOpensWithoutChat) {
   ASSERT_TRUE(m_UserProcess.Order("answer XML " + Hex(kQuitAnswer)));
   int32_t connectPasses = 0;
   Pilot().EachPass([&](int32_t) {
@@ -40,6 +41,7 @@ TEST_F(ChatlessRoad, ARefusedChatCostsItsPassesThenTheNoticeAndTheLobbyOpensWith
     if (state == MC_BROKER || state == MC_LOGIN || state == MC_PREEXIT) usleep(1000);
   });
   std::string notice;
+  std::vector<int32_t> frontAtTheLobby;
   bool chatInLobby = true;
   Pilot()
       .SetText(IDD_LOGIN, IDC_LOGIN_NAME, "vera")
@@ -47,22 +49,28 @@ TEST_F(ChatlessRoad, ARefusedChatCostsItsPassesThenTheNoticeAndTheLobbyOpensWith
       .Press(IDD_LOGIN, IDC_LOGIN_OK)
       .Press(IDD_LICENSE, LICENSE_ACCEPTED)
       .Do(kNotice, [&](CDialog&) { notice = ControlText(kNotice, kNoticeText); }, "read the notice")
-      .Press(kNotice, kNoticeOk)
       .When([] { return GetMainClient()->m_nState == MC_LOBBY && IsSectionShown(IDD_LOBBY); },
             [&] {
               const CChatClient* chat = GetMainClient()->m_pChatClient;
               chatInLobby = chat && chat->IsConnected();
+              frontAtTheLobby = ShownSections();
+              // The player's Return, where the keys go.
+              PlatformHeadless()->QueueKey(XVK_RETURN, true);
+              PlatformHeadless()->QueueKey(XVK_RETURN, false);
             },
-            "the lobby")
+            "the lobby behind the notice")
+      .When([] { return !IsSectionShown(kNotice); }, [] {}, "the notice closed by its Return")
       .Click(IDD_LOBBY, kCloseBox)
       .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(WordsWithoutChat()), 1);
-  EXPECT_EQ(connectPasses, kConnectPasses);
+  EXPECT_LE(connectPasses, 2);
   // The shipped script's text for it.
   CResData script;
   ASSERT_TRUE(script.Load(m_Folder.File("xrs/mc_main.xrs").c_str()));
   ASSERT_NE(script.GetResString(kChatNotConnected), nullptr);
   EXPECT_EQ(notice, script.GetResString(kChatNotConnected));
+  ASSERT_FALSE(frontAtTheLobby.empty());
+  EXPECT_EQ(frontAtTheLobby.front(), kNotice) << "the notice stands behind the lobby's panels";
   EXPECT_FALSE(chatInLobby) << "the lobby has a chat";
   EXPECT_EQ(m_States, (std::vector<int32_t>{MC_CLOSESTARTSCREEN, MC_CAMPAIGN, MC_LOGINDIALOG, MC_MODULELIST, MC_BROKER,
                                              MC_LOGIN, MC_AGREEMENT, MC_CHATSTART, MC_CHATCONNECT, MC_SYSINFO,

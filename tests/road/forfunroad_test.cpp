@@ -88,7 +88,8 @@ TEST_F(ForFunRoad, TheFirstStartMakesVorrinThroughTheFormAndTheSecondGoesStraigh
   EXPECT_TRUE(Sent("BalanceInfo"));
   EXPECT_TRUE(Sent("UserQuit"));
   EXPECT_EQ(m_Balance, "$5000.00");
-  EXPECT_EQ(m_Name, "vorrin");
+  // The login is the machine's account "vorrin"; the lobby names the player by his nickname.
+  EXPECT_EQ(m_Name, "Ace");
   for (const char* file : {"cam.cas", "c2user.stova", "options.cfg"}) EXPECT_TRUE(fs::exists(m_Folder.File(file))) << file;
   EXPECT_TRUE(m_pLaunches->m_Started.empty()) << "nothing relaunched";
 
@@ -130,7 +131,7 @@ TEST_F(ForFunRoad, TheMemberDetailsFromTheLobbyAreSavedByTheLocalProcess) {
   EXPECT_NE(std::search(m_States.begin(), m_States.end(), lobbyRoad.begin(), lobbyRoad.end()), m_States.end());
   EXPECT_EQ(std::count(m_Sent.begin(), m_Sent.end(), "SetUserInfo"), 2) << "the form's and the lobby's";
   EXPECT_EQ(m_Nickname, "Queen");
-  EXPECT_EQ(m_Name, "vorrin");
+  EXPECT_EQ(m_Name, "Queen");
   EXPECT_EQ(RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") +
                                                "\nSELECT nickname, free_text, first_name FROM users WHERE name = 'vorrin'"),
             (std::vector<std::string>{Hex("Queen") + "\t" + Hex("Blackjack on Sundays") + "\t" + Hex("Ann")}));
@@ -138,7 +139,8 @@ TEST_F(ForFunRoad, TheMemberDetailsFromTheLobbyAreSavedByTheLocalProcess) {
 
 // The lobby of docs/lobby/lobby.png, taken by scripts/lobby-shots from the real window under Xvfb,
 // is the lobby the headless display draws: its header, the felt of its rewards panel and the new
-// player's balance, pixel for pixel (the news line, the slide shows and the spinning chip move).
+// player's balance, pixel for pixel (the news line, the slide shows and the spinning chip move, and
+// the name above the balance is the nickname each typed).
 TEST_F(ForFunRoad, TheLobbyOfTheXvfbPictureIsTheOneDrawnHeadless) {
   TRgbImage shot;
   ASSERT_TRUE(ReadPng(std::string(VorrinTestDataDir()) + "/../../docs/lobby/lobby.png", &shot));
@@ -150,7 +152,7 @@ TEST_F(ForFunRoad, TheLobbyOfTheXvfbPictureIsTheOneDrawnHeadless) {
   ASSERT_EQ(m_Picture.width, shot.width);
   ASSERT_EQ(m_Picture.height, shot.height);
   for (const SProbe& probe : {SProbe{"the header's title", 120, 10, 410, 50}, SProbe{"the rewards' felt", 356, 480, 786, 506},
-                              SProbe{"the name and the balance", 440, 6, 630, 56}})
+                              SProbe{"the balance", 440, 21, 630, 43}})
     EXPECT_GE(SameShare(m_Picture, shot, probe), 0.99) << probe.m_What;
 }
 

@@ -85,6 +85,9 @@ class CRealMoneyRoadTest : public CRoadTest {
       if (!client) return;
       const int32_t state = client->m_nState;
       if (state == MC_CHATCONNECT && !m_ChatAccepted) m_ChatAccepted = m_Chat.WaitFor("accepted");
+      // The leave's wait counts passes: the first one holds until the casino's word, when it comes,
+      // is on its way.
+      if (state == MC_PREEXIT && m_AwaitQuitAnswer) m_AwaitQuitAnswer = !m_UserProcess.WaitFor("answered XML");
       if (state == MC_BROKER || state == MC_LOGIN || state == MC_CHATCONNECT || state == MC_PREEXIT) usleep(1000);
     });
   }
@@ -126,5 +129,7 @@ class CRealMoneyRoadTest : public CRoadTest {
   CFakeChatServer m_Chat;
   CSpawnedChild m_Installer;
   bool m_ChatAccepted = false, m_ChatAtLobby = false;
+  // The user process answers the leave's request.
+  bool m_AwaitQuitAnswer = false;
   std::string m_Name;
 };

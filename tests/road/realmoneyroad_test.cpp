@@ -21,6 +21,7 @@ class RealMoneyRoad : public CRealMoneyRoadTest {};
 
 TEST_F(RealMoneyRoad, TheCommandLineLeadsThroughTheBrokerTheLoginAndTheChatToTheLobbyAndTheCasinosWordOut) {
   ASSERT_TRUE(m_UserProcess.Order("answer XML " + Hex(kQuitAnswer)));
+  m_AwaitQuitAnswer = true;
   PaceThePeers();
   ToTheLobbyAndLeave();
   EXPECT_EQ(RunMain(Words()), 1);

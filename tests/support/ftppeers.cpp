@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <sstream>
-#include <thread>
+
 #include "support/testpaths.h"
 
 namespace {
@@ -72,15 +71,8 @@ bool CPyFtpPeer::Start(const std::vector<std::string>& options) {
                                    Root()};
   argv.insert(argv.end(), options.begin(), options.end());
   if (!m_Process.Start(argv, out)) return false;
-  for (int i = 0; i < 1000 && m_Process.Running(); ++i) {
-    const std::string first = ReadWholeFile(out);
-    if (first.rfind("port ", 0) == 0 && first.find('\n') != std::string::npos) {
-      m_Port = static_cast<uint16_t>(std::stoi(first.substr(5)));
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  m_Port = WaitForPortLine(out, m_Process);
+  return m_Port != 0;
 }
 
 std::vector<std::string> CPyFtpPeer::Commands() const {

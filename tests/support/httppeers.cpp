@@ -31,6 +31,10 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// A server's start ends in its being ready or in its end; this only guards against one that
+// hangs. A loaded machine can take many seconds to start an interpreter or a server.
+constexpr auto kStartGuard = std::chrono::seconds(60);
+
 }  // namespace
 
 bool CPeerProcess::Start(const std::vector<std::string>& args, const std::string& outputFile) {
@@ -112,8 +116,7 @@ uint16_t FreeLoopbackPort() {
 }
 
 bool WaitForPort(uint16_t port, CPeerProcess& process) {
-  // A loaded machine can take many seconds to start an interpreter or a server.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto end = std::chrono::steady_clock::now() + kStartGuard;
   while (process.Running() && std::chrono::steady_clock::now() < end) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};
@@ -126,6 +129,17 @@ bool WaitForPort(uint16_t port, CPeerProcess& process) {
     Pause(10);
   }
   return false;
+}
+
+uint16_t WaitForPortLine(const std::string& outputFile, CPeerProcess& process) {
+  const auto end = std::chrono::steady_clock::now() + kStartGuard;
+  while (process.Running() && std::chrono::steady_clock::now() < end) {
+    const std::string first = ReadWholeFile(outputFile);
+    if (first.rfind("port ", 0) == 0 && first.find('\n') != std::string::npos)
+      return static_cast<uint16_t>(std::stoi(first.substr(5)));
+    Pause(10);
+  }
+  return 0;
 }
 
 bool CNginxPeer::Start(bool tls) {
@@ -176,15 +190,8 @@ bool CFaultServer::Start() {
   const std::string out = m_Dir.File("server.out");
   if (!m_Process.Start({"python3", std::string(VORRIN_TEST_TOOLS_DIR) + "/http_fault_server.py", Files()}, out))
     return false;
-  for (int i = 0; i < 1000 && m_Process.Running(); ++i) {
-    const std::string first = ReadWholeFile(out);
-    if (first.rfind("port ", 0) == 0 && first.find('\n') != std::string::npos) {
-      m_Port = static_cast<uint16_t>(std::stoi(first.substr(5)));
-      return true;
-    }
-    Pause(10);
-  }
-  return false;
+  m_Port = WaitForPortLine(out, m_Process);
+  return m_Port != 0;
 }
 
 std::vector<std::string> CFaultServer::Lines(const std::string& prefix) const {

@@ -32,8 +32,11 @@ class CPeerProcess {
 std::string RunForOutput(const std::vector<std::string>& argv);
 // A port on 127.0.0.1 that nobody listened on a moment ago.
 uint16_t FreeLoopbackPort();
-// Waits (real time, a few seconds at most) until something accepts connections on the port.
+// Waits while the process runs until something accepts connections on the port.
 bool WaitForPort(uint16_t port, CPeerProcess& process);
+// Waits while the process runs until its output file begins with its "port N" line; N, or 0
+// when the process ended first.
+uint16_t WaitForPortLine(const std::string& outputFile, CPeerProcess& process);
 
 // nginx serving the folder Www() on a free port, with Basic authorisation on "/secret/" and an
 // access log that names each request's connection.

@@ -24,9 +24,9 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
 
 class CAuthority {
  public:
-  CAuthority() {
+  explicit CAuthority(const std::string& name) {
     const std::string cert = m_Dir.File("ca.pem"), key = m_Dir.File("ca.key");
-    if (Openssl(With({"req", "-x509"}, With(kEcKey, {"-subj", "/CN=Vorrin Test Authority", "-days", "2", "-keyout",
+    if (Openssl(With({"req", "-x509"}, With(kEcKey, {"-subj", "/CN=" + name, "-days", "2", "-keyout",
                                                      key, "-out", cert, "-addext",
                                                      "basicConstraints=critical,CA:TRUE", "-addext",
                                                      "keyUsage=critical,keyCertSign,cRLSign"}))))
@@ -73,7 +73,12 @@ class CAuthority {
 };
 
 CAuthority& Authority() {
-  static CAuthority s_Authority;
+  static CAuthority s_Authority("Vorrin Test Authority");
+  return s_Authority;
+}
+
+CAuthority& OtherAuthority() {
+  static CAuthority s_Authority("Another Public Authority");
   return s_Authority;
 }
 
@@ -81,4 +86,9 @@ CAuthority& Authority() {
 
 const std::string& TestAuthorityFile() { return Authority().Certificate(); }
 
-const STestCertificateFiles& TestServerCertificate(ETestCertificate kind) { return Authority().Server(kind); }
+const std::string& OtherAuthorityFile() { return OtherAuthority().Certificate(); }
+
+const STestCertificateFiles& TestServerCertificate(ETestCertificate kind) {
+  if (kind == ETestCertificate::OtherAuthority) return OtherAuthority().Server(ETestCertificate::Good);
+  return Authority().Server(kind);
+}

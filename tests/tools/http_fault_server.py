@@ -20,6 +20,10 @@ Prints "port N" once it listens. Serves the files of FOLDER; the first path comp
   /idleclose/F    plain, then the connection is closed behind the reply
   /continue/F     an interim "100 Continue" first, then plain
   /status/N/F     status N with a short text body, the connection kept
+  /stallhalf/F    half the body, then silence with the connection open; a range is answered
+                  with the rest of the file (206)
+  /claimbig/F     a length of 2,000,000,000 bytes, the whole file, then silence with the
+                  connection open
   /form           a form post: answers with the pairs it read ("got_" before each name), their
                   count and a "motto" full of separators, then closes; first it prints each field
                   as urllib.parse.parse_qs reads the body, "field NAMEHEX VALUEHEX" (Latin-1 bytes
@@ -168,6 +172,21 @@ class Handler(socketserver.StreamRequestHandler):
                 self.send(data[at:at + 8192])
                 time.sleep(0.05)
             return True
+        if mode == "stallhalf":
+            if start:
+                self.head("206 Partial Content", ["Content-Length: %d" % (n - start),
+                                                  "Content-Range: bytes %d-%d/%d" % (start, n - 1, n)])
+                self.send(data[start:])
+                return True
+            self.head("200 OK", ["Content-Length: %d" % n, "Accept-Ranges: bytes"])
+            self.send(data[:n // 2])
+            time.sleep(120)
+            return False
+        if mode == "claimbig":
+            self.head("200 OK", ["Content-Length: 2000000000"])
+            self.send(data)
+            time.sleep(120)
+            return False
         if mode == "closemid" or mode == "closeonce":
             with SEEN_LOCK:
                 first = rest not in SEEN

@@ -27,9 +27,18 @@ TOOLS = os.path.dirname(HERE)
 # The base pack's sheet and the blackjack table's painter lend their drawing functions.
 sys.path[:0] = [HERE, os.path.join(TOOLS, "respack"), os.path.join(TOOLS, "kavo")]
 
+import numpy as np  # noqa: E402
+from PIL import Image  # noqa: E402
 from paint import common  # noqa: E402
 from lobbypaint import (games, jackpot, lobby, lobbyparts, playericons, pointers, practice, room, shield,  # noqa: E402
                         startscreen, tablesettings, tabletop, tabs)
+
+
+def write_rgba_png(path, rgba):
+    """An RGBA PNG of an H x W x 4 picture, written through a temporary."""
+    tmp = path + ".tmp"
+    Image.fromarray(np.asarray(rgba, dtype=np.uint8), "RGBA").save(tmp, format="PNG", optimize=True)
+    os.replace(tmp, path)
 
 
 def pictures():
@@ -66,7 +75,11 @@ def main():
     for name, paint in pictures():
         if args.only and name not in args.only:
             continue
-        common.write_bmp(os.path.join(args.out, name), paint())
+        path = os.path.join(args.out, name)
+        if name.endswith(".png"):
+            write_rgba_png(path, paint())
+        else:
+            common.write_bmp(path, paint())
     return 0
 
 

@@ -287,6 +287,12 @@ void CClientTableBase::PlayerProtectionCommitWin() {
   m_StagedWin = TMoney();
 }
 
+void CClientTableBase::TellNotServed() {
+  const char* caption = m_pCommonRes ? m_pCommonRes->GetResString(TABLESTR_NOT_SERVED_TITLE, "") : "";
+  const char* text = m_pCommonRes ? m_pCommonRes->GetResString(TABLESTR_NOT_SERVED, "") : "";
+  (g_MsgBox ? g_MsgBox : DefaultMsgBox)(caption, text);
+}
+
 void CClientTableBase::ShowLimitBox(int32_t textId, const char* argument) {
   const char* caption = m_pCommonRes ? m_pCommonRes->GetResString(TABLESTR_LIMIT_TITLE, "") : "";
   const char* format = m_pCommonRes ? m_pCommonRes->GetResString(textId, "") : "";

@@ -60,6 +60,8 @@ enum : int32_t {
   TABLESTR_LIMIT_LOSS = 13301,
   TABLESTR_LIMIT_SESSION = 13302,
   TABLESTR_LIMIT_EXCLUDED = 13303,
+  TABLESTR_NOT_SERVED_TITLE = 13304,
+  TABLESTR_NOT_SERVED = 13305,
 };
 // The bitmap of the server-message icons: ten 48 x 48 icons side by side.
 inline constexpr const char* TABLE_ICON_STRIP = "iconBm";
@@ -234,6 +236,9 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   void WantDestroyServerMsg() { m_WantDestroyServerMsg = 1; }
   int32_t WantToDestroyServerMsg() const { return m_WantDestroyServerMsg; }
   int32_t IsJoined() const { return m_Joined; }
+  // Tells the player, in the table's message box, that the table could not be opened: nobody
+  // served it behind a link that may well stand.
+  void TellNotServed();
   int32_t IsLeaving() const { return m_Leaving; }
   int32_t GetClientState() const { return m_ClientState; }
   int32_t GetGameState() const { return m_GameState; }

@@ -95,6 +95,9 @@ class CTableBase {
   void DeleteAllComms();
   // The listening server's port; 0 when the table does not listen.
   uint32_t GetListenPort() const;
+  // The address the table listens on from its next InitTable (host order): 0, the default, every
+  // interface; 127.0.0.1 this machine only.
+  void SetListenAddress(uint32_t address) { m_ListenAddress = address; }
   // Logs the accepted links' packets to their own log file (a null name: the library's default).
   int32_t SetLinkLog(int32_t on, const char* fileName);
   int32_t GetLinkLog() const { return m_LinkLog; }
@@ -217,6 +220,7 @@ class CTableBase {
   int32_t m_LinkLog = 0;
   char* m_pLinkLogFileName = nullptr;
   CCommRemoteServer* m_pServer = nullptr;
+  uint32_t m_ListenAddress = 0;
 
  private:
   int32_t StartListening(uint32_t port);

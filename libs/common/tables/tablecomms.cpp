@@ -34,6 +34,7 @@ int32_t CTableBase::StartListening(uint32_t port) {
   m_pServer = new (std::nothrow) CCommRemoteServer;
   if (!m_pServer) return 0;
   m_pServer->SetPortA(port);
+  m_pServer->SetBindAddress(m_ListenAddress);
   m_pServer->SetCallbackFunction(CServerCallback, this, 0);
   if (!m_pServer->Startup() || !m_pServer->StartListen()) return 0;
   const uint32_t start = xGetTime();

@@ -11,6 +11,7 @@
 
 #include "common/updater/fversioncallbacks.h"
 #include "ostrel/files/crc.h"
+#include "ostrel/files/crcrecord.h"
 #include "ostrel/files/filehelpers.h"
 #include "platform/files/resolver.h"
 
@@ -60,6 +61,11 @@ int32_t Callback_FileCalcCRC(const char* fileName, uint32_t* crc) {
   if (!fileName || !*fileName || !crc) return 0;
   const int fd = OpenForReading(fileName);
   if (fd < 0) return 0;
+  // A file this process has just written was checked while it was.
+  if (xRecalledFileCrc(fd, crc)) {
+    close(fd);
+    return 1;
+  }
   uint8_t* const block = CrcBlock();
   bool ok = block != nullptr;
   uint64_t total = 0;

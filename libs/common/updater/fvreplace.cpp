@@ -70,20 +70,32 @@ CFVReplacement::~CFVReplacement() {
   if (m_Pending) unlink(m_Temp.c_str());
 }
 
+namespace {
+// Hidden, beside the resolved target, so the final rename stays on one file system.
+std::string MakeBeside(const std::string& target) {
+  const size_t slash = target.find_last_of('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::string pattern = target.substr(0, base) + "." + target.substr(base) + ".new-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return {};
+  close(fd);
+  return name.data();
+}
+}  // namespace
+
+std::string FVMakeBeside(const char* target) {
+  const std::string resolved = PrepareTarget(target);
+  return resolved.empty() ? std::string() : MakeBeside(resolved);
+}
+
 int32_t CFVReplacement::Begin(const char* target) {
   if (m_Pending) return 0;
   m_Target = PrepareTarget(target);
   if (m_Target.empty()) return 0;
-  const size_t slash = m_Target.find_last_of('/');
-  const size_t base = slash == std::string::npos ? 0 : slash + 1;
-  // Hidden, beside the target, so the final rename stays on one file system.
-  std::string pattern = m_Target.substr(0, base) + "." + m_Target.substr(base) + ".new-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return 0;
-  close(fd);
-  m_Temp = name.data();
+  m_Temp = MakeBeside(m_Target);
+  if (m_Temp.empty()) return 0;
   m_Pending = true;
   return 1;
 }

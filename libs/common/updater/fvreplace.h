@@ -28,6 +28,12 @@ class CFVReplacement {
   bool m_Pending = false;
 };
 
+// A new empty hidden file beside target ("." + its name + ".new-XXXXXX", in its folder, which is
+// made when missing), for its replacement to be written into; "" when it cannot be made. It is
+// the caller's to move over the target (FVMoveOver) or to delete. Such names are the updater's
+// own: a file of that form left by a run that was cut off is removed at the next start.
+std::string FVMakeBeside(const char* target);
+
 // Gives a finished file the mode that its target has (made writable for its owner), or for a new
 // file the default mode, executable for a name without an extension (a program), and flushes it.
 // Both names resolved. 1/0.

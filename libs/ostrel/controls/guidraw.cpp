@@ -65,6 +65,15 @@ int32_t xGuiScreenSize(int32_t* width, int32_t* height) {
   if (height) *height = mode ? mode->Height : 0;
   return mode ? 1 : 0;
 }
+int32_t xGuiViewSize(int32_t* width, int32_t* height) {
+  const CScreenBase* s = Drawing();
+  if (!s) {
+    if (width) *width = 0;
+    if (height) *height = 0;
+    return 0;
+  }
+  return s->GetViewSize(width, height);
+}
 int32_t xGuiScreenIndexed() {
   const CScreenBase* s = Drawing();
   return s && s->GetActiveMode()->Indexed ? 1 : 0;

@@ -35,6 +35,8 @@ void xGuiDrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const TRGBA& c
 // The screen.
 // Width and height of the active mode; 0 without one.
 int32_t xGuiScreenSize(int32_t* width, int32_t* height);
+// The part of it the program's window shows (CScreenBase::GetViewSize); 0 without a mode.
+int32_t xGuiViewSize(int32_t* width, int32_t* height);
 // 1 for a palette mode.
 int32_t xGuiScreenIndexed();
 const CPalette* xGuiScreenPalette();

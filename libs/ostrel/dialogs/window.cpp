@@ -36,7 +36,8 @@ int32_t CWindowBase::Create(int32_t id, int32_t x, int32_t y, int32_t width, int
   m_Flags = flags;
   if (flags & XWIN_CENTER) {
     int32_t sw = 0, sh = 0;
-    if (xGuiScreenSize(&sw, &sh)) {
+    // Inside the part of the picture the program's window shows, whole where it fits.
+    if (xGuiViewSize(&sw, &sh)) {
       m_X = std::max(0, (sw - width) / 2);
       m_Y = std::max(0, (sh - height) / 2);
     }

@@ -40,7 +40,7 @@ class CWindowBase {
   // Empties the control list, clears id and flags.
   virtual int32_t Destroy();
 
-  // With XWIN_CENTER the window is centred on the active screen mode.
+  // With XWIN_CENTER the window is centred on the part of the screen the program's window shows.
   int32_t Create(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t flags);
   int32_t SetPos(int32_t x, int32_t y);
   int32_t SetSize(int32_t width, int32_t height);

@@ -5,9 +5,11 @@
 
 #include "ostrel/base/paths.h"
 #include "ostrel/system/debug.h"
+#include "ostrel/files/crc.h"
+#include "ostrel/files/crcrecord.h"
 #include "ostrel/files/filehelpers.h"
 #include "platform/files/folderlistings.h"
-#include "platform/files/replacingwriter.h"
+#include "platform/files/replacingset.h"
 #include "platform/files/resolver.h"
 
 namespace {
@@ -169,15 +171,17 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
   if (!ScanArchive(in, size, targetFolder, entries)) return 0;
   CArchiveCodecBase* codec = nullptr;
   const int32_t codecSwitch = xArchiveCodecOf(archivePath);
-  bool everyEntry = true;
   uint32_t largestData = 0, largestPacked = 0;
   for (const SArchiveEntry& entry : entries) {
     largestData = std::max(largestData, entry.m_DataLen);
     if (!entry.m_Stored) largestPacked = std::max(largestPacked, entry.m_Unpacked);
   }
   m_Read.Reserve(largestData);
-  // Every entry written before a failure is still replaced, as if each had been written alone.
-  CPlatformReplacingWriter writer;
+  // The package replaces its files as one: every entry is written beside its file, and only when
+  // all are does any replace its file. Whatever fails first leaves every file as it was.
+  const std::string folder = targetFolder && *targetFolder ? std::string(targetFolder) : std::string(".");
+  CPlatformReplacingSet set(folder + "/" + PLATFORM_REPLACING_JOURNAL);
+  std::vector<std::pair<std::string, uint32_t>> written;
 
   for (const SArchiveEntry& entry : entries) {
     uint8_t* data = m_Read.Reserve(entry.m_DataLen);
@@ -203,18 +207,19 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
       const int32_t n = static_cast<int32_t>(entry.m_RecordLen);
       m_pCallback(n, n, 1);
     }
-    const bool existed = PlatformPathExists(target.c_str());
-    if (existed && !PlatformFileWritable(target.c_str())) {
-      everyEntry = false;  // read-only: skip it, go on with the rest
-      continue;
+    // A file that may not be written (read-only) keeps the whole package out.
+    if (!set.Stage(target.c_str(), unpacked, entry.m_Unpacked)) {
+      xprintf("CArchive::ExtractArchive: %s cannot be written", target.c_str());
+      return 0;
     }
-    if (!writer.Write(target.c_str(), unpacked, entry.m_Unpacked)) {
-      if (!existed) return 0;
-      everyEntry = false;
-    }
+    // Its CRC while it is at hand: a check of the installed file needs no second read.
+    uint32_t crc = 0;
+    xCalcCRC(unpacked, entry.m_Unpacked, &crc, XCRC_POLY);
+    written.emplace_back(std::move(target), crc);
   }
-  if (writer.Flush()) everyEntry = false;
+  if (!set.Commit()) return 0;
+  for (const auto& [name, crc] : written) xRememberFileCrc(name.c_str(), crc);
   in.Close();
-  if (deleteAfter && everyEntry) xFileDelete(archivePath);
-  return everyEntry ? 1 : 0;
+  if (deleteAfter) xFileDelete(archivePath);
+  return 1;
 }

@@ -42,11 +42,12 @@ class CArchive {
   // Unpacks every entry below targetFolder (or the working folder when null). Every head, name
   // and size is checked before the first file is written: a name that would leave the folder
   // (also through a symbolic link), a size the archive cannot hold or an archive that does not
-  // end exactly behind its last entry fails with 0 and nothing written. Data that do not expand
-  // to the recorded size stop the extraction with 0; each file is replaced whole, so it is old or
-  // new, never cut. An existing file that may not be written is skipped (the
-  // result is then 0, but the rest is extracted). With deleteAfter the archive is deleted when
-  // every entry was written. Works whether or not an archive is open.
+  // end exactly behind its last entry fails with 0 and nothing written. The package replaces its
+  // files as one (CPlatformReplacingSet, its journal in the target folder): data that do not
+  // expand to the recorded size, or a file that may not be written (read-only), fail with 0 and
+  // every file as it was; a process cut off while the files go into place leaves the journal, and
+  // PlatformFinishReplacing at its next start makes every file new. With deleteAfter the archive
+  // is deleted once every entry is in place. Works whether or not an archive is open.
   int32_t ExtractArchive(const char* archivePath, const char* targetFolder, int32_t deleteAfter);
 
  private:

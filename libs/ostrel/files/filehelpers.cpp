@@ -1,10 +1,12 @@
 #include "ostrel/files/filehelpers.h"
 
+#include "ostrel/files/crcrecord.h"
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "ostrel/files/crc.h"
+#include "ostrel/files/crcrecord.h"
 #include "ostrel/files/file.h"
 #include "ostrel/system/debug.h"
 #include "platform/files/resolver.h"
@@ -61,6 +63,7 @@ int32_t xWriteFile(const char* path, const void* buf, uint32_t n) {
 
 int32_t xCalcFileCrc(const char* path, uint32_t* crc, uint32_t poly) {
   if (!path || !crc) return 0;
+  if (poly == XCRC_POLY && xRecalledFileCrc(path, crc)) return 1;
   CFile f;
   uint32_t size = 0;
   if (!f.Open(path, XFILE_READ) || !f.GetSize(&size)) return 0;

@@ -45,6 +45,8 @@ class CDibScreen : public CScreenBase, public CWinMsg, public CMsgSys {
   // smaller than the mode.
   int32_t SetScreenWindowProperties(uint32_t flags, int32_t width, int32_t height) override;
   int32_t SetDefaultScreenWindowProperties(uint32_t flags) override;
+  // A window smaller than the mode shows the picture's top left part only.
+  int32_t GetViewSize(int32_t* width, int32_t* height) const override;
   int32_t ModeAvailable() override { return 1; }
   int32_t ScreenAvailable() override { return 1; }
   int32_t GetDepth() override;

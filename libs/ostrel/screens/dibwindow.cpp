@@ -91,6 +91,19 @@ int32_t CDibScreen::SetScreenWindowProperties(uint32_t flags, int32_t width, int
   return 1;
 }
 
+int32_t CDibScreen::GetViewSize(int32_t* width, int32_t* height) const {
+  if (!CScreenBase::GetViewSize(width, height)) return 0;
+  const CDisplayBackend* display = PlatformDisplay();
+  if (!display->IsWindowOpen() || display->GetFullScreen() != EFullScreen::Off) return 1;
+  int32_t clientWidth = 0, clientHeight = 0;
+  display->GetClientSize(clientWidth, clientHeight);
+  // A window not yet sized (or minimised) shows nothing to go by.
+  if (clientWidth <= 0 || clientHeight <= 0) return 1;
+  if (width) *width = std::min(*width, clientWidth);
+  if (height) *height = std::min(*height, clientHeight);
+  return 1;
+}
+
 int32_t CDibScreen::GetScreenPos(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
   int32_t wx = 0, wy = 0, ww = 0, wh = 0;
   PlatformDisplay()->GetWindowRect(wx, wy, ww, wh);

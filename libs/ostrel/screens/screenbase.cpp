@@ -75,6 +75,12 @@ int32_t CScreenBase::InitModeMode(const SVmode* mode) {
 }
 
 const SVmode* CScreenBase::GetActiveMode() const { return m_pActiveMode; }
+
+int32_t CScreenBase::GetViewSize(int32_t* width, int32_t* height) const {
+  if (width) *width = m_pActiveMode ? m_pActiveMode->Width : 0;
+  if (height) *height = m_pActiveMode ? m_pActiveMode->Height : 0;
+  return m_pActiveMode ? 1 : 0;
+}
 int32_t CScreenBase::ModeFirst() { return m_Modes.First(); }
 int32_t CScreenBase::ModeExists() { return m_Modes.Exists(); }
 int32_t CScreenBase::ModeNext() { return m_Modes.Next(); }

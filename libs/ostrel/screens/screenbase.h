@@ -53,6 +53,9 @@ class CScreenBase {
   // The first listed mode of the record's size and depth.
   virtual int32_t InitModeMode(const SVmode* mode);
   virtual const SVmode* GetActiveMode() const;
+  // The part of the picture the program's window shows, from its top left corner: the active
+  // mode's size, or less where the window is smaller. 0 without a mode.
+  virtual int32_t GetViewSize(int32_t* width, int32_t* height) const;
   // Ends the mode; the mode list is empty afterwards.
   virtual int32_t ExitMode() = 0;
   virtual int32_t GetVideoModes() = 0;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 // Error codes of the HTTP client and the download manager. Their texts come from
 // xDownloadErrorText.
@@ -146,7 +148,18 @@ class CDownloadClient {
   static void SetLogSwitch(int32_t on);
   static int32_t GetLogSwitch();
 
+  // What the server last said when a login or a file was refused (its reply or status line), or
+  // why the connection failed; "" while nothing failed. For the player, beside the error's text.
+  const std::string& GetFailureCause() const { return m_FailureCause; }
+  // Transfers taken up again after a connection was lost or went silent.
+  int32_t GetRetries() const { return m_Retries; }
+
  protected:
+  void SetFailureCause(std::string cause) { m_FailureCause = std::move(cause); }
+  void CountRetry() { ++m_Retries; }
+
+  std::string m_FailureCause;
+  int32_t m_Retries = 0;
   uint32_t m_ConnectTimeout = DOWNLOAD_DEFAULT_TIMEOUT_MS;
   uint32_t m_DataTimeout = DOWNLOAD_DEFAULT_TIMEOUT_MS;
 };

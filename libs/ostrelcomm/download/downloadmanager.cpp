@@ -180,7 +180,19 @@ int32_t CDownloadManager::ProcessSiteList(const SSite& listSite) {
 
 // ---- connecting and downloading ----
 
-void CDownloadManager::DropClient() { m_pClient.reset(); }
+void CDownloadManager::DropClient() {
+  if (m_pClient) {
+    if (!m_pClient->GetFailureCause().empty()) m_FailureCause = m_pClient->GetFailureCause();
+    m_Retries += m_pClient->GetRetries();
+  }
+  m_pClient.reset();
+}
+
+std::string CDownloadManager::GetFailureCause() const {
+  return m_pClient && !m_pClient->GetFailureCause().empty() ? m_pClient->GetFailureCause() : m_FailureCause;
+}
+
+int32_t CDownloadManager::GetRetries() const { return m_Retries + (m_pClient ? m_pClient->GetRetries() : 0); }
 
 int32_t CDownloadManager::StepConnect() {
   DropClient();
@@ -230,6 +242,8 @@ int32_t CDownloadManager::StepDownloading() {
   if (!ok) {
     CDownloadClient::LogString("Site %s failed", NeverNull(m_pCurrentSite->m_pUrl));
     DropClient();
+    // What is left comes from the next site, when there is one.
+    if (!m_Files.empty() && m_SiteCursor != m_Sites.end()) ++m_Retries;
     m_State = DM_CONNECT;
   } else if (!m_pClient->IsDownloading() && !m_pClient->IsUserCommands()) {
     m_State = DM_DONE;

@@ -148,6 +148,12 @@ class CDownloadManager {
   int32_t GetFileCount() const { return static_cast<int32_t>(m_Files.size()); }
   int32_t GetFinishedCount() const { return static_cast<int32_t>(m_Finished.size()); }
   const SSite* GetCurrentSiteRecord() const { return m_pCurrentSite; }
+  // What the servers said of the last failure (CDownloadClient::GetFailureCause), kept when the
+  // client that met it is gone; "" while none failed.
+  std::string GetFailureCause() const;
+  // Transfers taken up again, by the clients after a lost or silent connection and by the manager
+  // on another site.
+  int32_t GetRetries() const;
   // "url:port" of every site, in order ("" for the url of a site that did not parse).
   std::vector<std::string> GetSiteList() const;
 
@@ -177,6 +183,8 @@ class CDownloadManager {
   std::unique_ptr<CDownloader> m_pDownloader;
   std::unique_ptr<CDownloadClient> m_pClient;
   int32_t m_State = DM_NEW;
+  std::string m_FailureCause;
+  int32_t m_Retries = 0;
 };
 
 }  // namespace DownloadManager

@@ -172,6 +172,8 @@ int32_t CFtpClient::Fail(const char* format, ...) {
   m_ErrorText = Format(format, args);
   va_end(args);
   m_ErrorOperation = "Update";
+  // The server's own words where a reply failed the step.
+  SetFailureCause(m_StepReply.empty() ? m_ErrorText : m_StepReply);
   Log("Ftp error: (Update): %s", m_ErrorText.c_str());
   LogApp("%s", m_ErrorText.c_str());
   SetState(FTPERROR);
@@ -323,7 +325,10 @@ int32_t CFtpClient::DoReconnect(bool counted) {
   Log("Reconnecting.");
   // What was asked for survives the reconnect, the file under way first.
   std::deque<SFtpUserCommand> saved = std::move(m_UserCommands);
-  if (m_pCurrent) saved.push_front(std::move(*m_pCurrent));
+  if (m_pCurrent) {
+    saved.push_front(std::move(*m_pCurrent));
+    CountRetry();
+  }
   Clear();
   m_UserCommands = std::move(saved);
   if (counted && m_Reconnects >= FTP_MAX_RECONNECTS)
@@ -461,6 +466,7 @@ bool CFtpClient::TakeReply(SFtpReply& reply) {
   if (m_Replies.empty()) return false;
   reply = std::move(m_Replies.front());
   m_Replies.pop_front();
+  m_StepReply = reply.FirstLine();
   return true;
 }
 
@@ -520,6 +526,7 @@ void CFtpClient::UpdateStateText() {
 }
 
 int32_t CFtpClient::Update() {
+  m_StepReply.clear();
   const int32_t result = Advance();
   WatchSockets();
   return result;

@@ -282,6 +282,8 @@ class CFtpClient : public CDownloadClient {
   CFtpFaults m_Faults;
   CFtpLog m_Log;
   std::string m_ErrorText;
+  // The reply taken in the current step, which a failure of that step is about.
+  std::string m_StepReply;
   std::string m_ErrorOperation;
   int32_t m_Destroyed = 0;
 };

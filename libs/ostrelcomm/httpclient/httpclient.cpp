@@ -1,6 +1,8 @@
 #include "ostrelcomm/httpclient/httpclient.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -283,14 +285,24 @@ void CHTTPClient::WatchSocket() {
 }
 
 int32_t CHTTPClient::Failed(int32_t code) {
+  // The server's own status line stands for a refusal; a failure of the transfer is named.
+  if (code != DOWNLOAD_ERR_RECONNECTS && code != DOWNLOAD_ERR_UNAUTHORIZED) SetFailureCause(xDownloadErrorText(code));
   if (IsReconnectCode(code)) {
-    // The file keeps what came; the request goes out again over a new connection.
+    // The file keeps what came; the request goes out again over a new connection, for the bytes
+    // not yet in hand (a server that does not take the range sends the whole file again).
     m_File.Close();
     CloseSocket();
+    if (m_pCurrent && m_WritingFile) {
+      uint32_t have = 0;
+      if (xFileSize(m_pCurrent->m_Local.c_str(), &have) && have > 0) m_pCurrent->m_StartPosition = have;
+    }
+    m_WritingFile = 0;
     m_ResendAfterConnect = m_pCurrent != nullptr;
+    if (m_ResendAfterConnect) CountRetry();
     SetState(HTTPSTATE_RECONNECT);
     return 1;
   }
+  m_WritingFile = 0;
   switch (code) {
     case DOWNLOAD_ERR_RECONNECTS:  // stays, and says so at every step
     case DOWNLOAD_ERR_UNAUTHORIZED:
@@ -500,18 +512,28 @@ int32_t CHTTPClient::TakeHeader() {
       break;  // a part that was never asked for
     }
     case 401:
+      NoteRefusal(h, m_pCurrent->m_Remote.c_str());
       CloseSocket();
       SetState(HTTPSTATE_REFUSED);
       return HTTP_FAIL(DOWNLOAD_ERR_UNAUTHORIZED);
     case 404:
       Log("[CHTTPClient::StateGetHeader] --- File not found: %s", m_pCurrent->m_Remote.c_str());
+      NoteRefusal(h, m_pCurrent->m_Remote.c_str());
       return StartBody(EBodyUse::Discard);
     default:
       break;
   }
+  NoteRefusal(h, m_pCurrent->m_Remote.c_str());
   m_LastError = xDownloadReportError(DOWNLOAD_ERR_UNKNOWN, "Unknown response received", StepName(m_State), kSource,
                                      __LINE__);
   return StartBody(EBodyUse::Discard);
+}
+
+void CHTTPClient::NoteRefusal(const SHTTPResponseHeader& h, const char* remote) {
+  char line[HTTP_MAX_LINE + 64];
+  std::snprintf(line, sizeof line, "HTTP/%d.%d %d %s", static_cast<int>(h.m_Major), static_cast<int>(h.m_Minor),
+                static_cast<int>(h.m_Status), h.m_Reason);
+  SetFailureCause(std::string(line) + " (" + (remote ? remote : "") + ")");
 }
 
 int32_t CHTTPClient::StartBody(EBodyUse use) {
@@ -561,7 +583,14 @@ int32_t CHTTPClient::OpenLocalFile() {
       Log("[CHTTPClient::InitGetData] --- Getting data. Unknown length");
     opened = m_File.Create(local);
   }
-  return opened ? 0 : HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+  if (!opened) return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+  m_WritingFile = 1;
+  return 0;
+}
+
+uint64_t CHTTPClient::BodyFileBytes() const {
+  const SHTTPResponseHeader& h = m_HeaderReader.Header();
+  return uint64_t{h.m_Status == 206 ? h.m_FirstByte : 0} + m_BodyReader.GetDataBytes();
 }
 
 int32_t CHTTPClient::StateReadBody() {
@@ -576,8 +605,21 @@ int32_t CHTTPClient::StateReadBody() {
       if (r < 0) return HTTP_FAIL(DOWNLOAD_ERR_PARSE, m_BodyReader.ErrorText());
       if (!size) continue;
       if (m_BodyUse == EBodyUse::File) {
-        if (!m_File.Write(data, size)) return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
-        m_Progress.Add(size);
+        // A reply that claims more than the file the caller expects (or never ends) is over once
+        // the file is whole: its size, then its checksum, are the caller's to judge.
+        const uint64_t before = BodyFileBytes() - size;
+        const uint64_t expected = m_pCurrent->m_ExpectedSize;
+        const uint32_t keep =
+            !expected ? size : before >= expected ? 0 : static_cast<uint32_t>(std::min<uint64_t>(size, expected - before));
+        if (!m_File.Write(data, keep)) return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+        m_Progress.Add(keep);
+        if (expected && before + keep >= expected && !m_BodyReader.IsDone()) {
+          Log("[CHTTPClient::StateGetData] --- %s has its expected %lu bytes; the rest of the reply is not read",
+              m_pCurrent->m_Local.c_str(), static_cast<unsigned long>(m_pCurrent->m_ExpectedSize));
+          CloseSocket();
+          m_KeepAlive = 0;
+          return FinishBody();
+        }
       } else if (m_BodyReader.GetDataBytes() > HTTP_MAX_DISCARDED_BODY) {
         CloseSocket();
         m_KeepAlive = 0;
@@ -624,6 +666,7 @@ int32_t CHTTPClient::FinishBody() {
 }
 
 int32_t CHTTPClient::FinishFile() {
+  m_WritingFile = 0;
   if (!m_File.Close()) return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
   const SHTTPResponseHeader& h = m_HeaderReader.Header();
   const uint32_t elapsed = m_Progress.GetElapsed();

@@ -105,6 +105,10 @@ class CHTTPClient : public CDownloadClient {
   int32_t OpenLocalFile();
   int32_t FinishBody();
   int32_t FinishFile();
+  // The bytes of the current file in hand: the range's start and what the body brought.
+  uint64_t BodyFileBytes() const;
+  // The status line of a reply that brought no file, for the player.
+  void NoteRefusal(const SHTTPResponseHeader& h, const char* remote);
   // One read into the receive buffer: the bytes read, 0 when none were waiting,
   // DOWNLOAD_ERR_DISCONNECTED when the server closed, DOWNLOAD_ERR_SOCKET_READ on an error.
   int32_t Receive();
@@ -154,6 +158,8 @@ class CHTTPClient : public CDownloadClient {
   int32_t m_HaveHeader = 0;
   CHTTPBodyReader m_BodyReader;
   EBodyUse m_BodyUse = EBodyUse::File;
+  // The current file's body is being written: what came of it is kept for a resume.
+  int32_t m_WritingFile = 0;
   uint32_t m_LastDataTime = 0;
   CDownloadProgress m_Progress;
   uint32_t m_NextStartPosition = 0;

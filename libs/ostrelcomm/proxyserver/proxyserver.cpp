@@ -154,7 +154,7 @@ int32_t CCommProxyServer::AddOutRule(COutRule* rule) {
 
 int32_t CCommProxyServer::StartListening() {
   sockaddr_in address{};
-  if (!xStartListenSocket(m_ListenPort, m_ListenSocket, &address, &m_Crypt) ||
+  if (!xStartListenSocket(m_ListenPort, m_ListenSocket, &address, &m_Crypt, m_ListenAddress) ||
       !xBlockedStartListenHandler(m_ListenSocket, 0, &m_Crypt))
     return 0;
   m_ListenPort = ntohs(address.sin_port);

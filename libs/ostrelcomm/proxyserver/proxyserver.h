@@ -217,6 +217,10 @@ class CCommProxyServer {
   // 0 (a port the system picks; GetListenPort then tells which) to 65535.
   int32_t SetListenPort(uint32_t port);
   uint32_t GetListenPort() const { return m_ListenPort; }
+  // The address Startup listens on (host order): 0, the default, every interface; 127.0.0.1
+  // (COMM_LOCAL_ADDRESS) this machine only.
+  void SetListenAddress(uint32_t address) { m_ListenAddress = address; }
+  uint32_t GetListenAddress() const { return m_ListenAddress; }
   void SetCreateProcess(int32_t flag) { m_CreateProcess = flag; }
   void SetProcessSpawnCallback(TProxySpawnCallback callback) { m_pSpawnCallback = callback; }
   int32_t SetLogFile(const char* name);
@@ -284,6 +288,7 @@ class CCommProxyServer {
 
   char* m_pName = nullptr;
   uint32_t m_ListenPort = 0;
+  uint32_t m_ListenAddress = 0;
   int32_t m_CreateProcess = 0;
   TProxySpawnCallback m_pSpawnCallback = nullptr;
   char* m_pLogFile = nullptr;

@@ -3,6 +3,9 @@
 #include <poll.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/system/globals.h"
@@ -12,6 +15,22 @@
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(30);
+
+// Waits until the peer said what among the events of its connection-th connection (counted from
+// 1): true once it did, false once the next connection came first or the peer stayed silent.
+template <class Peer>
+bool SaidOnConnection(Peer& peer, size_t connection, const std::string& what,
+                      const std::function<void()>& pump = {}) {
+  for (;;) {
+    const std::vector<std::string> events = peer.Seen("");
+    size_t accepted = 0;
+    for (const std::string& event : events) {
+      if (event == "accepted" && ++accepted > connection) return false;
+      if (accepted == connection && event == what) return true;
+    }
+    if (!peer.WaitFor("", events.size() + 1, pump)) return false;
+  }
+}
 
 }  // namespace
 
@@ -45,9 +64,7 @@ void CBrokerTest::StartWithTimeout(uint32_t passes) {
 void CBrokerTest::Watch(BrokerLink& link) {
   ++m_Attempt;
   m_pWatched = &link;
-  m_MayEnterAnswers = m_Broker.Seen("answered mayenter").size();
-  m_UserProcessAnswers = m_Broker.Seen("answered userprocess").size();
-  m_Echoes = m_pUserProcess ? m_pUserProcess->Count("echoed") : 0;
+  m_BrokerLinkCounted = m_ProcessLinkCounted = false;
   if (m_Hooked) return;
   m_Hooked = true;
   Autopilot().EachPass([this](int32_t) {
@@ -61,16 +78,31 @@ void CBrokerTest::Watch(BrokerLink& link) {
 void CBrokerTest::WatchPass(BrokerLink& link) {
   const int32_t step = link.GetStep(), count = link.GetPassCount();
   m_Passes.push_back({step, count});
+  // Past its connection wait the link stands on a connection of its own to that peer.
+  const bool pastBroker = step > BROKER_STEP_CONNECTING && step < BROKER_STEP_FAILED;
+  const bool pastProcess = step >= BROKER_STEP_PING && step < BROKER_STEP_FAILED;
+  if (pastBroker && !m_BrokerLinkCounted) {
+    m_BrokerLinkCounted = true;
+    ++m_BrokerLinks;
+  }
+  if (pastProcess && !m_ProcessLinkCounted) {
+    m_ProcessLinkCounted = true;
+    ++m_ProcessLinks;
+  }
   if (step == BROKER_STEP_ADMISSION && count == 1 && m_HoldMayEnter) {
-    EXPECT_TRUE(m_Broker.WaitFor("answered mayenter", m_MayEnterAnswers + 1));
+    EXPECT_TRUE(SaidOnConnection(m_Broker, m_BrokerLinks, "answered mayenter"));
   }
   if (step == BROKER_STEP_USER_PROCESS && count == 1 && m_HoldUserProcess) {
-    EXPECT_TRUE(m_Broker.WaitFor("answered userprocess", m_UserProcessAnswers + 1));
+    EXPECT_TRUE(SaidOnConnection(m_Broker, m_BrokerLinks, "answered userprocess"));
+  }
+  if (step == BROKER_STEP_ECHO && count == 1 && m_HoldTillTheLinkDies) {
+    CCommRemoteClient* up = link.GetLink();
+    EXPECT_TRUE(RunUntil([up] { return !up->IsConnected(); }, [up] { up->NonBlockedHandler(); })) << "the link stood";
   }
   if (step == BROKER_STEP_ECHO && count == 1 && m_HoldEcho && m_pUserProcess) {
     // The handshake under the link needs its handler meanwhile; what arrives waits in its queue.
     CCommRemoteClient* up = link.GetLink();
-    EXPECT_TRUE(m_pUserProcess->WaitFor("echoed", m_Echoes + 1, [up] { up->NonBlockedHandler(); }));
+    EXPECT_TRUE(SaidOnConnection(*m_pUserProcess, m_ProcessLinks, "echoed", [up] { up->NonBlockedHandler(); }));
   }
   // The connection and its handshake run in real time while the pass is held, as a slower machine
   // would have run them over more passes; a link made to stay connecting is left to the count.

@@ -80,9 +80,16 @@ class CBrokerTest : public CCasinoTest {
   bool m_HoldMayEnter = true;
   bool m_HoldUserProcess = true;
   bool m_HoldEcho = true;
+  // The first pass of the echo's wait is held until the user-process link has died (the peer
+  // closed it, or the handshake failed): a peer that ends a link ends it in real time.
+  bool m_HoldTillTheLinkDies = false;
   size_t m_Attempt = 0;  // Connect calls watched
-  // Answers the peers had sent before the call watched.
-  size_t m_MayEnterAnswers = 0;
-  size_t m_UserProcessAnswers = 0;
-  size_t m_Echoes = 0;
+  // Connections the client made to each peer so far, and whether the call watched made its own.
+  // Each peer serves one connection at a time and reports "accepted" for each in turn, so what it
+  // did for the call's connection are its events between that "accepted" and the next: a late
+  // answer on the connection of an earlier call is no answer to this one.
+  size_t m_BrokerLinks = 0;
+  size_t m_ProcessLinks = 0;
+  bool m_BrokerLinkCounted = false;
+  bool m_ProcessLinkCounted = false;
 };

@@ -2,6 +2,7 @@
 // loopback: the whole road, the counted waits and their time-outs, the refused and the bad
 // answers, a user process that fails, the forwarding proxy, and the records of the info node.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "common/info/infofixture.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
+#include "ostrel/system/sysservices.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtcp.h"
 #include "support/comm/fakeuserprocess.h"
@@ -166,6 +168,44 @@ TEST_F(Broker, TheWholeRoadEndsWithAnInfoNodeOnATlsLinkToTheUserProcess) {
     delete upLink;
   }
   ExpectNothingLeft();
+}
+
+// The client sends its first record a few passes after "RequestNode": on a busy machine both are
+// on the way before the user process reads, and the record must still reach the node asked for.
+// The user process is stopped while the client writes, so it reads the two at once.
+TEST_F(Broker, ARecordRightBehindTheNodeRequestReachesTheNodeItAsks) {
+  StartWithTimeout(2000);
+  CUserProcessPeer userProcess;
+  ASSERT_TRUE(userProcess.Start(m_Certificate));
+  CCommRemoteClient link;
+  ASSERT_EQ(link.SetRemoteLocation("127.0.0.1", userProcess.Port()), 1);
+  ASSERT_EQ(link.SetObjName("ClientCommToUserProcess"), 1);
+  link.SetPacketTypes(1, 1);
+  ASSERT_EQ(link.SetEncryption(1), 1);
+  ASSERT_EQ(link.Startup(), 1);
+  ASSERT_EQ(link.Connect(), 1);
+  ASSERT_TRUE(RunUntil([&] { return link.IsConnected() != 0; }, [&] { link.NonBlockedConnectHandler(); }));
+  const auto pump = [&] { link.NonBlockedHandler(); };
+  // The echo: the handshake is through both ways.
+  ASSERT_EQ(link.SendRawData("PingPong", 9), 1);
+  ASSERT_TRUE(userProcess.WaitFor("echoed", 1, pump));
+  ASSERT_EQ(kill(userProcess.Pid(), SIGSTOP), 0);
+  ASSERT_EQ(link.SendRawData("RequestNode", 12), 1);
+  CCommNode node;
+  node.SetLog(0);
+  ASSERT_EQ(node.SetId(userProcess.Port()), 1);
+  ASSERT_EQ(node.SetName("InfoNode"), 1);
+  ASSERT_EQ(node.InitCommNode(CNODE_CLIENT), 1);
+  const std::string login = "Login = \"vera\"\n";
+  ASSERT_EQ(node.SendInit(), 1);
+  ASSERT_EQ(node.SendPacket(login.data(), static_cast<uint32_t>(login.size())), 1);
+  const bool flushed = RunUntil([&] { return link.IsFlushed() != 0; }, pump);
+  ASSERT_EQ(kill(userProcess.Pid(), SIGCONT), 0);
+  ASSERT_TRUE(flushed);
+  EXPECT_TRUE(userProcess.WaitFor("record " + Hex(login), 1, pump));
+  EXPECT_EQ(userProcess.Count("node "), 1u);
+  node.ExitCommNode();
+  link.Disconnect();
 }
 
 TEST_F(Broker, ARefusalIsShownInPlaceOfTheFailureText) {
@@ -349,7 +389,8 @@ TEST_F(Broker, UserProcessesTheLinkCannotReachEndAtOnceOrWithTheMessage) {
     ExpectNothingLeft();
   }
   // A port nobody listens on ("80abc" reads as 80): refused by the link's own Connect at once,
-  // or, where the connection fails later, at "PingPong" with the message.
+  // or, where the connection fails later, on the pass it fails, with the message, before any
+  // "PingPong" is sent.
   CClosedPort closed;
   const std::string port = std::to_string(closed.Port());
   for (const std::string& answer : {"UserProcess=127.0.0.1:" + port, "UserProcess=127.0.0.1:" + port + "abc"}) {
@@ -360,39 +401,79 @@ TEST_F(Broker, UserProcessesTheLinkCannotReachEndAtOnceOrWithTheMessage) {
     EXPECT_EQ(link.GetUserProcessPort(), closed.Port());
     if (!m_Failures.empty()) {
       EXPECT_EQ(m_Failures.size(), 1u);
-      EXPECT_EQ(LastStepBeforeFailure(m_Passes), BROKER_STEP_PING);
+      const int32_t last = LastStepBeforeFailure(m_Passes);
+      EXPECT_TRUE(last == BROKER_STEP_PROCESS_SETTLE || last == BROKER_STEP_PROCESS_CONNECTING) << last;
+      EXPECT_TRUE(CountsIn(BROKER_STEP_PING).empty());
     }
     ExpectNothingLeft();
   }
 }
 
+// A user process whose link dies (closed at once, closed at "PingPong", or a certificate the client
+// refuses) ends the wait on the pass it dies, with the reason in words where there is one; one that
+// stays but answers wrong is waited for until the time-out.
 TEST_F(Broker, AUserProcessThatFailsShowsTheMessage) {
   StartWithTimeout(kTimeout);
   ASSERT_TRUE(m_Broker.Set("admit yes"));
+  const std::string unreachable = "The casino could not be reached. Please try again later.";
   struct SRow {
     const char* m_What;
+    ETestCertificate m_Certificate;
     std::vector<std::string> m_Orders;
+    bool m_Dies;
+    std::string m_Text;
   };
   const SRow rows[] = {
-      {"closed at accept", {"drop accept"}},
-      {"wrong echo", {"echo " + Wire("PingPon")}},
-      {"dropped at PingPong", {"drop pingpong"}},
+      {"closed at accept", ETestCertificate::Good, {"drop accept"}, true, unreachable},
+      {"wrong echo", ETestCertificate::Good, {"echo " + Wire("PingPon")}, false, unreachable},
+      {"dropped at PingPong", ETestCertificate::Good, {"drop pingpong"}, true, unreachable},
+      {"self-signed", ETestCertificate::SelfSigned, {}, true, "The casino's certificate could not be verified."},
+      {"another host's", ETestCertificate::OtherHost, {}, true, "The casino's certificate could not be verified."},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.m_What);
     CUserProcessPeer userProcess;
-    ASSERT_TRUE(userProcess.Start(m_Certificate));
+    ASSERT_TRUE(userProcess.Start(TestServerCertificate(row.m_Certificate)));
     for (const std::string& order : row.m_Orders) ASSERT_TRUE(userProcess.Order(order));
     ASSERT_TRUE(m_Broker.Set("route 127.0.0.1 " + std::to_string(userProcess.Port())));
     m_HoldEcho = false;
+    m_HoldTillTheLinkDies = row.m_Dies;
     BrokerLink link;
     EXPECT_EQ(Attempt(link), 0);
-    EXPECT_EQ(m_Failures.size(), 1u);
-    // It surfaces at "PingPong": its send fails, or its echo never comes.
+    ASSERT_EQ(m_Failures.size(), 1u);
+    EXPECT_EQ(m_Failures[0].second, row.m_Text);
+    // It surfaces at "PingPong": the first handler calls carry the handshake and the echo.
     const int32_t last = LastStepBeforeFailure(m_Passes);
     EXPECT_TRUE(last == BROKER_STEP_PING || last == BROKER_STEP_ECHO) << last;
+    // A link that died is noticed on the next pass, not at the time-out.
+    if (row.m_Dies)
+      EXPECT_LE(CountsIn(BROKER_STEP_ECHO).size(), 2u);
+    else
+      ExpectTimeoutAt(CountsIn(BROKER_STEP_ECHO), 0);
     ExpectNothingLeft();
   }
+}
+
+// The player's cancel while the casino is still being reached (its quit wish): the call ends on the
+// next pass, with no message and nothing left behind.
+TEST_F(Broker, ACancelEndsTheWaitAtOnceWithoutAMessage) {
+  StartWithTimeout(1000000);
+  ASSERT_TRUE(m_Broker.Set("admit silent"));
+  m_HoldMayEnter = false;
+  BrokerLink link;
+  int32_t cancelledAt = 0;
+  Autopilot().EachPass([&](int32_t pass) {
+    if (!cancelledAt && m_pWatched && m_pWatched->GetStep() == BROKER_STEP_ADMISSION) {
+      cancelledAt = pass;
+      xSetUserWantToQuit(1);
+    }
+  });
+  EXPECT_EQ(Attempt(link), 0);
+  xSetUserWantToQuit(0);
+  ASSERT_GT(cancelledAt, 0);
+  EXPECT_LE(Autopilot().Passes(), cancelledAt + 1);
+  EXPECT_TRUE(m_Failures.empty());
+  ExpectNothingLeft();
 }
 
 TEST_F(Broker, GarbageFromTheUserProcessEndsInTheMessage) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "casino/connection/downloadprogress.h"
+#include "common/info/infofixture.h"
 #include "common/updater/fversiondownloaditem.h"
 #include "common/updater/fvmodule.h"
 #include "ostrel/base/xstring.h"
@@ -170,8 +171,10 @@ TEST_F(Downloads, WhenNoSiteHasTheFileTheDownloadFailsNamingIt) {
   CFaultServer faulty;
   ASSERT_TRUE(faulty.Start());
   WriteWholeFile(faulty.Files() + "/" + kModule, TestContent(1000, 9));
+  // Held bound, nobody can listen on it meanwhile: the first site refuses the connection.
+  CClosedPort closed;
   CRequest request;
-  request.Site(Loopback("http://", FreeLoopbackPort()), "/")
+  request.Site(Loopback("http://", closed.Port()), "/")
       .Site(Loopback("http://", faulty.Port()), "/plain/")
       .File(kModule, m_Good);
   EXPECT_EQ(Run(request), 0);

@@ -1,6 +1,8 @@
 // The start-up checks of the installed files beside an installer process (the test helper holding
 // the installer's names, with or without its window) and against the info tests' fake server.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -201,6 +203,24 @@ TEST_F(StartupValidation, TheLocalCheckPassesOnACompleteFolder) {
   EXPECT_TRUE(m_Messages.empty());
   EXPECT_EQ(Lists()[0].m_Text, before[0].m_Text);
   EXPECT_EQ(IsValidating(), 0);
+}
+
+// An installer cut off while it put a package into place left the package's journal: the
+// client's check finishes it before it looks at the files (every file of the package new), and
+// removes what was left half written.
+TEST_F(StartupValidation, TheLocalCheckFinishesAPackageAnInstallerLeftHalfInPlace) {
+  namespace fs = std::filesystem;
+  WriteSmallTree();
+  ReadMessages();
+  const std::string here = fs::current_path().string();
+  m_Folder.Write("pictures/kept.bmp", "old");
+  m_Folder.Write("pictures/kept.bmp.tmp-Q9w8E7", "new");
+  m_Folder.Write("sounds/half.wav.tmp-AbC123", "half");
+  m_Folder.Write(".replacing.journal", here + "/pictures/kept.bmp.tmp-Q9w8E7\t" + here + "/pictures/kept.bmp\n");
+  EXPECT_EQ(LocalFileCheck(), 1);
+  EXPECT_EQ(ReadWholeFile(m_Folder.File("pictures/kept.bmp")), "new");
+  EXPECT_FALSE(fs::exists(m_Folder.File(".replacing.journal")));
+  EXPECT_FALSE(fs::exists(m_Folder.File("sounds/half.wav.tmp-AbC123")));
 }
 
 TEST_F(StartupValidation, DamagedListsFailTheLocalCheckAndNothingIsRewritten) {

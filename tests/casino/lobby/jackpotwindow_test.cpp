@@ -102,6 +102,28 @@ TEST(JackpotCountUp, AFrameTimeOfZeroCountsAsOneMillisecond) {
   EXPECT_NEAR(frames, 15000 / 1.0, 15000 * 0.06);
 }
 
+// Amounts near the money's ten whole digits: the step is had without passing them, and the
+// target is reached in the usual time.
+TEST(JackpotCountUp, AnAmountNearTheLargestIsReachedInTheUsualTime) {
+  for (const double r : {0.0, 0.05, 0.1}) {
+    for (const char* target : {"9999999999.9999999999", "9600000000", "9523809524", "4294967296"}) {
+      SCOPED_TRACE(std::string(target) + " r=" + std::to_string(r));
+      JackpotItem item(7, nullptr, "%.2f");
+      item.SetTarget(TJackpotMoney(0), kFrameMs, r);
+      const TJackpotMoney goal(target);
+      item.SetTarget(goal, kFrameMs, r);
+      EXPECT_EQ(item.GetStep().GetError(), 0);
+      int32_t frames = 0;
+      while (item.GetShown() != goal && frames < 100000) {
+        item.Count();
+        ++frames;
+      }
+      EXPECT_GE(frames, ExpectedFrames(r) - 1);
+      EXPECT_LE(frames, ExpectedFrames(r) + 1);
+    }
+  }
+}
+
 // A step below the money's last place would add nothing for ever: the target shows instead.
 TEST(JackpotCountUp, AStepTooSmallForMoneyShowsTheTargetAtTheNextFrame) {
   JackpotItem item(1, nullptr, "%.10f");
@@ -273,6 +295,16 @@ TEST_F(JackpotWindowTest, TheShippedScriptShowsFourJackpotsNotActiveYet) {
   }
   EXPECT_EQ(m_pWindow->GetFormat(), "%.2f");
   EXPECT_LT(m_pWindow->GetScrollLimit(), 0) << "the fourth row lies below the list's visible part";
+}
+
+// In the real-money lobby a jackpot whose amount has not come yet reads as one not available, not
+// as one played only for real money; a saved amount stays as it was.
+TEST_F(JackpotWindowTest, ForRealMoneyTheJackpotsNotYetReportedReadNotAvailable) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Create(), 1);
+  m_pWindow->ShowRealMoney();
+  for (uint32_t id = 1; id <= 4; ++id)
+    EXPECT_EQ(ControlText(8170 + static_cast<int32_t>(id) - 1), "Not available") << id;
 }
 
 TEST_P(JackpotWindowStands, AmountsFollowTheServersAndRequestsComeEvery675Frames) {

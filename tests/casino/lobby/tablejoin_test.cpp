@@ -256,6 +256,23 @@ TEST_F(TableJoin, AnswersAfterTheWaitAreDrainedAndTheNextJoinWaitsForItsOwn) {
   EXPECT_EQ(m_Joins.Joins().size(), 2u);
 }
 
+// A packet on the info node that cannot be received is told to the player, as the room view
+// tells it; the packets behind it are drained on.
+TEST_F(TableJoin, APacketThatCannotBeReceivedIsToldAndTheRestDrained) {
+  ASSERT_TRUE(OpenWithTables());
+  ASSERT_TRUE(m_Fake.Push("\x01\x02 not a record {{"));
+  ASSERT_TRUE(m_Fake.Push(CFakeJoins::Answer("RequestAnswer", 0)));
+  std::vector<std::string> told;
+  Autopilot()
+      .When([] { return IsSectionShown(MESSAGEWINDOW_PLAIN); },
+            [&] { told.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT)); }, "the message read")
+      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+  ASSERT_TRUE(RunUntil([&] { return Autopilot().ScriptDone() && m_pNode->NumWaitingPackets() == 0; }));
+  EXPECT_EQ(told, std::vector<std::string>{"Unable to recv KCBL Packet on InfoNode"});
+  EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
+  EXPECT_FALSE(m_Result.m_Done);
+}
+
 TEST_F(TableJoin, WithoutTheBrowseFlagTheCreateGoesAtOnceWithoutAWindow) {
   m_Joins.OnCreate(EReply::Accept, kViewBase + 9);
   m_Start.m_Game.m_Browse = 0;

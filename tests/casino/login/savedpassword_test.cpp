@@ -84,6 +84,16 @@ TEST(SavedPassword, TheBufferFollowsTheLengthRule) {
   }
 }
 
+// No characters make no buffer: the stored text is the digest of the empty UU text alone, and it
+// comes back as no password (under the sanitizers this once copied from nowhere into nowhere).
+TEST(SavedPassword, AnEmptyPasswordIsStoredAsTheDigestAloneAndComesBackEmpty) {
+  char digest[CMD5::BASE16_SIZE] = {};
+  CMD5().DigestBase16(digest, "", 0);
+  const std::string stored = xEncodeSavedPassword("");
+  EXPECT_EQ(stored, std::string(digest, 32));
+  EXPECT_EQ(xDecodeSavedPassword(stored), "");
+}
+
 TEST(SavedPassword, AHundredCharactersKeepNinetyNine) {
   const std::string hundred(100, 'p');
   EXPECT_EQ(xDecodeSavedPassword(xEncodeSavedPassword(hundred)), std::string(99, 'p'));

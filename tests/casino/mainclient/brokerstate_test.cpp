@@ -89,6 +89,35 @@ TEST_F(BrokerState, TheLinkAndTheNodeBecomeTheClientsAndTheLinksRawTextsReachThe
   }));
 }
 
+// Cancel in the progress dialog, pressed at its drawn place while the broker keeps silent, ends the
+// wait on the next pass: no notice, no link, the way out.
+TEST_F(BrokerState, CancelWhileTheCasinoIsReachedEndsTheWaitAtOnce) {
+  ASSERT_TRUE(m_Broker.Set("admit silent"));
+  ASSERT_NO_FATAL_FAILURE(AtTheBroker());
+  bool noticed = false;
+  int32_t clickFrom = 0;
+  Autopilot()
+      .EachPass([&](int32_t) { noticed = noticed || IsSectionShown(kNotice); })
+      .When(
+          [&] {
+            m_Broker.Drain(1);
+            return !m_Broker.Seen("request mayenter").empty();
+          },
+          [&] { clickFrom = Autopilot().Passes(); }, "MayEnter sent")
+      .Click(IDD_LOGIN_BUSY, IDC_LOGIN_CANCEL);
+  ASSERT_EQ(Frame(), 1);
+  const int32_t passes = Autopilot().Passes();
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  m_pPilot.reset();
+  // The step taken, the pointer's move, the press and the release, their delivery, and no more.
+  ASSERT_GT(clickFrom, 0);
+  EXPECT_LE(passes, clickFrom + 6);
+  EXPECT_FALSE(noticed);
+  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
+  EXPECT_EQ(m_pClient->GetInfoNode(), nullptr);
+  EXPECT_EQ(m_pClient->m_pUserProcessLink, nullptr);
+}
+
 TEST_F(BrokerState, ARefusalIsToldAndLeadsToTheUserQuitWithNothingLeft) {
   ASSERT_TRUE(m_Broker.Set("refuse The casino is closed"));
   ASSERT_NO_FATAL_FAILURE(AtTheBroker());

@@ -40,7 +40,7 @@ class CashierStates : public CModuleStatesTest {
   }
   void ExpectFailureShown() {
     EXPECT_EQ(m_pClient->m_nState, MC_LOBBY);
-    EXPECT_EQ(Notice(), (std::pair<std::string, std::string>{"MainClient Error!", "Failed to start cashier!"}));
+    EXPECT_EQ(Notice(), (std::pair<std::string, std::string>{"Vorrin Casino", "Failed to start cashier!"}));
     EXPECT_TRUE(LobbyShown());
     EXPECT_EQ(m_pClient->IsCashierModuleLoaded(), 0);
   }

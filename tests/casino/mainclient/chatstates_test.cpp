@@ -1,6 +1,6 @@
 // States 12 and 13: the lobby chat of real money against the fake chat server, and the chats that
 // do not come: no chat host, a port the client refuses to start on, a refused connection (its
-// counted passes, then the notice), and a server that takes the connection and never answers.
+// notice at once), and a server that takes the connection and never answers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,14 +94,16 @@ TEST_F(ChatStates, AChatThatCannotStartIsToldAndTheLobbyOpensWithoutIt) {
   EXPECT_EQ(ControlText(kNotice, kNoticeText), "Unable to start chatclient");
 }
 
-TEST_F(ChatStates, ARefusedChatCostsItsPassesThenTheNoticeAndTheLobbyOpensWithoutChat) {
+// A refused connection is the chat's answer: the notice follows at once, not after the passes a
+// connection still under way is given.
+TEST_F(ChatStates, ARefusedChatIsToldAtOnceAndTheLobbyOpensWithoutChat) {
   // A port that was free a moment ago: nobody listens there.
   const uint16_t port = FreeLoopbackPort();
   ASSERT_NE(port, 0);
   ASSERT_NO_FATAL_FAILURE(LoggedIn("127.0.0.1", port));
   const int32_t passes = ThroughTheChat(3 * kConnectPasses);
   EXPECT_EQ(m_pClient->m_nState, MC_SYSINFO);
-  EXPECT_EQ(passes, kConnectPasses);
+  EXPECT_LE(passes, 2);
   EXPECT_EQ(ControlText(kNotice, kNoticeCaption), "MainClient Error!");
   EXPECT_EQ(ControlText(kNotice, kNoticeText), "Unable to connect to chatserver");
 }

@@ -76,17 +76,20 @@ int32_t Width(const std::string& text) {
   return xWinCtrl()->GetDefaultFont()->GetTextWidth(text.c_str(), -1, -1, TEXT_SINGLELINE);
 }
 
-// Where each value starts in the row: at its column, or less than one pad past it.
+// Where each value starts in the row: the text before it reaches its column, or less than one
+// pad past it; before a value after the second field, the text plus the value before it.
 void ExpectColumns(const std::string& row, const std::vector<std::pair<std::string, int32_t>>& values) {
   const int32_t pad = Width(std::string(1, COMP_PAD));
   ASSERT_GT(pad, 0) << "the row font's pad";
   size_t from = 0;
+  int32_t before = 0;
   for (const auto& [value, column] : values) {
     const size_t at = row.find(value, from);
     ASSERT_NE(at, std::string::npos) << value;
-    EXPECT_GE(Width(row.substr(0, at)), column) << row;
-    EXPECT_LT(Width(row.substr(0, at)), column + pad) << row;
+    EXPECT_GE(Width(row.substr(0, at)) + before, column) << row;
+    EXPECT_LT(Width(row.substr(0, at)) + before, column + pad) << row;
     from = at + value.size();
+    before = Width(value);
   }
 }
 

@@ -21,20 +21,31 @@ TCompTextWidth FixedWidths(int32_t padWidth) {
 
 size_t Pads(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), COMP_PAD)); }
 
-TEST(CompRowText, FieldsStartAtTheirColumns) {
+// After the first field the text alone is padded to its width; after a later field the text
+// plus that field's width once more, the history's last field and the cash-back's second too.
+TEST(CompRowText, EachFieldIsPaddedByItsOwnRule) {
   const auto width = FixedWidths(1);
-  const std::string row = xCompRowText({{"Blackjack", "1,250", "$12.50"}}, COMP_POINTS_ROW, width);
-  const size_t first = row.find("1,250"), second = row.find("$12.50");
-  ASSERT_NE(first, std::string::npos);
-  ASSERT_NE(second, std::string::npos);
-  EXPECT_EQ(width(row.substr(0, first)), 185);
-  EXPECT_EQ(width(row.substr(0, second)), 310);
-  const std::string history = xCompRowText({{"12.12.2026", "+120", "-40"}}, COMP_HISTORY_ROW, width);
-  EXPECT_EQ(width(history.substr(0, history.find("+120"))), 175);
-  EXPECT_EQ(width(history.substr(0, history.find("-40"))), 355);
-  const std::string cash = xCompRowText({{"12.12.2026", "$3.10", ""}}, COMP_CASHBACK_ROW, width);
-  EXPECT_EQ(width(cash.substr(0, cash.find("$3.10"))), 300);
-  EXPECT_EQ(cash.back(), '0') << "nothing after the last field";
+  struct Case {
+    SCompRow m_Row;
+    const SCompRowLayout& m_Layout;
+    const char* m_Field;  // a field that follows a pad
+    int32_t m_Before;     // the text's width before it
+    int32_t m_Whole;      // the whole text's width
+  };
+  const Case cases[] = {
+      {{{"Blackjack", "1,250", "$12.50"}}, COMP_POINTS_ROW, "1,250", 185, 310 - 35 + 42},
+      {{{"Blackjack", "1", "$12.50"}}, COMP_POINTS_ROW, "$12.50", 310 - 7, 310 - 7 + 42},
+      {{{"12.12.2026", "+120", "-40"}}, COMP_HISTORY_ROW, "+120", 175, 375 - 21},
+      {{{"12.12.2026", "+120", "-40"}}, COMP_HISTORY_ROW, "-40", 355 - 28, 375 - 21},
+      {{{"12.12.2026", "$3", ""}}, COMP_CASHBACK_ROW, "$3", 300, 355 - 14},
+  };
+  for (const Case& c : cases) {
+    const std::string row = xCompRowText(c.m_Row, c.m_Layout, width);
+    const size_t at = row.find(c.m_Field);
+    ASSERT_NE(at, std::string::npos) << c.m_Field;
+    EXPECT_EQ(width(row.substr(0, at)), c.m_Before) << c.m_Field;
+    EXPECT_EQ(width(row), c.m_Whole) << c.m_Field;
+  }
 }
 
 TEST(CompRowText, AWidePadOvershootsByLessThanOnePad) {
@@ -58,7 +69,7 @@ TEST(CompRowText, APadWithoutWidthEndsThePadding) {
 }
 
 TEST(CompRowText, TheTextKeepsToItsSize) {
-  const SCompRowLayout far{3, {60, 13, 13}, {0, 100000, 200000}, 500};
+  const SCompRowLayout far{3, {60, 13, 13}, {100000, 200000, 0}, 500};
   const std::string row = xCompRowText({{"a", "b", "c"}}, far, FixedWidths(1));
   EXPECT_EQ(row.size(), 499u);
   EXPECT_EQ(Pads(row), 498u) << "the values after a full text are dropped";

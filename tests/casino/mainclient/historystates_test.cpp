@@ -90,7 +90,7 @@ TEST_F(HistoryStates, AViewerThatCannotStartShowsTheMessage) {
     m_pClient->m_nState = MC_HISTORY;
     m_pClient->Ticker();
     EXPECT_EQ(m_pClient->m_nState, MC_LOBBY);
-    EXPECT_EQ(Notice(), (std::pair<std::string, std::string>{"MainClient Error!", "Unable to create playerhistory"}));
+    EXPECT_EQ(Notice(), (std::pair<std::string, std::string>{"Vorrin Casino", "Unable to create playerhistory"}));
     EXPECT_TRUE(LobbyShown());
     EXPECT_EQ(m_pClient->GetPlayerHistory()->Loaded(), 0);
     EXPECT_FALSE(ModuleHeld(module));

@@ -145,13 +145,22 @@ const SReplyRow kRows[] = {
        EXPECT_EQ(c.m_bInfoDeskChanged, 1);
      }},
     {"ReferAFriend sent", nullptr,
-     [] { return xFakeRecordText([](CKCBL& r) { r.NewItem("ReferAFriend", KBOOL, 1, KSTRING, "queued", KEND); }); },
+     [] {
+       return xFakeRecordText(
+           [](CKCBL& r) { r.NewItem("ReferAFriend", KBOOL, 1, KSTRING, "Ann will hear from us today", KEND); });
+     },
+     [](InfoReplies& t, CMainClient& c) {
+       EXPECT_EQ(c.GetClientMessage().GetWindowId(), IDD_REFER_NOTICE);
+       EXPECT_EQ(t.Notice(), (std::pair<std::string, std::string>{"Refer a friend", "Ann will hear from us today"}));
+       EXPECT_EQ(c.m_nReferFriendResult, 0);
+       EXPECT_EQ(c.m_nState, MC_REFERFRIENDCLOSE);
+     }},
+    {"ReferAFriend sent without a text", nullptr,
+     [] { return xFakeRecordText([](CKCBL& r) { r.NewItem("ReferAFriend", KBOOL, 1, KSTRING, "", KEND); }); },
      [](InfoReplies& t, CMainClient& c) {
        EXPECT_EQ(c.GetClientMessage().GetWindowId(), IDD_REFER_NOTICE);
        EXPECT_EQ(t.Notice(), (std::pair<std::string, std::string>{
                                            "Refer a friend", "Thank you! Your friend's invitation is on its way."}));
-       EXPECT_EQ(c.m_nReferFriendResult, 0);
-       EXPECT_EQ(c.m_nState, MC_REFERFRIENDCLOSE);
      }},
     {"ReferAFriend refused", [](CLobbyTest&, CMainClient& c) { c.m_nReferFriendResult = 1; },
      [] {

@@ -184,7 +184,7 @@ TEST_F(JoinStates, AnUnknownGameCannotInitTheViewAndReturnsToTheLobbyOnce) {
     m_pClient->m_nState = MC_JOINTABLE;
     EXPECT_EQ(Road(20, [&] { return m_pClient->m_nState == MC_LOBBY; }),
               (std::vector<int32_t>{MC_JOINTABLE, MC_JOINCANCEL, MC_LOBBY}));
-    EXPECT_EQ(TakeNotice(), (std::pair<std::string, std::string>{"MainClient Error!", "Couldn't init jointable"}));
+    EXPECT_EQ(TakeNotice(), (std::pair<std::string, std::string>{"Vorrin Casino", "Couldn't init jointable"}));
     EXPECT_EQ(m_pClient->m_bCreateTable, 0);
     ExpectLobbyBack();
   }

@@ -213,7 +213,7 @@ TEST_F(JoinView, AViewThatCannotStartIsCancelled) {
   ASSERT_NO_FATAL_FAILURE(Begin(MONEY_REAL));
   Script().m_InitResult = 0;
   EXPECT_EQ(Join(), (std::vector<int32_t>{MC_JOINTABLE, MC_JOINCANCEL, MC_LOBBY}));
-  EXPECT_EQ(TakeNotice(), (std::pair<std::string, std::string>{"MainClient Error!", "Couldn't init jointable"}));
+  EXPECT_EQ(TakeNotice(), (std::pair<std::string, std::string>{"Vorrin Casino", "Couldn't init jointable"}));
   EXPECT_EQ(Log().m_Polls, 0);
 }
 

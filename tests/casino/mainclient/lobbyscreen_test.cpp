@@ -51,8 +51,26 @@ TEST_F(LobbyPalette, TheKeptPaletteComesBackAsTheScreensAndTheSystemsPalette) {
   EXPECT_EQ(screen.GetPalette()->m_Entries[7], TRGBA(7, 0, 0, 0));
 }
 
+// StartUp keeps the palette the lobby is drawn with: what leaves another behind gives it back,
+// even before the first game kept one.
+TEST_F(LobbyPalette, StartUpKeepsTheLobbysPalette) {
+  std::unique_ptr<CPalette> green(Ramp(0, 1));
+  ASSERT_NE(MakeClient(), nullptr);
+  // A screen of 256 colours, whose palette is what it shows.
+  CDibScreen& screen = *sglb->m_pDibScreen;
+  ASSERT_EQ(screen.AddWindowVideoMode(800, 600, 8, -1), 1);
+  ASSERT_EQ(screen.InitModeRez(800, 600, 8, VMODE_WINDOW), 1);
+  glb->m_pCurrentScreen = &screen;
+  ASSERT_EQ(m_pClient->StartUp(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0), 1);
+  const TRGBA lobby = screen.GetPalette()->m_Entries[100];
+  ASSERT_EQ(screen.SetPalette(green.get()), 1);
+  m_pClient->RestoreLobbyPalette();
+  EXPECT_EQ(screen.GetPalette()->m_Entries[100], lobby);
+  EXPECT_NE(screen.GetPalette()->m_Entries[100], green->m_Entries[100]);
+}
+
 TEST_F(LobbyPalette, NothingKeptNothingSetBack) {
-  ASSERT_EQ(StartPlain(), 1);
+  ASSERT_NE(MakeClient(), nullptr);
   CScreenBase& screen = *glb->m_pCurrentScreen;
   const TRGBA before = screen.GetPalette()->m_Entries[50];
   m_pClient->RestoreLobbyPalette();

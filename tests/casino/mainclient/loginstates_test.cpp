@@ -7,6 +7,7 @@
 
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/clientstates.h"
+#include "casino/startup/campaigncode.h"
 #include "casino/startup/campaignfile.h"
 #include "mainclientfixture.h"
 #include "ostrel/controls/guitypes.h"
@@ -69,10 +70,24 @@ TEST_F(LoginStates, ForFunTheCampaignFileLeadsToTheHiddenLoginDialogAndOnToTheMo
   EXPECT_EQ(m_pClient->m_pLoginSession->m_ForFun, 1);
 }
 
-TEST_F(LoginStates, WithoutTheCampaignFileTheClientQuits) {
+// A start that passed the campaign step by (the command line's) meets it here: without the
+// installation's marker the blank code is written and the login follows; with it the player is
+// asked, and a cancel leaves.
+TEST_F(LoginStates, WithoutTheCampaignFileTheCampaignStepIsTakenHere) {
   ASSERT_NO_FATAL_FAILURE(ToTheCampaignForFun());
   std::remove(m_Folder.File(CAMPAIGN_FILE).c_str());
+  EXPECT_EQ(Road(10, MC_LOGINDIALOG), (std::vector<int32_t>{MC_CAMPAIGN, MC_LOGINDIALOG}));
+  EXPECT_EQ(ReadWholeFile(m_Folder.File(CAMPAIGN_FILE)), std::string(CAMPAIGN_CODE_MAX, ' '));
+}
+
+TEST_F(LoginStates, WithTheInstallationsMarkerThePlayerIsAskedAndACancelLeaves) {
+  ASSERT_NO_FATAL_FAILURE(ToTheCampaignForFun());
+  std::remove(m_Folder.File(CAMPAIGN_FILE).c_str());
+  m_Folder.Write(CAMPAIGN_MARKER_FILE, "");
+  CAutopilot pilot;
+  pilot.Press(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_CANCEL);
   EXPECT_EQ(Road(10, MC_USERQUIT), (std::vector<int32_t>{MC_CAMPAIGN, MC_USERQUIT}));
+  EXPECT_TRUE(pilot.ScriptDone());
   EXPECT_FALSE(IsSectionShown(IDD_LOGIN));
 }
 

@@ -68,19 +68,31 @@ TEST_F(ClientStart, AClientJustMadeHasItsDefaults) {
   EXPECT_EQ(c.GetInfoNode(), nullptr);
 }
 
-// TYPEOFCLIENT of "xrs/common.xrs": every value makes the base client until the second class
-// exists, and a script that cannot be read makes one too.
+int32_t ClientType() {
+  int32_t type = -1;
+  EXPECT_TRUE(ReadClientType(type));
+  return type;
+}
+
+// TYPEOFCLIENT of "xrs/common.xrs": every value but 1 makes the base client, and a script that
+// cannot be read makes none.
 TEST_F(ClientStart, TheClientTypeComesFromTheNamesScript) {
   const std::string names = ReadWholeFile(m_Folder.File("xrs/common.xrs"));
   ASSERT_NE(names.find("TYPEOFCLIENT"), std::string::npos);
   ASSERT_EQ(StartClient(), 1);
-  EXPECT_EQ(ReadClientType(), 0);
+  EXPECT_EQ(ClientType(), 0);
   m_Folder.Write("xrs/common.xrs", "{ = Data\n    TYPEOFCLIENT = 2\n}\n");
-  EXPECT_EQ(ReadClientType(), 2);
+  EXPECT_EQ(ClientType(), 2);
   m_Folder.Write("xrs/common.xrs", "{ = Data\n    TYPEOFCLIENT = \"one\"\n}\n");
-  EXPECT_EQ(ReadClientType(), 0);
+  EXPECT_EQ(ClientType(), 0);
+  delete m_pClient;
+  m_pClient = nullptr;
   m_Folder.Remove("xrs/common.xrs");
-  EXPECT_EQ(ReadClientType(), 0);
+  int32_t type = 7;
+  EXPECT_FALSE(ReadClientType(type));
+  EXPECT_EQ(CreateMainClient(), nullptr);
+  EXPECT_EQ(GetMainClient(), nullptr);
+  m_Folder.Write("xrs/common.xrs", names);
   m_pClient = CreateMainClient();
   ASSERT_NE(m_pClient, nullptr);
   EXPECT_EQ(m_pClient->IsVariantClient(), 0);
@@ -183,6 +195,9 @@ TEST_F(ClientStart, TheDataItemsOfTheLobbyAreKept) {
   EXPECT_EQ(m_pClient->m_bSoundEffects, 0);
   // The start screen is silent: no greeting either.
   EXPECT_EQ(m_Sound.StartsOf(Greeting()), 0);
+  // The appendix is the client's: it goes with it.
+  DeleteClient();
+  EXPECT_EQ(xGetCinAppendix(), nullptr);
   xSetCinAppendix(nullptr);
 }
 

@@ -2,6 +2,7 @@
 // server, and the module list over a complete (or damaged) installation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,44 @@ class ValidationStates : public CMainClientTest {
     return result;
   }
 
+  // What the player saw of a check's window during the passes that ran while it stood.
+  struct SCheckSeen {
+    int32_t m_Passes = 0;
+    int32_t m_Value = -1;
+    int32_t m_End = -1;
+  };
+  void WatchCheckWindow(int32_t section, SCheckSeen& seen) {
+    Autopilot().EachPass([section, &seen](int32_t) {
+      int32_t first = 0, end = 0;
+      if (!IsSectionShown(section) || !BarRange(section, IDC_BUSY_BAR, first, end)) return;
+      ++seen.m_Passes;
+      seen.m_End = end;
+      seen.m_Value = std::max(seen.m_Value, BarValue(section, IDC_BUSY_BAR));
+    });
+  }
+
   std::vector<std::string> m_Messages;
 
   bool m_MessageShown = false;
 };
+
+// The check of the installed files shows its own window, its bar counting the files, over the
+// login dialog; once the files are checked the window goes and the login dialog is the player's.
+TEST_F(ValidationStates, TheFilesCheckShowsItsWindowWithTheBarCountingTheFiles) {
+  m_pClient->m_nMoneyMode = MONEY_REAL;
+  EXPECT_EQ(RunState(MC_LOGINDIALOG), 1);
+  ASSERT_TRUE(IsSectionShown(IDD_LOGIN_BUSY));
+  SCheckSeen seen;
+  WatchCheckWindow(IDD_LOGIN_MODULES, seen);
+  EXPECT_EQ(RunState(MC_MODULELIST), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_BROKER);
+  EXPECT_GT(seen.m_Passes, 0) << "the check's window was never up";
+  EXPECT_EQ(seen.m_End, 2) << "the bar's end is the files to check";
+  EXPECT_GE(seen.m_Value, 1) << "the bar moved while the files were checked";
+  EXPECT_FALSE(IsSectionShown(IDD_LOGIN_MODULES));
+  EXPECT_FALSE(IsSectionShown(IDD_LOGIN_BUSY)) << "the check's window took the busy dialog's place";
+  EXPECT_TRUE(IsSectionShown(IDD_LOGIN));
+}
 
 TEST_F(ValidationStates, ForFunTheCheckedListsLeadToTheLoginWithTheInstallersGames) {
   m_pClient->m_nMoneyMode = MONEY_FORFUN;
@@ -154,6 +189,22 @@ class ConnectInfoState : public ValidationStates {
 
   CFakeInfoServer m_Server;
 };
+
+// The connection check validates the files in a window of its own: the bar runs to the files'
+// count, and the window is gone when the module list comes next.
+TEST_F(ConnectInfoState, TheConnectionCheckShowsItsWindowWithTheBarCountingTheFiles) {
+  EXPECT_EQ(RunState(MC_LOGINDIALOG), 1);
+  ASSERT_EQ(m_pClient->m_nState, MC_CONNECTINFO);
+  SCheckSeen seen;
+  WatchCheckWindow(IDD_LOGIN_CHECK, seen);
+  EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_MODULELIST);
+  EXPECT_GT(seen.m_Passes, 0) << "the check's window was never up";
+  EXPECT_EQ(seen.m_End, 2);
+  EXPECT_GE(seen.m_Value, 2) << "the bar reached the last file";
+  EXPECT_FALSE(IsSectionShown(IDD_LOGIN_CHECK));
+  EXPECT_FALSE(IsSectionShown(IDD_LOGIN_BUSY)) << "the check's window took the busy dialog's place";
+}
 
 TEST_F(ConnectInfoState, ASavedNameAndPasswordLetTheLoginRunByItself) {
   EXPECT_EQ(ConnectionTextAfterTheLoginDialog("vera", "s3cret"),

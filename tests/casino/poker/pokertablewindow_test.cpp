@@ -226,9 +226,9 @@ TEST_F(PokerTableWindow, ShortSeatPlacesDrawOnlyTheSeatsTheyHold) {
   }
 }
 
-// A sheet of 8 x 8 cells between black lines, each cell one colour of its row and number: the
-// cut of each icon code holds that cell's colour and nothing of the lines; a sheet smaller than
-// its counts say gives no icon where a cell would leave it.
+// A sheet of 8 x 8 cells side by side, each cell one colour of its row and number: the cut of
+// each icon code holds that cell's colour and nothing of its neighbours; a sheet smaller than its
+// counts say gives no icon where a cell would leave it.
 TEST_F(PokerTableWindow, TheIconCutPerGenderTakesItsCellByPixels) {
   ASSERT_EQ(StartClient(), 1);
   constexpr int32_t kSide = 8;
@@ -236,16 +236,15 @@ TEST_F(PokerTableWindow, TheIconCutPerGenderTakesItsCellByPixels) {
   auto colour = [](int32_t row, int32_t number) {
     return TRGBA(static_cast<uint8_t>(64 * row + 32), static_cast<uint8_t>(32 * number + 16), 200);
   };
+  // The sheet as the poker table picture cuts it: cells side by side, rows one below the other.
   CBitmap picture;
-  ASSERT_EQ(picture.CreateRGB(6 * (kSide + 1) + 1, 3 * (kSide + 1) + 1, 24, 8, 8, 8, 16, 8, 0, 0), 1);
-  const TRGBA black(0, 0, 0);
-  picture.Fill(&black);
+  ASSERT_EQ(picture.CreateRGB(6 * kSide, 3 * kSide, 24, 8, 8, 8, 16, 8, 0, 0), 1);
   for (int32_t row = 0; row < 3; ++row)
     for (int32_t number = 0; number < 6; ++number)
       for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x) {
           const TRGBA c = colour(row, number);
-          picture.PutPixel(number * (kSide + 1) + 1 + x, row * (kSide + 1) + 1 + y, &c);
+          picture.PutPixel(number * kSide + x, row * kSide + y, &c);
         }
   auto code = [](int32_t gender, int32_t index) { return 1 + (index << 8 | gender); };
   struct SCase {
@@ -276,7 +275,7 @@ TEST_F(PokerTableWindow, TheIconCutPerGenderTakesItsCellByPixels) {
   }
   // The sheet holds two rows only: the third row's icons leave it.
   CBitmap small;
-  ASSERT_EQ(small.CreateRGB(6 * (kSide + 1) + 1, 2 * (kSide + 1) + 1, 24, 8, 8, 8, 16, 8, 0, 0), 1);
+  ASSERT_EQ(small.CreateRGB(6 * kSide, 2 * kSide, 24, 8, 8, 8, 16, 8, 0, 0), 1);
   SPlayerIconCell cell;
   ASSERT_TRUE(PokerIconCellOf(sheet, code(0, 6), cell));
   EXPECT_EQ(CutSheetCell(small, cell.m_X, cell.m_Y, kSide, kSide), nullptr);

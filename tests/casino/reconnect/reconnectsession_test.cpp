@@ -2,7 +2,9 @@
 // client's link and info node, the reconnect window driven by the autopilot.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,26 +44,48 @@ std::string Created(int32_t table) {
   });
 }
 
+// The client's node as the hooks see it: the records it sent that the fake answers, and the
+// records that reached it.
+std::set<std::string> g_Answered;
+size_t g_AnsweredSent = 0;
+size_t g_Arrived = 0;
+
+int32_t CountSent(CCommNode*, const void*& data, uint32_t& size, int32_t&) {
+  const std::string text(static_cast<const char*>(data), size);
+  for (const std::string& keyword : g_Answered) g_AnsweredSent += text.rfind(keyword, 0) == 0 ? 1 : 0;
+  return 1;
+}
+
+int32_t CountArrived(CCommNode*, const void*&, uint32_t&, int32_t&) {
+  ++g_Arrived;
+  return 1;
+}
+
+// The session counts its waits in passes of the test clock. A pass while a request that the fake
+// answers is out is held, in real time, until its answer has reached the client's node: the fake
+// is a process of its own and answers in real time. Silence runs out on the count alone.
 class Reconnect : public CCasinoTest {
  protected:
-  bool UsesRealClock() const override { return true; }
-
   void SetUp() override {
     CCasinoTest::SetUp();
-    // Ten seconds of passes: far beyond a loopback answer, short for the test of silence.
+    g_Answered.clear();
+    g_AnsweredSent = g_Arrived = 0;
     EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 500");
     ASSERT_EQ(StartClient(), 1);
     ASSERT_NO_FATAL_FAILURE(m_Hosted.Start());
     ASSERT_NO_FATAL_FAILURE(m_Hosted.Connect());
     m_pNode = m_Hosted.MakeClientNode();
     ASSERT_NE(m_pNode, nullptr);
+    m_pNode->SetPacketCallbackSend(CountSent);
+    m_pNode->SetPacketCallbackRecv(CountArrived);
     auto game = std::make_unique<GamestxtCFVModule>();
     game->SetModName("Roulette");
     game->SetShowName("Royal Roulette");
     game->SetGameid(3000);
     m_Link.AddGame(std::move(game));
-    // Each message once: its press closes it a pass or more later.
     Autopilot().EachPass([this](int32_t) {
+      HoldForAnswers();
+      // Each message once: its press closes it a pass or more later.
       const bool shown = IsSectionShown(MESSAGEWINDOW_PLAIN);
       if (shown && !m_MessageShown) {
         m_Messages.push_back(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT));
@@ -76,8 +100,25 @@ class Reconnect : public CCasinoTest {
     CCasinoTest::TearDown();
   }
 
+  void HoldForAnswers() {
+    CCommRemoteClient* link = m_Hosted.Link();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto held = [&] { return link->IsConnected() && std::chrono::steady_clock::now() < end; };
+    // The link that the fake closed is seen to end by the link's own handler.
+    while (m_AwaitClose && held()) link->NonBlockedHandler();
+    while (g_Arrived < g_AnsweredSent && held()) m_Hosted.AnswerWaiting(*m_pNode);
+    EXPECT_FALSE(m_AwaitClose && link->IsConnected()) << "the fake's close did not come";
+    EXPECT_FALSE(link->IsConnected() && g_Arrived < g_AnsweredSent) << "an answer of the fake did not come";
+  }
+  // The records of that keyword that reached the fake, once all the node sent has reached it.
+  size_t Received(const std::string& keyword) {
+    EXPECT_TRUE(m_Hosted.Sync(*m_pNode, [](CKCBL&) {}));
+    return m_Hosted.Records(keyword).size();
+  }
+  // The fake answers each record of that keyword with the record.
   void Answer(const char* keyword, const std::string& record) {
     ASSERT_TRUE(m_Hosted.Order(std::string("answer ") + keyword + " " + Hex(record)));
+    g_Answered.insert(keyword);
   }
   // The window's text once it is shown, then the control pressed.
   void PressWhenShown(int32_t control) {
@@ -98,6 +139,7 @@ class Reconnect : public CCasinoTest {
   ReconnectSession m_Session;
   std::vector<std::string> m_Messages;
   bool m_MessageShown = false;
+  bool m_AwaitClose = false;
   std::string m_Text;
   int32_t m_BackState = -1;
 };
@@ -107,6 +149,23 @@ TEST_F(Reconnect, NothingToRestoreEndsAtOnceWithTheRecordDeleted) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(m_Session.IsRestored(), 0);
   EXPECT_FALSE(IsSectionShown(RECONNECT_DIALOG));
+}
+
+// Every answer that one packet holds acts: a record and its deletion together end the session
+// with the record deleted, before any window is built for it.
+TEST_F(Reconnect, EveryAnswerOfOnePacketActs) {
+  Answer("GetReconnectInfo", xFakeRecordText([](CKCBL& r) {
+           CHugeFixedPoint<10, 10> money("12.5");
+           r.NewItem("ReconnectAnswer", KEND);
+           r.NewItem("Success", KMONEY, &money, KLONG, kTable, KEND);
+           r.NewItem("DeleteReconnect", KEND);
+         }));
+  bool windowSeen = false;
+  Autopilot().EachPass([&](int32_t) { windowSeen = windowSeen || IsSectionShown(RECONNECT_DIALOG); });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(m_Session.IsRestored(), 0);
+  EXPECT_FALSE(windowSeen);
+  EXPECT_TRUE(m_Messages.empty());
 }
 
 TEST_F(Reconnect, GoingBackRestoresTheTable) {
@@ -121,7 +180,7 @@ TEST_F(Reconnect, GoingBackRestoresTheTable) {
   EXPECT_NE(m_Text.find("12.50"), std::string::npos) << m_Text;
   EXPECT_NE(m_BackState, XGUI_DISABLED);
   EXPECT_FALSE(IsSectionShown(RECONNECT_DIALOG));
-  EXPECT_EQ(m_Hosted.Records("RestoreReconnect").size(), 1u);
+  EXPECT_EQ(Received("RestoreReconnect"), 1u);
 }
 
 TEST_F(Reconnect, DroppingDeletesTheRecordAndCancellingEndsWithoutAnswer) {
@@ -149,7 +208,7 @@ TEST_F(Reconnect, AGameNoLongerInstalledCannotBeRejoined) {
   EXPECT_EQ(m_Session.IsRestored(), 0);
   EXPECT_NE(m_Text.find(RECONNECT_UNINSTALLED), std::string::npos) << m_Text;
   EXPECT_EQ(m_BackState, XGUI_DISABLED);
-  EXPECT_TRUE(m_Hosted.Records("RestoreReconnect").empty());
+  EXPECT_EQ(Received("RestoreReconnect"), 0u);
 }
 
 TEST_F(Reconnect, UnreadableAnswersShowTheirMessageAndEndTheSession) {
@@ -192,12 +251,14 @@ TEST_F(Reconnect, SilenceEndsTheSessionAfterTheAnswerTimeOut) {
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(m_Messages.size(), 1u);
   EXPECT_EQ(m_Messages[0], "The casino did not answer. Please try again later.");
-  EXPECT_EQ(m_Hosted.Records("GetReconnectInfo").size(), 1u);
+  EXPECT_EQ(Received("GetReconnectInfo"), 1u);
 }
 
-TEST_F(Reconnect, ALostLinkEndsTheSession) {
+TEST_F(Reconnect, ALostLinkEndsTheSessionWithoutAMessage) {
   ASSERT_TRUE(m_Hosted.Order("close"));
+  m_AwaitClose = true;
   EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(m_Messages.empty());
 }
 
 TEST_F(Reconnect, WithoutANodeOrALinkNothingIsAsked) {

@@ -19,6 +19,8 @@
 #include "platform/modules/modules.h"
 #include "support/casinotest.h"
 #include "support/spawnedchild.h"
+#include "support/testca.h"
+#include "ostrelcomm/tls.h"
 
 namespace {
 
@@ -85,6 +87,31 @@ TEST_F(AppInit, DataItemsMissingOrMistypedKeepTheirDefaults) {
   EXPECT_EQ(GetClientSettings().m_OfflineLog, 1);
   EXPECT_EQ(GetClientSettings().m_WindowStyle, 1u);
   EXPECT_EQ(Display().GetWindowStyle(), static_cast<uint32_t>(XWS_CAPTION | XWS_SYSMENU | XWS_MINIMIZEBOX));
+}
+
+// The operator's authority named by the main script is the one the links trust from the start on,
+// and forgotten at the exit; one that cannot be read ends the start with the reason.
+TEST_F(AppInit, TheOperatorsAuthorityNamedByTheScriptIsTheLinksTrust) {
+  ASSERT_FALSE(TestAuthorityFile().empty());
+  m_Folder.Write("Certs/Operator.pem", ReadWholeFile(TestAuthorityFile()));
+  EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 2000\n    OPERATORAUTHORITY = \"certs/operator.pem\"");
+  ASSERT_EQ(StartClient(), 1);
+  EXPECT_EQ(GetClientSettings().m_OperatorAuthority, "certs/operator.pem");
+  ASSERT_NE(xGetTlsTrustFile(), nullptr);
+  EXPECT_STREQ(xGetTlsTrustFile(), "Certs/Operator.pem");
+  // The exit forgets it: a start whose script names none leaves the system's store.
+  EditMainScript("OPERATORAUTHORITY = \"certs/operator.pem\"", "");
+  ASSERT_EQ(RestartClient(), 1);
+  EXPECT_EQ(xGetTlsTrustFile(), nullptr);
+}
+
+TEST_F(AppInit, AnOperatorsAuthorityThatCannotBeReadEndsTheStartWithTheReason) {
+  EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 2000\n    OPERATORAUTHORITY = \"operator.pem\"");
+  EXPECT_EQ(StartClient(), 0);
+  EXPECT_EQ(Display().SystemMessages(),
+            std::vector<std::string>{
+                "Vorrin Casino|The casino's certificate authority file cannot be read. Please install the casino again."});
+  EXPECT_EQ(xGetTlsTrustFile(), nullptr);
 }
 
 TEST_F(AppInit, TheDebugScreenKeepsTheWindowUnmaximised) {

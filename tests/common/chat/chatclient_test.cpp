@@ -92,8 +92,9 @@ TEST_F(ChatClient, ConnectJoinsTheChannelGivenAndReportsItsStates) {
   ASSERT_TRUE(m_Server.WaitFor("raw ", 2, [&] { Tick(); }));
   EXPECT_EQ(m_Server.Seen("raw ")[0], SentText("/connect \x01" "a\x01 \x01\x01 \x01\x01"));
   EXPECT_EQ(m_Server.Seen("raw ")[1], SentText("/join Poker"));
-  // Without the join flag only the connect goes out.
+  // Without the join flag only the connect goes out: it comes, and nothing behind it.
   EXPECT_EQ(m_pClient->Connect(1, "x", "y", "z", 0, 1, nullptr), 1);
+  ASSERT_TRUE(m_Server.WaitFor("raw ", 3, [&] { Tick(); }));
   m_Server.Drain(200, [&] { Tick(); });
   EXPECT_EQ(m_Server.Seen("raw ").size(), 3u);
 }

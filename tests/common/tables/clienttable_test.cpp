@@ -107,6 +107,26 @@ TEST_F(ClientTable, JoinsPlaysARoundAndLeavesAgainstTheServerHalf) {
   EXPECT_FALSE(m_pServer->IsPlayerSeated(me));
 }
 
+// The leave button leaves every table: one opened at a chosen seat, as the lobby opens them all,
+// as well as one opened without.
+class ClientTableLeave : public CClientTableTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ClientTableLeave, TheLeaveButtonLeavesTheTable) {
+  const int32_t me = static_cast<int32_t>(CreateMember("di", "250"));
+  StartServer(me);
+  StartClient(me);
+  m_pClient->SetStartSlotPos(GetParam());
+  m_pClient->m_WantSeat = 2;
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->HaveSlot() && m_pClient->AllocStatusDataAvailable(); }));
+  ASSERT_TRUE(m_pServer->IsPlayerSeated(me));
+  m_pClient->ExitButtonPressed();  // what the buttons bar's leave calls
+  ASSERT_TRUE(RunUntil([&] { return m_pClient->WantExit() != 0; }));
+  EXPECT_EQ(m_pClient->GetExitStep(), CLIENTEXIT_DONE);
+  EXPECT_FALSE(m_pServer->IsPlayerSeated(me));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartSeats, ClientTableLeave, ::testing::Values(-1, 2));
+
 // The player who opened the table by creating it learns the game's rules and the seats' holders as
 // a joining player does, and sits where he wants.
 TEST_F(ClientTable, TheCreatorOfATableIsSeated) {

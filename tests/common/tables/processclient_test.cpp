@@ -184,6 +184,7 @@ TEST_F(ProcessClient, InitializeNeedsAManagerATypeAndAConnection) {
   // Nobody listens: a port taken and given back at once.
   CCommRemoteServer probe;
   probe.SetPortA(0);
+  probe.SetBindAddress(COMM_LOCAL_ADDRESS);
   ASSERT_EQ(probe.Startup(), 1);
   ASSERT_EQ(probe.StartListen(), 1);
   const uint32_t port = probe.GetPortA();

@@ -13,8 +13,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "install/client/clientstart.h"
+#include "ostrel/system/frameloop.h"
 #include "ostrel/system/mutex.h"
 #include "support/clientfixture.h"
 #include "support/spawnedchild.h"
@@ -179,5 +181,47 @@ TEST_F(ClientStartForReal, TheStubClientIsStartedFoundAndRaised) {
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_EQ(BClientRunning(), 0);
+}
+}  // namespace
+
+namespace {
+// The children of this process that have ended and not been waited for.
+std::vector<pid_t> ZombieChildren() {
+  std::vector<pid_t> zombies;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    // "pid (comm) state ppid ...": the command may hold blanks and parentheses.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (state == 'Z' && parent == getpid()) zombies.push_back(std::stoi(name));
+  }
+  return zombies;
+}
+
+// A client started from the "installed" dialog that ends while the installer still runs is not
+// left a zombie: the installer's frames collect it.
+TEST_F(ClientStartForReal, AClientThatEndsIsNotLeftAZombie) {
+  m_pLaunches.reset();
+  StartRuntime();
+  m_Folder.Write("casino", "#!/bin/sh\necho $$ > \"" + m_Folder.File("stub.pid") + "\"\nexit 0\n");
+  chmod(m_Folder.File("casino").c_str(), 0755);
+  BStartClient();
+  pid_t pid = 0;
+  for (int i = 0; i < 600 && !pid; ++i) {
+    std::ifstream(m_Folder.File("stub.pid")) >> pid;
+    if (!pid) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(pid, 0);
+  // Its end, in real time: the process is gone or a zombie.
+  for (int i = 0; i < 600 && kill(pid, 0) == 0 && ZombieChildren().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int frame = 0; frame < 5; ++frame) xHandler();
+  EXPECT_EQ(ZombieChildren(), std::vector<pid_t>{});
 }
 }  // namespace

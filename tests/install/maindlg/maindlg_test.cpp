@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "maindialogfixture.h"
+#include "platform/display/display.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -104,8 +105,8 @@ TEST_F(MainDialog, OtherCommandsAndValuesChangeNothing) {
   EXPECT_TRUE(StubSilent());
 }
 
-// The end turns the requests the client marked back and deletes the packages of installed
-// modules only.
+// The end turns the requests the client marked back and deletes every package: those of the
+// games installed, and those fetched while the player chose that no chosen game needs.
 TEST_F(MainDialog, TheClientQuittingEndsAWaitingInstaller) {
   StartStub();
   Make();
@@ -124,7 +125,7 @@ TEST_F(MainDialog, TheClientQuittingEndsAWaitingInstaller) {
   EXPECT_EQ(Status("Blackjack"), MODSTATUS_UPDATE_NEEDED);
   EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
   EXPECT_FALSE(fs::exists(m_Home + "/modules/Casino" VORRIN_PACKAGE_EXT));
-  EXPECT_TRUE(fs::exists(m_Home + "/modules/BlackjackOneDeck" VORRIN_PACKAGE_EXT));
+  EXPECT_FALSE(fs::exists(m_Home + "/modules/BlackjackOneDeck" VORRIN_PACKAGE_EXT));
 }
 
 TEST_F(MainDialog, ARequestWhileThePlayerDoesNothingFetchesTheGameAndEnds) {
@@ -184,6 +185,23 @@ TEST_F(MainDialog, AStartUpErrorIsShownThenTheSetupEnds) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap",
                                              "The setup cannot go on and ends now. Please try again later."}));
 }
+// The window's close box over the error answers it as OK does: the player is never held by a box
+// whose button he cannot reach.
+TEST_F(MainDialog, TheWindowsCloseBoxAnswersTheStartUpError) {
+  fs::remove(m_Home + "/srvmap.lst");
+  Make();
+  std::vector<std::string> texts;
+  auto close = [&](CDialog& d) {
+    const char* text = d.GetTextBuffer(MODAL_TEXT, 0);
+    texts.push_back(text ? text : "");
+    PlatformDisplay()->PostMessage({XMSG_CLOSE, 0, 0});
+  };
+  Autopilot().Do(210, close, "close the window over").Do(210, close, "close the window over");
+  RunToEnd();
+  EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap",
+                                             "The setup cannot go on and ends now. Please try again later."}));
+}
+
 // OK cancels the work and goes back to the list, with nothing installed.
 TEST_F(MainDialog, CancellingADownloadReturnsToTheList) {
   WaitingWithOneTicked("BlackjackSuperSeven");

@@ -119,6 +119,13 @@ TEST_F(Setup, LaysOutTheFolderTheLogTheStatusAndTheShortcut) {
   ASSERT_TRUE(entry.Load(Entry()));
   ASSERT_FALSE(entry.ExecArgs().empty());
   EXPECT_EQ(entry.ExecArgs()[0], fs::canonical(m_Target).string() + "/casino");
+  // Desktops show it with the casino's chip, among the games.
+  std::string icon, categories;
+  ASSERT_TRUE(entry.Get("Icon", icon));
+  EXPECT_EQ(icon, fs::canonical(m_Target).string() + "/pictures/lobby/icon.png");
+  EXPECT_EQ(ReadAll(icon).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  ASSERT_TRUE(entry.Get("Categories", categories));
+  EXPECT_EQ(categories, "Game;");
 }
 
 TEST_F(Setup, RefusesAnUnknownGameAndTheMediumItself) {

@@ -213,6 +213,54 @@ TEST_F(InstallerMain, ASecondInstallerSaysSoAndTouchesNothing) {
   EXPECT_EQ(m_Script.m_Requests, std::vector<intptr_t>{12});
 }
 
+// Without a window of its own yet, the second installer's message goes to the display's own box
+// (SDL's where a desktop is; the headless display keeps it), and the running installer's window
+// comes to the front.
+TEST_F(InstallerMain, ASecondInstallerShowsItsMessageInABoxAndRaisesTheRunningOne) {
+  BSetSystemMessageSeam(nullptr);
+  CSpawnedChild running;
+  ASSERT_TRUE(running.StartProgram("sysservices_child", {"window", kTitle, "hold", INSTALLER_INSTANCE_NAME}));
+  ASSERT_EQ(running.ReadLine(), "held 1");
+  ASSERT_EQ(running.ReadLine(), "ready");
+  EXPECT_EQ(Run("12"), 1);
+  EXPECT_EQ(Display().SystemMessages(), std::vector<std::string>{std::string("Error|") + INSTALLER_ALREADY_RUNNING});
+  std::string raised;
+  EXPECT_TRUE(running.TryReadLine(raised, 30000) && raised == "raised") << raised;
+  EXPECT_EQ(m_Script.m_Made, 0);
+}
+
+// What a run that was cut off left in the folder: the package it was putting into place is
+// finished, what it was writing goes, and names of other forms stay. While a client validates
+// (and writes such files of its own) nothing is touched.
+TEST_F(InstallerMain, TheStartTidiesWhatAnInterruptedRunLeft) {
+  const std::string here = fs::current_path().string();
+  m_Folder.Write("data/x.bin", "old");
+  m_Folder.Write("data/x.bin.tmp-Q9w8E7", "new");
+  m_Folder.Write(".replacing.journal", here + "/data/x.bin.tmp-Q9w8E7\t" + here + "/data/x.bin\n");
+  const std::vector<std::string> leftovers = {"sounds/kavo/deal.wav.tmp-AbC123", ".unpack-Q1w2E3/.cashier.so.new-Zz9Yy8",
+                                              "modules/.Casino.bos.new-a1B2c3"};
+  const std::vector<std::string> kept = {"notes.tmp-12345", "x.tmp-ABCDEFG", "deal.new-AbC123", "unpack-Q1w2E3",
+                                         ".new-AbC123"};
+  for (const std::string& name : leftovers) m_Folder.Write(name, "half");
+  for (const std::string& name : kept) m_Folder.Write(name, "mine");
+  {
+    CSpawnedChild validating;
+    ASSERT_TRUE(validating.Start({"mutex-hold", "Vorrin_Validate"}));
+    ASSERT_EQ(validating.ReadLine(), "held 1");
+    EXPECT_EQ(Run(""), 1);
+    for (const std::string& name : leftovers) EXPECT_TRUE(fs::exists(m_Folder.File(name))) << name;
+    EXPECT_EQ(ReadWholeFile(m_Folder.File("data/x.bin")), "old");
+    validating.Kill(SIGKILL);
+  }
+  EXPECT_EQ(Run(""), 1);
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(m_Folder.File(name))) << name;
+  EXPECT_FALSE(fs::exists(m_Folder.File(".unpack-Q1w2E3")));
+  for (const std::string& name : kept) EXPECT_EQ(ReadWholeFile(m_Folder.File(name)), "mine") << name;
+  EXPECT_EQ(ReadWholeFile(m_Folder.File("data/x.bin")), "new");
+  EXPECT_FALSE(fs::exists(m_Folder.File(".replacing.journal")));
+  EXPECT_FALSE(fs::exists(m_Folder.File("data/x.bin.tmp-Q9w8E7")));
+}
+
 TEST_F(InstallerMain, AFatalErrorIsShownOnceAndTheShutdownStillRuns) {
   const struct {
     const char* m_Why;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/updater/fversiondefaults.h"
 #include "common/updater/fvmodulehandler.h"
@@ -18,6 +19,7 @@
 #include "install/xdgdatadirs.h"
 #include "support/clientfixture.h"
 #include "support/spawnedchild.h"
+#include "support/tempdir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -82,9 +84,47 @@ TEST_F(Uninstaller, RemovesWhatIsLoggedAndListedAndNothingElse) {
   EXPECT_FALSE(fs::exists(m_UserMenu + "/Vorrin Casino.desktop"));
   EXPECT_TRUE(fs::exists(m_Elsewhere + "/Stray.desktop"));
   EXPECT_EQ(result.m_Shortcuts, 1);
-  EXPECT_EQ(result.m_Refused, 4);
+  // Three names that leave the folder, the stray entry, and the game's package, which in this
+  // folder is a link into the build's own folder.
+  EXPECT_EQ(result.m_Refused, 5);
   EXPECT_EQ(m_Slept, 0u);
   fs::remove(beside);
+}
+
+// What a download left (the packages of games, whether chosen or not) and what a run cut off left
+// half written go too, and so does every folder the installation made once it is empty: the
+// install folder itself when nothing is left in it.
+TEST_F(Uninstaller, LeavesNoPackageLeftoverOrEmptyFolderBehind) {
+  const std::string home = m_Folder.File("home");
+  for (const bool playerData : {true, false}) {
+    SCOPED_TRACE(playerData ? "the player's database stays" : "nothing stays");
+    fs::create_directories(home);
+    CFVModuleHandler list;
+    ASSERT_EQ(list.AddModule("Blackjack", "", "game", "modules/Blackjack.bos", 1, 1, 1, 0), 1);
+    ASSERT_EQ(list.AddNormalFile("Blackjack", 1, "sounds/kavo/deal.wav", 1, 1, 1, 1, 1, "sounds/kavo/deal.wav.zpk", 1, 1, 1, 1), 1);
+    ASSERT_EQ(list.AddModule("Roulette", "", "game", "modules/Roulette.bos", 1, 1, 1, 0), 1);
+    ASSERT_EQ(list.WriteModuleList((home + "/" + UNINSTALL_SERVER_LIST).c_str(), 1), 1);
+    for (const char* name : {"casino", "modules/Blackjack.bos", "modules/Roulette.bos", "sounds/kavo/deal.wav",
+                             "sounds/kavo/deal.wav.tmp-AbC123", "sounds/kavo/.deal.wav.new-x1Y2z3",
+                             ".unpack-Q1w2E3/.cashier.so.new-Zz9Yy8", ".replacing.journal"})
+      m_Folder.Write(std::string("home/") + name, "x");
+    if (playerData) m_Folder.Write("home/c2user.stova", "the player's");
+    m_Folder.Write("home/" + std::string(INSTALL_LOG_FILE), "File: casino\r\nFile: srvmap.lst\r\n");
+    SUninstallResult result;
+    {
+      CWorkingDir in(home);
+      ASSERT_EQ(Run(&result), 0);
+    }
+    EXPECT_EQ(result.m_Leftovers, 4);
+    if (playerData) {
+      std::vector<std::string> left;
+      for (const auto& e : fs::recursive_directory_iterator(home)) left.push_back(e.path().filename().string());
+      EXPECT_EQ(left, std::vector<std::string>{"c2user.stova"});
+      fs::remove_all(home);
+    } else {
+      EXPECT_FALSE(fs::exists(home)) << "the install folder was left empty";
+    }
+  }
 }
 
 TEST_F(Uninstaller, WaitsForTheInstallerAndTheClientAndGivesUpWithoutRemoving) {

@@ -11,8 +11,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kavomodulefixture.h"
+#include "common/tables/clienttablebase.h"
 #include "common/tables/servertablebase.h"
 #include "common/tables/tableprotocol.h"
 #include "support/forfunplayer.h"
@@ -26,6 +29,7 @@
 #include "ostrelcomm/commtcp.h"
 #include "ostrelcomm/socketwait.h"
 #include "stova/stovaconn.h"
+#include "support/listenaddress.h"
 #include "support/spawnedchild.h"
 #include "tableloop.h"
 #include "tablevisit.h"
@@ -216,6 +220,8 @@ class KavoRemote : public CKavoModuleFixture {
     ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
     m_Port = static_cast<uint16_t>(std::stoi(line.substr(5)));
     ASSERT_NE(m_Port, 0);
+    // Served to this machine only.
+    EXPECT_EQ(ListeningAddress(m_Port), "127.0.0.1");
   }
   void Order(const std::string& order, const std::string& answer) {
     m_Peer.WriteLine(order);
@@ -409,6 +415,50 @@ TEST_F(KavoRemote, ALinkDroppedWhileTheTableIsBuiltEndsXMainBeforeAnyFrameWithNo
   EXPECT_TRUE(m_Serving.m_Dropped);
   EXPECT_LT(g_LoadDataCalls, wholeSetUp / 2) << "of " << wholeSetUp;
   EXPECT_EQ(m_Serving.m_Frames, 0) << "no frame ran against the dropped link";
+  EXPECT_NOTHING_LEFT();
+}
+
+// A link that stands but has no table behind it (the other end only keeps the link, as a user
+// process whose table never came would): the join is never answered. After the join's wait the
+// player is told the table could not be opened and goes back to the lobby; the casino does not
+// take it for a lost link.
+CTestClock* g_FrameClock = nullptr;
+int32_t g_Frames = 0;
+void NothingServedWhileWaiting(int32_t ms) {
+  g_FrameClock->Advance(static_cast<uint32_t>(ms));
+  ++g_Frames;
+  xWaitTimeOrSockets(0);
+}
+
+TEST_F(KavoRemote, ATableNobodyServesIsToldAndTheVisitGoesBackToTheLobby) {
+  static std::vector<std::pair<std::string, std::string>> s_Told;
+  s_Told.clear();
+  CClientTableBase::SetMessageBoxFunc([](const char* caption, const char* text) {
+    s_Told.emplace_back(caption, text);
+    return 1;
+  });
+  ASSERT_TRUE(m_Peer.StartProgram("commpeer", {}));
+  ASSERT_EQ(m_Peer.ReadLine(), "ready");
+  m_Peer.WriteLine("serve remote");
+  const std::string line = m_Peer.ReadLine();
+  ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
+  m_Port = static_cast<uint16_t>(std::stoi(line.substr(5)));
+  Connect();
+  g_FrameClock = &m_Clock;
+  g_Frames = 0;
+  SetWaitTimeOrSocketsCallback(NothingServedWhileWaiting);
+  xSetXHandlerWaitMode(1);
+  char name[] = "vorrin";
+  const int32_t result = m_xMain(m_Player, kTableId, nullptr, m_pLink.get(), name, nullptr, nullptr, -1, 0, kRemote);
+  CClientTableBase::SetMessageBoxFunc(nullptr);
+  EXPECT_EQ(result, KAVO_RESULT_LEFT);
+  EXPECT_EQ(m_pLink->IsConnected(), 1) << "the link stood";
+  ASSERT_EQ(s_Told.size(), 1u);
+  EXPECT_EQ(s_Told[0].first, "Table unavailable");
+  EXPECT_EQ(s_Told[0].second.rfind("The table could not be opened", 0), 0u) << s_Told[0].second;
+  // It took the join's wait, on the frames' clock, and little more.
+  EXPECT_GE(g_Frames * KAVO_FRAME_MS, CLIENTTABLE_TIMEDIFF_ANSWER_MS);
+  EXPECT_LT(g_Frames * KAVO_FRAME_MS, CLIENTTABLE_TIMEDIFF_ANSWER_MS + 2000);
   EXPECT_NOTHING_LEFT();
 }
 

@@ -12,6 +12,7 @@
 #include "ostrel/dialogs/window.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/input/keyboard.h"
+#include "ostrel/screens/dibscreen.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
@@ -108,6 +109,22 @@ TEST_F(MessageBox, OnAScreenTheKeyboardAndTheMouseAnswer) {
   EXPECT_EQ(xMessageBox("Mouse", "The close box", XWIN_CLOSE), 0);
   EXPECT_EQ(x, 110);
   EXPECT_EQ(y, 87);
+}
+
+// A program whose window shows only the top left part of its mode (the installer's 350 x 456 of
+// 640 x 480) gets its box in the middle of what the window shows, the OK inside it.
+TEST_F(MessageBox, InAWindowSmallerThanItsModeTheBoxStandsInsideTheWindow) {
+  StartScreen(640, 480);
+  ASSERT_EQ(sglb->m_pDibScreen->SetScreenWindowProperties(0, 350, 456), 1);
+  int32_t x = -1, y = -1, w = 0, h = 0;
+  CAnswer look([&] {
+    glb->m_pDefaultWindow->GetPos(x, y);
+    glb->m_pDefaultWindow->GetSize(w, h);
+    xWinCtrl()->SendMessage(GUIMSG_COMMAND, 0, 1, 0, nullptr);
+  });
+  EXPECT_EQ(xMessageBox("Setup error", "Unable to connect.", 0), 1);
+  EXPECT_EQ(x, (350 - w) / 2);
+  EXPECT_EQ(y, (456 - h) / 2);
 }
 
 TEST_F(MessageBox, AQuitEndsTheBoxAndASecondBoxIsRefused) {

@@ -89,6 +89,25 @@ TEST_F(WindowManager, ZOrderAndActivationOfPlainAndModalWindows) {
   EXPECT_EQ(WC().RemoveWindow('Z'), 0);
 }
 
+// A message opened before the windows of a screen that is built behind it: it stays in front and
+// takes the Return its OK button answers to; hidden, it takes nothing.
+TEST_F(WindowManager, AModalMessageInFrontOfWindowsAddedLaterTakesTheKeys) {
+  CWindow* message = Add('M', XWIN_MODAL);
+  auto ok = std::make_unique<CButton>();
+  ok->Create(1, "OK", 5, 5, 40, 20, XKEY_ENTER, 0);
+  message->AddCntrl(ok.get(), ADDCNTRL_LAST);
+  Add('A', 0);
+  Add('B', 0);
+  EXPECT_EQ(Order(), "[M]BA");
+  Events().clear();
+  Key(XVK_RETURN);
+  EXPECT_EQ(EventsOf(GUIMSG_COMMAND), (std::vector<std::pair<int32_t, int32_t>>{{'M', 1}}));
+  message->HideWindow();
+  EXPECT_EQ(WC().ToFront('A'), 1);
+  EXPECT_EQ(Order(), "M[A]B");
+  message->RemoveCntrl(ok.get());
+}
+
 TEST_F(WindowManager, LayersFirstAndAlwaysLastWindows) {
   const std::vector<SStep> steps = {
       {'+', 'P', 0, "[P]"},

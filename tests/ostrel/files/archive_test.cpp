@@ -159,15 +159,18 @@ TEST_F(ArchiveTest, ExtractFindsExistingFilesWithoutCaseAndReplacesThem) {
   EXPECT_EQ(Tree(), (std::vector<std::string>{"t", "t/xrs", "t/xrs/common.xrs", "u.zpk"}));
 }
 
-TEST_F(ArchiveTest, ReadOnlyFileIsSkippedAndTheRestExtracted) {
+// A package is replaced whole or not at all: a file of it that may not be written keeps every
+// entry out, those before it included.
+TEST_F(ArchiveTest, AReadOnlyFileKeepsTheWholePackageOut) {
+  Put("t/first", "old");
   Put("t/ro", "keep");
   chmod(P("t/ro").c_str(), 0444);
-  WriteWholeFile(P("r.zpk"), Stored("ro", "new") + Stored("next", "n"));
+  WriteWholeFile(P("r.zpk"), Stored("first", "new") + Stored("ro", "new") + Stored("next", "n"));
   CArchive a;
   EXPECT_EQ(a.ExtractArchive(P("r.zpk").c_str(), P("t").c_str(), 1), 0);
+  EXPECT_EQ(ReadWholeFile(P("t/first")), "old");
   EXPECT_EQ(ReadWholeFile(P("t/ro")), "keep");
-  EXPECT_EQ(ReadWholeFile(P("t/next")), "n");
-  EXPECT_TRUE(fs::exists(P("r.zpk")));  // not every entry was written: kept
+  EXPECT_EQ(Tree(), (std::vector<std::string>{"r.zpk", "t", "t/first", "t/ro"}));
 }
 
 TEST_F(ArchiveTest, HostileArchivesFailCleanly) {
@@ -210,15 +213,9 @@ TEST_F(ArchiveTest, HostileArchivesFailCleanly) {
     EXPECT_EQ(a.ExtractArchive(P("h.zpk").c_str(), P("t/in").c_str(), 1), 0);
     EXPECT_TRUE(fs::exists(P("h.zpk")));
     // A bad head, name or size is found before anything is written; data that do not expand as
-    // recorded show only when their entry is unpacked, after the entries before it. Nothing lands
-    // outside the target folder.
-    const std::string what = c.what;
-    const bool dataLevel = what == "unpacked beyond what the data can give" || what == "expands shorter" ||
-                           what == "expands longer" || what == "no end mark";
-    if (dataLevel)
-      EXPECT_EQ(Tree(), (std::vector<std::string>{"h.zpk", "t", "t/in", "t/in/ok.txt"}));
-    else
-      EXPECT_EQ(Tree(), (std::vector<std::string>{"h.zpk", "t", "t/in"}));
+    // recorded show only when their entry is unpacked, after the entries before it, which then
+    // stay out as well. Nothing lands outside the target folder, nothing half written stays.
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"h.zpk", "t", "t/in"}));
     EXPECT_FALSE(fs::exists("/tmp/evil"));
   }
 }

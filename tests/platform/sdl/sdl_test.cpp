@@ -1,9 +1,11 @@
 // The SDL backend on SDL's dummy video driver: no display is needed, but SDL's own window,
-// surface, event queue and clipboard are real.
+// surface, event queue and clipboard are real. Full screen, which the dummy driver does not have,
+// runs on a private Xvfb.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "ostrel/system/sysservices.h"
 #include "ostrel/system/winmsg.h"
 #include "platform/display/sdl/sdldisplay.h"
+#include "support/spawnedchild.h"
 
 namespace {
 class CRecorder : public CWinMsg {
@@ -30,8 +33,13 @@ class CRecorder : public CWinMsg {
 
 class SdlDisplay : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The video driver SDL is to use; false when it cannot be had.
+  virtual bool ChooseDriver() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    return true;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ChooseDriver());
     setenv("VORRIN_DISPLAY", "sdl", 1);
     PlatformSetDisplay(nullptr);
     glb = new SGlobals(1);
@@ -100,6 +108,15 @@ TEST_F(SdlDisplay, OnlyTheVideoIsStarted) {
   EXPECT_EQ(D().GetDesktopDepth(), 32);
   EXPECT_TRUE(D().IsWindowOpen());
   EXPECT_FALSE(D().IsWindowVisible());  // opened hidden, shown by the screen
+}
+
+// The window's picture reaches the desktop as the rectangles that changed, never as a whole
+// texture drawn through OpenGL each frame (which a desktop without a graphics card renders in
+// software, at a fifth of a core for an idle lobby).
+TEST_F(SdlDisplay, TheWindowSurfaceIsNotAnOpenGLTexture) {
+  const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  ASSERT_NE(acceleration, nullptr);
+  EXPECT_STREQ(acceleration, "0");
 }
 
 TEST_F(SdlDisplay, PresentsEveryFormatOntoTheWindowSurface) {
@@ -344,8 +361,37 @@ TEST_F(SdlDisplay, StretchedPicturesAndFillsReachTheSurface) {
   EXPECT_EQ(SurfacePixel(s, 6, 3), 0x00FF00u);
 }
 
-// The full-screen screen is offered on SDL's video and runs a mode on the dummy driver.
-TEST_F(SdlDisplay, FullScreenScreenRunsAMode) {
+// The dummy driver draws into memory: no full screen is offered, so the runtime lists the
+// window's screen alone and the client's probe says no.
+TEST_F(SdlDisplay, TheDummyDriverOffersNoFullScreen) {
+  EXPECT_FALSE(D().HasFullScreenVideo());
+  EXPECT_EQ(glb->m_pScreenList->NumTypes(), 1);
+  EXPECT_EQ(sglb->m_pDxScreen, nullptr) << "the runtime makes no full-screen screen";
+}
+
+// SDL on a real X server, Xvfb started on a display of its own choosing: full screen is there.
+class SdlOnXvfb : public SdlDisplay {
+ protected:
+  bool ChooseDriver() override {
+    if (!m_Xvfb.StartSystemProgram("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}))
+      return false;
+    std::string display;
+    if (!m_Xvfb.TryReadLine(display, 20000) || display.empty()) return false;
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+  }
+  void TearDown() override {
+    SdlDisplay::TearDown();
+    m_Xvfb.Kill(SIGTERM);
+    unsetenv("DISPLAY");
+  }
+  CSpawnedChild m_Xvfb;
+};
+
+// The full-screen screen is offered on SDL's video and runs a mode.
+TEST_F(SdlOnXvfb, FullScreenScreenRunsAMode) {
+  EXPECT_TRUE(D().HasFullScreenVideo());
   CDxScreen* screen = sglb->m_pDxScreen;
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(glb->m_pScreenList->NumTypes(), 2);
@@ -381,12 +427,16 @@ TEST_F(SdlDisplay, FullScreenScreenRunsAMode) {
     EXPECT_EQ(SurfacePixel(s, t.x - 1, t.y), 0u);  // black around it
   }
 
-  // Switching away and back.
+  // Switching away and back, once the X server's own events of the switch have been handled.
+  TPlatformMessage m;
+  for (int32_t i = 0; i < 10; ++i) {
+    SDL_Delay(20);
+    while (D().PeekMessage(m)) SystemWindowProc(sglb->m_hMainWnd, m.message, m.wParam, m.lParam);
+  }
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   Push(e);
-  TPlatformMessage m;
   while (D().PeekMessage(m)) SystemWindowProc(sglb->m_hMainWnd, m.message, m.wParam, m.lParam);
   EXPECT_EQ(screen->GetActive(), 0);
   EXPECT_EQ(screen->FlipPage(), 0);

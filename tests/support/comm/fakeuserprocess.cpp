@@ -24,6 +24,9 @@ std::string FirstKeyword(const std::string& record) {
   return keyword ? keyword : "";
 }
 
+// The hosted fake whose link's handler runs now.
+CFakeUserProcess* g_pServing = nullptr;
+
 }  // namespace
 
 CFakeUserProcess::CFakeUserProcess() = default;
@@ -64,7 +67,7 @@ void CFakeUserProcess::AnswerWith(const std::string& keyword, Responder responde
 bool CFakeUserProcess::Push(const std::string& record) {
   if (!m_pNode || !m_pNode->SendInit() || !m_pNode->SendPacket(record.data(), static_cast<uint32_t>(record.size())))
     return false;
-  if (HasLink()) m_pLink->NonBlockedHandler();
+  if (HasLink()) RunLink();
   return true;
 }
 
@@ -91,6 +94,7 @@ void CFakeUserProcess::TakeRecords() {
 bool CFakeUserProcess::Listen(const std::string& certificate, const std::string& key) {
   auto server = std::make_unique<CCommRemoteServer>();
   server->SetPortA(0);
+  server->SetBindAddress(COMM_LOCAL_ADDRESS);
   server->SetObjName("FakeUserProcess");
   server->SetCallbackFunction(Accept, this, 0);
   if (!server->SetEncryption(1, certificate.c_str(), key.c_str()) || !server->Startup() || !server->StartListen() ||
@@ -111,6 +115,7 @@ int32_t CFakeUserProcess::Accept(CCommBaseServer* server, void* user, int32_t) {
   link->SetPacketTypes(1, 1);
   link->SetObjName("FakeUserProcessLink");
   if (!link->Startup() || !link->SetConnectFromServer(static_cast<CCommRemoteServer*>(server))) return 0;
+  link->SetPacketCallbackRecv(SeeArriving);
   self->CloseLink();
   self->m_pLink = std::move(link);
   self->Event("accepted");
@@ -120,6 +125,7 @@ int32_t CFakeUserProcess::Accept(CCommBaseServer* server, void* user, int32_t) {
 bool CFakeUserProcess::HasLink() const { return m_pLink && m_pLink->IsConnected(); }
 
 void CFakeUserProcess::CloseLink() {
+  m_NodesStarted = 0;
   if (!m_pLink) return;
   m_pLink->Disconnect();
   m_pLink.reset();
@@ -127,8 +133,7 @@ void CFakeUserProcess::CloseLink() {
 
 // Written at once, so that what the fake reports sent is on its way.
 bool CFakeUserProcess::SendRaw(const std::string& bytes) {
-  return HasLink() && m_pLink->SendRawData(bytes.data(), static_cast<uint32_t>(bytes.size())) &&
-         m_pLink->NonBlockedHandler();
+  return HasLink() && m_pLink->SendRawData(bytes.data(), static_cast<uint32_t>(bytes.size())) && RunLink();
 }
 
 bool CFakeUserProcess::SendBytes(const std::string& bytes) {
@@ -155,7 +160,9 @@ void CFakeUserProcess::TakeRaw(const std::string& payload) {
       Event("echoed");
     }
   } else if (text == "RequestNode") {
-    if (m_Drop == EDrop::OnRequestNode) {
+    if (m_NodesStarted > 0) {
+      --m_NodesStarted;
+    } else if (m_Drop == EDrop::OnRequestNode) {
       CloseLink();
       Event("dropped");
     } else {
@@ -164,8 +171,34 @@ void CFakeUserProcess::TakeRaw(const std::string& payload) {
   }
 }
 
+// A user process takes its link's bytes in order: the node that "RequestNode" asks for stands
+// before the packets behind it on the stream are handed to nodes, even when the client sent both
+// before the fake read (the client waits only a few passes after its request), and the handler
+// hands on every packet it read before the raw data is taken from the link.
+int32_t CFakeUserProcess::SeeArriving(SXPacket* packet, SXPacketCNode*, int32_t&) {
+  CFakeUserProcess* self = g_pServing;
+  uint8_t type = 0;
+  if (!self || self->m_Drop == EDrop::OnRequestNode || !packet->GetPacketType(type) || type != PACKET_RAWDATA)
+    return 1;
+  uint32_t id, nodeType, session, size;
+  const char* name;
+  void* data = nullptr;
+  if (!ExtractPacket(packet, type, id, name, nodeType, session, data, size)) return 1;
+  const bool requestsNode = TextOf(std::string(static_cast<const char*>(data), size)) == "RequestNode";
+  xFree(data);
+  if (requestsNode && self->StartNode(self->m_Port)) ++self->m_NodesStarted;
+  return 1;
+}
+
+int32_t CFakeUserProcess::RunLink() {
+  g_pServing = this;
+  const int32_t result = m_pLink->NonBlockedHandler();
+  g_pServing = nullptr;
+  return result;
+}
+
 void CFakeUserProcess::ServeLink() {
-  if (!m_pLink->IsConnected() || !m_pLink->NonBlockedHandler()) {
+  if (!m_pLink->IsConnected() || !RunLink()) {
     CloseLink();
     Event("closed");
     return;

@@ -23,6 +23,8 @@ class CCommNode;
 class CCommRemoteClient;
 class CCommRemoteServer;
 class CCommBaseServer;
+struct SXPacket;
+struct SXPacketCNode;
 
 class CFakeUserProcess {
  public:
@@ -75,6 +77,9 @@ class CFakeUserProcess {
 
  private:
   static int32_t Accept(CCommBaseServer* server, void* user, int32_t);
+  static int32_t SeeArriving(SXPacket* packet, SXPacketCNode*, int32_t& deliver);
+  // The link's handler, with the arriving packets seen in the order they came.
+  int32_t RunLink();
   void Event(const std::string& line);
   void ServeLink();
   void TakeRaw(const std::string& payload);
@@ -89,4 +94,6 @@ class CFakeUserProcess {
   std::string m_Echo = "PingPong";
   std::map<std::string, Responder> m_Answers;
   std::vector<std::string> m_Received;
+  // "RequestNode"s whose node was started as they arrived, not yet taken from the link.
+  int32_t m_NodesStarted = 0;
 };

@@ -25,6 +25,7 @@ class CUserProcessPeer {
  public:
   bool Start(const STestCertificateFiles& certificate);
   uint16_t Port() const { return m_Port; }
+  pid_t Pid() const { return m_Child.Pid(); }
   bool Order(const std::string& line);
   // Reads events, running pump between the reads, until count of them begin with prefix (true)
   // or half a minute passed.

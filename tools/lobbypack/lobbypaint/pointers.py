@@ -71,9 +71,9 @@ def spade_shape():
     return union(lobes, top, stem)
 
 
-def icon(size):
-    """A red casino chip with white inserts and a black spade on its gold centre."""
-    sheet = Sheet(size, size)
+def chip_colour(size):
+    """The chip's colour at a point of a size x size square, None outside it: red with white
+    inserts, a black spade on its gold centre."""
     c = size / 2.0
     r = size / 2.0 - 1.0
     spade = scaled(spade_shape(), size / 48.0)
@@ -82,7 +82,7 @@ def icon(size):
         d = math.hypot(x - c, y - c)
         if d > r:
             return None
-        if d > r - 1.2:
+        if d > r - 1.2 * size / 48.0:
             return (110, 18, 24)
         angle = (math.degrees(math.atan2(y - c, x - c)) + 360.0) % 45.0
         if d > r * 0.62:
@@ -91,22 +91,52 @@ def icon(size):
             return (150, 110, 20)
         return (24, 24, 28) if spade(x, y) else (226, 182, 52)
 
+    return colour_at
+
+
+def chip_samples(size, x, y, colour_at):
+    """The supersamples of a pixel: how many hit the chip, and their summed colour."""
+    hits, total = 0, [0.0, 0.0, 0.0]
+    for sy in range(SAMPLES):
+        for sx in range(SAMPLES):
+            col = colour_at(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
+            if col is None:
+                continue
+            hits += 1
+            for i in range(3):
+                total[i] += col[i]
+    return hits, total
+
+
+def icon(size):
+    """The window icon: the chip on the colour key."""
+    sheet = Sheet(size, size)
+    colour_at = chip_colour(size)
     for y in range(size):
         for x in range(size):
-            hits, total = 0, [0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    col = colour_at(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
-                    if col is None:
-                        continue
-                    hits += 1
-                    for i in range(3):
-                        total[i] += col[i]
+            hits, total = chip_samples(size, x, y, colour_at)
             if hits * 2 < SAMPLES * SAMPLES:
                 continue  # transparent: the key stays
             sheet.put(x, y, blend((60, 10, 14), tuple(int(round(t / hits)) for t in total), hits / SAMPLES ** 2))
     sheet.put(0, 0, KEY)
     return look.sheet_pixels(sheet)
+
+
+def icon_rgba(size):
+    """The desktop's icon of the casino's shortcuts: the chip on a transparent ground, its edge
+    faded by the share of each pixel it covers (H x W x 4)."""
+    colour_at = chip_colour(size)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            hits, total = chip_samples(size, x, y, colour_at)
+            if not hits:
+                row.append((0, 0, 0, 0))
+                continue
+            row.append(tuple(int(round(t / hits)) for t in total) + (int(round(255 * hits / SAMPLES ** 2)),))
+        rows.append(row)
+    return rows
 
 
 # File name and painter of each picture.
@@ -116,4 +146,5 @@ PICTURES = [
     ("pointer_hand.bmp", lambda: pointer(hand(), 24)),
     ("finger.bmp", lambda: pointer(scaled(hand(), 32 / 24.0), 32)),
     ("icon.bmp", lambda: icon(48)),
+    ("icon.png", lambda: icon_rgba(128)),
 ]

@@ -6,9 +6,9 @@ The seats' places are computed here (SEATS, TURBO_SEATS): the poker script's SEA
 SEAT_COORDSTURBO repeat them (makepokerpictures.py --seats prints them)."""
 import numpy as np
 
-from paint import common
+from paint import common, icons
 
-from . import look
+from . import look, playericons
 
 W, H = 500, 340
 FACTOR = 4
@@ -190,6 +190,17 @@ def waitlist_back():
     return list_back(WAITLIST, 18)
 
 
+def seat_icons():
+    """The table picture's small player icons (its string 11001): the lobby's figures side by side,
+    without lines, icon n of row r at (n * ICON, r * ICON), as the table window cuts them."""
+    counts = (playericons.MALE, playericons.FEMALE, playericons.OTHER)
+    out = np.zeros((ICON * len(counts), ICON * max(counts), 3), np.uint8)
+    for row, n in enumerate(counts):
+        for k in range(n):
+            out[row * ICON:(row + 1) * ICON, k * ICON:(k + 1) * ICON] = icons.figure(row, k, ICON)
+    return out
+
+
 def pictures():
     """File name and painter of every poker picture."""
     return [
@@ -200,4 +211,5 @@ def pictures():
         ("pokerforfun.bmp", forfun_mark),
         ("pokerlist.bmp", list_back),
         ("pokerwaitlist.bmp", waitlist_back),
+        ("pokericons.bmp", seat_icons),
     ]

@@ -1,0 +1,55 @@
+#include "ostrel/files/crcrecord.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+#include "platform/files/resolver.h"
+
+namespace {
+using TIdentity = std::tuple<dev_t, ino_t, off_t, int64_t, int64_t>;
+
+// A bound on what is kept: an installation writes some thousands of files.
+constexpr size_t kMostRecorded = 1 << 16;
+
+std::mutex g_Lock;
+std::map<TIdentity, uint32_t> g_Recorded;
+
+TIdentity IdentityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+}  // namespace
+
+void xRememberFileCrc(const char* path, uint32_t crc) {
+  if (!path) return;
+  struct stat st;
+  if (stat(PlatformResolvePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::lock_guard<std::mutex> hold(g_Lock);
+  if (g_Recorded.size() >= kMostRecorded) g_Recorded.clear();
+  g_Recorded[IdentityOf(st)] = crc;
+}
+
+namespace {
+int32_t Recall(const struct stat& st, uint32_t* crc) {
+  if (!S_ISREG(st.st_mode)) return 0;
+  std::lock_guard<std::mutex> hold(g_Lock);
+  const auto it = g_Recorded.find(IdentityOf(st));
+  if (it == g_Recorded.end()) return 0;
+  *crc = it->second;
+  return 1;
+}
+}  // namespace
+
+int32_t xRecalledFileCrc(int fd, uint32_t* crc) {
+  struct stat st;
+  return crc && fstat(fd, &st) == 0 ? Recall(st, crc) : 0;
+}
+
+int32_t xRecalledFileCrc(const char* path, uint32_t* crc) {
+  struct stat st;
+  return path && crc && stat(PlatformResolvePath(path).c_str(), &st) == 0 ? Recall(st, crc) : 0;
+}

@@ -1,0 +1,127 @@
+// What the player sees of the installer's window once a dialog has gone and while the missing
+// games' packages come down behind the list: nothing of the dialog stays painted behind the
+// windows, the list's rows take clicks where they are drawn, and the background download shows
+// its progress. The first start, no game installed yet.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "maindialogfixture.h"
+#include "platform/display/headless.h"
+#include "platform/display/translator.h"
+#include "support/controlreaders.h"
+#include "support/httppeers.h"
+
+namespace {
+// A point of the main window's margin that no control or dialog ever covers.
+constexpr int32_t kBackgroundX = 2, kBackgroundY = 45;
+constexpr int32_t kTitleBarHeight = 18;
+constexpr int32_t kFrame = 2;
+constexpr int32_t kRowHeight = 22;
+
+// A point that a visible control of a shown window covers, its frame (drawn around it) included.
+bool UnderAControl(int32_t x, int32_t y) {
+  for (const int32_t section : ShownSections()) {
+    CDialog* window = ShownSection(section);
+    for (int32_t id = 0; window && id < 2000; ++id) {
+      CControlBase* c = window->GetCtrl(id);
+      if (!c || c->GetState() == XGUI_HIDDEN) continue;
+      const CRect r = c->ScreenRect();
+      if (x >= r.left - kFrame && x <= r.right + kFrame && y >= r.top - kFrame && y <= r.bottom + kFrame) return true;
+    }
+  }
+  return false;
+}
+
+class FirstStart : public MainDialog {
+ protected:
+  void SetUp() override {
+    // A site that takes connections and never answers: the packages of the missing games are
+    // being fetched for as long as the test looks.
+    m_Port = FreeLoopbackPort();
+    ASSERT_TRUE(m_Silent.Start({"python3", "-c",
+                                "import socket\ns=socket.socket();s.bind(('127.0.0.1'," + std::to_string(m_Port) +
+                                    "));s.listen(8)\nc=[]\nwhile True: c.append(s.accept())"},
+                               "/dev/null"));
+    ASSERT_TRUE(WaitForPort(m_Port, m_Silent));
+    SetUpFolder(true, {});
+  }
+  void EditFolder() override {
+    const std::string path = m_Home + "/srvmap.lst";
+    std::string list = ReadWholeFile(path);
+    const size_t at = list.find("{ = FileFtps\n");
+    ASSERT_NE(at, std::string::npos);
+    list.insert(at + 13, "    ftp = \"http://127.0.0.1:" + std::to_string(m_Port) + "\", \"\", \"\", \"/\", -1, -1\n");
+    WriteWholeFile(path, list);
+  }
+  // The welcome answered by a click on its OK, the list waiting for the player.
+  void PastTheWelcome() {
+    Make();
+    Autopilot()
+        .Do(210, [&](CDialog& d) { m_Dialog = d.GetRect(); }, "measure")
+        .Click(210, MAIN_OK);
+    RunToWaiting();
+    ASSERT_TRUE(Autopilot().ScriptDone());
+    Run([&] { return Autopilot().Passes() > 150; });
+  }
+
+  // A click as a hand gives it: the pointer comes, the button goes down and up, a few frames
+  // apart.
+  void ClickAt(int32_t x, int32_t y) {
+    int32_t frame = 0;
+    const auto frames = [&](int32_t n) { Run([&] { return ++frame % (n + 1) == 0; }); };
+    Display().QueueMouseMove(x - 5, y);
+    frames(2);
+    Display().QueueMouseMove(x, y);
+    frames(2);
+    Display().QueueMouseButton(XMOUSE_LEFT, true, x, y);
+    frames(3);
+    Display().QueueMouseButton(XMOUSE_LEFT, false, x, y);
+    frames(3);
+  }
+
+  CPeerProcess m_Silent;
+  uint16_t m_Port = 0;
+  CRect m_Dialog;
+};
+
+// Where the welcome's title bar stood, every pixel that no control of the installer's windows
+// covers now shows the background again.
+TEST_F(FirstStart, NothingOfAClosedDialogStaysPaintedBehindTheWindows) {
+  PastTheWelcome();
+  const uint32_t background = Display().Pixel(kBackgroundX, kBackgroundY);
+  int32_t looked = 0, painted = 0;
+  for (int32_t y = m_Dialog.top; y < m_Dialog.top + kTitleBarHeight && y < Display().SurfaceHeight(); ++y) {
+    for (int32_t x = m_Dialog.left; x <= m_Dialog.right && x < Display().SurfaceWidth(); ++x) {
+      if (UnderAControl(x, y)) continue;
+      ++looked;
+      painted += Display().Pixel(x, y) != background;
+    }
+  }
+  EXPECT_GT(looked, 100);
+  EXPECT_EQ(painted, 0) << "pixels of the welcome's title bar are still there";
+}
+
+TEST_F(FirstStart, TheListTakesClicksAndTheBackgroundDownloadShowsItsProgress) {
+  PastTheWelcome();
+  ASSERT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
+  // The fourth row: a game not ticked by default. Its box, clicked where it is drawn.
+  CCheckbox* box = m_pDialog->GetGameList()->GetBox(3);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetState(), XGUI_UNCHECKED);
+  // The list draws its rows 22 pixels apart from its top, each with its box at the left.
+  CControlBase* list = SectionControl(GAMELIST_WINDOW, GAMELIST_LIST);
+  ASSERT_NE(list, nullptr);
+  const CRect r = list->ScreenRect();
+  ClickAt(r.left + 8, r.top + 3 * kRowHeight + kRowHeight / 2);
+  Run([&] { return box->GetState() == XGUI_CHECKED; });
+  EXPECT_EQ(box->GetState(), XGUI_CHECKED) << "the click reached the box";
+  EXPECT_EQ(m_pDialog->GetValidating(), nullptr);
+  EXPECT_NE(ControlState(PROGRESS_WINDOW, PROGRESS_BAR), XGUI_HIDDEN) << "the background download shows";
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_3), "0 %");
+  // The server says nothing: after a while the player reads that the installer waits for it.
+  Run([&] { return Autopilot().Passes() > 400; });
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), 0u)
+      << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
+}
+}  // namespace
