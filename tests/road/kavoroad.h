@@ -43,3 +43,26 @@ bool KavoRoadSideBet();
 // The client table shown (the module's own class), null without one.
 class CBlackJackClientTable;
 CBlackJackClientTable* KavoRoadClient();
+
+class CAutopilot;
+// The control is shown and takes clicks (lit under the pointer or not).
+bool KavoRoadEnabled(int32_t section, int32_t control);
+// Steps of a player at the table, each taken once what it needs is drawn: a control clicked once
+// it is enabled (a disabled one takes no click), a spot of his seat clicked (held as a hand holds
+// it; `right` takes a chip off).
+void KavoRoadClickEnabled(CAutopilot& pilot, int32_t section, int32_t control);
+void KavoRoadClickSpot(CAutopilot& pilot, int32_t game, bool side, bool right = false);
+// Cards of the own seat's hands as the table holds them (both hands after a split), and whether
+// an own spot shows chips.
+int32_t KavoRoadOwnCards();
+// The message line's text (the round's result and the table's notices).
+std::string KavoRoadMessageLine();
+// The round's result stands on the message line.
+bool KavoRoadResultTold();
+// The road from the start screen to a table of the game, as a new player takes it: "Play for
+// fun", the member form of the first start, the lobby, the game's menu and "Join a table", and the
+// room's first "Open a table" (a private table at the seat and limits the room's settings hold as
+// shipped: seat 3, bets from 5 to 500).
+void KavoRoadToTable(CAutopilot& pilot, int32_t game);
+// DEAL, unless the betting time ran out first and the deal has started without it.
+void KavoRoadDealUnlessStarted(CAutopilot& pilot);

@@ -48,6 +48,8 @@ const char* OutcomeName(ESweepOutcome outcome) {
 // Passes after the click before it is judged (the press and the release reach the window), and
 // the passes the picture must then stand still.
 constexpr int32_t kReleasePasses = 4, kStillPasses = 4, kHoldPasses = 3;
+// Where a box is clicked, from its control's left edge.
+constexpr int32_t kBoxInset = 6;
 
 bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 }  // namespace
@@ -71,8 +73,9 @@ void CControlSweep::Collect() {
       bool skipped = false;
       for (const auto& skip : m_Plan.m_Skipped) skipped = skipped || skip.first == id;
       if (skipped) continue;
+      const bool box = record->m_Type == GUICTRL_CHECKBOX || record->m_Type == GUICTRL_RADIO;
       const STarget target{section, id, "control " + std::to_string(section) + "." + std::to_string(id), false,
-                           0, 0, Contains(m_Plan.m_Last, id)};
+                           0, 0, Contains(m_Plan.m_Last, id), box};
       if (target.m_Last)
         last.push_back(target);
       else if (Contains(m_Plan.m_First, id))
@@ -91,7 +94,7 @@ void CControlSweep::Collect() {
   m_Targets = first;
   m_Targets.insert(m_Targets.end(), middle.begin(), middle.end());
   for (const auto& point : m_Plan.m_Points)
-    m_Targets.push_back({point.m_Section, point.m_Id, point.m_What, true, point.m_X, point.m_Y, false});
+    m_Targets.push_back({point.m_Section, point.m_Id, point.m_What, true, point.m_X, point.m_Y, false, false});
   m_Targets.insert(m_Targets.end(), last.begin(), last.end());
 }
 
@@ -107,7 +110,8 @@ bool CControlSweep::Locate(const STarget& target, int32_t& x, int32_t& y, int32_
   CControlBase* c = SectionControl(target.m_Section, target.m_Id);
   if (!c || state == XGUI_HIDDEN) return false;
   const CRect r = c->ScreenRect();
-  x = (r.left + r.right) / 2;
+  // A check box or radio button takes a click on its box; its caption only as far as its text goes.
+  x = target.m_Box ? r.left + kBoxInset : (r.left + r.right) / 2;
   y = (r.top + r.bottom) / 2;
   return true;
 }

@@ -120,6 +120,7 @@ class CControlSweep {
     bool m_IsPoint;
     int32_t m_X, m_Y;
     bool m_Last;
+    bool m_Box;  // a check box or radio button: clicked on its box
   };
 
   void Collect();
