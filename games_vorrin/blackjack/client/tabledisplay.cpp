@@ -310,8 +310,14 @@ void CBlackJackClientTable::MainDialogCallback(int32_t event, int32_t windowId, 
 
 void CBlackJackClientTable::OnMainDialogEvent(int32_t event, int32_t windowId, int32_t controlId) {
   if (controlId == kTableInfo) {
+    // The pointer on the button shows the table's limits, off it they go; a click turns them on
+    // or off.
     if (event == kEventPress) RequestTableInfoPopup(1);
     if (event == kEventRelease) RequestTableInfoPopup(2);
+    if (event == kEventCommand) {
+      PlayClick();
+      RequestTableInfoPopup(3);
+    }
     return;
   }
   if (event != kEventCommand) return;

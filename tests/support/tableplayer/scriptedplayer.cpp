@@ -24,6 +24,8 @@ namespace {
 constexpr int32_t kTableWindow = KAVOPLAYER_TABLE_WINDOW;
 constexpr int32_t kActionWindow = 138;
 constexpr int32_t kHit = 155, kStand = 156;
+// The question when the window is closed with a bet in play, and its "Leave".
+constexpr int32_t kLeaveQuestion = 251, kLeaveQuestionLeave = 253;
 constexpr int32_t kCashOfSeat1 = 175;
 constexpr int32_t kSitDownOfSeat1 = 122;
 // The chips are 1, 5, 25, 100 and 500; the lowest bet is 5.
@@ -245,6 +247,8 @@ void CScriptedPlayer::Look() {
         m_Step = kGone;
       return;
     case kGone:
+      // Closing the window with his bet in play, he is asked first: he leaves.
+      if (m_LeftMidHand) ClickControl(ShownSection(kLeaveQuestion), kLeaveQuestionLeave);
       return;
   }
 }
