@@ -46,6 +46,9 @@ enum : int32_t {
   KAVOSTR_HELPERROR = 10503,
 };
 
+// A bar's value set and the bar drawn again (a value alone changes nothing on the screen).
+void xKavoSetMeter(CProgress* bar, int32_t value);
+
 inline constexpr int32_t KAVO_RECORDS = KAVO_NUM_SEATS + 1;  // the seats and the dealer
 inline constexpr int32_t KAVO_SAMPLES = 110;
 inline constexpr int32_t KAVO_VIEW_DEFAULT = 2;
