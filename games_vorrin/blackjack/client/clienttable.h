@@ -208,6 +208,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   TMoney PlayerTotalBet(int32_t seat) const;
   // The round's net over them all: won amounts less lost stakes (side bets and insurance too).
   TMoney PlayerRoundNet(int32_t seat) const;
+  // The part of it the side bets made; 0 when none of his seats had one.
+  int32_t PlayerSideNet(int32_t seat, TMoney& net) const;
   // 1 when the player's net result is above zero.
   int32_t PlayerNetWin(int32_t seat) const;
   // Insurance stacks on the seat's insurance spots.
