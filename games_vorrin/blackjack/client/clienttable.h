@@ -391,6 +391,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   CObject* GetHoleCardObject();
   // The button's choice while it is the player's turn (155 hit, 156 stand, 157 split, 158 double).
   void ActionButtonPressed(int32_t controlId);
+  // The action dialog has come to its place (it slides up for the player's turn).
+  bool ActionDialogInPlace() const;
   // ==== end of game states and player actions ====
 
 

@@ -96,6 +96,10 @@ void CBlackJackClientTable::MoveActionDialog(int32_t in) {
   m_pPanel->MoveWindow(m_pActionDialog, m_ActionDialogHomeX, in ? m_ActionDialogHomeY : kParkedY, frames);
 }
 
+bool CBlackJackClientTable::ActionDialogInPlace() const {
+  return !m_pPanel || !m_pPanel->IsMovingWindow(m_pActionDialog);
+}
+
 void CBlackJackClientTable::SlideActionDialog(int32_t in) {
   if (!m_pPanel) return;
   const int32_t frames = m_Layout.PanelAnimFrames > 0 ? m_Layout.PanelAnimFrames : 1;

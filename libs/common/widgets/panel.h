@@ -221,6 +221,8 @@ class CPanel : public CTimer {
   int32_t CloseOpenPanel();
   int32_t IsPanelOpen(PANELS p) const;
   int32_t MoveWindow(CDialog* dialog, int32_t x, int32_t y, int32_t frames);
+  // A move of MoveWindow is still taking the dialog to its place.
+  bool IsMovingWindow(const CDialog* dialog) const;
 
   // User list, request box, help pages.
   void UpdateUserList();
