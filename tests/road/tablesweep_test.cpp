@@ -5,6 +5,7 @@
 // or be drawn disabled; the leave button ends the sweep.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "kavoroad.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
-#include "quickstart.h"
 #include "road/kit/roadkit.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
@@ -27,6 +27,10 @@ namespace {
 
 constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
 constexpr int32_t kScreenHeight = 600;
+// Passes a sliding panel takes to its place.
+constexpr int32_t kSlidePasses = 30;
+// Card codes (rank = code % 13).
+constexpr int32_t A = 0, C2 = 1, C6 = 5, C7 = 6, C8 = 7, C9 = 8, T = 9, K = 12;
 
 // A sliding panel is open while it stands on the screen (closed, it waits below it).
 bool PanelOpen(int32_t section) {
@@ -41,11 +45,15 @@ bool BettingOpen() {
 
 class TableSweep : public CRoadTest, public ::testing::WithParamInterface<int32_t> {
  protected:
-  void SetUp() override {
-    CRoadTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, Game()));
-  }
   int32_t Game() const { return GetParam(); }
+
+  // A panel opened by its button, once it stands in its place.
+  void OpenPanel(int32_t section, int32_t button, int32_t panel) {
+    Pilot().Click(section, button).When([panel] { return PanelOpen(panel); }, [] {}, "the panel rising");
+    auto until = std::make_shared<int32_t>(0);
+    Pilot().When([] { return true; }, [this, until] { *until = Pilot().Passes() + kSlidePasses; }, "");
+    Pilot().When([this, until] { return Pilot().Passes() >= *until; }, [] {}, "the panel up");
+  }
 
   // The way back to the seated player's table with betting open: panels closed, chips off the
   // spots, one click a pass.
@@ -71,9 +79,11 @@ class TableSweep : public CRoadTest, public ::testing::WithParamInterface<int32_
 };
 
 TEST_P(TableSweep, EveryControlOfTheTableChangesWhatIsDrawnOrIsDrawnDisabled) {
-  Pilot().Click(kStartScreen, kPlayForFun);
-  FillMemberForm(Pilot());
-  Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK).When(BettingOpen, [] {}, "seated at the table, betting open");
+  KavoRoadToTable(Pilot(), Game());
+  // Eights against the dealer's six (a ten below, a two for the hit, a king to draw), then a
+  // nine and ten against his ace (a seven below).
+  Pilot().When(BettingOpen, [] { ASSERT_TRUE(KavoRoadDeal({C8, C8 + 13, C6, T, C2, K, T, C9, A, C7, K})); },
+               "seated at the table, the shoe set");
   SSweepPlan betting(KAVOROAD_TABLE);
   betting.And(PANEL_SECTION_BUTTONS)
       .And(PANEL_SECTION_CHIPS)
@@ -90,8 +100,7 @@ TEST_P(TableSweep, EveryControlOfTheTableChangesWhatIsDrawnOrIsDrawnDisabled) {
       .Skip(KAVOROAD_CLOSE_BOX, "leaves the table: the table roads click it")
       .Restore([this](const SSweepResult&, CAutopilot& pilot) { return BackToBetting(pilot); });
   int32_t spotX = 0, spotY = 0;
-  CControlSweep* sweep = nullptr;
-  std::unique_ptr<CControlSweep> owned;
+  std::unique_ptr<CControlSweep> sweep;
   Pilot().When([&] { return KavoRoadSpot(Game(), false, spotX, spotY); },
                [&] {
                  betting.Point(KAVOROAD_TABLE, 1, "the bet spot", spotX, spotY);
@@ -99,11 +108,63 @@ TEST_P(TableSweep, EveryControlOfTheTableChangesWhatIsDrawnOrIsDrawnDisabled) {
                  // The side bet stands beside a bet: the spot's bet is kept for it.
                  if (Game() == 1021 && KavoRoadSpot(Game(), true, sx, sy))
                    betting.Keep(1).Point(KAVOROAD_TABLE, 6, "the side-bet spot", sx, sy);
-                 owned = std::make_unique<CControlSweep>(betting);
-                 sweep = owned.get();
+                 sweep = std::make_unique<CControlSweep>(betting);
                },
                "the spots found");
   Pilot().When([&] { return sweep && sweep->Pass(Pilot()); }, [] {}, "the sweep of the betting table");
+  Pilot().When([this] { return BackToBetting(Pilot()); }, [] {}, "nothing on the table");
+
+  // The sliding panels, each opened and swept, its close button last. Help's page opens in the
+  // browser (a launch, not a picture); at a table in this process its other page and the play
+  // history are drawn disabled.
+  OpenPanel(PANEL_SECTION_BUTTONS, PANEL_CTRL_HELP, PANEL_SECTION_HELP);
+  CControlSweep help(SSweepPlan(PANEL_SECTION_HELP)
+                         .Skip(PANEL_CTRL_HELP_PAGE1, "opens the help page in the browser: its launch is checked")
+                         .Skip(PANEL_CTRL_HELP_FKEYS, "opens the function keys: swept next")
+                         .Last(PANEL_CTRL_CLOSE));
+  Sweep(Pilot(), help);
+  OpenPanel(PANEL_SECTION_BUTTONS, PANEL_CTRL_HELP, PANEL_SECTION_HELP);
+  size_t launches = 0;
+  Pilot().When([] { return true; }, [&] { launches = m_pLaunches->m_Started.size(); }, "the launches so far");
+  Pilot().Click(PANEL_SECTION_HELP, PANEL_CTRL_HELP_PAGE1);
+  bool pageOpened = false;
+  Pilot().When([&] { return m_pLaunches->m_Started.size() > launches; }, [&] { pageOpened = true; }, "the page opened");
+  OpenPanel(PANEL_SECTION_HELP, PANEL_CTRL_HELP_FKEYS, PANEL_SECTION_FKEYS);
+  CControlSweep fkeys(SSweepPlan(PANEL_SECTION_FKEYS).Last(PANEL_CTRL_CLOSE));
+  Sweep(Pilot(), fkeys);
+  Pilot().When([this] { return BackToBetting(Pilot()); }, [] {}, "the panels closed");
+  OpenPanel(PANEL_SECTION_BUTTONS, PANEL_CTRL_OPTIONS, PANEL_SECTION_OPTIONS);
+  // A box clicked is clicked again: the options stay as they were.
+  CControlSweep options(SSweepPlan(PANEL_SECTION_OPTIONS)
+                            .Last(PANEL_CTRL_CLOSE)
+                            .Restore([](const SSweepResult& clicked, CAutopilot& pilot) {
+                              int32_t x = 0, y = 0;
+                              if (ControlBox(clicked.m_Section, clicked.m_Id, x, y)) pilot.QueueClick(x, y);
+                              return true;
+                            }));
+  Sweep(Pilot(), options);
+  Pilot().When([this] { return BackToBetting(Pilot()); }, [] {}, "the options closed");
+
+  // His turn with a pair: the action buttons (a hit, then a stand ends the turn; split and double
+  // are drawn disabled by then).
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), Game(), false);
+  KavoRoadDealUnlessStarted(Pilot());
+  Pilot().When([] { return KavoRoadEnabled(KAVOROAD_ACTIONS, KAVOROAD_STAND); }, [] {}, "his turn");
+  CControlSweep actions(SSweepPlan(KAVOROAD_ACTIONS).First(KAVOROAD_HIT).First(KAVOROAD_STAND));
+  Sweep(Pilot(), actions);
+  // The dealer's ace: the insurance window.
+  Pilot().When(BettingOpen, [] {}, "the next round");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), Game(), false);
+  KavoRoadDealUnlessStarted(Pilot());
+  std::unique_ptr<CControlSweep> insurance;
+  Pilot().When([] { return KavoRoadOwnSeat() >= 0 && KavoRoadEnabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES); },
+               [&] { insurance = std::make_unique<CControlSweep>(SSweepPlan(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat())); },
+               "the insurance offered");
+  Pilot().When([&] { return insurance && insurance->Pass(Pilot()); }, [] {}, "the sweep of the insurance window");
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+
   // Then the leave, with nothing on the table.
   Pilot().When([this] { return BackToBetting(Pilot()); }, [] {}, "nothing on the table");
   CControlSweep leave(SSweepPlan(PANEL_SECTION_BUTTONS).Last(PANEL_CTRL_EXIT).Skip(PANEL_CTRL_HELP, "swept")
@@ -115,10 +176,13 @@ TEST_P(TableSweep, EveryControlOfTheTableChangesWhatIsDrawnOrIsDrawnDisabled) {
       .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
   ASSERT_NE(sweep, nullptr);
-  EXPECT_TRUE(sweep->Done()) << sweep->Report();
-  EXPECT_EQ(sweep->Dead(), std::vector<int32_t>{}) << sweep->Report();
-  EXPECT_EQ(leave.Dead(), std::vector<int32_t>{}) << leave.Report();
-  std::printf("%s%s", sweep->Report().c_str(), leave.Report().c_str());
+  ASSERT_NE(insurance, nullptr);
+  for (const CControlSweep* done : {sweep.get(), &help, &fkeys, &options, &actions, insurance.get(), &leave}) {
+    EXPECT_TRUE(done->Done()) << done->Report();
+    EXPECT_EQ(done->Dead(), std::vector<int32_t>{}) << done->Report();
+    std::printf("%s", done->Report().c_str());
+  }
+  EXPECT_TRUE(pageOpened) << "Help's page opens in the browser";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableSweep, ::testing::Values(1020, 1021, 1022),

@@ -181,8 +181,33 @@ CRoadTwin& CRoadTwin::Type(int32_t section, int32_t control, const std::string& 
     CDialog* dialog = ShownSection(section);
     return dialog && dialog->GetFocus() && dialog->GetFocus() == dialog->GetCtrl(control);
   };
+  // The real window's field as the click found it, unfocused: focused, it looks the same while its
+  // caret blinks off, so its keys also wait until it shows its caret (a busy machine may see the
+  // click later than the keys meant for the field).
+  auto unfocused = std::make_shared<SRoadRect>();
+  auto unfocusedLook = std::make_shared<TRgbImage>();
+  m_Pilot.When([] { return true; },
+               [this, section, control, unfocused, unfocusedLook] {
+                 SRoadRect rect;
+                 Where(section, control, rect);
+                 int32_t dx = 0, dy = 0;
+                 XOffset(dx, dy);
+                 *unfocused = {rect.m_Left + dx, rect.m_Top + dy, rect.m_Right + dx, rect.m_Bottom + dy};
+                 *unfocusedLook = RoadCrop(m_LastX, *unfocused);
+               },
+               "the real field's look at the click");
   // The real window's field is typed into once it is drawn focused as the twin's is.
   Match(section, control, "", ms, focused);
+  m_Pilot.When([] { return true; },
+               [this, section, control, unfocused, unfocusedLook, ms] {
+                 if (m_Failed || unfocusedLook->rgb.empty()) return;
+                 const auto caret = [&](const TRgbImage& p) {
+                   return RoadDifference(RoadCrop(p, *unfocused), *unfocusedLook) > 0;
+                 };
+                 if (!m_X.WaitFor(caret, ms, &m_LastX))
+                   Fail("never showed the caret in control " + std::to_string(section) + "." + std::to_string(control));
+               },
+               "the real field's caret");
   m_Pilot.When([] { return true; },
                [this, text] {
                  if (m_Failed) return;
