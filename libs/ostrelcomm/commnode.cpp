@@ -337,22 +337,37 @@ int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
 
 // ---- receiving ----
 
+namespace {
+// A queue that held a burst gives its room back once it runs empty.
+constexpr size_t kKeptQueueRoom = 1024;
+}  // namespace
+
 SCommNodePacket* CCommNode::FirstWaiting() const {
-  CNode* head = m_RecvQue.HeadNode();
-  return head ? static_cast<SCommNodePacket*>(head->m_pData) : nullptr;
+  return m_FirstWaiting < m_Waiting.size() ? const_cast<SCommNodePacket*>(&m_Waiting[m_FirstWaiting]) : nullptr;
 }
 
-SCommNodePacket* CCommNode::TakeFirst() {
-  SCommNodePacket* first = FirstWaiting();
-  if (first) xCommRemoveFromList(&m_RecvQue, first);
-  return first;
+bool CCommNode::TakeFirst(SCommNodePacket& packet) {
+  const SCommNodePacket* first = FirstWaiting();
+  if (!first) return false;
+  packet = *first;
+  TakeWaiting(0);
+  return true;
+}
+
+void CCommNode::TakeWaiting(size_t n) {
+  if (n == 0)
+    ++m_FirstWaiting;
+  else
+    m_Waiting.erase(m_Waiting.begin() + static_cast<std::ptrdiff_t>(m_FirstWaiting + n));
+  if (m_FirstWaiting < m_Waiting.size()) return;
+  m_Waiting.clear();
+  m_FirstWaiting = 0;
+  if (m_Waiting.capacity() > kKeptQueueRoom) std::vector<SCommNodePacket>().swap(m_Waiting);
 }
 
 void CCommNode::FreeWaiting() {
-  while (SCommNodePacket* entry = TakeFirst()) {
-    xFree(entry->m_pData);
-    delete entry;
-  }
+  SCommNodePacket entry;
+  while (TakeFirst(entry)) xFree(entry.m_pData);
 }
 
 int32_t CCommNode::IsDataAvailable() const {
@@ -378,11 +393,10 @@ int32_t CCommNode::ImportRecord(const SCommNodePacket& packet) {
 int32_t CCommNode::RecvKCBLPacket() {
   m_RecvKCBL.Free();
   if (!MayTake()) return 0;
-  SCommNodePacket* entry = TakeFirst();
-  if (!entry) return 0;
-  const int32_t ok = ImportRecord(*entry);
-  xFree(entry->m_pData);
-  delete entry;
+  SCommNodePacket entry;
+  if (!TakeFirst(entry)) return 0;
+  const int32_t ok = ImportRecord(entry);
+  xFree(entry.m_pData);
   m_RecordHeld = ok;
   return ok;
 }
@@ -390,13 +404,14 @@ int32_t CCommNode::RecvKCBLPacket() {
 int32_t CCommNode::RecvKCBLPacketIf(TRecordTest test, void* user) {
   m_RecvKCBL.Free();
   if (!test || !MayTake()) return 0;
-  for (CNode* node = m_RecvQue.HeadNode(); node; node = node->m_pNext) {
-    auto* entry = static_cast<SCommNodePacket*>(node->m_pData);
-    if (m_Snoop && !entry->m_Seen) break;  // the snooper has not looked at it yet
-    if (!ImportRecord(*entry) || !test(m_RecvKCBL, user)) continue;
-    xCommRemoveFromList(&m_RecvQue, entry);
-    xFree(entry->m_pData);
-    delete entry;
+  // The test may not queue or take packets on this node, but the index stays valid if it does.
+  for (size_t n = 0; m_FirstWaiting + n < m_Waiting.size(); ++n) {
+    const SCommNodePacket entry = m_Waiting[m_FirstWaiting + n];
+    if (m_Snoop && !entry.m_Seen) break;  // the snooper has not looked at it yet
+    if (!ImportRecord(entry) || !test(m_RecvKCBL, user)) continue;
+    if (m_FirstWaiting + n >= m_Waiting.size() || m_Waiting[m_FirstWaiting + n].m_pData != entry.m_pData) break;
+    TakeWaiting(n);
+    xFree(entry.m_pData);
     m_RecvKCBL.MainChunk();
     m_RecvKCBL.FirstItem();
     m_RecordHeld = 1;
@@ -428,11 +443,10 @@ void CCommNode::SnoopFreeKCBL() {
 
 int32_t CCommNode::RecvPacket(void*& data, uint32_t& size) {
   if (!MayTake()) return 0;
-  SCommNodePacket* entry = TakeFirst();
-  if (!entry) return 0;
-  data = entry->m_pData;
-  size = entry->m_Size;
-  delete entry;
+  SCommNodePacket entry;
+  if (!TakeFirst(entry)) return 0;
+  data = entry.m_pData;
+  size = entry.m_Size;
   m_RecordHeld = 1;
   return 1;
 }
@@ -459,10 +473,9 @@ void CCommNode::SnoopFree() {
 
 int32_t CCommNode::SnoopDeletePacket() {
   if (!m_Snoop) return 0;
-  SCommNodePacket* first = TakeFirst();
-  if (!first) return 0;
-  xFree(first->m_pData);
-  delete first;
+  SCommNodePacket first;
+  if (!TakeFirst(first)) return 0;
+  xFree(first.m_pData);
   return 1;
 }
 
@@ -545,14 +558,26 @@ int32_t CCommNode::QueuePayload(SCommNodeRecord& record, const void* payload, ui
       std::memset(block, 0, size);
     block[size] = 0;
   }
-  auto* entry = new (std::nothrow) SCommNodePacket{block, size, 0};
-  if (!entry || !m_RecvQue.InsertLast(entry)) {
+  if (!Enqueue(SCommNodePacket{block, size, 0})) {
     if (block != record.m_pBlock) xFree(block);
-    delete entry;
     return 0;
   }
   if (block == record.m_pBlock) record.m_pBlock = nullptr;
   return 1;
+}
+
+bool CCommNode::Enqueue(const SCommNodePacket& packet) {
+  // Room taken by packets already read is used again before the queue grows.
+  if (m_FirstWaiting && m_Waiting.size() == m_Waiting.capacity()) {
+    m_Waiting.erase(m_Waiting.begin(), m_Waiting.begin() + static_cast<std::ptrdiff_t>(m_FirstWaiting));
+    m_FirstWaiting = 0;
+  }
+  try {
+    m_Waiting.push_back(packet);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 // ---- log ("commnode.log") ----

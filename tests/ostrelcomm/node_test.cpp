@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -109,6 +110,29 @@ TEST_F(NodeTest, QueueKeepsOrder) {
   EXPECT_EQ(Take(server), "1");
   EXPECT_EQ(Take(server), "22");
   EXPECT_EQ(Take(server), "");
+  EXPECT_FALSE(Take(server));
+}
+
+// Sends and takes interleaved in runs that leave the queue part read while it grows past its
+// room, drains it after a burst and fills it again: order and count follow a plain deque.
+TEST_F(NodeTest, QueueKeepsOrderWhileGrowingPartReadAndAfterBursts) {
+  SNode client(CNODE_CLIENT);
+  SNode server(CNODE_SERVER);
+  std::deque<std::string> expected;
+  int next = 0;
+  // packets to send, then packets to take
+  const std::pair<int, int> runs[] = {{3, 1}, {5, 2}, {40, 7}, {1, 30}, {2000, 1999}, {7, 10}, {3000, 0}, {1, 3008}};
+  for (const auto& [sends, takes] : runs) {
+    for (int i = 0; i < sends; ++i, ++next) {
+      expected.push_back(std::to_string(next));
+      ASSERT_EQ(Send(client, expected.back().c_str()), 1);
+    }
+    for (int i = 0; i < takes; ++i) {
+      ASSERT_EQ(Take(server), expected.front()) << "after " << next << " sent";
+      expected.pop_front();
+    }
+    ASSERT_EQ(server.NumWaitingPackets(), static_cast<int32_t>(expected.size()));
+  }
   EXPECT_FALSE(Take(server));
 }
 
@@ -675,8 +699,10 @@ TEST_F(NodeTest, MalformedRecordIsDroppedAndNothingHeld) {
 // the node's other reader; a packet that cannot be read is nobody's and is left too.
 TEST_F(NodeTest, ARecordTakenByItsTestLeavesTheOthersInOrder) {
   SNode server(CNODE_SERVER);
-  for (const char* text : {"Lobby = 1\n", "Bad\x01 = 2\n", "Mine = 3\n", "Lobby = 4\n", "Mine = 5\n"})
+  // One packet read before the others: the queue does not start at its first slot.
+  for (const char* text : {"Read = 0\n", "Lobby = 1\n", "Bad\x01 = 2\n", "Mine = 3\n", "Lobby = 4\n", "Mine = 5\n"})
     Deliver(server, text);
+  ASSERT_EQ(Take(server), "Read = 0\n");
   const auto mine = [](CKCBL& record, void*) { return record.FindItem("Mine") != 0; };
   ASSERT_EQ(server.RecvKCBLPacketIf(mine, nullptr), 1);
   int32_t value = 0;
