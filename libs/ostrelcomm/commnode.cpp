@@ -300,21 +300,30 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
 // Each receiving node copies the payload once, straight from the sender's data: no packet is built
 // to be read back, the header it would carry being the receiver's own id and name and the
 // sender's type and session index at that moment. Only the nodes of the sender's id and name are
-// looked at, found through the registry's index in the registry's order.
+// looked at, found through the registry's index in the registry's order; the node keeps what it
+// found until the index changes.
 void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
   CLList* nodes = xCommNodeList(0);
   if (!nodes || !m_pName) return;
   const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
-  const std::vector<CCommNode*>& peers = index.Find(m_NodeId, m_pName);
+  const uint64_t generation = CCommNodeIndex::Generation();
+  if (m_PeersGeneration != generation) {
+    m_pPeers = &index.Find(m_NodeId, m_pName);
+    m_PeersGeneration = generation;
+  }
+  const std::vector<CCommNode*>& peers = *m_pPeers;
   if (peers.empty() || (peers.size() == 1 && peers.front() == this)) return;
   // What the packet would have carried, fixed before any receive hook runs.
   const uint32_t senderType = m_NodeType, session = m_SessionIndex;
   bool fits = false;
-  // Receive hooks may exit nodes while the walk goes on.
+  // Receive hooks may exit or rename nodes while the walk goes on; until one does, every node of
+  // the snapshot is still registered under this id and name.
   for (void* p : CCommSnapshot(peers)) {
     auto* other = static_cast<CCommNode*>(p);
-    if (other == this || !index.Holds(other)) continue;
-    if (other->GetId() != m_NodeId || !m_pName || !other->GetName() || std::strcmp(other->GetName(), m_pName) != 0)
+    if (other == this) continue;
+    if (CCommNodeIndex::Generation() != generation &&
+        (!index.Holds(other) || other->GetId() != m_NodeId || !m_pName || !other->GetName() ||
+         std::strcmp(other->GetName(), m_pName) != 0))
       continue;
     if (!DeliversTo(*this, *other)) continue;
     // Nothing goes to a node that the whole packet could not reach.

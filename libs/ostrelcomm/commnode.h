@@ -186,6 +186,10 @@ class CCommNode : public CKCBL {
   TCommNodeHook m_pRecvHook;
 
  private:
+  // The nodes of this node's id and name as the index had them at m_PeersGeneration.
+  const std::vector<CCommNode*>* m_pPeers = nullptr;
+  uint64_t m_PeersGeneration = 0;
+
   void DeliverInProcess(const void* data, uint32_t size);
   bool Register(CLList& nodes);
   void Unregister();

@@ -21,6 +21,7 @@ CCommNodeIndex& CCommNodeIndex::Of(const CLList* registry) {
 }
 
 void CCommNodeIndex::Clear() {
+  ++s_Generation;
   m_Buckets.clear();
   m_Keys.clear();
 }
@@ -31,6 +32,7 @@ bool CCommNodeIndex::Add(CCommNode* node) {
   if (known != m_Keys.end() && known->second.m_Key.m_Id == node->GetId() && known->second.m_Key.m_Name == name)
     return true;
   try {
+    ++s_Generation;  // before anything changes, so that a failure half-way cannot leave it behind
     const uint64_t order = known != m_Keys.end() ? known->second.m_Order : m_NextOrder;
     SBucket& bucket = m_Buckets[SKey{node->GetId(), name}];
     // Space first, so that nothing below can fail half-way.
@@ -58,6 +60,7 @@ bool CCommNodeIndex::Add(CCommNode* node) {
 void CCommNodeIndex::Remove(const CCommNode* node) {
   const auto known = m_Keys.find(node);
   if (known == m_Keys.end()) return;
+  ++s_Generation;
   const SPlace place = std::move(known->second);
   m_Keys.erase(known);
   Unlink(node, place);

@@ -28,6 +28,10 @@ class CCommNodeIndex {
   // The nodes of that id and name in the registry's order; empty when there are none.
   const std::vector<CCommNode*>& Find(uint32_t id, std::string_view name) const;
   size_t Size() const { return m_Keys.size(); }
+  // Changes whenever a node is added, moved or removed, in any index. While it stays the same,
+  // every node held stays held under the same id and name, and a vector that Find handed out
+  // stays valid with the same nodes.
+  static uint64_t Generation() { return s_Generation; }
 
  private:
   struct SKey {
@@ -62,6 +66,7 @@ class CCommNodeIndex {
   void Unlink(const CCommNode* node, const SPlace& place);
   void Clear();
 
+  static inline uint64_t s_Generation = 1;
   const CLList* m_pRegistry = nullptr;
   uint64_t m_NextOrder = 0;
   std::unordered_map<SKey, SBucket, SHash, SEqual> m_Buckets;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/base/types.h"
@@ -428,6 +429,43 @@ TEST_F(NodeTest, ReceiversInRegistryOrderAndRenamedNodesFoundUnderTheirNewNames)
   ASSERT_EQ(Send(client, "4"), 1);
   EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a, &b, &d}));
   EXPECT_EQ(Registered(), 4);
+}
+
+// A receiver renamed by a receive hook while a send walks its receivers is passed over; later sends
+// and a sender that changes its own name find the receivers as they stand.
+namespace {
+CCommNode* g_pToRename = nullptr;
+int32_t HookRenameAnother(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver) {
+  if (g_pToRename) EXPECT_EQ(std::exchange(g_pToRename, nullptr)->SetName("Elsewhere"), 1);
+  return HookNoteReached(node, data, size, deliver);
+}
+}  // namespace
+
+TEST_F(NodeTest, ReceiversRenamedDuringASendAndSendersRenamedBetweenSends) {
+  SNode client(CNODE_CLIENT, "Table", 0);
+  SNode a(CNODE_SERVER, "Table", 0);
+  SNode b(CNODE_SERVER, "Table", 0);
+  SNode e(CNODE_SERVER, "Elsewhere", 0);
+  a.SetPacketCallbackRecv(HookRenameAnother);
+  for (SNode* n : {&b, &e}) n->SetPacketCallbackRecv(HookNoteReached);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "0"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a, &b}));
+  g_pToRename = &b;
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "1"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a})) << "renamed before its turn";
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "2"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a}));
+  ASSERT_EQ(client.SetName("Elsewhere"), 1);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "3"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&b, &e}));
+  ASSERT_EQ(client.SetId(4), 1);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "4"), 1);
+  EXPECT_TRUE(g_Reached.empty());
 }
 
 // ---- incoming packets ----
