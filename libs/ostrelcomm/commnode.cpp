@@ -187,10 +187,9 @@ bool CCommNode::Register(CLList& nodes) {
 }
 
 void CCommNode::Unregister() {
+  CCommNodeIndex::Forget(this);
   CLList* nodes = xCommNodeList(0);
-  if (!nodes) return;
-  CCommNodeIndex::Of(nodes).Remove(this);
-  xCommRemoveFromList(nodes, this);
+  if (nodes) xCommRemoveFromList(nodes, this);
 }
 
 // Unregisters from every link, including one that stopped accepting nodes after the node was

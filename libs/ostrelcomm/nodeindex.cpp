@@ -11,14 +11,23 @@ size_t CCommNodeIndex::SHash::operator()(const SKeyView& key) const {
   return std::hash<std::string_view>{}(key.m_Name) ^ (key.m_Id * 0x9E3779B97F4A7C15ull);
 }
 
-CCommNodeIndex& CCommNodeIndex::Of(const CLList* registry) {
+namespace {
+CCommNodeIndex& TheIndex() {
   static CCommNodeIndex s_Index;
-  if (s_Index.m_pRegistry != registry) {
-    s_Index.Clear();
-    s_Index.m_pRegistry = registry;
-  }
   return s_Index;
 }
+}  // namespace
+
+CCommNodeIndex& CCommNodeIndex::Of(const CLList* registry) {
+  CCommNodeIndex& index = TheIndex();
+  if (index.m_pRegistry != registry) {
+    index.Clear();
+    index.m_pRegistry = registry;
+  }
+  return index;
+}
+
+void CCommNodeIndex::Forget(const CCommNode* node) { TheIndex().Remove(node); }
 
 void CCommNodeIndex::Clear() {
   ++s_Generation;

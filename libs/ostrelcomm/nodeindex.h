@@ -19,6 +19,10 @@ class CCommNodeIndex {
   // The process's index of the registry list (the one in glb). A registry list other than the one
   // it was kept for (the old one deleted, a new one made) starts it empty.
   static CCommNodeIndex& Of(const CLList* registry);
+  // Takes the node out of the index whichever registry it was kept for: a node that leaves while
+  // the process has no registry (or another one) must not stay behind, where a list made later
+  // at the same address would find it.
+  static void Forget(const CCommNode* node);
 
   // false when memory runs out (nothing changes then). A node already indexed is moved to its
   // current id and name and keeps its place in the order.

@@ -14,6 +14,7 @@
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtext.h"
+#include "ostrelcomm/nodeindex.h"
 #include "commfixture.h"
 #include "support/tempdir.h"
 
@@ -210,6 +211,26 @@ TEST_F(NodeTest, ExitForgetsTheNameAndLeavesTheRegistry) {
   EXPECT_EQ(server.InitCommNode(CNODE_SERVER), 1);
   Send(client, "y");
   EXPECT_EQ(Take(server), "y");
+}
+
+// A node whose owner ends it while the process has no registry (the globals replaced first, as a
+// process or a test that tears down in that order does) leaves the index all the same: a registry
+// made later at the same address must not hand its packets to the dead node.
+TEST_F(NodeTest, ANodeEndedWhileTheProcessHasNoRegistryLeavesTheIndex) {
+  SNode client(CNODE_CLIENT);
+  auto ended = std::make_unique<SNode>(CNODE_SERVER);
+  const CCommNode* const address = ended.get();
+  ASSERT_EQ(Send(client, "x"), 1);
+  ASSERT_EQ(Take(*ended), "x");
+  CLList* nodes = xCommNodeList(0);
+  ASSERT_TRUE(CCommNodeIndex::Of(nodes).Holds(address));
+  glb->m_pNodeList = nullptr;
+  ended.reset();
+  glb->m_pNodeList = nodes;
+  nodes->DeleteItem(const_cast<CCommNode*>(address));  // the list cannot know; the index must
+  EXPECT_FALSE(CCommNodeIndex::Of(nodes).Holds(address));
+  EXPECT_EQ(Send(client, "y"), 1);
+  EXPECT_EQ(Registered(), 1);
 }
 
 // ---- names ----
