@@ -39,6 +39,14 @@ void CMainClient::SetFurtherBalance(int32_t controlId, int32_t valid, const CHug
   if (control && control->GetTextBufferSize() >= kZeroSize) xSetControlText(control, kNoBalance);
 }
 
+const char* CMainClient::ShownPlayerName() const {
+  if (!m_pLoginSession) return "";
+  const LoginSession& login = *m_pLoginSession;
+  // For fun the login is the machine's own account, which the player never chose: he is the
+  // nickname he gave.
+  return m_pLocalUserProcess && login.m_Nickname[0] ? login.m_Nickname : login.m_UserName;
+}
+
 void CMainClient::RefreshBalanceDisplay() {
   if (!m_pLobbyWindow) return;
   CControlBase* name = m_pLobbyWindow->GetCtrl(IDC_LOBBY_NAME);
@@ -49,9 +57,7 @@ void CMainClient::RefreshBalanceDisplay() {
   }
   const LoginSession& login = *m_pLoginSession;
   if (name) {
-    // For fun the login is the machine's own account, which the player never chose: he is the
-    // nickname he gave.
-    const char* player = m_pLocalUserProcess && login.m_Nickname[0] ? login.m_Nickname : login.m_UserName;
+    const char* player = ShownPlayerName();
     const int32_t size = name->GetTextBufferSize();
     std::vector<char> cut(static_cast<size_t>(size > 0 ? size : 1), '\0');
     CopyCut(cut.data(), cut.size(), player);

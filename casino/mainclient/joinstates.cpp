@@ -94,8 +94,8 @@ int32_t CMainClient::InitJoinView() {
   start.m_pInfoNode = m_pInfoNode;
   if (m_pLoginSession) {
     start.m_PlayerId = m_pLoginSession->m_PlayerId;
-    start.m_PlayerName.assign(m_pLoginSession->m_UserName,
-                              strnlen(m_pLoginSession->m_UserName, kViewNameLength));
+    const char* name = ShownPlayerName();
+    start.m_PlayerName.assign(name, strnlen(name, kViewNameLength));
     start.m_PlayerGender = m_pLoginSession->m_Gender;
     start.m_PlayerIcon = m_pLoginSession->m_IconIndex;
     const CString balance = m_pLoginSession->m_Balance.GetString();

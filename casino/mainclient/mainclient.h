@@ -391,6 +391,8 @@ class CMainClient : public CTimer {
   int32_t CreateLobbyGui();
   // The player's name and the three balances into the lobby window (controls it lacks are left).
   void RefreshBalanceDisplay();
+  // The name the lobby and the room show the player by.
+  const char* ShownPlayerName() const;
   // The news line (227) from string 10700, or the login's news when 10700 is missing or the
   // client has no local user process; started at speed 20.
   void UpdateLobbyScrollText();

@@ -12,6 +12,8 @@
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/clientstates.h"
 #include "casino/mainclient/lobbyids.h"
+#include "casino/lobby/tablejoinview.h"
+#include "casino/lobby/tableviewbase.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/mainclient.h"
 #include "roadfixture.h"
@@ -135,6 +137,28 @@ TEST_F(ForFunRoad, TheMemberDetailsFromTheLobbyAreSavedByTheLocalProcess) {
   EXPECT_EQ(RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") +
                                                "\nSELECT nickname, free_text, first_name FROM users WHERE name = 'vorrin'"),
             (std::vector<std::string>{Hex("Queen") + "\t" + Hex("Blackjack on Sundays") + "\t" + Hex("Ann")}));
+}
+
+// The room of the regular table, reached from the lobby by its game menu's "Join a table", shows
+// the player by the nickname he typed, as the lobby does, not by the machine's account.
+TEST_F(ForFunRoad, TheRoomNamesThePlayerByHisNickname) {
+  constexpr int32_t kRegularMenu = 1020000, kMenuJoin = 910;
+  std::string roomName;
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot()
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
+            "the lobby")
+      .Click(IDD_LOBBY, kRegularMenu)
+      .Click(IDD_LOBBY, kRegularMenu + kMenuJoin)
+      .When([] { return IsSectionShown(TABLEVIEW_WINDOW) && !ControlText(TABLEVIEW_WINDOW, TABLEJOIN_PLAYER_NAME).empty(); },
+            [&] { roomName = ControlText(TABLEVIEW_WINDOW, TABLEJOIN_PLAYER_NAME); }, "the room with the player")
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_CANCEL)
+      .When([] { return IsSectionShown(IDD_LOBBY) && !IsSectionShown(TABLEVIEW_WINDOW); }, [] {}, "the lobby again");
+  LookAtTheLobbyAndLeave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(roomName, "Ace");
 }
 
 // The lobby of docs/lobby/lobby.png, taken by scripts/lobby-shots from the real window under Xvfb,
