@@ -8,6 +8,7 @@ from PIL import Image, ImageDraw, ImageFont
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 SANS = os.path.join(FONT_DIR, "DejaVuSans.ttf")
 SANS_BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
+SANS_CONDENSED = os.path.join(FONT_DIR, "DejaVuSansCondensed.ttf")
 SERIF_BOLD = os.path.join(FONT_DIR, "DejaVuSerif-Bold.ttf")
 
 # The transparent colour of the card sheets and of every keyed picture that is not a chip.

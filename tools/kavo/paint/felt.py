@@ -137,6 +137,8 @@ def print_table(scene, views, table):
     rule = prints["dealerRule"]
     p.arc_text("cream", table["dealerRule"], rule["radius"], rule["height"], common.SANS, 1.14)
     if table["sideBet"]:
+        # The longest line: narrow letters keep it within the insurance band's span.
         sb = prints["sideBet"]
-        p.arc_text("cream", sb["text"], sb["radius"], sb["height"], common.SANS, 1.14)
+        face = common.SANS_CONDENSED if sb.get("condensed") else common.SANS
+        p.arc_text("cream", sb["text"], sb["radius"], sb["height"], face, 1.1)
     return p.result(), extents_text(p.extents)
