@@ -386,7 +386,7 @@ void CBlackJackClientTable::HandClearingStep() {
   if (!CardStep()) return;
   if (CPocket* pocket = m_CardTable.GetPocket(record->GetCurrentPocket())) pocket->RemoveCards();
   // Its value goes with the cards: a total left alone on the empty felt counts nothing.
-  WriteValueText(HandValueControl(m_TurnSeat, m_FlightHand), "");
+  WriteShownText(HandValueControl(m_TurnSeat, m_FlightHand), "");
   // The clearing is used up: the next card move must not clear again.
   m_ClearMode = 0;
   if (record->IsDone(m_FlightHand)) {

@@ -362,7 +362,7 @@ void CBlackJackClientTable::SayDealer(const char* text) {
 void CBlackJackClientTable::ShowDealerSays(const char* text) {
   CControlBase* line = m_MainDialog.GetCtrl(kDealerSays);
   if (!line || !text || !*text) return;
-  WriteValueText(kDealerSays, text);
+  WriteShownText(kDealerSays, text);
   line->SetState(XGUI_RELEASED);
   line->Invalidate();
   m_DealerSaysTicks = kDealerSaysTicks;

@@ -190,8 +190,8 @@ int32_t CBlackJackClientTable::UpdateBetTexts() {
     char text[kCashTextSize] = {};
     if (connection && connection->IsHeld())
       AppendMoney(text, sizeof text, PlayerCash(seat) - PlayerTotalBet(seat));
-    // The control's own buffer bounds the text, whatever the currency makes of it.
-    SetTextBuffer(&m_MainDialog, kCashControl + seat, text);
+    // The plate follows every stake the moment it is placed (a double's, a split's).
+    WriteShownText(kCashControl + seat, text);
   }
   if (HaveSlot()) CheckChipButtonsAgainstMax();
   return 1;

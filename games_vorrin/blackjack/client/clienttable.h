@@ -863,8 +863,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void TakeBackRefusedBet(int32_t seat, const TMoney& stakeBefore);
   // The gross a settled hand returns to the player, with the side bet settled in its chunk.
   TMoney ChunkGross(CBlackJackPlayerData& record, int32_t hand) const;
-  // A value text, cut to the control's own buffer.
-  void WriteValueText(int32_t control, const char* text);
+  // A text of the table's dialog (a hand's value, a seat's cash), cut to the control's own buffer
+  // and drawn anew in the next frame when it changed.
+  void WriteShownText(int32_t control, const char* text);
   // The dealer's words above his place for a few seconds (the table's tick takes them away).
   void ShowDealerSays(const char* text);
   void AgeDealerSays();

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <string>
 
 #include "client/clienttable.h"
 #include "client/playerdata.h"
@@ -131,12 +133,15 @@ int32_t CBlackJackClientTable::NewRound() {
 
 // ---- hand values ----
 
-void CBlackJackClientTable::WriteValueText(int32_t control, const char* text) {
+void CBlackJackClientTable::WriteShownText(int32_t control, const char* text) {
   CControlBase* box = m_MainDialog.GetCtrl(control);
   char* buffer = box ? box->GetTextBuffer(0) : nullptr;
   const int32_t size = box ? box->GetTextBufferSize() : 0;
   if (!buffer || size <= 0) return;
-  snprintf(buffer, static_cast<size_t>(size), "%s", text);
+  std::string cut(text);
+  cut.resize(std::min(cut.size(), static_cast<size_t>(size - 1)));
+  if (cut == buffer) return;
+  snprintf(buffer, static_cast<size_t>(size), "%s", cut.c_str());
   box->FormatText();
   // Writing the buffer does not mark the control for the next frame's drawing; Validate does.
   box->Validate();
@@ -192,12 +197,12 @@ void CBlackJackClientTable::ShowHandValue(int32_t soft, int32_t hard, int32_t co
     snprintf(text, sizeof text, "%d", soft);
     first = kSpeakTotal + soft;
   }
-  WriteValueText(control, text);
+  WriteShownText(control, text);
   if (cards >= 2 && first >= 0) SpeakValue(first, second);
 }
 
 void CBlackJackClientTable::ClearValueTexts() {
-  for (int32_t control = kValueFirst; control < kValueFirst + kValueCount; ++control) WriteValueText(control, "");
+  for (int32_t control = kValueFirst; control < kValueFirst + kValueCount; ++control) WriteShownText(control, "");
   // The dealer's text stands at the place the view gave it (the last of a view's 16 places, not
   // the dealer's hand position).
   if (CControlBase* dealer = m_MainDialog.GetCtrl(kDealerValue)) dealer->SetPos(m_DealerValuePos[0], m_DealerValuePos[1]);
