@@ -1,5 +1,6 @@
 // The blackjack table's look as a player meets it, read from the pixels drawn: the name plate
-// follows each stake as it is placed, a split bet's chips stand one stack on each hand.
+// follows each stake as it is placed, a split bet's chips stand one stack on each hand, a bust and
+// a natural paid at once stay long enough to read, the dealer's blackjack is told whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +14,12 @@
 #include "casino/mainclient/lobbyids.h"
 #include "client/clienttable.h"
 #include "common/widgets/panel.h"
+#include "fennic/pocket.h"
 #include "kavoroad.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/containers/rect.h"
+#include "ostrel/graphics/font.h"
 #include "ostrel/resources/resflags.h"
 #include "road/kit/roadkit.h"
 #include "roadfixture.h"
@@ -25,7 +28,7 @@
 #include "support/screenshot.h"
 
 namespace {
-constexpr int32_t C2 = 1, C3 = 2, C5 = 4, C6 = 5, C8 = 7, C9 = 8, T = 9, K = 12;
+constexpr int32_t A = 0, C2 = 1, C3 = 2, C5 = 4, C6 = 5, C7 = 6, C8 = 7, C9 = 8, T = 9, K = 12;
 constexpr int32_t kSuit = 13;
 
 bool BettingOpen() {
@@ -53,6 +56,12 @@ struct SPlateChange {
 
 // Passes a changed text may take to reach the screen.
 constexpr int32_t kDrawPasses = 3;
+// The passes (20 ms each) a hand that ended in its turn must stay to be read: a second and a half.
+constexpr int32_t kReadPasses = 75;
+// The value texts: 159 + seat for a seat's unsplit hand.
+constexpr int32_t kValueFirst = 159;
+// The dealer's value text and his pocket of cards.
+constexpr int32_t kDealerValue = 164, kDealerPocket = 5;
 
 class TableLookPlate : public CRoadTest {
  protected:
@@ -149,4 +158,122 @@ TEST_F(TableLookPlate, TheNamePlateIsDrawnAnewWithEveryStakeAsItIsPlaced) {
       << "red pixels of one 5 chip: " << m_RedOfBet << ", after the split: " << m_RedOfSplit;
 }
 
+// How long a hand that ended in its turn stays on the table as the player sees it: from the first
+// frame its value tells the end ("BUST!", "Blackjack") with its cards in place, the passes its
+// cards stay where they lie (20 ms a pass; chips paid to a natural may pass over them).
+class TableLookHold : public CRoadTest {
+ protected:
+  void Watch() {
+    CBlackJackClientTable* table = KavoRoadClient();
+    const int32_t seat = KavoRoadOwnSeat();
+    if (!table || seat < 0 || m_Words.empty()) return;
+    const std::string value = ControlText(KAVOROAD_TABLE, kValueFirst + seat);
+    CPocket* pocket = table->GetCardTable().GetPocket(seat);
+    CRect clip;
+    const bool cards = pocket && pocket->GetNumCards() == m_Cards && pocket->GetTotalClip(&clip);
+    if (!m_Watching) {
+      if (!cards || value.find(m_Words) == std::string::npos) return;
+      m_Watching = true;
+      m_Clip = clip;
+      m_Still = 0;
+      return;
+    }
+    if (cards && clip.left == m_Clip.left && clip.top == m_Clip.top && clip.right == m_Clip.right &&
+        clip.bottom == m_Clip.bottom) {
+      ++m_Still;
+      return;
+    }
+    m_Held.push_back(m_Still);
+    m_Watching = false;
+    m_Words.clear();  // one hand a round
+  }
+  // The next hand to watch: its card count and the words of its value.
+  void Expect(int32_t cards, const std::string& words) {
+    m_Cards = cards;
+    m_Words = words;
+  }
+
+  int32_t m_Cards = 0, m_Still = 0;
+  bool m_Watching = false;
+  std::string m_Words;
+  CRect m_Clip;
+  std::vector<int32_t> m_Held;
+};
+
+// A hit that busts (16 and a king) and a natural paid at once (ace and king against the dealer's
+// nine): each hand lies still with its last card and its value for two seconds before the cards go.
+TEST_F(TableLookHold, ABustAndAPaidNaturalStayLongEnoughToRead) {
+  Pilot().EachPass([this](int32_t) { Watch(); });
+  KavoRoadToTable(Pilot(), 1020);
+  const std::vector<int32_t> cards{T, C6, C9, C8, K,   // 16 against 17, hit: 26
+                                   A, K, C9, C7};     // a natural against 16
+  Pilot().When(BettingOpen, [&cards] { ASSERT_TRUE(KavoRoadDeal(cards)); }, "seated, the shoe set");
+  Pilot().When([] { return true; }, [this] { Expect(3, "BUST"); }, "the bust to watch");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), 1020, false);
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_HIT);
+  Pilot().When([] { return !BettingOpen(); }, [] {}, "the bust's round under way");
+  Pilot().When(BettingOpen, [this] { Expect(2, "Blackjack"); }, "betting again, the natural to watch");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), 1020, false);
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  Pilot().When([] { return !BettingOpen(); }, [] {}, "the natural's round under way");
+  LeaveAndQuit(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  ASSERT_EQ(m_Held.size(), 2u) << "both hands were seen ended";
+  EXPECT_GE(m_Held[0], kReadPasses) << "the bust's passes";
+  EXPECT_GE(m_Held[1], kReadPasses) << "the natural's passes";
+}
+
+// The dealer's blackjack (a king up, the ace found by his peek) against the player's 19, as drawn:
+// the word stands whole beside his cards, felt between its last letter and his first card.
+TEST_F(TableLookHold, TheDealersBlackjackStandsWholeBesideHisCards) {
+  int32_t textWidth = -1, inkWidth = -1, gap = -1;
+  Pilot().EachPass([&](int32_t) {
+    CBlackJackClientTable* table = KavoRoadClient();
+    CControlBase* value = SectionControl(KAVOROAD_TABLE, kDealerValue);
+    if (!table || !value || gap >= 0 || ControlText(KAVOROAD_TABLE, kDealerValue).find("Blackjack") == std::string::npos)
+      return;
+    CPocket* pocket = table->GetCardTable().GetPocket(kDealerPocket);
+    CRect cards;
+    if (!pocket || pocket->GetNumCards() != 2 || !pocket->GetTotalClip(&cards)) return;
+    if (textWidth < 0) {
+      CFont* font = value->GetLook().m_pFont;
+      textWidth = font ? font->GetTextWidth("Blackjack", -1, -1, TEXT_SINGLELINE) : 0;
+      return;  // drawn in the next frame
+    }
+    // Along the text's rows, from well left of its box to the cards: its light lettering, then
+    // the first white of a card.
+    const CRect box = value->ScreenRect();
+    const TRgbImage shown = ShownPicture();
+    int32_t firstInk = -1, lastInk = -1, cardAt = -1;
+    for (int32_t x = std::max(0, box.left - 40); x < std::min(shown.width, cards.left + 8); ++x)
+      for (int32_t y = box.top; y < box.bottom && y < shown.height; ++y) {
+        const uint8_t* p = &shown.rgb[(static_cast<size_t>(y) * shown.width + x) * 3];
+        const bool white = p[0] > 235 && p[1] > 235 && p[2] > 235;
+        const bool letter = !white && p[0] > 100 && p[0] > p[2] + 20;
+        if (white && cardAt < 0 && x >= cards.left - 2) cardAt = x;
+        if (letter && cardAt < 0) {
+          if (firstInk < 0) firstInk = x;
+          lastInk = x;
+        }
+      }
+    inkWidth = lastInk - firstInk + 1;
+    gap = cardAt < 0 ? 99 : cardAt - lastInk - 1;
+  });
+  KavoRoadToTable(Pilot(), 1020);
+  const std::vector<int32_t> cards{T, C9, K, A};
+  Pilot().When(BettingOpen, [&cards] { ASSERT_TRUE(KavoRoadDeal(cards)); }, "seated, the shoe set");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), 1020, false);
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  Pilot().When([] { return !BettingOpen(); }, [] {}, "the round under way");
+  LeaveAndQuit(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  ASSERT_GT(textWidth, 0) << "the dealer's blackjack was told beside his two cards";
+  // The word's advance holds a pixel or two of space after its last letter's ink.
+  EXPECT_GE(inkWidth, textWidth - 2) << "the whole word is drawn";
+  EXPECT_GE(gap, 2) << "felt between the word and his first card";
+}
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/widgets/chipstack.h"
 #include "fennic/cardtable.h"
 #include "ostrel/sound/samplecontainer.h"
+#include "ostrel/system/clock.h"
 
 namespace {
 // The dealer's moves after his deals, at MAXCARDSINPOCKET + k: slide the hidden card out, lift
@@ -17,6 +18,9 @@ constexpr int32_t kMoveTurnOver = 5;
 constexpr int32_t kSequenceLength = 3;
 // The edge a card's picture may spill past its measured rectangle.
 constexpr int32_t kShoeCardMargin = 2;
+// How long a bust or a paid natural lies still with its value before its cards are taken: long
+// enough to read the card and the total.
+constexpr uint32_t kHandReadMs = 2000;
 }  // namespace
 
 int32_t CBlackJackClientTable::IdleHandler() {
@@ -380,6 +384,12 @@ void CBlackJackClientTable::HandClearingStep() {
   if (m_AnimStage == 0) {
     m_FlightSeat = m_TurnSeat;
     m_FlightHand = record->IsSplit() ? record->GetCurrentHand() : KAVO_HAND_UNSPLIT;
+    m_HandReadEnd = xGetTime() + (IsReconnecting() ? 0 : kHandReadMs);
+    m_AnimStage = 2;
+  }
+  if (m_AnimStage == 2) {
+    // The card that busted or made the natural is seen with its value before the hand goes.
+    if (static_cast<int32_t>(m_HandReadEnd - xGetTime()) > 0) return;
     StartHandDiscard(*record);
     m_AnimStage = 1;
   }

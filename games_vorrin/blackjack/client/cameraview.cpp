@@ -115,8 +115,10 @@ void CBlackJackClientTable::PlaceSeatControls(int32_t view) {
     const int32_t at = 2 * (view * KAVO_NUM_SEATS + seat);
     if (m_pInsuranceDlg[seat]) m_pInsuranceDlg[seat]->SetPos(l.InsuranceWindowsCoords[at], l.InsuranceWindowsCoords[at + 1]);
   }
-  if (CControlBase* dealer = m_MainDialog.GetCtrl(KAVOCTRL_DEALER_VALUE))
+  if (CControlBase* dealer = m_MainDialog.GetCtrl(KAVOCTRL_DEALER_VALUE)) {
     dealer->GetPos(m_DealerValuePos[0], m_DealerValuePos[1]);
+    if (!m_DealerValueSize[0]) dealer->GetSize(m_DealerValueSize[0], m_DealerValueSize[1]);
+  }
 }
 
 int32_t CBlackJackClientTable::InitArrows() {

@@ -736,6 +736,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   std::vector<std::unique_ptr<C3DMoveList>> m_DealLists;
   std::vector<std::unique_ptr<C3DMove>> m_DealMoves;
   int32_t m_DealerValuePos[2] = {};
+  // The dealer's value box as the script makes it; a longer text widens it away from his cards.
+  int32_t m_DealerValueSize[2] = {};
   int32_t m_HandoutSpots[KAVO_NUM_SEATS][KAVO_HANDOUT_SPOTS][2] = {};
   // The side-bet table's bet spot and hand-out point of each seat in the current view.
   int32_t m_SideBetSpots[KAVO_NUM_SEATS][2] = {};
@@ -866,6 +868,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // A text of the table's dialog (a hand's value, a seat's cash), cut to the control's own buffer
   // and drawn anew in the next frame when it changed.
   void WriteShownText(int32_t control, const char* text);
+  // The dealer's value box wide enough for its text, its edge by his cards where it stands.
+  void FitDealerValue(CControlBase& box, const char* text);
   // The dealer's words above his place for a few seconds (the table's tick takes them away).
   void ShowDealerSays(const char* text);
   void AgeDealerSays();
@@ -997,6 +1001,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The animation whose steps m_AnimStage counts; a number set elsewhere starts at stage 0.
   int32_t m_AnimSeen = 0;
   int32_t m_AnimStage = 0;
+  // A bust or a paid natural stays on the table until then before its cards are taken.
+  uint32_t m_HandReadEnd = 0;
   SChipRun m_ChipRuns[CHIPRUNS];
   // A flight of a step without a result could not be set up.
   int32_t m_ChipFlightFailed = 0;

@@ -470,14 +470,10 @@ void CBlackJackClientTable::ShowSeatHandValue(int32_t seat) {
 }
 
 void CBlackJackClientTable::FollowDealerCards(int32_t) {
-  CControlBase* text = m_MainDialog.GetCtrl(kValueDealer);
-  if (!text) return;
   // The text stands beside the dealer's first card and his further cards lie away from it: it
   // keeps the place the view gave it however many he draws.
-  int32_t x = 0, y = 0;
-  text->GetPos(x, y);
-  if (x == m_DealerValuePos[0] && y == m_DealerValuePos[1]) return;
-  text->Validate();  // the old place is drawn again without it
-  text->SetPos(m_DealerValuePos[0], m_DealerValuePos[1]);
-  text->Validate();
+  if (CControlBase* text = m_MainDialog.GetCtrl(kValueDealer)) {
+    const char* shown = text->GetTextBuffer(0);
+    FitDealerValue(*text, shown ? shown : "");
+  }
 }

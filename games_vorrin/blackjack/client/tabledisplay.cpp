@@ -14,6 +14,7 @@
 #include "common/widgets/forfundlg.h"
 #include "common/options/optionsdlg.h"
 #include "ostrel/controls/progress.h"
+#include "ostrel/graphics/font.h"
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/sound/samplecontainer.h"
 #include "ostrel/system/globals.h"
@@ -24,6 +25,8 @@ constexpr int32_t kTimeoutMeter = 132;
 constexpr int32_t kValueFirst = 159;  // 159 + seat, 164 the dealer, 165 + seat, 170 + seat
 constexpr int32_t kValueCount = 16;
 constexpr int32_t kDealerValue = 164;
+// Room beside a value's text inside its box.
+constexpr int32_t kValueTextPad = 4;
 // Buttons of the action dialog and of the table's dialogs.
 constexpr int32_t kHit = 155, kStand = 156, kSplit = 157, kDouble = 158;
 constexpr int32_t kRepeatBets = 190;
@@ -142,9 +145,28 @@ void CBlackJackClientTable::WriteShownText(int32_t control, const char* text) {
   cut.resize(std::min(cut.size(), static_cast<size_t>(size - 1)));
   if (cut == buffer) return;
   snprintf(buffer, static_cast<size_t>(size), "%s", cut.c_str());
+  if (control == kDealerValue) FitDealerValue(*box, buffer);
   box->FormatText();
   // Writing the buffer does not mark the control for the next frame's drawing; Validate does.
   box->Validate();
+}
+
+void CBlackJackClientTable::FitDealerValue(CControlBase& box, const char* text) {
+  if (m_DealerValueSize[0] <= 0) return;
+  CFont* font = box.GetLook().m_pFont;
+  const int32_t needed = font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) + kValueTextPad : 0;
+  const int32_t width = std::max(m_DealerValueSize[0], needed);
+  // His cards lie right of the view's box: a longer text grows it to the left ("Blackjack" was
+  // cut off where his first card begins).
+  const int32_t x = m_DealerValuePos[0] + m_DealerValueSize[0] - width, y = m_DealerValuePos[1];
+  int32_t atX = 0, atY = 0, w = 0, h = 0;
+  box.GetPos(atX, atY);
+  box.GetSize(w, h);
+  if (atX == x && atY == y && w == width) return;
+  box.Validate();  // the old place is drawn again without it
+  box.SetPos(x, y);
+  box.SetSize(width, m_DealerValueSize[1]);
+  box.Validate();
 }
 
 void CBlackJackClientTable::SpeakValue(int32_t first, int32_t second) {
@@ -205,7 +227,7 @@ void CBlackJackClientTable::ClearValueTexts() {
   for (int32_t control = kValueFirst; control < kValueFirst + kValueCount; ++control) WriteShownText(control, "");
   // The dealer's text stands at the place the view gave it (the last of a view's 16 places, not
   // the dealer's hand position).
-  if (CControlBase* dealer = m_MainDialog.GetCtrl(kDealerValue)) dealer->SetPos(m_DealerValuePos[0], m_DealerValuePos[1]);
+  if (CControlBase* dealer = m_MainDialog.GetCtrl(kDealerValue)) FitDealerValue(*dealer, "");
 }
 
 void CBlackJackClientTable::ShowValueTexts(int32_t on) {
