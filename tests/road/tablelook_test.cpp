@@ -36,6 +36,13 @@ bool BettingOpen() {
   return KavoRoadSeatCash() >= 0 && state != -1 && state != XGUI_DISABLED;
 }
 
+// A chip on the own bet spot at the regular table, then DEAL.
+void BetAndDeal(CAutopilot& pilot, int32_t chip) {
+  KavoRoadClickEnabled(pilot, PANEL_SECTION_CHIPS, chip);
+  KavoRoadClickSpot(pilot, 1020, false);
+  KavoRoadClickEnabled(pilot, PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+}
+
 // Leaves the table by "Leave" once betting is open, and the casino from the lobby.
 void LeaveAndQuit(CAutopilot& pilot) {
   pilot.When(BettingOpen, [] {}, "betting, nothing on the table")
@@ -121,9 +128,7 @@ TEST_F(TableLookPlate, TheNamePlateIsDrawnAnewWithEveryStakeAsItIsPlaced) {
   const std::vector<int32_t> cards{C5, C6, C9, C8, C9,                // 11 doubled with 9: 20 against 17
                                    C8, C8 + kSuit, C6, T, C3, C2, K};  // 8s split: 11 and 10 against 6, 10, K
   Pilot().When(BettingOpen, [&cards] { ASSERT_TRUE(KavoRoadDeal(cards)); }, "seated, the shoe set");
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
-  KavoRoadClickSpot(Pilot(), 1020, false);
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  BetAndDeal(Pilot(), KAVOROAD_CHIP25);
   KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_DOUBLE);
   Pilot().When([] { return !BettingOpen(); }, [] {}, "the double's round under way");
   Pilot().When(BettingOpen, [] {}, "betting again");
@@ -209,15 +214,11 @@ TEST_F(TableLookHold, ABustAndAPaidNaturalStayLongEnoughToRead) {
                                    A, K, C9, C7};     // a natural against 16
   Pilot().When(BettingOpen, [&cards] { ASSERT_TRUE(KavoRoadDeal(cards)); }, "seated, the shoe set");
   Pilot().When([] { return true; }, [this] { Expect(3, "BUST"); }, "the bust to watch");
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
-  KavoRoadClickSpot(Pilot(), 1020, false);
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  BetAndDeal(Pilot(), KAVOROAD_CHIP25);
   KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_HIT);
   Pilot().When([] { return !BettingOpen(); }, [] {}, "the bust's round under way");
   Pilot().When(BettingOpen, [this] { Expect(2, "Blackjack"); }, "betting again, the natural to watch");
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
-  KavoRoadClickSpot(Pilot(), 1020, false);
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  BetAndDeal(Pilot(), KAVOROAD_CHIP25);
   Pilot().When([] { return !BettingOpen(); }, [] {}, "the natural's round under way");
   LeaveAndQuit(Pilot());
   EXPECT_EQ(RunMain(), 1);
@@ -265,9 +266,7 @@ TEST_F(TableLookHold, TheDealersBlackjackStandsWholeBesideHisCards) {
   KavoRoadToTable(Pilot(), 1020);
   const std::vector<int32_t> cards{T, C9, K, A};
   Pilot().When(BettingOpen, [&cards] { ASSERT_TRUE(KavoRoadDeal(cards)); }, "seated, the shoe set");
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
-  KavoRoadClickSpot(Pilot(), 1020, false);
-  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  BetAndDeal(Pilot(), KAVOROAD_CHIP25);
   Pilot().When([] { return !BettingOpen(); }, [] {}, "the round under way");
   LeaveAndQuit(Pilot());
   EXPECT_EQ(RunMain(), 1);
