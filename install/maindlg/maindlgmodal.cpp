@@ -48,6 +48,9 @@ int32_t BInstallerMainDlg::OpenModal(const char* title, const char* text, int32_
   }
   BShowControlText(*modal, MODAL_TEXT, text);
   BShowControlText(*modal, MODAL_TITLE, title);
+  // The bar's window is not the main window: hidden with it, or its edge shows above the message.
+  // The display timer shows it again once the message has gone, while work still runs.
+  if (m_pProgress) BShowControl(*m_pProgress, PROGRESS_BAR, false);
   m_pModal = std::move(modal);
   m_ModalId = id;
   return 1;

@@ -187,10 +187,9 @@ bool CCommNode::Register(CLList& nodes) {
 }
 
 void CCommNode::Unregister() {
+  CCommNodeIndex::Forget(this);
   CLList* nodes = xCommNodeList(0);
-  if (!nodes) return;
-  CCommNodeIndex::Of(nodes).Remove(this);
-  xCommRemoveFromList(nodes, this);
+  if (nodes) xCommRemoveFromList(nodes, this);
 }
 
 // Unregisters from every link, including one that stopped accepting nodes after the node was
@@ -300,21 +299,30 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
 // Each receiving node copies the payload once, straight from the sender's data: no packet is built
 // to be read back, the header it would carry being the receiver's own id and name and the
 // sender's type and session index at that moment. Only the nodes of the sender's id and name are
-// looked at, found through the registry's index in the registry's order.
+// looked at, found through the registry's index in the registry's order; the node keeps what it
+// found until the index changes.
 void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
   CLList* nodes = xCommNodeList(0);
   if (!nodes || !m_pName) return;
   const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
-  const std::vector<CCommNode*>& peers = index.Find(m_NodeId, m_pName);
+  const uint64_t generation = CCommNodeIndex::Generation();
+  if (m_PeersGeneration != generation) {
+    m_pPeers = &index.Find(m_NodeId, m_pName);
+    m_PeersGeneration = generation;
+  }
+  const std::vector<CCommNode*>& peers = *m_pPeers;
   if (peers.empty() || (peers.size() == 1 && peers.front() == this)) return;
   // What the packet would have carried, fixed before any receive hook runs.
   const uint32_t senderType = m_NodeType, session = m_SessionIndex;
   bool fits = false;
-  // Receive hooks may exit nodes while the walk goes on.
+  // Receive hooks may exit or rename nodes while the walk goes on; until one does, every node of
+  // the snapshot is still registered under this id and name.
   for (void* p : CCommSnapshot(peers)) {
     auto* other = static_cast<CCommNode*>(p);
-    if (other == this || !index.Holds(other)) continue;
-    if (other->GetId() != m_NodeId || !m_pName || !other->GetName() || std::strcmp(other->GetName(), m_pName) != 0)
+    if (other == this) continue;
+    if (CCommNodeIndex::Generation() != generation &&
+        (!index.Holds(other) || other->GetId() != m_NodeId || !m_pName || !other->GetName() ||
+         std::strcmp(other->GetName(), m_pName) != 0))
       continue;
     if (!DeliversTo(*this, *other)) continue;
     // Nothing goes to a node that the whole packet could not reach.
@@ -337,22 +345,37 @@ int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
 
 // ---- receiving ----
 
+namespace {
+// A queue that held a burst gives its room back once it runs empty.
+constexpr size_t kKeptQueueRoom = 1024;
+}  // namespace
+
 SCommNodePacket* CCommNode::FirstWaiting() const {
-  CNode* head = m_RecvQue.HeadNode();
-  return head ? static_cast<SCommNodePacket*>(head->m_pData) : nullptr;
+  return m_FirstWaiting < m_Waiting.size() ? const_cast<SCommNodePacket*>(&m_Waiting[m_FirstWaiting]) : nullptr;
 }
 
-SCommNodePacket* CCommNode::TakeFirst() {
-  SCommNodePacket* first = FirstWaiting();
-  if (first) xCommRemoveFromList(&m_RecvQue, first);
-  return first;
+bool CCommNode::TakeFirst(SCommNodePacket& packet) {
+  const SCommNodePacket* first = FirstWaiting();
+  if (!first) return false;
+  packet = *first;
+  TakeWaiting(0);
+  return true;
+}
+
+void CCommNode::TakeWaiting(size_t n) {
+  if (n == 0)
+    ++m_FirstWaiting;
+  else
+    m_Waiting.erase(m_Waiting.begin() + static_cast<std::ptrdiff_t>(m_FirstWaiting + n));
+  if (m_FirstWaiting < m_Waiting.size()) return;
+  m_Waiting.clear();
+  m_FirstWaiting = 0;
+  if (m_Waiting.capacity() > kKeptQueueRoom) std::vector<SCommNodePacket>().swap(m_Waiting);
 }
 
 void CCommNode::FreeWaiting() {
-  while (SCommNodePacket* entry = TakeFirst()) {
-    xFree(entry->m_pData);
-    delete entry;
-  }
+  SCommNodePacket entry;
+  while (TakeFirst(entry)) xFree(entry.m_pData);
 }
 
 int32_t CCommNode::IsDataAvailable() const {
@@ -378,11 +401,10 @@ int32_t CCommNode::ImportRecord(const SCommNodePacket& packet) {
 int32_t CCommNode::RecvKCBLPacket() {
   m_RecvKCBL.Free();
   if (!MayTake()) return 0;
-  SCommNodePacket* entry = TakeFirst();
-  if (!entry) return 0;
-  const int32_t ok = ImportRecord(*entry);
-  xFree(entry->m_pData);
-  delete entry;
+  SCommNodePacket entry;
+  if (!TakeFirst(entry)) return 0;
+  const int32_t ok = ImportRecord(entry);
+  xFree(entry.m_pData);
   m_RecordHeld = ok;
   return ok;
 }
@@ -390,13 +412,14 @@ int32_t CCommNode::RecvKCBLPacket() {
 int32_t CCommNode::RecvKCBLPacketIf(TRecordTest test, void* user) {
   m_RecvKCBL.Free();
   if (!test || !MayTake()) return 0;
-  for (CNode* node = m_RecvQue.HeadNode(); node; node = node->m_pNext) {
-    auto* entry = static_cast<SCommNodePacket*>(node->m_pData);
-    if (m_Snoop && !entry->m_Seen) break;  // the snooper has not looked at it yet
-    if (!ImportRecord(*entry) || !test(m_RecvKCBL, user)) continue;
-    xCommRemoveFromList(&m_RecvQue, entry);
-    xFree(entry->m_pData);
-    delete entry;
+  // The test may not queue or take packets on this node, but the index stays valid if it does.
+  for (size_t n = 0; m_FirstWaiting + n < m_Waiting.size(); ++n) {
+    const SCommNodePacket entry = m_Waiting[m_FirstWaiting + n];
+    if (m_Snoop && !entry.m_Seen) break;  // the snooper has not looked at it yet
+    if (!ImportRecord(entry) || !test(m_RecvKCBL, user)) continue;
+    if (m_FirstWaiting + n >= m_Waiting.size() || m_Waiting[m_FirstWaiting + n].m_pData != entry.m_pData) break;
+    TakeWaiting(n);
+    xFree(entry.m_pData);
     m_RecvKCBL.MainChunk();
     m_RecvKCBL.FirstItem();
     m_RecordHeld = 1;
@@ -428,11 +451,10 @@ void CCommNode::SnoopFreeKCBL() {
 
 int32_t CCommNode::RecvPacket(void*& data, uint32_t& size) {
   if (!MayTake()) return 0;
-  SCommNodePacket* entry = TakeFirst();
-  if (!entry) return 0;
-  data = entry->m_pData;
-  size = entry->m_Size;
-  delete entry;
+  SCommNodePacket entry;
+  if (!TakeFirst(entry)) return 0;
+  data = entry.m_pData;
+  size = entry.m_Size;
   m_RecordHeld = 1;
   return 1;
 }
@@ -459,10 +481,9 @@ void CCommNode::SnoopFree() {
 
 int32_t CCommNode::SnoopDeletePacket() {
   if (!m_Snoop) return 0;
-  SCommNodePacket* first = TakeFirst();
-  if (!first) return 0;
-  xFree(first->m_pData);
-  delete first;
+  SCommNodePacket first;
+  if (!TakeFirst(first)) return 0;
+  xFree(first.m_pData);
   return 1;
 }
 
@@ -545,14 +566,26 @@ int32_t CCommNode::QueuePayload(SCommNodeRecord& record, const void* payload, ui
       std::memset(block, 0, size);
     block[size] = 0;
   }
-  auto* entry = new (std::nothrow) SCommNodePacket{block, size, 0};
-  if (!entry || !m_RecvQue.InsertLast(entry)) {
+  if (!Enqueue(SCommNodePacket{block, size, 0})) {
     if (block != record.m_pBlock) xFree(block);
-    delete entry;
     return 0;
   }
   if (block == record.m_pBlock) record.m_pBlock = nullptr;
   return 1;
+}
+
+bool CCommNode::Enqueue(const SCommNodePacket& packet) {
+  // Room taken by packets already read is used again before the queue grows.
+  if (m_FirstWaiting && m_Waiting.size() == m_Waiting.capacity()) {
+    m_Waiting.erase(m_Waiting.begin(), m_Waiting.begin() + static_cast<std::ptrdiff_t>(m_FirstWaiting));
+    m_FirstWaiting = 0;
+  }
+  try {
+    m_Waiting.push_back(packet);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 // ---- log ("commnode.log") ----

@@ -8,7 +8,9 @@
 // m_RecvKCBL by RecvKCBLPacket and released with RecvKCBLFree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "ostrel/containers/llist.h"
 #include "ostrel/kcbl/kcbl.h"
@@ -124,7 +126,7 @@ class CCommNode : public CKCBL {
   // Hands the first waiting block (freed by the caller with xFree; a NUL follows its size bytes).
   int32_t RecvPacket(void*& data, uint32_t& size);
   void RecvFree() { m_RecordHeld = 0; }
-  int32_t NumWaitingPackets() const { return m_RecvQue.GetNumNodes(); }
+  int32_t NumWaitingPackets() const { return static_cast<int32_t>(m_Waiting.size() - m_FirstWaiting); }
 
   // ---- snooping: a second reader that sees each packet before the owner ----
   void SnoopSetSnooping(int32_t flag) { m_Snoop = flag; }
@@ -145,8 +147,10 @@ class CCommNode : public CKCBL {
  protected:
   // The first waiting packet, or null.
   SCommNodePacket* FirstWaiting() const;
-  // Unlinks the first waiting packet and hands it over.
-  SCommNodePacket* TakeFirst();
+  // Takes the first waiting packet out of the queue into packet; false when none waits.
+  bool TakeFirst(SCommNodePacket& packet);
+  // Takes the waiting packet at position n (0 is the first) out of the queue.
+  void TakeWaiting(size_t n);
   void FreeWaiting();
   // Reads a payload into m_RecvKCBL with the cursor on its first item.
   int32_t ImportRecord(const SCommNodePacket& packet);
@@ -158,7 +162,10 @@ class CCommNode : public CKCBL {
   int32_t m_NameSet = 0;
   int32_t m_IdSet = 0;
   int32_t m_Private = 1;
-  CLList m_RecvQue;
+  // The waiting packets from m_FirstWaiting on, kept by value: queueing a packet costs its
+  // payload's block and nothing else.
+  std::vector<SCommNodePacket> m_Waiting;
+  size_t m_FirstWaiting = 0;
   int32_t m_Snoop = 0;
   CLList m_CommList;
   char* m_pObjName = nullptr;
@@ -179,6 +186,10 @@ class CCommNode : public CKCBL {
   TCommNodeHook m_pRecvHook;
 
  private:
+  // The nodes of this node's id and name as the index had them at m_PeersGeneration.
+  const std::vector<CCommNode*>* m_pPeers = nullptr;
+  uint64_t m_PeersGeneration = 0;
+
   void DeliverInProcess(const void* data, uint32_t size);
   bool Register(CLList& nodes);
   void Unregister();
@@ -194,6 +205,8 @@ class CCommNode : public CKCBL {
   int32_t RefuseUnacked() const;
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
+  // false when memory runs out.
+  bool Enqueue(const SCommNodePacket& packet);
   int32_t SendOnLinks(const void* data, uint32_t size);
   void LeaveLinks();
   int32_t SetText(char*& field, const char* text, const char* what);

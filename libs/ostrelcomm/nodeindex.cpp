@@ -11,16 +11,26 @@ size_t CCommNodeIndex::SHash::operator()(const SKeyView& key) const {
   return std::hash<std::string_view>{}(key.m_Name) ^ (key.m_Id * 0x9E3779B97F4A7C15ull);
 }
 
-CCommNodeIndex& CCommNodeIndex::Of(const CLList* registry) {
+namespace {
+CCommNodeIndex& TheIndex() {
   static CCommNodeIndex s_Index;
-  if (s_Index.m_pRegistry != registry) {
-    s_Index.Clear();
-    s_Index.m_pRegistry = registry;
-  }
   return s_Index;
 }
+}  // namespace
+
+CCommNodeIndex& CCommNodeIndex::Of(const CLList* registry) {
+  CCommNodeIndex& index = TheIndex();
+  if (index.m_pRegistry != registry) {
+    index.Clear();
+    index.m_pRegistry = registry;
+  }
+  return index;
+}
+
+void CCommNodeIndex::Forget(const CCommNode* node) { TheIndex().Remove(node); }
 
 void CCommNodeIndex::Clear() {
+  ++s_Generation;
   m_Buckets.clear();
   m_Keys.clear();
 }
@@ -31,6 +41,7 @@ bool CCommNodeIndex::Add(CCommNode* node) {
   if (known != m_Keys.end() && known->second.m_Key.m_Id == node->GetId() && known->second.m_Key.m_Name == name)
     return true;
   try {
+    ++s_Generation;  // before anything changes, so that a failure half-way cannot leave it behind
     const uint64_t order = known != m_Keys.end() ? known->second.m_Order : m_NextOrder;
     SBucket& bucket = m_Buckets[SKey{node->GetId(), name}];
     // Space first, so that nothing below can fail half-way.
@@ -58,6 +69,7 @@ bool CCommNodeIndex::Add(CCommNode* node) {
 void CCommNodeIndex::Remove(const CCommNode* node) {
   const auto known = m_Keys.find(node);
   if (known == m_Keys.end()) return;
+  ++s_Generation;
   const SPlace place = std::move(known->second);
   m_Keys.erase(known);
   Unlink(node, place);

@@ -19,6 +19,10 @@ class CCommNodeIndex {
   // The process's index of the registry list (the one in glb). A registry list other than the one
   // it was kept for (the old one deleted, a new one made) starts it empty.
   static CCommNodeIndex& Of(const CLList* registry);
+  // Takes the node out of the index whichever registry it was kept for: a node that leaves while
+  // the process has no registry (or another one) must not stay behind, where a list made later
+  // at the same address would find it.
+  static void Forget(const CCommNode* node);
 
   // false when memory runs out (nothing changes then). A node already indexed is moved to its
   // current id and name and keeps its place in the order.
@@ -28,6 +32,10 @@ class CCommNodeIndex {
   // The nodes of that id and name in the registry's order; empty when there are none.
   const std::vector<CCommNode*>& Find(uint32_t id, std::string_view name) const;
   size_t Size() const { return m_Keys.size(); }
+  // Changes whenever a node is added, moved or removed, in any index. While it stays the same,
+  // every node held stays held under the same id and name, and a vector that Find handed out
+  // stays valid with the same nodes.
+  static uint64_t Generation() { return s_Generation; }
 
  private:
   struct SKey {
@@ -62,6 +70,7 @@ class CCommNodeIndex {
   void Unlink(const CCommNode* node, const SPlace& place);
   void Clear();
 
+  static inline uint64_t s_Generation = 1;
   const CLList* m_pRegistry = nullptr;
   uint64_t m_NextOrder = 0;
   std::unordered_map<SKey, SBucket, SHash, SEqual> m_Buckets;

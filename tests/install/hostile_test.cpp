@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <vector>
@@ -260,9 +261,14 @@ TEST_F(InstallHostileTest, AKilledExtractionLeavesTheWholeOldOrTheWholeNewPackag
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   int endedOld = 0, endedNew = 0, killed = 0;
-  for (int k = 0; k < kKills; ++k) {
+  // The kills spread over the extraction as first timed; a loaded machine runs it slower or faster
+  // later, so past the planned kills the spread moves until they fell on both sides of the commit.
+  int64_t spread = std::max<int64_t>(took.count() * 6 / 5, 1);
+  const auto enough = [&] { return killed >= kKills / 2 && endedOld > 0 && endedNew > 0; };
+  for (int k = 0; k < kKills || (!enough() && k < kKills * 6); ++k) {
+    if (k >= kKills) spread = endedNew == 0 ? spread * 2 : std::max<int64_t>(spread * 3 / 4, 1);
     oldFiles();
-    const std::chrono::microseconds delay(std::uniform_int_distribution<int64_t>(0, took.count() * 6 / 5)(random));
+    const std::chrono::microseconds delay(std::uniform_int_distribution<int64_t>(0, spread)(random));
     const int status = extract(delay, true);
     killed += WIFSIGNALED(status);
     // The next start.

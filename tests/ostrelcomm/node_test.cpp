@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/base/types.h"
@@ -12,6 +14,7 @@
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtext.h"
+#include "ostrelcomm/nodeindex.h"
 #include "commfixture.h"
 #include "support/tempdir.h"
 
@@ -112,6 +115,29 @@ TEST_F(NodeTest, QueueKeepsOrder) {
   EXPECT_FALSE(Take(server));
 }
 
+// Sends and takes interleaved in runs that leave the queue part read while it grows past its
+// room, drains it after a burst and fills it again: order and count follow a plain deque.
+TEST_F(NodeTest, QueueKeepsOrderWhileGrowingPartReadAndAfterBursts) {
+  SNode client(CNODE_CLIENT);
+  SNode server(CNODE_SERVER);
+  std::deque<std::string> expected;
+  int next = 0;
+  // packets to send, then packets to take
+  const std::pair<int, int> runs[] = {{3, 1}, {5, 2}, {40, 7}, {1, 30}, {2000, 1999}, {7, 10}, {3000, 0}, {1, 3008}};
+  for (const auto& [sends, takes] : runs) {
+    for (int i = 0; i < sends; ++i, ++next) {
+      expected.push_back(std::to_string(next));
+      ASSERT_EQ(Send(client, expected.back().c_str()), 1);
+    }
+    for (int i = 0; i < takes; ++i) {
+      ASSERT_EQ(Take(server), expected.front()) << "after " << next << " sent";
+      expected.pop_front();
+    }
+    ASSERT_EQ(server.NumWaitingPackets(), static_cast<int32_t>(expected.size()));
+  }
+  EXPECT_FALSE(Take(server));
+}
+
 TEST_F(NodeTest, HeldRecordHidesTheQueueUntilFreed) {
   SNode client(CNODE_CLIENT);
   SNode server(CNODE_SERVER);
@@ -185,6 +211,26 @@ TEST_F(NodeTest, ExitForgetsTheNameAndLeavesTheRegistry) {
   EXPECT_EQ(server.InitCommNode(CNODE_SERVER), 1);
   Send(client, "y");
   EXPECT_EQ(Take(server), "y");
+}
+
+// A node whose owner ends it while the process has no registry (the globals replaced first, as a
+// process or a test that tears down in that order does) leaves the index all the same: a registry
+// made later at the same address must not hand its packets to the dead node.
+TEST_F(NodeTest, ANodeEndedWhileTheProcessHasNoRegistryLeavesTheIndex) {
+  SNode client(CNODE_CLIENT);
+  auto ended = std::make_unique<SNode>(CNODE_SERVER);
+  const CCommNode* const address = ended.get();
+  ASSERT_EQ(Send(client, "x"), 1);
+  ASSERT_EQ(Take(*ended), "x");
+  CLList* nodes = xCommNodeList(0);
+  ASSERT_TRUE(CCommNodeIndex::Of(nodes).Holds(address));
+  glb->m_pNodeList = nullptr;
+  ended.reset();
+  glb->m_pNodeList = nodes;
+  nodes->DeleteItem(const_cast<CCommNode*>(address));  // the list cannot know; the index must
+  EXPECT_FALSE(CCommNodeIndex::Of(nodes).Holds(address));
+  EXPECT_EQ(Send(client, "y"), 1);
+  EXPECT_EQ(Registered(), 1);
 }
 
 // ---- names ----
@@ -404,6 +450,43 @@ TEST_F(NodeTest, ReceiversInRegistryOrderAndRenamedNodesFoundUnderTheirNewNames)
   ASSERT_EQ(Send(client, "4"), 1);
   EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a, &b, &d}));
   EXPECT_EQ(Registered(), 4);
+}
+
+// A receiver renamed by a receive hook while a send walks its receivers is passed over; later sends
+// and a sender that changes its own name find the receivers as they stand.
+namespace {
+CCommNode* g_pToRename = nullptr;
+int32_t HookRenameAnother(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver) {
+  if (g_pToRename) EXPECT_EQ(std::exchange(g_pToRename, nullptr)->SetName("Elsewhere"), 1);
+  return HookNoteReached(node, data, size, deliver);
+}
+}  // namespace
+
+TEST_F(NodeTest, ReceiversRenamedDuringASendAndSendersRenamedBetweenSends) {
+  SNode client(CNODE_CLIENT, "Table", 0);
+  SNode a(CNODE_SERVER, "Table", 0);
+  SNode b(CNODE_SERVER, "Table", 0);
+  SNode e(CNODE_SERVER, "Elsewhere", 0);
+  a.SetPacketCallbackRecv(HookRenameAnother);
+  for (SNode* n : {&b, &e}) n->SetPacketCallbackRecv(HookNoteReached);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "0"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a, &b}));
+  g_pToRename = &b;
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "1"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a})) << "renamed before its turn";
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "2"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&a}));
+  ASSERT_EQ(client.SetName("Elsewhere"), 1);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "3"), 1);
+  EXPECT_EQ(g_Reached, (std::vector<const CCommNode*>{&b, &e}));
+  ASSERT_EQ(client.SetId(4), 1);
+  g_Reached.clear();
+  ASSERT_EQ(Send(client, "4"), 1);
+  EXPECT_TRUE(g_Reached.empty());
 }
 
 // ---- incoming packets ----
@@ -675,8 +758,10 @@ TEST_F(NodeTest, MalformedRecordIsDroppedAndNothingHeld) {
 // the node's other reader; a packet that cannot be read is nobody's and is left too.
 TEST_F(NodeTest, ARecordTakenByItsTestLeavesTheOthersInOrder) {
   SNode server(CNODE_SERVER);
-  for (const char* text : {"Lobby = 1\n", "Bad\x01 = 2\n", "Mine = 3\n", "Lobby = 4\n", "Mine = 5\n"})
+  // One packet read before the others: the queue does not start at its first slot.
+  for (const char* text : {"Read = 0\n", "Lobby = 1\n", "Bad\x01 = 2\n", "Mine = 3\n", "Lobby = 4\n", "Mine = 5\n"})
     Deliver(server, text);
+  ASSERT_EQ(Take(server), "Read = 0\n");
   const auto mine = [](CKCBL& record, void*) { return record.FindItem("Mine") != 0; };
   ASSERT_EQ(server.RecvKCBLPacketIf(mine, nullptr), 1);
   int32_t value = 0;

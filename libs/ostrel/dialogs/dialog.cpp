@@ -160,9 +160,22 @@ int32_t CDialog::ReadTitlebarAndFrame(CResData* res) {
   return 1;
 }
 
-void CDialog::Place(TGuiCtrl* record, CControlBase* parent) {
-  m_Records.push_back(record);
-  CControlBase* c = record->m_pCntrl;
+void CDialog::DeleteNewRecord::operator()(TGuiCtrl* record) const {
+  delete record->m_pCntrl;
+  delete record;
+}
+
+CDialog::NewRecord CDialog::MakeRecord(int32_t type, int32_t id, CControlBase* control) {
+  std::unique_ptr<CControlBase> owned(control);
+  NewRecord record(new TGuiCtrl{type, id, control});
+  owned.release();
+  return record;
+}
+
+void CDialog::Place(NewRecord record, CControlBase* parent) {
+  // Out of memory here leaves the record with the caller's pointer, which frees it.
+  m_Records.push_back(record.get());
+  CControlBase* c = record.release()->m_pCntrl;
   if (!parent)
     AddCntrl(c, ADDCNTRL_LAST);
   else if (DialogAddEntry(parent, c, nullptr))
@@ -192,9 +205,9 @@ int32_t CDialog::GetCntrl(CResData* res, CControlBase* parent) {
       xprintf("Unable to get the create data for \"%s\"", name);
       return 0;
     }
-    auto* st = new CStatic;
-    st->Create(text, r[0], r[1], r[2], r[3], f);
-    Place(new TGuiCtrl{GUICTRL_STATIC, ctrlId, st}, parent);
+    NewRecord record = MakeRecord(GUICTRL_STATIC, ctrlId, new CStatic);
+    static_cast<CStatic*>(record->m_pCntrl)->Create(text, r[0], r[1], r[2], r[3], f);
+    Place(std::move(record), parent);
     return 1;
   }
   if (xStrcmp(keyword, "{") != 0 || res->GetNumStrings() < 1) return 1;
@@ -211,31 +224,20 @@ int32_t CDialog::GetCntrl(CResData* res, CControlBase* parent) {
     xprintf("Unable to get the cntrl create data for \"%s\"", name);
     return 0;
   }
-  auto* record = new TGuiCtrl{kind->m_Type, ctrlId, DialogNewControl(kind->m_Type)};
-  if (!res->EnterChunk()) {
-    delete record->m_pCntrl;
-    delete record;
-    return 0;
-  }
+  NewRecord record = MakeRecord(kind->m_Type, ctrlId, DialogNewControl(kind->m_Type));
+  if (!res->EnterChunk()) return 0;
   res->FirstItem();
   int32_t ok = ReadControl(res, kind->m_Type, name, record->m_pCntrl);
   if (ok && kind->m_Type != GUICTRL_GROUPBOX) ok = GetCommon(res, record->m_pCntrl, name, kind->m_Kind);
   if (ok) ok = ReadKindParts(res, kind->m_Type, name, record->m_pCntrl);
   if (ok && DialogIsParentKind(kind->m_Type)) {
     // The parent goes first so that its children follow it in the window.
-    Place(record, parent);
-    record = nullptr;
+    Place(std::move(record), parent);
     ok = ReadChildren(res, m_Records.back()->m_pCntrl);
   }
   res->ExitChunk();
-  if (!ok) {
-    if (record) {
-      delete record->m_pCntrl;
-      delete record;
-    }
-    return 0;
-  }
-  if (record) Place(record, parent);
+  if (!ok) return 0;
+  if (record) Place(std::move(record), parent);
   return 1;
 }
 

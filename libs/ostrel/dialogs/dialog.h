@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ostrel/controls/guitypes.h"
@@ -91,7 +92,14 @@ class CDialog : public CWindow {
   void FreeRecordsFrom(size_t from);
   // The record and its control, unless the control is a list's entry; the list stays as it is.
   void DeleteRecord(TGuiCtrl* record);
-  void Place(TGuiCtrl* record, CControlBase* parent);
+  // A record being read: freed with its control unless placed, so running out of memory while
+  // reading a window leaks nothing.
+  struct DeleteNewRecord {
+    void operator()(TGuiCtrl* record) const;
+  };
+  using NewRecord = std::unique_ptr<TGuiCtrl, DeleteNewRecord>;
+  static NewRecord MakeRecord(int32_t type, int32_t id, CControlBase* control);
+  void Place(NewRecord record, CControlBase* parent);
 
   std::vector<TGuiCtrl*> m_Records;
   // Entries of lists and combo boxes: theirs to delete, not ours.

@@ -49,23 +49,12 @@ mode_t ModeFor(const std::string& target) {
   return stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
 }
 
-// The file's data on the disk; with commit, the file system's journal too (fdatasync).
-bool Durable(const std::string& file, bool commit) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = commit ? fdatasync(fd) == 0
-                         : sync_file_range(fd, 0, 0,
-                                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                               SYNC_FILE_RANGE_WAIT_AFTER) == 0;
-  return close(fd) == 0 && ok;
-}
-
-// A temporary file that was written and made durable: the journal's own, before it stands.
-bool WriteDurable(const std::string& pattern, const std::string& text, std::string& written) {
+// The journal, whole under a temporary name before it takes its own.
+bool WriteWhole(const std::string& pattern, const std::string& text, std::string& written) {
   std::string name = pattern;
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = WriteAll(fd, text.data(), text.size()) && fdatasync(fd) == 0;
+  const bool ok = WriteAll(fd, text.data(), text.size());
   if (close(fd) != 0 || !ok) {
     unlink(name.c_str());
     return false;
@@ -149,7 +138,7 @@ bool CPlatformReplacingSet::WriteJournal() const {
   std::string text;
   for (const SStaged& s : m_Staged) text += s.m_Temp + "\t" + s.m_Target + "\n";
   std::string written;
-  if (!WriteDurable(m_Journal + kTempMark + "XXXXXX", text, written)) return false;
+  if (!WriteWhole(m_Journal + kTempMark + "XXXXXX", text, written)) return false;
   if (rename(written.c_str(), m_Journal.c_str()) == 0) return true;
   unlink(written.c_str());
   return false;
@@ -159,15 +148,10 @@ int32_t CPlatformReplacingSet::Commit() {
   // A set an earlier run left standing is finished before this one takes the journal's name.
   PlatformFinishReplacing(m_Journal.c_str());
   if (m_Staged.empty()) return 1;
-  // All on the disk first. Each file's data is written and waited for; then one commit of the
-  // file system's journal, which is one for the whole file system, carries where every one of
-  // them lies (a commit for each file costs a journal write each: seconds for a few thousand).
-  for (size_t i = 0; i < m_Staged.size(); ++i) {
-    if (!Durable(m_Staged[i].m_Temp, i + 1 == m_Staged.size())) {
-      Abandon();
-      return 0;
-    }
-  }
+  // Every staged file is whole before the journal names it, and the journal stands before the
+  // first rename: a process killed at any point leaves the old set or, once the journal is
+  // followed, the new one. The disk is not waited for (tar does not wait either; waiting doubled
+  // an install): what a power cut damages, the next start's check of every file's CRC fetches again.
   if (!WriteJournal()) {
     Abandon();
     return 0;

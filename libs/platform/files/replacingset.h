@@ -1,6 +1,6 @@
 // Files replaced together, as one: each new file is first written beside its target, and only
-// once every one of them is written and on the disk does a journal name them all, after which they
-// are renamed over their targets. A run cut off before the journal leaves every target as it was
+// once every one of them is written whole does a journal name them all, after which they are
+// renamed over their targets. A run cut off before the journal leaves every target as it was
 // (the files beside them are leftovers, "<target>.tmp-XXXXXX"); one cut off after it is finished
 // by PlatformFinishReplacing at the next start, so that every target is new. Either way no set is
 // ever found half old and half new once that has run.
@@ -26,8 +26,8 @@ class CPlatformReplacingSet {
   // The n bytes written beside path; 1, or 0 when they cannot be (nothing of it stays), or when
   // path names a folder, a file that may not be written, or a file staged before.
   int32_t Stage(const char* path, const void* data, uint32_t n);
-  // Every staged file over its target. 1 when all replaced theirs; 0 when the set could not be
-  // made durable (every target as it was) or a rename failed once the journal stood (the journal
+  // Every staged file over its target. 1 when all replaced theirs; 0 when the journal could not
+  // be written (every target as it was) or a rename failed once the journal stood (the journal
   // stays for the next start to finish).
   int32_t Commit();
   // The staged files deleted; every target stays as it was.

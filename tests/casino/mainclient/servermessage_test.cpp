@@ -334,12 +334,16 @@ class RawHookOverLoopback : public LobbyServerMessage {
     ASSERT_TRUE(m_Hosted.Order("raw " + Hex(payload)));
     Serve();
   }
-  // The raw packets the fake received from the client, as hex.
-  std::vector<std::string> RawReceived() {
-    Serve();
+  // The raw packets the fake received from the client, as hex, once at least count are in (the
+  // client answers a ping while the probe's answer may already be on its way back).
+  std::vector<std::string> RawReceived(size_t count = 0) {
     std::vector<std::string> raw;
-    for (const std::string& line : m_Hosted.Events())
-      if (line.rfind("raw ", 0) == 0) raw.push_back(line.substr(4));
+    for (int pass = 0; pass < 200 && (pass == 0 || raw.size() < count); ++pass) {
+      Serve();
+      raw.clear();
+      for (const std::string& line : m_Hosted.Events())
+        if (line.rfind("raw ", 0) == 0) raw.push_back(line.substr(4));
+    }
     return raw;
   }
 };
@@ -347,11 +351,13 @@ class RawHookOverLoopback : public LobbyServerMessage {
 TEST_F(RawHookOverLoopback, ExactlyPingIsAnsweredAndTheMessagesAreStored) {
   const size_t before = RawReceived().size();
   Raw("Ping\0"s);
-  std::vector<std::string> raw = RawReceived();
+  std::vector<std::string> raw = RawReceived(before + 1);
   ASSERT_EQ(raw.size(), before + 1);
   EXPECT_EQ(raw.back(), Hex("Ping\0"s));
-  for (const std::string& other : {"Pong\0"s, "Ping"s, "Pin\0\0"s, "PingPong\0"s}) Raw(other);
-  EXPECT_EQ(RawReceived().size(), before + 1) << "only the exact ping is answered";
+  // The near misses, then a ping whose answer shows that everything before it was answered or not.
+  for (const std::string& other : {"Pong\0"s, "Ping"s, "Pin\0\0"s, "PingPong\0"s, "Ping\0"s}) Raw(other);
+  RawReceived(before + 2);
+  EXPECT_EQ(RawReceived().size(), before + 2) << "only the exact ping is answered";
 
   Raw("Msg\x01" "42\x01Welcome\x01Tonight\\ndouble points\x01" "AURL:https://www.vorrin.example/\x01\x03"s);
   EXPECT_EQ(Msg().m_MessageId, 42u);

@@ -124,4 +124,37 @@ TEST_F(FirstStart, TheListTakesClicksAndTheBackgroundDownloadShowsItsProgress) {
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), 0u)
       << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
 }
+// A question over the window while the packages still come down: nothing of the progress bar shows
+// around it, and the bar is back once it is answered.
+TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
+  PastTheWelcome();
+  ASSERT_NE(ControlState(PROGRESS_WINDOW, PROGRESS_BAR), XGUI_HIDDEN);
+  CControlBase* bar = SectionControl(PROGRESS_WINDOW, PROGRESS_BAR);
+  ASSERT_NE(bar, nullptr);
+  const CRect barRect = bar->ScreenRect();
+  int32_t looked = 0, painted = 0;
+  const auto look = [&](CDialog& question) {
+    const CRect q = question.GetRect();
+    const uint32_t background = Display().Pixel(kBackgroundX, kBackgroundY);
+    for (int32_t y = barRect.top - kFrame; y <= barRect.bottom + kFrame; ++y)
+      for (int32_t x = barRect.left - kFrame; x <= barRect.right + kFrame; ++x) {
+        if (x >= q.left && x <= q.right && y >= q.top && y <= q.bottom) continue;
+        ++looked;
+        painted += Display().Pixel(x, y) != background;
+      }
+  };
+  // Looked at a few passes after the question came, once it has been drawn.
+  Autopilot()
+      .Press(MAIN_WINDOW, MAIN_CANCEL)
+      .Do(QUIT_IDLE_DIALOG, [](CDialog&) {}, "drawn")
+      .Do(QUIT_IDLE_DIALOG, [](CDialog&) {}, "drawn again")
+      .Do(QUIT_IDLE_DIALOG, look, "look")
+      .Press(QUIT_IDLE_DIALOG, MAIN_CANCEL);
+  Run([&] { return Autopilot().ScriptDone(); });
+  ASSERT_TRUE(Autopilot().ScriptDone());
+  EXPECT_GT(looked, 20);
+  EXPECT_EQ(painted, 0) << "pixels of the progress bar around the question";
+  Run([&] { return ControlState(PROGRESS_WINDOW, PROGRESS_BAR) != XGUI_HIDDEN; });
+  EXPECT_NE(ControlState(PROGRESS_WINDOW, PROGRESS_BAR), XGUI_HIDDEN) << "the bar is back";
+}
 }  // namespace

@@ -60,6 +60,10 @@ TEST_F(Uninstaller, RemovesWhatIsLoggedAndListedAndNothingElse) {
   for (const char* name : {"casino", "xrs/mc_main.xrs", "games/blackjack.bin", "keep.txt", "inside.txt"})
     m_Folder.Write(name, "x");
   fs::create_symlink(fs::path(m_Folder.Path()).parent_path(), m_Folder.File("up"));
+  // The game's package is a link to a file outside the folder (whatever the build staged there).
+  fs::remove(m_Folder.File("modules/Blackjack.bos"));
+  fs::create_directories(m_Folder.File("modules"));
+  fs::create_symlink(beside, m_Folder.File("modules/Blackjack.bos"));
   // The module list the installer kept: one game added after the set-up.
   CFVModuleHandler list;
   ASSERT_EQ(list.AddModule("Blackjack", "", "game", "modules/Blackjack.bos", 1, 1, 1, 0), 1);
@@ -84,8 +88,8 @@ TEST_F(Uninstaller, RemovesWhatIsLoggedAndListedAndNothingElse) {
   EXPECT_FALSE(fs::exists(m_UserMenu + "/Vorrin Casino.desktop"));
   EXPECT_TRUE(fs::exists(m_Elsewhere + "/Stray.desktop"));
   EXPECT_EQ(result.m_Shortcuts, 1);
-  // Three names that leave the folder, the stray entry, and the game's package, which in this
-  // folder is a link into the build's own folder.
+  // Three names that leave the folder, the stray entry, and the game's package, a link that leaves
+  // it.
   EXPECT_EQ(result.m_Refused, 5);
   EXPECT_EQ(m_Slept, 0u);
   fs::remove(beside);

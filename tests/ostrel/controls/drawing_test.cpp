@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "ostrel/controls/button.h"
@@ -31,11 +33,39 @@ class Drawing : public CGuiTest {
     m_Window.Create(1, "", 20, 20, 200, 120, XWIN_FRAME);
     WC().AddWindow(&m_Window, &Record, nullptr);
   }
+  void TearDown() override {
+    // The controls go first, as a test's own would, then their font.
+    m_pLabel.reset();
+    m_pButton.reset();
+    if (m_pFont) xGuiDeleteFont(m_pFont);
+    CGuiTest::TearDown();
+  }
   void Show() {
     m_Window.ShowWindow();
     Frame();
   }
+  // A label "AB" in green at (10, 10) and a button "OK" at (10, 40), both in the test font, whose
+  // characters are solid cells 6 wide and 10 high, 1 pixel apart; the window shown.
+  bool ShowLabelAndButton(std::optional<TRGBA> buttonText = std::nullopt) {
+    m_pFont = xGuiLoadFont((std::string(VORRIN_TEST_DATA_DIR) + "/resources/test.xbf").c_str());
+    if (!m_pFont) return false;
+    m_pLabel = std::make_unique<CStatic>();
+    m_pLabel->Create("AB", 10, 10, 60, 20, 0);
+    m_pLabel->SetFont(m_pFont, nullptr);
+    m_pLabel->SetTextColor(TRGBA(10, 200, 30, 0));
+    m_pButton = std::make_unique<CButton>();
+    m_pButton->Create(101, "OK", 10, 40, 40, 20, 0, CNTRL_EXTRUDED | CNTRL_CENTERH | CNTRL_CENTERV);
+    m_pButton->SetFont(m_pFont, nullptr);
+    if (buttonText) m_pButton->SetTextColor(*buttonText);
+    m_Window.AddCntrl(m_pLabel.get(), ADDCNTRL_LAST);
+    m_Window.AddCntrl(m_pButton.get(), ADDCNTRL_LAST);
+    Show();
+    return true;
+  }
   CWindow m_Window;
+  CFont* m_pFont = nullptr;
+  std::unique_ptr<CStatic> m_pLabel;
+  std::unique_ptr<CButton> m_pButton;
 };
 }  // namespace
 
@@ -115,19 +145,9 @@ TEST_F(Drawing, AMovedWindowIsDrawnAtItsNewPlace) {
 }
 
 TEST_F(Drawing, TextIsDrawnWithTheFontAndItsColour) {
-  CFont* font = xGuiLoadFont((std::string(VORRIN_TEST_DATA_DIR) + "/resources/test.xbf").c_str());
-  ASSERT_NE(font, nullptr);
-  // The test font's characters are solid cells 6 wide and 10 high, 1 pixel apart.
-  CStatic label;
-  label.Create("AB", 10, 10, 60, 20, 0);
-  label.SetFont(font, nullptr);
-  label.SetTextColor(TRGBA(10, 200, 30, 0));
-  CButton button;
-  button.Create(101, "OK", 10, 40, 40, 20, 0, CNTRL_EXTRUDED | CNTRL_CENTERH | CNTRL_CENTERV);
-  button.SetFont(font, nullptr);
-  m_Window.AddCntrl(&label, ADDCNTRL_LAST);
-  m_Window.AddCntrl(&button, ADDCNTRL_LAST);
-  Show();
+  ASSERT_TRUE(ShowLabelAndButton());
+  CStatic& label = *m_pLabel;
+  CButton& button = *m_pButton;
   // The static's text starts one pixel inside it and one further right: at (32, 31).
   EXPECT_EQ(ScreenPixel(31, 33), 0xBEBEBEu);
   EXPECT_EQ(ScreenPixel(32, 31), 0x0AC81Eu);
@@ -145,28 +165,15 @@ TEST_F(Drawing, TextIsDrawnWithTheFontAndItsColour) {
   EXPECT_EQ(button.GetState(), XGUI_PRESSED);
   EXPECT_EQ(ScreenPixel(left + 1, top + 10), 0xFFFFFFu);
   Release(45, 65);
-  label.SetFont(nullptr, nullptr);
-  button.SetFont(nullptr, nullptr);
-  xGuiDeleteFont(font);
 }
 
 // A disabled control says so in its text too: whatever its own colour, the text is a grey of
 // half its brightness (lifted for dark text), on a button's face as on a label; enabled again it
 // has its colour back.
 TEST_F(Drawing, ADisabledControlsTextIsGreyed) {
-  CFont* font = xGuiLoadFont((std::string(VORRIN_TEST_DATA_DIR) + "/resources/test.xbf").c_str());
-  ASSERT_NE(font, nullptr);
-  CStatic label;
-  label.Create("AB", 10, 10, 60, 20, 0);
-  label.SetFont(font, nullptr);
-  label.SetTextColor(TRGBA(10, 200, 30, 0));
-  CButton button;
-  button.Create(101, "OK", 10, 40, 40, 20, 0, CNTRL_EXTRUDED | CNTRL_CENTERH | CNTRL_CENTERV);
-  button.SetFont(font, nullptr);
-  button.SetTextColor(TRGBA(255, 240, 200, 0));
-  m_Window.AddCntrl(&label, ADDCNTRL_LAST);
-  m_Window.AddCntrl(&button, ADDCNTRL_LAST);
-  Show();
+  ASSERT_TRUE(ShowLabelAndButton(TRGBA(255, 240, 200, 0)));
+  CStatic& label = *m_pLabel;
+  CButton& button = *m_pButton;
   const int32_t left = 30 + 1 + (38 - 14) / 2, top = 60 + 1 + (18 - 10) / 2;
   EXPECT_EQ(ScreenPixel(32, 31), 0x0AC81Eu);
   EXPECT_EQ(ScreenPixel(left + 1, top + 1), 0xFFF0C8u);
@@ -181,9 +188,6 @@ TEST_F(Drawing, ADisabledControlsTextIsGreyed) {
   Frame();
   EXPECT_EQ(ScreenPixel(32, 31), 0x0AC81Eu);
   EXPECT_EQ(ScreenPixel(left + 1, top + 1), 0xFFF0C8u);
-  label.SetFont(nullptr, nullptr);
-  button.SetFont(nullptr, nullptr);
-  xGuiDeleteFont(font);
 }
 
 namespace {

@@ -39,6 +39,23 @@ class Lists : public CGuiTest {
     for (const char* t : texts) m_List.Add(t);
     m_Window.AddCntrl(&m_List, ADDCNTRL_LAST);
   }
+  // The rows' texts, top to bottom.
+  std::string RowTexts() {
+    std::string texts;
+    for (int32_t n = 1; n <= m_List.GetNumRows(); ++n) texts += m_List.GetRow(n)->GetTextBuffer(0);
+    return texts;
+  }
+  static CWindowBase* WindowOf(CControlBase* control) {
+    int32_t id = 0;
+    CWindowBase* window = nullptr;
+    control->GetParent(&id, &window);
+    return window;
+  }
+  int32_t ScrollHigh() {
+    int32_t low = 0, high = 0, page = 0;
+    m_List.GetScrollBar()->GetRange(low, high, page);
+    return high;
+  }
   // A combo box at (10, 10), 100 x 20, with a list of 200.
   void MakeCombo(const std::vector<const char*>& texts, int32_t height = 20) {
     ASSERT_EQ(m_Combo.Create(kCombo, 10, 10, 100, height, 200, 0, 0), 1);
@@ -205,18 +222,11 @@ TEST_F(Lists, ReplaceRowsTakesTheNewOrderAndDeletesTheRowsLeftOut) {
   EXPECT_EQ(m_List.ReplaceRows({rows[3], fresh, rows[0]}), 1);
   EXPECT_EQ(deleted, 2);
   ASSERT_EQ(m_List.GetNumRows(), 3);
-  std::string order;
-  for (int32_t n = 1; n <= 3; ++n) order += m_List.GetRow(n)->GetTextBuffer(0);
-  EXPECT_EQ(order, "DEA");
+  EXPECT_EQ(RowTexts(), "DEA");
   EXPECT_EQ(m_List.GetSelected(), 3);
   EXPECT_EQ(m_List.GetIndex(), 2);
-  int32_t wid = 0;
-  CWindowBase* w = nullptr;
-  fresh->GetParent(&wid, &w);
-  EXPECT_EQ(w, &m_Window);
-  int32_t low = 0, high = 0, page = 0;
-  m_List.GetScrollBar()->GetRange(low, high, page);
-  EXPECT_EQ(high, 3);
+  EXPECT_EQ(WindowOf(fresh), &m_Window);
+  EXPECT_EQ(ScrollHigh(), 3);
   EXPECT_EQ(m_List.ReplaceRows({}), 1);
   EXPECT_EQ(deleted, 5);
   EXPECT_EQ(m_List.GetNumRows(), 0);
@@ -234,16 +244,9 @@ TEST_F(Lists, ReorderRowsKeepsEveryRowAndTakesTheAddedOnes) {
   EXPECT_EQ(m_List.ReorderRows({rows[2], fresh, rows[0], rows[1]}, {}), 0);  // one new, none said
   ASSERT_EQ(m_List.GetNumRows(), 3);
   EXPECT_EQ(m_List.ReorderRows({rows[2], fresh, rows[0], rows[1]}, {fresh}), 1);
-  std::string order;
-  for (int32_t n = 1; n <= m_List.GetNumRows(); ++n) order += m_List.GetRow(n)->GetTextBuffer(0);
-  EXPECT_EQ(order, "CDAB");
-  int32_t wid = 0;
-  CWindowBase* w = nullptr;
-  fresh->GetParent(&wid, &w);
-  EXPECT_EQ(w, &m_Window);
-  int32_t low = 0, high = 0, page = 0;
-  m_List.GetScrollBar()->GetRange(low, high, page);
-  EXPECT_EQ(high, 4);
+  EXPECT_EQ(RowTexts(), "CDAB");
+  EXPECT_EQ(WindowOf(fresh), &m_Window);
+  EXPECT_EQ(ScrollHigh(), 4);
 }
 
 TEST_F(Lists, MovingTheListBoxMovesItsScrollBar) {
