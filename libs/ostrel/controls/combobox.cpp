@@ -166,8 +166,8 @@ void CCombobox::PlaceParts() {
 void CCombobox::FitListIntoWindow() {
   int32_t windowWidth = 0, windowHeight = 0;
   if (!m_pParent || !m_pParent->GetSize(windowWidth, windowHeight) || windowHeight <= 0) return;
-  // A list of few entries is only as tall as they are.
-  const int32_t wanted = std::min<int64_t>(m_MadeListHeight, static_cast<int64_t>(GetNumEntries()) * EntryStep() + 6);
+  // A list of few entries needs no more room than they take (drawn a row's pixel and its edges).
+  const int32_t wanted = std::min<int64_t>(m_MadeListHeight, static_cast<int64_t>(GetNumEntries()) * EntryStep() + 9);
   const int32_t below = windowHeight - (m_Y + m_Height) - kWindowMargin;
   const int32_t above = m_Y - kWindowMargin;
   m_ListAbove = below < wanted && above > below ? 1 : 0;
