@@ -9,6 +9,7 @@
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/titlebar.h"
 #include "ostrel/sound/milessample.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
 
@@ -40,6 +41,7 @@ int32_t MessageWindow::Show(const char* text, int32_t dialogId, const char* capt
   if (!text) return 0;
   xSetControlText(m_pDialog, MESSAGEWINDOW_TEXT, text);
   if (CTitlebar* titlebar = caption ? m_pDialog->GetTitlebar() : nullptr) xSetControlText(titlebar->GetCaption(), caption);
+  xprintf("notice: %s: %s\n", caption ? caption : "", text);
   int32_t acknowledged = 1;
   while (m_Open) {
     // A program asked to quit takes the window down unanswered.

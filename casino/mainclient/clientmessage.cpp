@@ -6,6 +6,7 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
+#include "ostrel/system/debug.h"
 
 ClientMessageWindow::ClientMessageWindow() = default;
 
@@ -46,6 +47,8 @@ int32_t ClientMessageWindow::Show(CResData* res, const char* caption, const char
   if (!m_pDialog && (!res || !Make(res, dialogId))) return 0;
   xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_CAPTION, caption);
   xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_TEXT, text);
+  // What the player was told, for whoever reads the diagnostics of a session that went wrong.
+  xprintf("notice: %s: %s\n", caption ? caption : "", text ? text : "");
   CControlBase* iconControl = m_pDialog->GetCtrl(IDC_CLIENTMSG_ICON);
   if (CBitmap* cell = iconControl ? xMakeIconCell(res, icon) : nullptr) {
     // The control keeps pointing at the old cell until it has the new one.

@@ -1,5 +1,6 @@
 #include "tableloop.h"
 
+#include "client/clienttable.h"
 #include "common/tables/clienttablebase.h"
 #include "common/tables/servertablebase.h"
 #include "ostrel/system/frameloop.h"
@@ -26,26 +27,51 @@ int32_t ExitWish(CClientTableBase& client) {
   return KAVO_RESULT_LEFT;
 }
 
-int32_t RunTableLoop(CClientTableBase& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link) {
+namespace {
+// The visit ends as leaving does, whatever the player has in play: the server hears it before the
+// visit ends (the one in this process at once) and applies its rules for a leaving seat. A quit
+// code is posted again so that the host ends too.
+int32_t LeaveForQuit(CClientTableBase& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link,
+                     int32_t quit) {
+  if (client.IsJoined()) {
+    client.SendLeaveMsg();
+    // Records queued before the leave are read first, one a pass.
+    for (int32_t pass = 0; server && pass < kLeavePasses && server->IsPlayerSeated(client.GetPlayerId()); ++pass)
+      if (!server->ServerHandler()) break;
+  }
+  if (remote) FlushLink(link);
+  if (quit != 0) PlatformPostQuit(quit);
+  return KAVO_RESULT_LEFT;
+}
+}  // namespace
+
+int32_t RunTableLoop(CBlackJackClientTable& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link) {
   SetMinimumFrameTime(KAVO_FRAME_MS);
   SetUpdateTime(KAVO_FRAME_MS);
   xLogStartupSuccess();
+  // A quit that waits for the player's answer: its code, and whether the window was closed.
+  int32_t waitingQuit = 0;
+  bool waitingClose = false;
   for (;;) {
     // A closed window or a quit request ends the visit as leaving does. The closed window's flag
     // stays set and a quit request is posted again, so that the host ends too.
     const int32_t quit = xHandler();
-    if (quit != 0 || xDoUserWantToQuit()) {
-      // The player leaves the table as by its close box, whatever he has in play: the server
-      // hears it before the visit ends (the one in this process at once), and settles it.
-      if (client.IsJoined()) {
-        client.SendLeaveMsg();
-        // Records queued before the leave are read first, one a pass.
-        for (int32_t pass = 0; server && pass < kLeavePasses && server->IsPlayerSeated(client.GetPlayerId()); ++pass)
-          if (!server->ServerHandler()) break;
+    const bool closed = xDoUserWantToQuit() != 0;
+    if (quit != 0 || closed) {
+      if (!client.IsJoined() || !client.BetInPlay()) return LeaveForQuit(client, server, remote, link, quit);
+      // Nothing of a bet in play is lost before the player says so.
+      if (quit != 0) waitingQuit = quit;
+      waitingClose = waitingClose || closed;
+      xSetUserWantToQuit(0);
+      client.AskBeforeLeaving();
+    }
+    if (const int32_t answer = client.TakeLeaveAnswer()) {
+      if (answer == CBlackJackClientTable::KAVO_LEAVE_YES) {
+        if (waitingClose) xSetUserWantToQuit(1);
+        return LeaveForQuit(client, server, remote, link, waitingQuit);
       }
-      if (remote) FlushLink(link);
-      if (quit != 0) PlatformPostQuit(quit);
-      return KAVO_RESULT_LEFT;
+      waitingQuit = 0;
+      waitingClose = false;
     }
     if (server && !server->ServerHandler()) return KAVO_RESULT_LEFT;
     if (!client.ClientHandler()) {

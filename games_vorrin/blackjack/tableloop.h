@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class CBlackJackClientTable;
 class CClientTableBase;
 class CServerTableBase;
 class CCommRemoteClient;
@@ -20,8 +21,9 @@ enum : int32_t {
 
 // 20 ms frames: the server half (when in this process) before the client half, then the wish
 // flags, then the remote link. With `remote` a stopping client table first lets the link flush. A
-// closed window or a quit request ends the visit as leaving; the host sees either afterwards.
-int32_t RunTableLoop(CClientTableBase& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link);
+// closed window or a quit request ends the visit as leaving; the host sees either afterwards. A
+// player with a bet in play is asked first: "Stay" drops the quit.
+int32_t RunTableLoop(CBlackJackClientTable& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link);
 
 // The loop's answer once the client table wants to leave.
 int32_t ExitWish(CClientTableBase& client);

@@ -180,12 +180,22 @@ CAutopilot& CAutopilot::ClickWhere(int32_t section, const std::function<bool(int
               what});
 }
 
-void CAutopilot::QueueClick(int32_t x, int32_t y) {
+void CAutopilot::QueueMove(int32_t x, int32_t y) {
   // The first move only wakes a mouse that has seen none yet.
   m_Mouse.push_back({0, x, y});
   m_Mouse.push_back({0, x, y});
-  m_Mouse.push_back({1, x, y});
-  m_Mouse.push_back({2, x, y});
+}
+
+void CAutopilot::QueueClick(int32_t x, int32_t y, bool right, int32_t holdPasses) {
+  QueueMove(x, y);
+  m_Mouse.push_back({right ? 3 : 1, x, y});
+  for (int32_t n = 0; n < holdPasses; ++n) m_Mouse.push_back({7, x, y});
+  m_Mouse.push_back({right ? 4 : 2, x, y});
+}
+
+void CAutopilot::QueueKey(uint32_t virtualKey) {
+  m_Mouse.push_back({5, static_cast<int32_t>(virtualKey), 0});
+  m_Mouse.push_back({6, static_cast<int32_t>(virtualKey), 0});
 }
 
 CAutopilot& CAutopilot::QuitAfter(int32_t pass) {
@@ -216,10 +226,13 @@ void CAutopilot::Pass() {
     const SMouse m = m_Mouse.front();
     m_Mouse.pop_front();
     CHeadlessDisplay* display = PlatformHeadless();
+    if (m.m_Kind == 7) return;
     if (m.m_Kind == 0)
       display->QueueMouseMove(m.m_X, m.m_Y);
+    else if (m.m_Kind >= 5)
+      display->QueueKey(static_cast<uint32_t>(m.m_X), m.m_Kind == 5);
     else
-      display->QueueMouseButton(XMOUSE_LEFT, m.m_Kind == 1, m.m_X, m.m_Y);
+      display->QueueMouseButton(m.m_Kind <= 2 ? XMOUSE_LEFT : XMOUSE_RIGHT, m.m_Kind == 1 || m.m_Kind == 3, m.m_X, m.m_Y);
     return;
   }
   if (m_Steps.empty() || !m_Steps.front().m_Ready()) return;

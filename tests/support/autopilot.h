@@ -81,6 +81,17 @@ class CAutopilot : public CTimer {
   // Called every pass with its number (from 1), before the script's step.
   CAutopilot& EachPass(const std::function<void(int32_t pass)>& hook);
 
+  // ---- for helpers that choose where to click as they go (the road kit's control sweep) ----
+  // A click (two moves, press, release, one a pass) at a point of the window's client area, queued
+  // at once, ahead of the script's next step; the right button with `right`. The press is held
+  // `holdPasses` passes more, as a hand holds it (what reads the mouse once a frame sees it).
+  void QueueClick(int32_t x, int32_t y, bool right = false, int32_t holdPasses = 0);
+  // The pointer moved there (twice: the first move only wakes a mouse that has seen none).
+  void QueueMove(int32_t x, int32_t y);
+  // A key pressed and released (a virtual key code of ostrel/input/keycodes.h).
+  void QueueKey(uint32_t virtualKey);
+  bool MouseQueued() const { return !m_Mouse.empty(); }
+
   int32_t Passes() const { return m_Pass; }
   bool ScriptDone() const { return m_Steps.empty() && m_Mouse.empty(); }
   // Steps taken so far, as "what section.control" lines.
@@ -95,14 +106,13 @@ class CAutopilot : public CTimer {
     std::string m_What;
   };
   struct SMouse {
-    int32_t m_Kind;  // 0 move, 1 press, 2 release
+    int32_t m_Kind;  // 0 move, 1 press, 2 release, 3 right press, 4 right release, 5 key down, 6 key up, 7 hold
     int32_t m_X, m_Y;
   };
 
   CAutopilot& Add(SStep step);
   CAutopilot& ClickAt(int32_t section, int32_t control, bool (*locate)(int32_t, int32_t, int32_t&, int32_t&),
                       const std::string& what);
-  void QueueClick(int32_t x, int32_t y);
   void Pass();
   void SpendBudget();
 

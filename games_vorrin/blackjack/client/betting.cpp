@@ -13,6 +13,8 @@
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/window.h"
 #include "ostrel/dialogs/winctrl.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/resources/resflags.h"
 #include "ostrel/input/mouse.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commnode.h"
@@ -22,6 +24,9 @@ namespace {
 constexpr uint32_t kMaxDoubleSums = 32;
 constexpr int32_t kSampleBet = 10;
 constexpr int32_t kWindowTable = 110;
+// The dealer's words above his place, and how long they stay (ticks of 20 ms: four seconds).
+constexpr int32_t kDealerSays = 303;
+constexpr int32_t kDealerSaysTicks = 200;
 // Windows a press may start on: the table, the insurance windows, the panel's and the popup.
 constexpr int32_t kPressWindows[] = {110, 203, 204, 205, 206, 207, 100, 137, 138, 200, 247, 300};
 
@@ -350,6 +355,25 @@ void CBlackJackClientTable::SetBetButtons(const TMoney& amount) {
 void CBlackJackClientTable::SayDealer(const char* text) {
   snprintf(m_LastDealerLine, sizeof m_LastDealerLine, "<Dealer> %s", text ? text : "");
   if (CPanel* panel = GetPanel()) panel->UpdateChat(m_LastDealerLine);
+  // The chat may be out of sight (a table without one): the table shows his words too.
+  ShowDealerSays(text);
+}
+
+void CBlackJackClientTable::ShowDealerSays(const char* text) {
+  CControlBase* line = m_MainDialog.GetCtrl(kDealerSays);
+  if (!line || !text || !*text) return;
+  WriteValueText(kDealerSays, text);
+  line->SetState(XGUI_RELEASED);
+  line->Invalidate();
+  m_DealerSaysTicks = kDealerSaysTicks;
+}
+
+void CBlackJackClientTable::AgeDealerSays() {
+  if (m_DealerSaysTicks <= 0 || --m_DealerSaysTicks > 0) return;
+  if (CControlBase* line = m_MainDialog.GetCtrl(kDealerSays)) {
+    line->SetState(XGUI_HIDDEN);
+    line->Invalidate();
+  }
 }
 
 void CBlackJackClientTable::CheckChipButtonsAgainstMax() {

@@ -32,6 +32,7 @@ CBlackJackClientTable::CBlackJackClientTable()
 }
 
 CBlackJackClientTable::~CBlackJackClientTable() {
+  RemoveTableKeys();
   m_pCurrency.reset();
   m_pMoveList.reset();
   FreePlayerRecords();

@@ -46,6 +46,9 @@ enum : int32_t {
   KAVOSTR_HELPERROR = 10503,
 };
 
+// A bar's value set and the bar drawn again (a value alone changes nothing on the screen).
+void xKavoSetMeter(CProgress* bar, int32_t value);
+
 inline constexpr int32_t KAVO_RECORDS = KAVO_NUM_SEATS + 1;  // the seats and the dealer
 inline constexpr int32_t KAVO_SAMPLES = 110;
 inline constexpr int32_t KAVO_VIEW_DEFAULT = 2;
@@ -100,8 +103,27 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SetRoundActive(int32_t on) override;
   // The table's 20 ms tick: carries out the pending table-info popup request.
   void TimerHandler(uint32_t period) override;
-  // 1 shows, 2 hides the table-info popup on the next tick.
+  // 1 shows, 2 hides, 3 turns the table-info popup on or off on the next tick.
   void RequestTableInfoPopup(int32_t request) { m_TableInfoRequest = request; }
+  bool PointerOnTableInfo();
+  // ---- the table's keys (tablekeys.cpp) ----
+  // Esc, whichever of the table's windows is in front: an open sliding panel closes, else the
+  // player leaves as by the close box. The hook takes the key; the table's tick acts on it.
+  void InstallTableKeys();
+  void RemoveTableKeys();
+  // 1 when the key event is the table's (swallowed).
+  int32_t TakeTableKey(uint32_t virtualKey, bool down, bool repeat);
+  void CarryOutTableKey();
+  // ---- the question before a closed window ends a hand in play (leavequestion.cpp) ----
+  // The player has a bet in play on one of his seats.
+  int32_t BetInPlay() { return OwnSeatHasBet(); }
+  // Shows the question (once); its answer comes back through TakeLeaveAnswer.
+  void AskBeforeLeaving();
+  int32_t IsAskingBeforeLeaving() const { return m_pLeaveQuestion != nullptr; }
+  // 0 while unanswered, KAVO_LEAVE_YES or KAVO_LEAVE_NO once answered (the question then goes).
+  int32_t TakeLeaveAnswer();
+  void AnswerLeaveQuestion(int32_t answer);
+  enum : int32_t { KAVO_LEAVE_YES = 1, KAVO_LEAVE_NO = 2 };
   int32_t GetTableInfoRequest() const { return m_TableInfoRequest; }
   int32_t IsGreyed() const { return m_Greyed; }
   CBitmap* GetSmallChip(int32_t i) const { return i >= 0 && i < KAVO_SMALL_CHIPS ? m_pSmallChips[i] : nullptr; }
@@ -186,6 +208,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   TMoney PlayerTotalBet(int32_t seat) const;
   // The round's net over them all: won amounts less lost stakes (side bets and insurance too).
   TMoney PlayerRoundNet(int32_t seat) const;
+  // The part of it the side bets made; 0 when none of his seats had one.
+  int32_t PlayerSideNet(int32_t seat, TMoney& net) const;
   // 1 when the player's net result is above zero.
   int32_t PlayerNetWin(int32_t seat) const;
   // Insurance stacks on the seat's insurance spots.
@@ -367,6 +391,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   CObject* GetHoleCardObject();
   // The button's choice while it is the player's turn (155 hit, 156 stand, 157 split, 158 double).
   void ActionButtonPressed(int32_t controlId);
+  // The action dialog has come to its place (it slides up for the player's turn).
+  bool ActionDialogInPlace() const;
   // ==== end of game states and player actions ====
 
 
@@ -678,7 +704,12 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   CBitmap* m_pTablePicture = nullptr;             // owned; the view's 800 x 600 table picture
   CBitmap* m_pSpotMap = nullptr;                  // owned; the view's spot map
   int32_t m_Greyed = 0;
-  int32_t m_TableInfoRequest = 0;  // 0 none, 1 show, 2 hide
+  int32_t m_TableInfoRequest = 0;  // 0 none, 1 show, 2 hide, 3 on or off
+  int32_t m_TableInfoPinned = 0;   // the popup was shown by a click: it stays off the button
+  int32_t m_PendingTableKey = 0;   // a key the hook took, for the next tick
+  std::unique_ptr<CDialog> m_pLeaveQuestion;
+  int32_t m_LeaveAnswer = 0;
+  int32_t m_TableKeyHeld = 0;      // the hook took the press of the key held
   std::vector<int32_t> m_ClearCoords;  // CLEAR_COORDS as read, until the areas are built
   // Camera views and card moves.
   void FreeViewPictures();
@@ -737,6 +768,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_BettingClosed = 0;
   int32_t m_ClickLatch = 0;
   char m_LastDealerLine[256] = {};
+  int32_t m_DealerSaysTicks = 0;  // ticks the dealer's words stay on the table
 
   // The seat under the mouse's spot map point, -1 none.
   int32_t SpotSeatAt(int32_t x, int32_t y);
@@ -833,6 +865,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   TMoney ChunkGross(CBlackJackPlayerData& record, int32_t hand) const;
   // A value text, cut to the control's own buffer.
   void WriteValueText(int32_t control, const char* text);
+  // The dealer's words above his place for a few seconds (the table's tick takes them away).
+  void ShowDealerSays(const char* text);
+  void AgeDealerSays();
   // The spoken sequence of a value: first, then second unless it is -1.
   void SpeakValue(int32_t first, int32_t second);
   void MovePanelWindow(int32_t y);

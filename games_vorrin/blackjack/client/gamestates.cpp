@@ -23,9 +23,15 @@ constexpr int32_t kSampleNetWin = 2;
 constexpr int32_t kSampleInsuranceOffer = 8;
 constexpr int32_t kSampleReveal = 12;
 constexpr int32_t kStrPlayerWins = 10214;
-constexpr const char* kPlayerWinsDefault = "Player Wins:";
+constexpr const char* kPlayerWinsDefault = "Player wins";
 constexpr int32_t kStrDealerWins = 10215;
 constexpr const char* kDealerWinsDefault = "Dealer wins.";
+constexpr int32_t kStrPush = 10216;
+constexpr const char* kPushDefault = "Push.";
+// The side bet's result, beside the hands'.
+constexpr int32_t kStrSideWins = 10223, kStrSideLost = 10224;
+constexpr const char* kSideWinsDefault = "Side bet pays";
+constexpr const char* kSideLostDefault = "Side bet lost.";
 
 // The value texts: 159 + seat unsplit, 165 + seat and 170 + seat for the split hands, 164 the dealer.
 constexpr int32_t kValueUnsplit = 159, kValueDealer = 164, kValueHand1 = 165, kValueHand2 = 170;
@@ -183,18 +189,33 @@ int32_t CBlackJackClientTable::StateSettle() {
 }
 
 void CBlackJackClientTable::TellRoundResult(int32_t own) {
-  // Told by what the round left the player, not by any one win: a side bet's win beside a lost
-  // hand is a loss, and a push (net nothing) is neither side's win.
-  const TMoney net = PlayerRoundNet(own);
-  char line[160];
-  if (net > TMoney()) {
-    WinLine(line, sizeof line, net);
-  } else if (net.IsNegative()) {
+  // The hands' result and the side bet's apart, each by what it left the player: a side bet's win
+  // beside a lost hand reads as the two amounts they are, not as one figure.
+  TMoney side;
+  const bool hadSide = PlayerSideNet(own, side) != 0;
+  const TMoney hands = PlayerRoundNet(own) - (hadSide ? side : TMoney());
+  char line[200] = {};
+  if (hands > TMoney()) {
+    WinLine(line, sizeof line, hands);
+  } else if (hands.IsNegative()) {
     const char* text = MainString(kStrDealerWins);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
-  } else {
-    return;
+  } else if (hadSide) {
+    const char* text = MainString(kStrPush);
+    std::snprintf(line, sizeof line, "%s", text && *text ? text : kPushDefault);
   }
+  if (hadSide) {
+    const size_t used = std::strlen(line);
+    if (side > TMoney()) {
+      const char* text = MainString(kStrSideWins);
+      std::snprintf(line + used, sizeof line - used, "   %s ", text && *text ? text : kSideWinsDefault);
+      AppendMoney(line, sizeof line, side);
+    } else {
+      const char* text = MainString(kStrSideLost);
+      std::snprintf(line + used, sizeof line - used, "   %s", text && *text ? text : kSideLostDefault);
+    }
+  }
+  if (!*line) return;
   m_ResultLine = line;
   // A natural paid at once told its win already; while that line stands it is not told twice.
   if (!LineShows(m_ResultLine)) m_Scroll.AddMessage(line);

@@ -36,7 +36,12 @@ int32_t CBlackJackClientTable::DecisionTime() {
   if (soft == 21 || hard == 21) m_PendingAction = KAVO_ACTION_STAND;
   const int32_t hitStand = m_HitStandEnabled || (hard < 21 && soft != 21);
   const TMoney free = GetSeatFreeMoney(m_TurnSeat);
-  SetActionButtons(hitStand, record->CanSplit(free), record->CanDouble(free));
+  // The buttons take clicks once their dialog stands in its place: a press on a button that slides
+  // away under the pointer before its release would be lost.
+  if (!ActionDialogInPlace())
+    DisableActionButtons();
+  else
+    SetActionButtons(hitStand, record->CanSplit(free), record->CanDouble(free));
   return CarryOutPendingAction();
 }
 

@@ -32,6 +32,12 @@ class CBlackJackPlayerData {
   // What the round did to the seat's money once settled: every hand's win or lost bet, and the
   // insurance's win or lost stake (`insurancePays` as the dealer's card told). A push adds 0.
   virtual TMoney GetRoundNet(int32_t insurancePays);
+  // The part of the round's net that a side bet made (its win, or its lost stake); 0 when the
+  // seat had no side bet in the round.
+  virtual int32_t GetSideNet(TMoney& net) {
+    net = TMoney();
+    return 0;
+  }
   // From the entered "KavoPlayerWin" chunk of the node's received record; the hand the result
   // belongs to (1 or 2), or 0 with the record unchanged when an item is missing or bad.
   virtual int32_t ReadWin(CCommNode* node, int32_t& hand);
@@ -159,6 +165,7 @@ class CSuperSevenPlayerData : public CBlackJackPlayerData {
   TMoney GetTotalWin() override;
   // With the side bet's win, or its lost unit.
   TMoney GetRoundNet(int32_t insurancePays) override;
+  int32_t GetSideNet(TMoney& net) override;
   int32_t ReadWin(CCommNode* node, int32_t& hand) override;
   int32_t ReadTableInfo(CCommNode* node, int32_t& changed) override;
   int32_t WriteBet(CCommNode* node, int32_t finalFlag) override;

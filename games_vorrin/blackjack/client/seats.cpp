@@ -226,6 +226,19 @@ TMoney CBlackJackClientTable::PlayerRoundNet(int32_t seat) const {
   return net;
 }
 
+int32_t CBlackJackClientTable::PlayerSideNet(int32_t seat, TMoney& net) const {
+  net = TMoney();
+  int32_t any = 0;
+  ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& r) {
+    TMoney side;
+    if (r.GetSideNet(side)) {
+      net += side;
+      any = 1;
+    }
+  });
+  return any;
+}
+
 int32_t CBlackJackClientTable::PlayerNetWin(int32_t seat) const { return PlayerRoundNet(seat) > TMoney() ? 1 : 0; }
 
 TMoney CBlackJackClientTable::PlayerCash(int32_t seat) const {

@@ -36,10 +36,16 @@ CSuperSevenPlayerData::TMoney CSuperSevenPlayerData::GetTotalWin() {
 }
 
 CSuperSevenPlayerData::TMoney CSuperSevenPlayerData::GetRoundNet(int32_t insurancePays) {
-  const TMoney net = CBlackJackPlayerData::GetRoundNet(insurancePays);
+  TMoney side;
+  return CBlackJackPlayerData::GetRoundNet(insurancePays) + (GetSideNet(side) ? side : TMoney());
+}
+
+int32_t CSuperSevenPlayerData::GetSideNet(TMoney& net) {
+  net = TMoney();
   // A lost unit left the record's side bet when it flew to the dealer; it was shown all the same.
-  if (!m_SideBet && !m_SideBetShown) return net;
-  return m_SSWin > TMoney() ? net + m_SSWin : net - Unit();
+  if (!m_SideBet && !m_SideBetShown) return 0;
+  net = m_SSWin > TMoney() ? m_SSWin : TMoney() - Unit();
+  return 1;
 }
 
 int32_t CSuperSevenPlayerData::ReadWin(CCommNode* node, int32_t& hand) {

@@ -66,11 +66,18 @@ CProgress* Meter(CProgress* bar, CDialog& dialog) {
 }
 }  // namespace
 
+// A bar's value changes nothing on the screen by itself: the bar is marked to be drawn again (when
+// its value changed, so a standing bar costs no drawing).
+void xKavoSetMeter(CProgress* bar, int32_t value) {
+  if (!bar || bar->GetValue() == value) return;
+  bar->SetValue(value);
+  bar->Validate();
+}
+
 int32_t CBlackJackClientTable::StartRoundTimer(int32_t total, int32_t remaining) {
   if (CProgress* bar = Meter(m_pTimeoutBar, m_MainDialog)) {
     bar->SetRange(0, total);
-    bar->SetValue(remaining);
-    bar->Invalidate();
+    xKavoSetMeter(bar, remaining);
   }
   m_MeterRunning = 1;
   return 1;
@@ -82,19 +89,11 @@ int32_t CBlackJackClientTable::ShowTimeLeft(int32_t ms) {
     m_ReminderSaid = 1;
     if (const char* text = MainString(kStrChoose)) m_Scroll.AddMessage(text);
   }
-  if (CProgress* bar = Meter(m_pTimeoutBar, m_MainDialog)) {
-    bar->SetValue(ms);
-    bar->Invalidate();
-  }
+  xKavoSetMeter(Meter(m_pTimeoutBar, m_MainDialog), ms);
   return 1;
 }
 
-void CBlackJackClientTable::ResetTimeoutMeter() {
-  if (CProgress* bar = Meter(m_pTimeoutBar, m_MainDialog)) {
-    bar->SetValue(0);
-    bar->Invalidate();
-  }
-}
+void CBlackJackClientTable::ResetTimeoutMeter() { xKavoSetMeter(Meter(m_pTimeoutBar, m_MainDialog), 0); }
 
 // ---- a new round ----
 
@@ -310,8 +309,14 @@ void CBlackJackClientTable::MainDialogCallback(int32_t event, int32_t windowId, 
 
 void CBlackJackClientTable::OnMainDialogEvent(int32_t event, int32_t windowId, int32_t controlId) {
   if (controlId == kTableInfo) {
+    // The pointer on the button shows the table's limits, off it they go; a click turns them on
+    // or off.
     if (event == kEventPress) RequestTableInfoPopup(1);
     if (event == kEventRelease) RequestTableInfoPopup(2);
+    if (event == kEventCommand) {
+      PlayClick();
+      RequestTableInfoPopup(3);
+    }
     return;
   }
   if (event != kEventCommand) return;

@@ -132,6 +132,7 @@ int32_t CBlackJackClientTable::SetUpTable() {
     xKavoSetupFault("the table's timer could not be added");
     return 0;
   }
+  InstallTableKeys();
   xHandler();
   return 1;
 }
@@ -186,7 +187,12 @@ int32_t CBlackJackClientTable::SetUpOptionsAndTexts() {
   COptions* options = optionsDlg ? optionsDlg->GetOptions() : nullptr;
   const int32_t added = options ? options->SetDefaultBool(kTableOption, 1, OPTSCOPE_SECTION) : 0;
   OptionsChanged();
-  if (added) optionsDlg->Reset();
+  // The dialog's boxes are set again from the file: the default goes into it first, or the box
+  // would show it off while the hands show their values.
+  if (added) {
+    options->Save();
+    optionsDlg->Reset();
+  }
   if (m_pMusic) m_pMusic->Stop();
   m_pSamples->Enable(0);
   m_pCurrency.reset(Make<CTranslate>());
@@ -308,6 +314,11 @@ int32_t CBlackJackClientTable::ExitClientGame() {
 
 int32_t CBlackJackClientTable::TearDownTable() {
   RemoveAllTimers();
+  RemoveTableKeys();
+  if (m_pLeaveQuestion) {
+    m_pLeaveQuestion->Destroy();
+    m_pLeaveQuestion.reset();
+  }
   m_TableInfoRequest = 0;
   CloseTableInfoPopup();
   if (m_pTableInfoPopup) {

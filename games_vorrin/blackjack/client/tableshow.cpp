@@ -7,6 +7,7 @@
 #include "common/widgets/panel.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/graphics/bitmap.h"
+#include "ostrel/input/mouse.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/sound/samplecontainer.h"
@@ -19,7 +20,8 @@ constexpr int32_t kStrTableActive = 10200;
 constexpr int32_t kTableInfoDialog = 300;
 constexpr int32_t kTableInfoPicture = 302;
 constexpr const char* kPopupPictures[] = {"tableInfoPopup1Bm", "tableInfoPopup2Bm", "tableInfoPopup3Bm"};
-constexpr int32_t kRequestShow = 1, kRequestHide = 2;
+constexpr int32_t kRequestShow = 1, kRequestHide = 2, kRequestToggle = 3;
+constexpr int32_t kTableInfoButton = 301;
 
 CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
 }  // namespace
@@ -58,10 +60,35 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   // again each frame (it draws nothing while stopped).
   if (m_pArrow) m_pArrow->Handler();
   SeatlessBetClick();
+  CarryOutTableKey();
+  AgeDealerSays();
   const int32_t request = m_TableInfoRequest;
   m_TableInfoRequest = 0;
-  if (request == kRequestShow) ShowTableInfoPopup();
-  else if (request == kRequestHide) CloseTableInfoPopup();
+  // The pointer on the button shows the popup until it moves off; a click shows it to stay (or
+  // takes it away), until the next click.
+  if (request == kRequestToggle) {
+    const bool shown = m_pTableInfoPopup != nullptr;
+    if (shown) CloseTableInfoPopup();
+    else ShowTableInfoPopup();
+    m_TableInfoPinned = shown ? 0 : 1;
+  } else if (request == kRequestShow && !m_pTableInfoPopup) {
+    // Shown once while the pointer rests on the button, not made again each time it is lit.
+    ShowTableInfoPopup();
+    m_TableInfoPinned = 0;
+  }
+  // Whatever the button's events said (the popup's own window takes the table's activity), a
+  // popup the pointer showed goes once the pointer is off the button.
+  if (m_pTableInfoPopup && !m_TableInfoPinned && !PointerOnTableInfo()) CloseTableInfoPopup();
+}
+
+bool CBlackJackClientTable::PointerOnTableInfo() {
+  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  CControlBase* button = m_MainDialog.GetCtrl(kTableInfoButton);
+  if (!mouse || !button) return false;
+  int32_t x = 0, y = 0;
+  uint8_t buttons = 0;
+  mouse->GetState(&x, &y, &buttons);
+  return button->ScreenRect().IsPntInRect(x, y) != 0;
 }
 
 int32_t CBlackJackClientTable::ShowTableInfoPopup() {

@@ -33,9 +33,7 @@ int32_t CBlackJackClientTable::IsOwnSeat(int32_t seat) const {
   return holder && holder->GetPlayerId() == GetPlayerId() ? 1 : 0;
 }
 
-void CBlackJackClientTable::SetProgress(int32_t value) {
-  if (m_pTimeoutBar) m_pTimeoutBar->SetValue(value);
-}
+void CBlackJackClientTable::SetProgress(int32_t value) { xKavoSetMeter(m_pTimeoutBar, value); }
 
 void CBlackJackClientTable::SetActionButtons(int32_t hitStand, int32_t split, int32_t doubled) {
   // The buttons are offered again every frame of the turn: one that is already on keeps its state,
@@ -96,6 +94,10 @@ void CBlackJackClientTable::MoveActionDialog(int32_t in) {
   if (!m_pPanel || !m_pActionDialog) return;
   const int32_t frames = m_Layout.PanelAnimFrames > 0 ? m_Layout.PanelAnimFrames : 1;
   m_pPanel->MoveWindow(m_pActionDialog, m_ActionDialogHomeX, in ? m_ActionDialogHomeY : kParkedY, frames);
+}
+
+bool CBlackJackClientTable::ActionDialogInPlace() const {
+  return !m_pPanel || !m_pPanel->IsMovingWindow(m_pActionDialog);
 }
 
 void CBlackJackClientTable::SlideActionDialog(int32_t in) {

@@ -210,16 +210,19 @@ int32_t CBlackJackServerTable::IsPlayerInGame(int32_t playerId) {
   return 0;
 }
 
-int32_t CBlackJackServerTable::SettleLeavingPlayer(int32_t playerId) {
+int32_t CBlackJackServerTable::TakeSeatsOutOfRound(int32_t playerId, int32_t forfeit) {
   int32_t settled = 1;
   for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat) {
     const CPlayerConnection* connection = GetPlayerConnection(seat);
     CBlackJackServerPlayer* record = GetPlayer(seat);
     if (!connection || !record || connection->m_PlayerId != playerId) continue;
     const bool dealt = record->GetNumCards(KAVO_HAND_1) > 0 || record->IsSplit();
-    if (dealt && m_RoundState != KAVO_RS_ENDOFROUND && IsBettingSeat(seat) && !record->Forfeit()) {
-      settled = 0;
-      continue;
+    if (dealt && m_RoundState != KAVO_RS_ENDOFROUND && IsBettingSeat(seat)) {
+      if (!forfeit) continue;
+      if (!record->Forfeit()) {
+        settled = 0;
+        continue;
+      }
     }
     record->Reset();
     SetBetFlag(seat, 0);
@@ -227,8 +230,10 @@ int32_t CBlackJackServerTable::SettleLeavingPlayer(int32_t playerId) {
   return settled;
 }
 
+int32_t CBlackJackServerTable::SettleLeavingPlayer(int32_t playerId) { return TakeSeatsOutOfRound(playerId, 0); }
+
 int32_t CBlackJackServerTable::TimeOutUser(int32_t playerId) {
-  if (GetIsPlayingForPractice() || !GetSaveReconnect()) SettleLeavingPlayer(playerId);
+  if (GetIsPlayingForPractice() || !GetSaveReconnect()) TakeSeatsOutOfRound(playerId, 1);
   return CrashUser(playerId);
 }
 

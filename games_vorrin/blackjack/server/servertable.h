@@ -72,12 +72,17 @@ class CBlackJackServerTable : public CServerTableBase {
   // Every stake of the player's seats (the error flag carried).
   int32_t GetPendingCash(TMoney& amount, int32_t playerId) override;
   int32_t IsPlayerInGame(int32_t playerId) override;
-  // Every seat of the player: a bet not yet dealt to goes back (the seat leaves the round); a
-  // seat in play loses its open hands as a seat whose decision time ran out does, booked now.
+  // Every seat of the player that leaves: a bet not yet dealt to goes back (the seat leaves the
+  // round). A hand dealt stays as it stands: the table crashes the player out, as the rules for a
+  // leaving seat say (his game kept for his reconnect where the table keeps one); it is played on
+  // no further and not settled here, as when his program is killed.
   int32_t SettleLeavingPlayer(int32_t playerId) override;
   // The player's time ran out: he is crashed out, and at a table that keeps no game for his
   // reconnect (practice money) what he had in play is settled first, as a seat given up.
   int32_t TimeOutUser(int32_t playerId);
+  // The player's seats leave the round: undealt bets go back; dealt hands are given up and booked
+  // lost with `forfeit`, else left as they stand. 0 when a booking failed.
+  int32_t TakeSeatsOutOfRound(int32_t playerId, int32_t forfeit);
   // The limits script the module reads for this table.
   virtual const char* GetLimitsScriptName() const { return KAVO_LIMITS_REGULAR; }
 

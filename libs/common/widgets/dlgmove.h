@@ -23,6 +23,8 @@ class CDlgMove : public CTimer {
   // Drops every move and stops the timer.
   void Exit();
   int32_t NumMoves() const { return m_Moves.GetNumNodes(); }
+  // The dialog is on its way somewhere.
+  bool IsMoving(const CDialog* dialog) const { return Find(dialog) != nullptr; }
 
   // One step of every move. A move ends when a coordinate with a non-zero step reaches or passes
   // its target; the dialog then stands exactly on the target.

@@ -335,6 +335,8 @@ int32_t CPanel::MoveWindow(CDialog* dialog, int32_t x, int32_t y, int32_t frames
   return m_pDlgMove ? m_pDlgMove->MoveWindow(dialog, x, y, frames) : 0;
 }
 
+bool CPanel::IsMovingWindow(const CDialog* dialog) const { return m_pDlgMove && m_pDlgMove->IsMoving(dialog); }
+
 int32_t CPanel::SetState(CDialog* dialog, int32_t controlId, int32_t state) {
   CControlBase* control = dialog ? dialog->GetCtrl(controlId) : nullptr;
   if (!control) return 0;

@@ -216,8 +216,13 @@ class CPanel : public CTimer {
   void switchUserList(PANELSTATE state);
   int32_t SwitchHelpAndOptions(PANELS open);
   int32_t IsRightDlgUp() const { return m_UserListOpen || m_HelpOpen; }
+  // Closes the sliding panel that is open (options, help, function keys or user list), as its own
+  // close button does; 0 when none was open.
+  int32_t CloseOpenPanel();
   int32_t IsPanelOpen(PANELS p) const;
   int32_t MoveWindow(CDialog* dialog, int32_t x, int32_t y, int32_t frames);
+  // A move of MoveWindow is still taking the dialog to its place.
+  bool IsMovingWindow(const CDialog* dialog) const;
 
   // User list, request box, help pages.
   void UpdateUserList();

@@ -109,6 +109,17 @@ void CPanel::switchHelp(PANELSTATE state) {
   SlidePanel(m_pHelp, state, m_HelpUpY, m_pButtons, PANEL_CTRL_HELP, m_HelpOpen);
 }
 
+int32_t CPanel::CloseOpenPanel() {
+  const int32_t open = m_OptionsOpen || m_HelpOpen || m_FKeysOpen || m_UserListOpen;
+  if (!open) return 0;
+  if (m_pTable) m_pTable->PlayClickSound();
+  switchOptions(PANEL_CLOSE);
+  switchHelp(PANEL_CLOSE);
+  switchFKeys(PANEL_CLOSE);
+  switchUserList(PANEL_CLOSE);
+  return 1;
+}
+
 void CPanel::switchFKeys(PANELSTATE state) { SlidePanel(m_pFKeys, state, m_FKeysUpY, nullptr, 0, m_FKeysOpen); }
 
 void CPanel::switchUserList(PANELSTATE state) {

@@ -21,7 +21,7 @@ constexpr int32_t kSeat = 2;
 constexpr int32_t kSideTableId = KAVO_GAMEID_SUPERSEVEN * 1000 + 1;
 constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
 constexpr int32_t kAce = 0, kTwo = 1, kFive = 4, kSix = 5, kSeven = 6, kEight = 7, kNine = 8, kTen = 9, kKing = 12;
-constexpr const char* kWinLabel = "Player Wins:";
+constexpr const char* kWinLabel = "Player wins";
 constexpr const char* kLossLine = "Dealer wins.";
 
 struct SNetCase {
@@ -119,17 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 19 against the dealer's 6, 10 and 2: 18.
         SNetCase{"won", false, {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)},
-                 {KAVO_ACTION_STAND}, false, "25", "Player Wins: $25.00"},
+                 {KAVO_ACTION_STAND}, false, "25", "Player wins $25.00"},
         SNetCase{"lost", false, {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)},
                  {KAVO_ACTION_STAND}, false, "-25", kLossLine},
         SNetCase{"push", false, {Card(kTen), Card(kEight), Card(kSix, 1), Card(kTen, 1), Card(kTwo)},
                  {KAVO_ACTION_STAND}, false, "0", nullptr},
         // 11 doubled to 21 against 17.
         SNetCase{"doubled", false, {Card(kSix), Card(kFive), Card(kNine, 1), Card(kEight, 1), Card(kTen)},
-                 {KAVO_ACTION_DOUBLE}, false, "50", "Player Wins: $50.00"},
-        // The first seven pays the side bet 3; the 17 loses its 25 to 19.
+                 {KAVO_ACTION_DOUBLE}, false, "50", "Player wins $50.00"},
+        // The first seven pays the side bet 3; the 17 loses its 25 to 19: told apart.
         SNetCase{"side bet won, hand lost", true, {Card(kSeven), Card(kTen), Card(kNine, 1), Card(kTen, 1)},
-                 {KAVO_ACTION_STAND}, false, "-22", kLossLine},
+                 {KAVO_ACTION_STAND}, false, "-22", "Dealer wins.   Super Seven pays $3.00"},
         // The dealer's blackjack under his ace: the insurance's 25 pays for the hand's.
         SNetCase{"insurance paid, hand lost", false, {Card(kTen), Card(kNine), Card(kAce, 1), Card(kKing, 1)}, {},
                  true, "0", nullptr},
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}, false, "0", nullptr},
         SNetCase{"split, both won", false,
                  {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kTen, 1)},
-                 {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}, false, "50", "Player Wins: $50.00"}),
+                 {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}, false, "50", "Player wins $50.00"}),
     [](const ::testing::TestParamInfo<SNetCase>& info) {
       std::string name;
       for (const char* at = info.param.What; *at; ++at)

@@ -409,15 +409,15 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, KavoRoundResult,
     ::testing::Values(
         // The player's 19 against the dealer's 6 and 10, who draws a 2: 18.
-        SResultCase{"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Player Wins: $25.00",
+        SResultCase{"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Player wins $25.00",
                     "18", 4000},
         // The player's 17 against the same 18.
         SResultCase{"lost", {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, "Dealer wins.", "18",
                     4000},
         // The player's 19 against the dealer's 10 and 8, who stands on them.
-        SResultCase{"stood", {Card(kTen), Card(kNine), Card(kTen, 1), Card(kEight)}, "Player Wins: $25.00", "18", 3000},
+        SResultCase{"stood", {Card(kTen), Card(kNine), Card(kTen, 1), Card(kEight)}, "Player wins $25.00", "18", 3000},
         // The player's natural against the dealer's 9 and 8, paid at once: nobody is left to settle.
-        SResultCase{"natural", {Card(kAce), Card(kKing), Card(kNine, 1), Card(kEight, 1)}, "Player Wins: $37.50", "17",
+        SResultCase{"natural", {Card(kAce), Card(kKing), Card(kNine, 1), Card(kEight, 1)}, "Player wins $37.50", "17",
                     2000},
         // The player's 19 against the dealer's king and the ace he finds under it.
         SResultCase{"dealernatural", {Card(kTen), Card(kNine), Card(kKing, 1), Card(kAce, 1)}, "Dealer wins.",
@@ -435,7 +435,7 @@ TEST_F(KavoRoundsInARow, ANaturalPaidAtOnceIsToldAsItLandsOnce) {
   ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
   CPocket* dealer = Player().GetCardTable().GetPocket(Player().GetNumSlots());
   ASSERT_NE(dealer, nullptr);
-  const char* const line = "Player Wins: $37.50";
+  const char* const line = "Player wins $37.50";
   int32_t dealerCardsWhenTold = -1, mostQueued = 0;
   ASSERT_TRUE(RunUntil([&] {
     if (dealerCardsWhenTold < 0 && LineShows(line)) dealerCardsWhenTold = dealer->GetNumCards();

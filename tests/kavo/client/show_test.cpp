@@ -98,12 +98,20 @@ TEST_F(KavoShow, BetSignsPickThePopupPicturesAndSignThreePlacesItWithout) {
   // A popup place of its own for each view; the table opened for seat 3 is seen from view 3.
   CProbeTable& table = Start(WithItem(DistScript("kavo_main.xrs"), "TableInfoPopup", "{ 10, 20, 30, 40, 50, 60, 70, 80, 90, 100 }"), 3);
   ASSERT_EQ(table.GetViewIndex(), 3);
+  // A popup a click keeps goes with the next click.
+  const auto CloseInfoPopup = [this](CProbeTable& shown) {
+    if (!shown.GetTableInfoPopup()) return;
+    shown.RequestTableInfoPopup(3);
+    Frames(1);
+  };
   const char* pictures[] = {"tableInfoPopup1Bm", "tableInfoPopup2Bm", "tableInfoPopup3Bm"};
   for (int32_t sign = 0; sign <= 3; ++sign) {
     SCOPED_TRACE(sign);
     table.SetBetSign(sign);
-    table.RequestTableInfoPopup(1);
-    EXPECT_EQ(table.GetTableInfoRequest(), 1);
+    // Shown by a click, it stays with the pointer elsewhere; the next click takes it away.
+    CloseInfoPopup(table);
+    table.RequestTableInfoPopup(3);
+    EXPECT_EQ(table.GetTableInfoRequest(), 3);
     Frames(1);  // the table's timer carries the request out
     EXPECT_EQ(table.GetTableInfoRequest(), 0);
     CDialog* popup = table.GetTableInfoPopup();
@@ -128,7 +136,8 @@ TEST_F(KavoShow, BetSignsPickThePopupPicturesAndSignThreePlacesItWithout) {
   }
   // Opened again and again it stays one window.
   const int32_t windows = Leftovers().Windows;
-  table.RequestTableInfoPopup(1);
+  CloseInfoPopup(table);
+  table.RequestTableInfoPopup(3);
   Frames(1);
   EXPECT_EQ(Leftovers().Windows, windows);
 }

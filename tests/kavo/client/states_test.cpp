@@ -770,7 +770,7 @@ TEST_F(CKavoStatesTest, TheSettlementTellsTheWinInTheTablesCurrency) {
   m_Animations.clear();
   ASSERT_EQ(Pump(), 1);
   EXPECT_EQ(m_pClient->PlayerRoundNet(2), TMoney("10"));
-  EXPECT_EQ(scroll.Shown.rfind("Player Wins: EUR 10.00", 0), 0u) << scroll.Shown;
+  EXPECT_EQ(scroll.Shown.rfind("Player wins EUR 10.00", 0), 0u) << scroll.Shown;
   EXPECT_EQ(Rec(2).GetCurrentHand(), KAVO_HAND_1);
   EXPECT_EQ(m_Animations.back(), 2);
   m_pClient->GetScrollHandler().Exit();

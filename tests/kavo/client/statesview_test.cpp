@@ -285,6 +285,9 @@ TEST_F(CKavoStatesViewTest, ANewRoundTakesTheTurnDown) {
   ASSERT_EQ(Receive("ChangeGameState = 5\n"), 1);
   ASSERT_EQ(T().GetSpotHighlight()->GetSelected(), 2);
   ASSERT_GT(T().ProgressValue(), 0);
+  // The buttons take clicks once their dialog has slid into its place.
+  Frames(T().GetLayout().PanelAnimFrames + 2);
+  ASSERT_EQ(T().GameStateHandler(), 1);
   ASSERT_EQ(StateOf(T().GetActionDialog(), 155), XGUI_RELEASED);
   ASSERT_EQ(Receive("ChangeGameState = 1\n"), 1);
   EXPECT_EQ(T().ProgressValue(), 0);

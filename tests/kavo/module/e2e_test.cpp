@@ -82,12 +82,12 @@ TEST_P(KavoEndToEnd, ANewPlayerSitsBetsDealsAndDecidesByClicks) {
   EXPECT_EQ(scripted.SideBetPlaced(), plan.m_SideBet);
   // The 25 chip on the spot of a player who came with 5,000.00.
   EXPECT_EQ(CentsOf(scripted.CashWithBet().c_str()), 497500) << scripted.CashWithBet();
-  // Closing the window in the middle of the round gives the hand up: its 25 is booked as lost.
-  // (A side bet is settled on the cards it has, which may win.)
-  if (scripted.LeftMidHand() && !plan.m_SideBet) {
+  // Closing the window in the middle of the round, he is asked and leaves: the hand is played no
+  // further and nothing of it is booked, as when the program is killed (the side bet with it).
+  if (scripted.LeftMidHand()) {
     const std::vector<int64_t> balances = Balances();
     ASSERT_EQ(balances.size(), 3u);
-    EXPECT_EQ(balances[0], 497500);
+    EXPECT_EQ(balances[0], 500000);
     EXPECT_EQ(balances[2], balances[0]) << "the bookings explain it";
   }
   xSetUserWantToQuit(0);

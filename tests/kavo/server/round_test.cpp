@@ -284,24 +284,25 @@ INSTANTIATE_TEST_SUITE_P(Tables, CKavoTimeOutByTableTest, ::testing::Values(STOV
                            return std::string(info.param == STOVA_TABLE_PRACTICE ? "Practice" : "RealMoney");
                          });
 
-// A player who leaves while his hands are in play loses the hands not yet settled, booked as he
-// leaves, whatever the table; nothing is booked again at the round's settlement, and the round
-// goes on without him.
+// A player who leaves while his hands are in play is crashed out, as the rules for a leaving seat
+// say, whatever the table: his seat is released, the round goes on without him, and nothing of
+// his hands is booked, at his leave or at the round's settlement (a real-money table keeps his
+// game for his reconnect; a practice table keeps nothing, as when his program is killed).
 class CKavoLeaveByTableTest : public CKavoTimeOutByTableTest {};
 
-TEST_P(CKavoLeaveByTableTest, LeavingDuringTheTurnLosesTheOpenHand) {
+TEST_P(CKavoLeaveByTableTest, LeavingDuringTheTurnLeavesTheOpenHandUnbooked) {
   Ready({T, C6, C9, C7});
   StepUntil(KAVO_RS_AWAITACTION);
   Packets();
   ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
-  EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 0"}));
+  EXPECT_TRUE(Bookings(m_Ann).empty());
   EXPECT_EQ(m_pTable->GetPlayerConnection(2)->IsHeld(), 0);
   EXPECT_EQ(m_pTable->IsPlayerInGame(m_Ann), 0);
   StepUntil(KAVO_RS_ENDOFROUND);
-  EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 0"}));
+  EXPECT_TRUE(Bookings(m_Ann).empty());
 }
 
-TEST_P(CKavoLeaveByTableTest, LeavingASplitAfterStandingOnOneHandLosesBoth) {
+TEST_P(CKavoLeaveByTableTest, LeavingASplitAfterStandingOnOneHandBooksNeither) {
   Ready({C8, C8, C9, C7, T, C3});
   StepUntil(KAVO_RS_AWAITACTION);
   Act(2, KAVO_ACTION_SPLIT);
@@ -310,9 +311,9 @@ TEST_P(CKavoLeaveByTableTest, LeavingASplitAfterStandingOnOneHandLosesBoth) {
   Step();
   ASSERT_EQ(Record(2).GetCurrentHand(), KAVO_HAND_1);
   ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
-  EXPECT_EQ(Bookings(m_Ann), (std::vector<std::string>{"50 -1000", "54 0", "50 -1000", "54 0"}));
+  EXPECT_TRUE(Bookings(m_Ann).empty());
   StepUntil(KAVO_RS_ENDOFROUND);
-  EXPECT_EQ(Bookings(m_Ann).size(), 4u);
+  EXPECT_TRUE(Bookings(m_Ann).empty());
 }
 
 TEST_P(CKavoLeaveByTableTest, LeavingBeforeTheDealTakesTheBetBackAndBooksNothing) {

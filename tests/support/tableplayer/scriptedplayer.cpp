@@ -24,6 +24,8 @@ namespace {
 constexpr int32_t kTableWindow = KAVOPLAYER_TABLE_WINDOW;
 constexpr int32_t kActionWindow = 138;
 constexpr int32_t kHit = 155, kStand = 156;
+// The question when the window is closed with a bet in play, and its "Leave".
+constexpr int32_t kLeaveQuestion = 251, kLeaveQuestionLeave = 253;
 constexpr int32_t kCashOfSeat1 = 175;
 constexpr int32_t kSitDownOfSeat1 = 122;
 // The chips are 1, 5, 25, 100 and 500; the lowest bet is 5.
@@ -61,22 +63,6 @@ CDialog* ShownWindowWith(int32_t control) {
   return nullptr;
 }
 
-// The middle of a spot of the spot map the table's script names for a view: the map has half the
-// screen's resolution and each pixel holds the number of the spot under it.
-bool SpotPoint(const std::string& prefix, int32_t view, int32_t spot, int32_t& x, int32_t& y) {
-  CBitmap map;
-  const std::string name = "pictures/kavo/" + prefix + "spots" + std::to_string(view) + ".bmp";
-  if (!map.Load(name.c_str(), 0) || map.m_BytesPerPixel != 1) return false;
-  int64_t sx = 0, sy = 0, n = 0;
-  for (int32_t my = 0; my < map.m_Height; ++my)
-    for (int32_t mx = 0; mx < map.m_Width; ++mx)
-      if (map.m_pData[static_cast<size_t>(my) * map.m_Pitch + mx] == spot) sx += mx, sy += my, ++n;
-  if (n == 0) return false;
-  x = static_cast<int32_t>(2 * sx / n);
-  y = static_cast<int32_t>(2 * sy / n);
-  return true;
-}
-
 // The practice-money dialog: the request (with its progress bar), then the amount granted.
 CDialog* ForFunWindow(int32_t id) {
   CDialog* window = ShownSection(id);
@@ -91,6 +77,22 @@ int64_t CentsOf(const char* text) {
   for (const char* c = text ? text : ""; *c; ++c)
     if ((*c >= '0' && *c <= '9') || *c == '.' || *c == '-') digits += *c;
   return digits.empty() ? -1 : std::llround(std::atof(digits.c_str()) * 100);
+}
+
+// The middle of a spot of the spot map the table's script names for a view: the map has half the
+// screen's resolution and each pixel holds the number of the spot under it.
+bool KavoSpotPoint(const std::string& prefix, int32_t view, int32_t spot, int32_t& x, int32_t& y) {
+  CBitmap map;
+  const std::string name = "pictures/kavo/" + prefix + "spots" + std::to_string(view) + ".bmp";
+  if (!map.Load(name.c_str(), 0) || map.m_BytesPerPixel != 1) return false;
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int32_t my = 0; my < map.m_Height; ++my)
+    for (int32_t mx = 0; mx < map.m_Width; ++mx)
+      if (map.m_pData[static_cast<size_t>(my) * map.m_Pitch + mx] == spot) sx += mx, sy += my, ++n;
+  if (n == 0) return false;
+  x = static_cast<int32_t>(2 * sx / n);
+  y = static_cast<int32_t>(2 * sy / n);
+  return true;
 }
 
 const char* CScriptedPlayer::StepName() const { return kStepNames[m_Step]; }
@@ -157,7 +159,7 @@ int32_t CScriptedPlayer::View() const { return m_SeatBy == kOnArrival ? m_Seat :
 
 void CScriptedPlayer::ClickSpot(int32_t spot) {
   int32_t x = 0, y = 0;
-  if (!SpotPoint(m_Plan.m_SpotMaps, View(), spot, x, y)) {
+  if (!KavoSpotPoint(m_Plan.m_SpotMaps, View(), spot, x, y)) {
     ADD_FAILURE() << "no spot " << spot << " in the " << m_Plan.m_SpotMaps << " spot map";
     return;
   }
@@ -245,6 +247,8 @@ void CScriptedPlayer::Look() {
         m_Step = kGone;
       return;
     case kGone:
+      // Closing the window with his bet in play, he is asked first: he leaves.
+      if (m_LeftMidHand) ClickControl(ShownSection(kLeaveQuestion), kLeaveQuestionLeave);
       return;
   }
 }

@@ -30,6 +30,10 @@ inline constexpr int32_t KAVOPLAYER_FRAME_LIMIT = 15000;
 
 // The number in a cash text ("$ 4,975.00" and the like), in cents; -1 for none.
 int64_t CentsOf(const char* text);
+// The middle of a spot (1-5 a seat's bet spot, 6-10 its side-bet spot) of the spot map the table's
+// script names for a view (its prefix "kavo_", "kavo_ss_" ...), in screen points; false when the
+// map or the spot is missing.
+bool KavoSpotPoint(const std::string& prefix, int32_t view, int32_t spot, int32_t& x, int32_t& y);
 
 // One round of a table as a player plays it.
 struct SRoundPlan {

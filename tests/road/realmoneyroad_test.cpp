@@ -12,7 +12,7 @@
 #include "casino/mainclient/clientstates.h"
 #include "platform/modules/modules.h"
 #include "realmoneyfixture.h"
-#include "../mainclient/restartnotice.h"
+#include "casino/mainclient/restartnotice.h"
 #include "support/controlreaders.h"
 
 namespace {

@@ -31,6 +31,8 @@ class CRoadTest : public CClientTest {
 
   // The autopilot of the next run (made at once, so a test can script it before RunMain).
   CAutopilot& Pilot();
+  // A road longer than most (many rounds at a table) asks for more passes before its first Pilot.
+  void SetPassBudget(int32_t passes) { m_PassBudget = passes; }
   // ClientMain on these words; its result. The autopilot goes with the run.
   int32_t RunMain(const std::vector<std::string>& words = {});
   // A new start of the program in the same folder: fresh globals, the records cleared.
@@ -58,4 +60,5 @@ class CRoadTest : public CClientTest {
   static int32_t RecordSend(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver);
 
   CCommNode* m_pWatchedNode = nullptr;
+  int32_t m_PassBudget = kPassBudget;
 };

@@ -64,7 +64,7 @@ void CRoadTest::TearDown() {
   CClientTest::TearDown();
 }
 
-CAutopilot& CRoadTest::Pilot() { return Autopilot(kPassBudget); }
+CAutopilot& CRoadTest::Pilot() { return Autopilot(m_PassBudget); }
 
 int32_t CRoadTest::RunMain(const std::vector<std::string>& words) {
   Pilot();

@@ -1,0 +1,263 @@
+#include "road/kit/controlsweep.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/resources/resflags.h"
+#include "ostrel/system/globals.h"
+#include "support/autopilot.h"
+#include "support/controlreaders.h"
+#include "support/screenshot.h"
+
+namespace {
+// The kinds a player clicks; statics, pictures, bars and frames are none.
+bool Clickable(int32_t type) {
+  switch (type) {
+    case GUICTRL_BUTTON:
+    case GUICTRL_RADIO:
+    case GUICTRL_SLIDER:
+    case GUICTRL_COMBOBOX:
+    case GUICTRL_EDIT:
+    case GUICTRL_CHECKBOX:
+    case GUICTRL_LISTBOX:
+    case GUICTRL_MULTIEDIT:
+    case GUICTRL_URL:
+    case GUICTRL_MENU:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* OutcomeName(ESweepOutcome outcome) {
+  switch (outcome) {
+    case ESweepOutcome::kChanged: return "changed the picture";
+    case ESweepOutcome::kDisabled: return "drawn disabled";
+    case ESweepOutcome::kDead: return "DID NOTHING";
+    case ESweepOutcome::kCovered: return "covered by another window";
+    case ESweepOutcome::kGone: return "not shown when its turn came";
+  }
+  return "?";
+}
+
+// Passes after the click before it is judged (the press and the release reach the window), and
+// the passes the picture must then stand still.
+constexpr int32_t kReleasePasses = 4, kStillPasses = 4, kHoldPasses = 3;
+// Where a box is clicked, from its control's left edge.
+constexpr int32_t kBoxInset = 6;
+
+bool Contains(const std::vector<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+}  // namespace
+
+void CControlSweep::Collect() {
+  std::vector<STarget> first, middle, last;
+  int32_t width = 0, height = 0;
+  RoadScreenSize(width, height);
+  for (const int32_t section : m_Plan.m_Sections) {
+    CDialog* dialog = ShownSection(section);
+    if (!dialog) continue;
+    for (dialog->First(); dialog->Exists(); dialog->Next()) {
+      const TGuiCtrl* record = dialog->CurrentGuiCtrl();
+      if (!record || !record->m_pCntrl || !Clickable(record->m_Type)) continue;
+      if (record->m_pCntrl->GetState() == XGUI_HIDDEN) continue;
+      const CRect r = record->m_pCntrl->ScreenRect();
+      // Off the screen (a panel waiting below it) is not visible.
+      const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+      if (r.right <= r.left || r.bottom <= r.top || x < 0 || y < 0 || x >= width || y >= height) continue;
+      const int32_t id = record->m_Id;
+      bool skipped = false;
+      for (const auto& skip : m_Plan.m_Skipped) skipped = skipped || skip.first == id;
+      if (skipped) continue;
+      const bool box = record->m_Type == GUICTRL_CHECKBOX || record->m_Type == GUICTRL_RADIO;
+      const STarget target{section, id, "control " + std::to_string(section) + "." + std::to_string(id), false,
+                           0, 0, Contains(m_Plan.m_Last, id), box};
+      if (target.m_Last)
+        last.push_back(target);
+      else if (Contains(m_Plan.m_First, id))
+        first.push_back(target);
+      else
+        middle.push_back(target);
+    }
+  }
+  const auto rank = [](const std::vector<int32_t>& order) {
+    return [&order](const STarget& a, const STarget& b) {
+      return std::find(order.begin(), order.end(), a.m_Id) < std::find(order.begin(), order.end(), b.m_Id);
+    };
+  };
+  std::stable_sort(first.begin(), first.end(), rank(m_Plan.m_First));
+  std::stable_sort(last.begin(), last.end(), rank(m_Plan.m_Last));
+  m_Targets = first;
+  m_Targets.insert(m_Targets.end(), middle.begin(), middle.end());
+  for (const auto& point : m_Plan.m_Points)
+    m_Targets.push_back({point.m_Section, point.m_Id, point.m_What, true, point.m_X, point.m_Y, false, false});
+  m_Targets.insert(m_Targets.end(), last.begin(), last.end());
+}
+
+bool CControlSweep::Locate(const STarget& target, int32_t& x, int32_t& y, int32_t& state) const {
+  if (!IsSectionShown(target.m_Section)) return false;
+  if (target.m_IsPoint) {
+    x = target.m_X;
+    y = target.m_Y;
+    state = XGUI_RELEASED;
+    return true;
+  }
+  state = ControlState(target.m_Section, target.m_Id);
+  CControlBase* c = SectionControl(target.m_Section, target.m_Id);
+  if (!c || state == XGUI_HIDDEN) return false;
+  const CRect r = c->ScreenRect();
+  // A check box or radio button takes a click on its box; its caption only as far as its text goes.
+  x = target.m_Box ? r.left + kBoxInset : (r.left + r.right) / 2;
+  y = (r.top + r.bottom) / 2;
+  return true;
+}
+
+void CControlSweep::Finish(ESweepOutcome outcome) {
+  const STarget& target = m_Targets[m_Current];
+  m_Results.push_back({target.m_Section, target.m_Id, target.m_What, outcome});
+}
+
+bool CControlSweep::Steady(int32_t most) {
+  TRgbImage now = ShownPicture();
+  const bool same = RoadDifference(m_Last, now, {}, &m_Mask) == 0;
+  m_Last = std::move(now);
+  ++m_Wait;
+  return (same && m_Wait > 1) || m_Wait >= most;
+}
+
+bool CControlSweep::Pass(CAutopilot& pilot) {
+  ++m_Passes;
+  static const bool trace = std::getenv("VORRIN_SWEEP_TRACE") != nullptr;
+  if (trace)
+    std::fprintf(stderr, "sweep pass %d phase %d target %zu/%zu %s wait %d\n", m_Passes, m_Phase, m_Current,
+                 m_Targets.size(), m_Current < m_Targets.size() ? m_Targets[m_Current].m_What.c_str() : "-", m_Wait);
+  switch (m_Phase) {
+    case kStart:
+      if (m_Plan.m_Sections.empty() || !IsSectionShown(m_Plan.m_Sections.front())) return false;
+      Collect();
+      m_Last = ShownPicture();
+      m_Wait = 0;
+      m_Phase = kQuiet;
+      return false;
+    case kQuiet: {
+      TRgbImage now = ShownPicture();
+      m_Mask.Learn(m_Last, now);
+      m_Last = std::move(now);
+      if (++m_Wait >= m_Plan.m_QuietPasses) m_Phase = kNext;
+      return false;
+    }
+    case kNext: {
+      if (m_Current >= m_Targets.size()) {
+        m_Phase = kDone;
+        return true;
+      }
+      const STarget& target = m_Targets[m_Current];
+      int32_t x = 0, y = 0, state = 0;
+      if (!Locate(target, x, y, state)) {
+        Finish(ESweepOutcome::kGone);
+        ++m_Current;
+        return false;
+      }
+      if (state == XGUI_DISABLED) {
+        Finish(ESweepOutcome::kDisabled);
+        ++m_Current;
+        return false;
+      }
+      CWindowBase* top = glb && glb->m_pWinCtrl ? glb->m_pWinCtrl->GetTopmostWindowAtPoint(x, y) : nullptr;
+      CDialog* own = ShownSection(target.m_Section);
+      if (top && own && top != own) {
+        m_Targets[m_Current].m_What += " (under window " + std::to_string(top->GetID()) + ")";
+        Finish(ESweepOutcome::kCovered);
+        ++m_Current;
+        return false;
+      }
+      int32_t wx = 0, wy = 0;
+      RoadWindowPoint(x, y, wx, wy);
+      pilot.QueueMove(wx, wy);
+      m_Wait = 0;
+      m_Phase = kHover;
+      return false;
+    }
+    case kHover: {
+      if (!Steady(15)) return false;
+      const STarget& target = m_Targets[m_Current];
+      int32_t x = 0, y = 0, state = 0;
+      if (!Locate(target, x, y, state)) {
+        Finish(ESweepOutcome::kGone);
+        ++m_Current;
+        m_Phase = kNext;
+        return false;
+      }
+      m_Before = m_Last;
+      // Held as a hand holds it: what reads the mouse once a frame (a table's spots) sees it.
+      int32_t wx = 0, wy = 0;
+      RoadWindowPoint(x, y, wx, wy);
+      pilot.QueueClick(wx, wy, false, kHoldPasses);
+      m_Wait = 0;
+      m_Still = 0;
+      m_Phase = kWatch;
+      return false;
+    }
+    case kWatch: {
+      // Judged once the click has had its effect: a button that only flashes its pressed look
+      // comes back to the picture it had under the pointer.
+      TRgbImage now = ShownPicture();
+      const bool same = RoadDifference(m_Last, now, {}, &m_Mask) == 0;
+      m_Still = same ? m_Still + 1 : 0;
+      m_Last = std::move(now);
+      ++m_Wait;
+      if (m_Wait < kReleasePasses || (m_Still < kStillPasses && m_Wait < m_Plan.m_ReactPasses)) return false;
+      const bool changed = RoadDifference(m_Before, m_Last, {}, &m_Mask) > 0;
+      Finish(changed ? ESweepOutcome::kChanged : ESweepOutcome::kDead);
+      m_Wait = 0;
+      if (!changed) {
+        ++m_Current;
+        m_Phase = kNext;
+      } else {
+        const STarget& target = m_Targets[m_Current];
+        m_Phase = target.m_Last || Contains(m_Plan.m_Kept, target.m_Id) ? kSettle : kRestore;
+      }
+      return false;
+    }
+    case kRestore:
+      if (m_Plan.m_Restore && !m_Plan.m_Restore(m_Results.back(), pilot)) return false;
+      m_Wait = 0;
+      m_Phase = kSettle;
+      return false;
+    case kSettle:
+      if (!Steady(100)) return false;
+      ++m_Current;
+      m_Phase = kNext;
+      return false;
+    case kDone:
+      return true;
+  }
+  return true;
+}
+
+std::vector<int32_t> CControlSweep::Dead() const {
+  std::vector<int32_t> ids;
+  for (const SSweepResult& result : m_Results)
+    if (result.m_Outcome == ESweepOutcome::kDead) ids.push_back(result.m_Id);
+  return ids;
+}
+
+std::string CControlSweep::Report() const {
+  std::ostringstream out;
+  out << "sweep of window";
+  for (const int32_t section : m_Plan.m_Sections) out << " " << section;
+  out << " (" << m_Passes << " passes):\n";
+  for (const SSweepResult& result : m_Results)
+    out << "  " << result.m_What << ": " << OutcomeName(result.m_Outcome) << "\n";
+  for (const auto& skip : m_Plan.m_Skipped) out << "  control " << skip.first << " skipped: " << skip.second << "\n";
+  if (m_Phase != kDone) out << "  (the sweep did not finish)\n";
+  return out.str();
+}
+
+CAutopilot& Sweep(CAutopilot& pilot, CControlSweep& sweep) {
+  return pilot.When([&pilot, &sweep] { return sweep.Pass(pilot); }, [] {}, "the control sweep");
+}

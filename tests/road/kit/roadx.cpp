@@ -1,0 +1,388 @@
+#include "road/kit/roadx.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+namespace fs = std::filesystem;
+
+// What a run leaves in its folder, and the lists the client writes back: never shared with the
+// install folder it was copied from.
+const char* const kLeftBehind[] = {"c2user.stova", "c2user.stova-journal", "c2user.stova-wal", "c2user.stova-shm",
+                                   "options.cfg", "cam.cas", "startup.log", "INFONODE.LOG",
+                                   "mainclient_debugoptions.cfg", "help/license.htm"};
+const char* const kWritten[] = {"filemap.lst", "srvmap.lst", "modstatus.lst"};
+// How often a wait looks again.
+constexpr auto kPoll = std::chrono::milliseconds(40);
+
+bool OnPath(const char* tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':'))
+    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::vector<char*> Argv(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Runs a tool with DISPLAY set and waits for it; its exit code (-1 when it could not run).
+int RunOn(const std::string& display, std::vector<std::string> words) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    std::vector<char*> argv = Argv(words);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Display* Dpy(void* p) { return static_cast<Display*>(p); }
+
+unsigned long PidOf(Display* display, Window window) {
+  static Atom pidAtom = None;
+  if (pidAtom == None) pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == None) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long pid = 0;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && count == 1 && format == 32)
+    pid = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return pid;
+}
+
+// The first viewable window of the process under `parent` (a window of a pixel or so is the
+// backend's own, not the program's).
+Window FindOf(Display* display, Window parent, unsigned long pid) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (PidOf(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &a) &&
+        a.map_state == IsViewable && a.width >= 100)
+      found = children[i];
+    else
+      found = FindOf(display, children[i], pid);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+int Ignore(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+// ---- the X server ----
+
+bool CRoadXServer::Available(std::string* missing) {
+  std::string lack;
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!OnPath(tool)) lack += std::string(lack.empty() ? "" : ", ") + tool;
+  if (missing) *missing = lack;
+  return lack.empty();
+}
+
+CRoadXServer::~CRoadXServer() { Stop(); }
+
+bool CRoadXServer::Start(int32_t width, int32_t height) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    m_Error = "no pipe";
+    return false;
+  }
+  m_Pid = fork();
+  if (m_Pid < 0) {
+    m_Error = "no fork";
+    return false;
+  }
+  if (m_Pid == 0) {
+    close(fds[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    std::vector<std::string> words{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                                   "-noreset"};
+    std::vector<char*> argv = Argv(words);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  // Xvfb writes its display number once it accepts connections.
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 30000) > 0) {
+    char c = 0;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    m_Error = "Xvfb did not start (is it installed? scripts/setup-deps)";
+    Stop();
+    return false;
+  }
+  m_Display = ":" + number;
+  return true;
+}
+
+void CRoadXServer::Stop() {
+  if (m_Pid > 0) {
+    kill(m_Pid, SIGTERM);
+    int status = 0;
+    waitpid(m_Pid, &status, 0);
+  }
+  m_Pid = -1;
+}
+
+// ---- the program ----
+
+CRoadXProgram::CRoadXProgram(const CRoadXServer& server, std::string folder)
+    : m_Server(server), m_Folder(std::move(folder)) {}
+
+CRoadXProgram::~CRoadXProgram() {
+  if (m_Pid > 0) WaitEnd(0);
+  if (m_pDisplay) XCloseDisplay(Dpy(m_pDisplay));
+}
+
+bool CRoadXProgram::CopyInstallFolder(const std::string& dist) {
+  std::error_code error;
+  fs::create_directories(m_Folder, error);
+  for (auto it = fs::recursive_directory_iterator(dist, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    const fs::path to = fs::path(m_Folder) / fs::relative(it->path(), dist);
+    if (it->is_symlink()) {
+      fs::copy_symlink(it->path(), to, error);
+    } else if (it->is_directory()) {
+      fs::create_directories(to, error);
+    } else {
+      fs::create_hard_link(it->path(), to, error);
+      if (error) {
+        error.clear();
+        fs::copy_file(it->path(), to, error);
+      }
+    }
+    if (error) return false;
+  }
+  for (const char* name : kLeftBehind) fs::remove(File(name), error);
+  for (const char* name : kWritten) {
+    fs::remove(File(name), error);
+    if (fs::exists(fs::path(dist) / name) && !fs::copy_file(fs::path(dist) / name, File(name), error)) return false;
+  }
+  return !error;
+}
+
+bool CRoadXProgram::Start(const std::string& name, const std::vector<std::string>& args) {
+  const std::string home = m_Folder + "/home";
+  for (const char* sub : {"runtime", "config", "data"}) fs::create_directories(home + "/" + sub);
+  fs::permissions(home + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+  m_LogFile = m_Folder + "/" + name + ".log";
+  m_Pid = fork();
+  if (m_Pid < 0) return false;
+  if (m_Pid == 0) {
+    if (chdir(m_Folder.c_str()) != 0) _exit(127);
+    setenv("DISPLAY", m_Server.Display().c_str(), 1);
+    setenv("VORRIN_DISPLAY", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    const int log = open(m_LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (log >= 0) {
+      dup2(log, 1);
+      dup2(log, 2);
+    }
+    std::vector<std::string> words{m_Folder + "/" + name};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv = Argv(words);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return true;
+}
+
+bool CRoadXProgram::Running() {
+  if (m_Pid <= 0) return false;
+  int status = 0;
+  const pid_t done = waitpid(m_Pid, &status, WNOHANG);
+  if (done == 0) return true;
+  m_Exit = done == m_Pid ? (WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) : -1;
+  m_Pid = -1;
+  return false;
+}
+
+int32_t CRoadXProgram::WaitEnd(int32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (Running()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(m_Pid, SIGKILL);
+      int status = 0;
+      waitpid(m_Pid, &status, 0);
+      m_Pid = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  return m_Exit;
+}
+
+std::string CRoadXProgram::Log() const {
+  std::ifstream in(m_LogFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool CRoadXProgram::FindWindow() {
+  if (!m_pDisplay) {
+    m_pDisplay = XOpenDisplay(m_Server.Display().c_str());
+    if (!m_pDisplay) return false;
+    // A window may go away between the question and the answer.
+    XSetErrorHandler(Ignore);
+  }
+  Display* display = Dpy(m_pDisplay);
+  m_Window = FindOf(display, DefaultRootWindow(display), static_cast<unsigned long>(m_Pid));
+  return m_Window != 0 && Place();
+}
+
+// The backend may place its window again after showing it, or replace it: the place is read
+// anew before each picture and click.
+bool CRoadXProgram::Place() {
+  Display* display = Dpy(m_pDisplay);
+  XWindowAttributes a;
+  if (!m_Window || !XGetWindowAttributes(display, m_Window, &a) || a.map_state != IsViewable) {
+    m_Window = FindOf(display, DefaultRootWindow(display), static_cast<unsigned long>(m_Pid));
+    if (!m_Window || !XGetWindowAttributes(display, m_Window, &a)) return false;
+  }
+  Window child = 0;
+  int x = 0, y = 0;
+  if (!XTranslateCoordinates(display, m_Window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return false;
+  m_X = x;
+  m_Y = y;
+  m_Width = a.width;
+  m_Height = a.height;
+  return true;
+}
+
+bool CRoadXProgram::WaitForWindow(int32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (!Running()) return false;
+    if (FindWindow()) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+TRgbImage CRoadXProgram::Shot() {
+  TRgbImage picture;
+  if (!m_pDisplay || !Place()) return picture;
+  Display* display = Dpy(m_pDisplay);
+  // The root's picture of the window's place: what the display shows, whatever lies on top.
+  XImage* image = XGetImage(display, DefaultRootWindow(display), m_X, m_Y, static_cast<unsigned>(m_Width),
+                            static_cast<unsigned>(m_Height), AllPlanes, ZPixmap);
+  if (!image) return picture;
+  picture.width = m_Width;
+  picture.height = m_Height;
+  picture.rgb.reserve(static_cast<size_t>(m_Width) * m_Height * 3);
+  const auto shift = [](unsigned long mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      ++s;
+    }
+    return s;
+  };
+  const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
+  for (int y = 0; y < m_Height; ++y)
+    for (int x = 0; x < m_Width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      picture.rgb.push_back(static_cast<uint8_t>((p & image->red_mask) >> rs));
+      picture.rgb.push_back(static_cast<uint8_t>((p & image->green_mask) >> gs));
+      picture.rgb.push_back(static_cast<uint8_t>((p & image->blue_mask) >> bs));
+    }
+  XDestroyImage(image);
+  return picture;
+}
+
+bool CRoadXProgram::WaitFor(const std::function<bool(const TRgbImage&)>& ready, int32_t ms, TRgbImage* last) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    TRgbImage now = Shot();
+    const bool done = !now.rgb.empty() && ready(now);
+    if (last) *last = std::move(now);
+    if (done) return true;
+    if (std::chrono::steady_clock::now() >= end || !Running()) return false;
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+bool CRoadXProgram::Tool(const std::vector<std::string>& argv) { return RunOn(m_Server.Display(), argv) == 0; }
+
+bool CRoadXProgram::Move(int32_t x, int32_t y) {
+  if (!m_pDisplay || !Place()) return false;
+  return Tool({"xdotool", "mousemove", "--sync", std::to_string(m_X + x), std::to_string(m_Y + y)});
+}
+
+bool CRoadXProgram::Click(int32_t x, int32_t y) {
+  if (!m_pDisplay || !Place()) return false;
+  // Held a moment, as a hand holds it: the press and the release reach different frames.
+  return Tool({"xdotool", "mousemove", "--sync", std::to_string(m_X + x), std::to_string(m_Y + y), "sleep", "0.06",
+               "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
+}
+
+bool CRoadXProgram::Type(const std::string& text) { return Tool({"xdotool", "type", "--delay", "40", "--", text}); }
+
+bool CRoadXProgram::Key(const std::string& name) { return Tool({"xdotool", "key", name}); }
+
+bool CRoadXProgram::RequestClose() {
+  if (!m_pDisplay || !Place()) return false;
+  Display* display = Dpy(m_pDisplay);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = m_Window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display, m_Window, False, NoEventMask, &event);
+  XFlush(display);
+  return sent != 0;
+}

@@ -1,0 +1,101 @@
+// The shipped program on a real X display: an X server of the test's own (Xvfb, on a free display
+// number), the program (build/dist/casino or another of the install folder) started from a
+// private copy of the install folder through the SDL backend, its window's picture as the X server
+// shows it, and the mouse and keyboard of a person (xdotool). Waits are for what the picture
+// shows or what the program wrote, polled with a deadline, never a fixed sleep.
+//
+//   CRoadXServer x;                ASSERT_TRUE(x.Start());
+//   CRoadXProgram casino(x, dir);  ASSERT_TRUE(casino.CopyInstallFolder(VORRIN_DIST_DIR));
+//   ASSERT_TRUE(casino.Start("casino", {}));
+//   ASSERT_TRUE(casino.WaitForWindow(30000));
+//   ASSERT_TRUE(casino.WaitFor([&](const TRgbImage& p) { return RoadPictureAt(p, button, 520, 340); }, 30000));
+//   casino.Click(547, 355);
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "road/kit/roadpicture.h"
+
+class CRoadXServer {
+ public:
+  CRoadXServer() = default;
+  ~CRoadXServer();
+  CRoadXServer(const CRoadXServer&) = delete;
+  CRoadXServer& operator=(const CRoadXServer&) = delete;
+
+  // Starts Xvfb with one screen of that size; false (with the reason in Error()) when it cannot.
+  bool Start(int32_t width = 1024, int32_t height = 768);
+  void Stop();
+  // ":N", the DISPLAY of the programs run on it.
+  const std::string& Display() const { return m_Display; }
+  const std::string& Error() const { return m_Error; }
+  // Whether the machine has what these roads need (Xvfb and xdotool).
+  static bool Available(std::string* missing = nullptr);
+
+ private:
+  pid_t m_Pid = -1;
+  std::string m_Display;
+  std::string m_Error;
+};
+
+class CRoadXProgram {
+ public:
+  // The program runs in `folder` (its private install folder), with its settings, data and
+  // runtime folders inside `folder`/home, so no other casino on the machine meets it.
+  CRoadXProgram(const CRoadXServer& server, std::string folder);
+  ~CRoadXProgram();
+  CRoadXProgram(const CRoadXProgram&) = delete;
+  CRoadXProgram& operator=(const CRoadXProgram&) = delete;
+
+  // A private copy of the install folder in the program's folder: hard links where the file
+  // system allows them, without what a run leaves behind, and the lists the client writes back
+  // as copies of their own.
+  bool CopyInstallFolder(const std::string& dist);
+  const std::string& Folder() const { return m_Folder; }
+  std::string File(const std::string& name) const { return m_Folder + "/" + name; }
+
+  // Starts the program of the folder with these arguments (stdout and stderr to `name`.log).
+  bool Start(const std::string& name, const std::vector<std::string>& args);
+  bool Running();
+  // The exit code (128 + the signal), or -1 when it still runs after ms (it is killed then).
+  int32_t WaitEnd(int32_t ms);
+  // What it wrote to its log.
+  std::string Log() const;
+
+  // Waits until the program has a window of its own mapped on the display; its content's place.
+  bool WaitForWindow(int32_t ms);
+  int32_t Width() const { return m_Width; }
+  int32_t Height() const { return m_Height; }
+  // The window's content as the display shows it (empty when it is gone).
+  TRgbImage Shot();
+  // Polls the picture until `ready` holds (true) or ms passed (false); the last picture seen.
+  bool WaitFor(const std::function<bool(const TRgbImage&)>& ready, int32_t ms, TRgbImage* last = nullptr);
+
+  // A person's hand, at points of the window's content: the pointer moved there, a press, a
+  // release. xdotool's key names ("Escape", "Return") for keys.
+  bool Click(int32_t x, int32_t y);
+  bool Move(int32_t x, int32_t y);
+  bool Type(const std::string& text);
+  bool Key(const std::string& name);
+  // The window manager's close request (WM_DELETE_WINDOW), as the title bar's close box sends it.
+  bool RequestClose();
+
+ private:
+  bool FindWindow();
+  bool Place();
+  bool Tool(const std::vector<std::string>& argv);
+
+  const CRoadXServer& m_Server;
+  std::string m_Folder;
+  pid_t m_Pid = -1;
+  int32_t m_Exit = -1;
+  std::string m_LogFile;
+  void* m_pDisplay = nullptr;  // the test's own connection (Display*)
+  unsigned long m_Window = 0;
+  int32_t m_X = 0, m_Y = 0, m_Width = 0, m_Height = 0;
+};

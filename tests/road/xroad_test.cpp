@@ -1,0 +1,128 @@
+// The shipped casino (build/dist/casino) on an X server of the test's own, through the SDL
+// backend, played by a person's mouse and keys in step with its headless twin: the start screen,
+// "Play for fun", the member form typed in, the lobby, a room, a table opened there, a round with
+// a chip, the bet spot (and the side bet), the deal and a stand, the table left by its "Leave"
+// button, the lobby with the balance the round left, and the quit. Every click lands where the
+// twin draws the control, once the real window draws it with the same pixels; the balance the
+// real window draws in the lobby is the one its player database keeps (the twin, given that
+// balance, draws the same pixels). With VORRIN_ROAD_SHOTS set the pictures of the real window are
+// kept there (scripts/kavo-xvfb-round takes docs/kavo's pictures so).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "casino/account/memberids.h"
+#include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tableviewbase.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "common/widgets/panel.h"
+#include "kavoroad.h"
+#include "platform/display/keys.h"
+#include "road/kit/roadkit.h"
+#include "road/kit/roadtwin.h"
+#include "roadfixture.h"
+#include "support/controlreaders.h"
+#include "support/screenshot.h"
+#include "support/tableplayer/scriptedplayer.h"
+#include "support/testpaths.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+constexpr int32_t kCloseBox = 1002;
+constexpr int32_t kMenuJoin = 910;
+constexpr const char* kPlayer = "vorrin";
+// Ten and six against the dealer's nine with a seven below and a ten to draw: the twin's hand
+// asks for a decision whatever the real window's cards are.
+const std::vector<int32_t> kTwinCards{9, 5, 8, 6, 22};
+
+class XRoad : public CRoadTest, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  void SetUp() override {
+    CRoadTest::SetUp();
+    std::string missing;
+    if (!CRoadXServer::Available(&missing)) GTEST_SKIP() << "no " << missing << " (scripts/setup-deps installs them)";
+    ASSERT_TRUE(m_Server.Start()) << m_Server.Error();
+  }
+  int32_t Game() const { return GetParam(); }
+  std::string Shot(const std::string& step) const { return "xvfb_table_" + std::to_string(Game()) + "_" + step; }
+
+  CRoadXServer m_Server;
+  CTempDir m_XDir;
+};
+
+TEST_P(XRoad, TheShippedCasinoPlaysARoundOnItsRealWindowAsItsHeadlessTwinDoes) {
+  CRoadXProgram x(m_Server, m_XDir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  ASSERT_TRUE(x.Start("casino", {}));
+  ASSERT_TRUE(x.WaitForWindow(60000)) << x.Log();
+  const CRoadDatabase xdb(x.File("c2user.stova")), twindb(m_Folder.File("c2user.stova"));
+
+  CRoadTwin twin(x, Pilot());
+  twin.Click(kStartScreen, kPlayForFun, Shot("00_start"));
+  // The member form of the first start, typed in as a person types it.
+  const std::pair<int32_t, const char*> fields[] = {
+      {IDC_MEMBER_NICKNAME, "Ace"},        {IDC_MEMBER_FIRSTNAME, "Ann"},   {IDC_MEMBER_LASTNAME, "Berg"},
+      {IDC_MEMBER_ADDRESS1, "Storgata 1"}, {IDC_MEMBER_POSTALCODE, "0155"}, {IDC_MEMBER_CITY, "Oslo"},
+      {IDC_MEMBER_CONTACT1, "+47 1234"},   {IDC_MEMBER_CONTACT2, "ann@example.no"}, {IDC_MEMBER_BIRTHYEAR, "1980"}};
+  for (const auto& [control, text] : fields) twin.Type(IDD_MEMBERINFO, control, text);
+  // The country from its list: opened, a key picks the first country of that letter, closed.
+  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY).Key(IDD_MEMBERINFO, "n", 'N').Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY);
+  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_OK, Shot("00_form"));
+  // The lobby with the new player's practice money: the same pixels in both.
+  Pilot().When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
+                "the twin's lobby with its balance");
+  twin.Click(IDD_LOBBY, Game() * 1000, Shot("01_lobby"))
+      .Click(IDD_LOBBY, Game() * 1000 + kMenuJoin)
+      .Click(TABLEVIEW_WINDOW, TableCellId(1, TABLECELL_PART_CREATE), Shot("02_room"));
+  // At the table: the twin deals a hand that asks for a decision.
+  int64_t xCash = -1;
+  size_t xBookings = 0, twinBookings = 0;
+  Pilot().When([] { return KavoRoadSeatCash() >= 0; },
+               [&] {
+                 EXPECT_TRUE(KavoRoadDeal(kTwinCards));
+                 xCash = xdb.Cash(kPlayer);
+                 xBookings = xdb.Bookings(kPlayer).size();
+                 twinBookings = twindb.Bookings(kPlayer).size();
+               },
+               "the twin seated at its table");
+  const auto spot = [this](bool side) {
+    return [this, side](int32_t& px, int32_t& py) { return KavoRoadSpot(Game(), side, px, py); };
+  };
+  twin.Click(PANEL_SECTION_CHIPS, KAVOROAD_CHIP25, Shot("03_table"))
+      .ClickPoint(KAVOROAD_TABLE, spot(false), "the bet spot");
+  if (Game() == 1021) twin.ClickPoint(KAVOROAD_TABLE, spot(true), "the side-bet spot");
+  const auto xBooked = [&] { return xdb.Bookings(kPlayer).size() > xBookings; };
+  twin.Click(PANEL_SECTION_BETAREA, PANEL_CTRL_BET1, Shot("05_bet"))
+      .ClickUnless(KAVOROAD_ACTIONS, KAVOROAD_STAND, xBooked, Shot("06_dealt"))
+      .WaitX("the round booked", xBooked);
+  Pilot().When([&] { return twindb.Bookings(kPlayer).size() > twinBookings; }, [] {}, "the twin's round booked");
+  // The twin takes the real window's balance, to draw it in its lobby as that window must.
+  twin.Do("the twin given the real balance", [&] { EXPECT_TRUE(twindb.SetCash(kPlayer, xdb.Cash(kPlayer))); });
+  // Betting again in both (the chip rack lit as it was), then "Leave".
+  twin.Match(PANEL_SECTION_CHIPS, KAVOROAD_CHIP25, Shot("08_round_end"))
+      .Click(PANEL_SECTION_BUTTONS, PANEL_CTRL_EXIT);
+  std::string xBalance;
+  Pilot().When(
+      [&] {
+        return IsSectionShown(IDD_LOBBY) && CentsOf(ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).c_str()) == xdb.Cash(kPlayer);
+      },
+      [&] { xBalance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the twin's lobby with the real balance");
+  twin.Match(IDD_LOBBY, IDC_LOBBY_BALANCE, Shot("09_lobby"))
+      .Click(IDD_LOBBY, kCloseBox)
+      .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_FALSE(twin.Failed());
+  EXPECT_EQ(x.WaitEnd(60000), 1) << "the shipped casino ends after the quit\n" << x.Log();
+  // The round moved the balance by what its bookings say, and the lobby drew it.
+  EXPECT_GT(xdb.Bookings(kPlayer).size(), xBookings) << "the round was booked (from " << xCash << ")";
+  EXPECT_TRUE(xdb.BookingsAddUp(kPlayer));
+  EXPECT_EQ(CentsOf(xBalance.c_str()), xdb.Cash(kPlayer)) << xBalance;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, XRoad, ::testing::Values(1020, 1021, 1022),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
+
+}  // namespace
