@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -224,6 +225,14 @@ bool CRoadXProgram::Start(const std::string& name, const std::vector<std::string
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    // This X server has no session bus: SDL's input-method support has libdbus try to launch one,
+    // and libdbus loses a buffer on that failure. Not ours; the sanitizers are told so.
+    const std::string suppressions = m_Folder + "/lsan.supp";
+    if (FILE* f = std::fopen(suppressions.c_str(), "w")) {
+      std::fputs("leak:libdbus-1.so\n", f);
+      std::fclose(f);
+      setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+    }
     const int log = open(m_LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) {
       dup2(log, 1);
