@@ -16,6 +16,7 @@
 #include "fennic/cardtable.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/resources/resflags.h"
+#include "support/testclock.h"
 
 namespace {
 using TMoney = CBlackJackClientTable::TMoney;
@@ -112,7 +113,17 @@ class CAnimTable : public CBlackJackClientTable {
 
 class CKavoAnimations : public CTableScreen {
  protected:
+  // A frame of the loop as the table's timer sees it: 20 ms of the clock pass with it (a hand
+  // that ended in its turn waits on the clock before its cards go).
+  static constexpr uint32_t kFrameMs = 20;
+  static inline CTestClock* s_pClock = nullptr;
+  CTestClock m_Clock;
+  static void Frame() {
+    CTableScreen::Frame();
+    if (s_pClock) s_pClock->Advance(kFrameMs);
+  }
   void SetUp() override {
+    s_pClock = &m_Clock;
     CTableScreen::SetUp();
     ASSERT_EQ(m_Strip.CreateRGB(6 * (kChipW + 1), kChipH, 24, 8, 8, 8, 16, 8, 0, 0), 1);
     m_Strip.Fill(&kGreen);
@@ -129,6 +140,7 @@ class CKavoAnimations : public CTableScreen {
   void TearDown() override {
     m_Client.reset();
     CTableScreen::TearDown();
+    s_pClock = nullptr;
   }
 
   // A table set up as the table's own set-up leaves it: the card scene seen from the middle seat
@@ -325,7 +337,8 @@ TEST_F(CKavoAnimations, TheLiftedCardLeavesNoPictureWhereItRestedOnTheWay) {
     table->Begin(CBlackJackClientTable::KAVO_ANIM_PEEK);
     // Slid out, lifted and laid back: it rests in the table's picture on its way...
     bool rested = false;
-    for (int32_t n = 0; n < 100 && table->GetAnimationNumber() != 0; ++n) {
+    // A bust's bet flies once its hand has been seen for two seconds (100 frames).
+    for (int32_t n = 0; n < 300 && table->GetAnimationNumber() != 0; ++n) {
       ASSERT_EQ(table->IdleHandler(), 1);
       rested = rested || !Changed(felt, PersistentBytes()).empty();
       Frame();
@@ -580,7 +593,8 @@ TEST_F(CKavoAnimations, EachFlightLandsAtItsPlaceAndStampsLeaveWithTheRound) {
     ASSERT_FALSE(StampedAt(at.X, at.Y));
     table->Begin(c.Animation);
     bool landed = false;
-    for (int32_t n = 0; n < 100 && table->GetAnimationNumber() != 0; ++n) {
+    // A bust's bet flies once its hand has been seen for two seconds (100 frames).
+    for (int32_t n = 0; n < 300 && table->GetAnimationNumber() != 0; ++n) {
       ASSERT_EQ(table->IdleHandler(), 1);
       landed = landed || ChipsAt(at.X, at.Y);
       Frame();
