@@ -110,6 +110,7 @@ void CMainClient::SetLobbyButtonStates() {
     SetLobbyControlState(IDC_LOBBY_HISTORY, XGUI_HIDDEN);
   }
   SetLobbyControlState(IDC_LOBBY_PLAYREAL, real ? XGUI_HIDDEN : XGUI_RELEASED);
+  if (!real) ShowNoCompRefund();
 }
 
 // A script without the control gives a lobby without it.

@@ -391,6 +391,8 @@ class CMainClient : public CTimer {
   int32_t CreateLobbyGui();
   // The player's name and the three balances into the lobby window (controls it lacks are left).
   void RefreshBalanceDisplay();
+  // Comps are earned with real money: for fun none waits and no round counts.
+  void ShowNoCompRefund();
   // The name the lobby and the room show the player by.
   const char* ShownPlayerName() const;
   // The news line (227) from string 10700, or the login's news when 10700 is missing or the
@@ -714,7 +716,8 @@ class CMainClient : public CTimer {
   void ShowExitDebit(const char* message);
   // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
   // the lobby window whose text holds at least minSize bytes.
-  void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize);
+  void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize,
+                     const char* format = nullptr);
   // One of the two further balances: its amount when the server told one, else "-".
   void SetFurtherBalance(int32_t controlId, int32_t valid, const CHugeFixedPoint<10, 10>& amount);
 

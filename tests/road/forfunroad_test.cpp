@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "casino/lobby/tableviewbase.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/mainclient.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/scrolltext.h"
+#include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/graphics/font.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/casino/memberformfill.h"
@@ -64,15 +70,8 @@ struct SProbe {
   int m_Left, m_Top, m_Right, m_Bottom;
 };
 
-// The share of the region's pixels that are the same in both pictures.
 double SameShare(const TRgbImage& a, const TRgbImage& b, const SProbe& probe) {
-  int same = 0, all = 0;
-  for (int y = probe.m_Top; y < probe.m_Bottom; ++y)
-    for (int x = probe.m_Left; x < probe.m_Right; ++x, ++all) {
-      const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
-      same += a.rgb[at] == b.rgb[at] && a.rgb[at + 1] == b.rgb[at + 1] && a.rgb[at + 2] == b.rgb[at + 2];
-    }
-  return all ? static_cast<double>(same) / all : 0;
+  return SamePixelShare(a, b, probe.m_Left, probe.m_Top, probe.m_Right, probe.m_Bottom);
 }
 
 TEST_F(ForFunRoad, TheFirstStartMakesVorrinThroughTheFormAndTheSecondGoesStraightToTheLobby) {
@@ -159,6 +158,50 @@ TEST_F(ForFunRoad, TheRoomNamesThePlayerByHisNickname) {
   LookAtTheLobbyAndLeave();
   EXPECT_EQ(RunMain(), 1);
   EXPECT_EQ(roomName, "Ace");
+}
+
+// Each text of the for-fun lobby whole in its place as the controls draw it (a single line drops
+// the words past its width), the game menus' names clear of the diamonds at their plates' ends,
+// and no value left a dash or a blank: for fun there is neither bonus nor pending money, and no
+// comp waits.
+TEST_F(ForFunRoad, TheLobbysTextsAreWholeAndItsValuesRead) {
+  constexpr int32_t kFirstGameMenu = 1020000, kLastGameMenu = 1022000;
+  // The plate's end diamonds stand 16 pixels in from each end, 5 pixels wide on each side.
+  constexpr int32_t kDiamondRoom = 2 * (16 + 5 + 2);
+  std::vector<std::string> cut;
+  std::map<int32_t, std::string> values;
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot()
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); },
+            [&] {
+              CDialog* lobby = ShownSection(IDD_LOBBY);
+              for (lobby->CntrlFirst(); lobby->CntrlExists(); lobby->CntrlNext()) {
+                CControlBase* control = static_cast<CWindowBase*>(lobby)->GetCntrl();
+                const char* text = control->GetUnHashedBuffer(0);
+                // The news line runs through its place.
+                if (!text || !*text || control->GetState() == XGUI_HIDDEN || dynamic_cast<CScrollText*>(control)) continue;
+                CFont* font = control->GetLook().m_pFont ? control->GetLook().m_pFont : xWinCtrl()->GetDefaultFont();
+                int32_t width = 0, height = 0;
+                control->GetSize(width, height);
+                const int32_t id = control->GetID();
+                const int32_t bevel = (control->GetFlags() & CNTRL_EXTRUDED) ? control->GetLook().m_Bevel : 0;
+                const int32_t room = width - 2 * (bevel + 2) - (id >= kFirstGameMenu && id <= kLastGameMenu ? kDiamondRoom : 0);
+                if (font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) > room)
+                  cut.push_back(std::to_string(id) + " \"" + text + "\"");
+              }
+              for (const int32_t id : {IDC_LOBBY_BALANCE2, IDC_LOBBY_BALANCE3, IDC_LOBBY_REFUND_AMOUNT, IDC_LOBBY_REFUND_COUNT})
+                values[id] = ControlText(IDD_LOBBY, id);
+            },
+            "read the lobby's texts");
+  LookAtTheLobbyAndLeave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+  EXPECT_EQ(values, (std::map<int32_t, std::string>{{IDC_LOBBY_BALANCE2, "$0.00"},
+                                                    {IDC_LOBBY_BALANCE3, "$0.00"},
+                                                    {IDC_LOBBY_REFUND_AMOUNT, "$0.00"},
+                                                    {IDC_LOBBY_REFUND_COUNT, "0"}}));
 }
 
 // The lobby of docs/lobby/lobby.png, taken by scripts/lobby-shots from the real window under Xvfb,

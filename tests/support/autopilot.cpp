@@ -14,6 +14,7 @@
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/input/keyboard.h"
 #include "ostrel/input/keycodes.h"
+#include "ostrel/screens/dibscreen.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
@@ -142,6 +143,10 @@ CAutopilot& CAutopilot::ClickBox(int32_t section, int32_t control) {
   return ClickAt(section, control, ControlBox, "click the box of ");
 }
 
+CAutopilot& CAutopilot::ClickDrop(int32_t section, int32_t control) {
+  return ClickAt(section, control, ControlDrop, "open the list of ");
+}
+
 CAutopilot& CAutopilot::ClickAt(int32_t section, int32_t control,
                                 bool (*locate)(int32_t, int32_t, int32_t&, int32_t&), const std::string& what) {
   return Add({[section, control, locate] {
@@ -154,6 +159,25 @@ CAutopilot& CAutopilot::ClickAt(int32_t section, int32_t control,
                 QueueClick(x, y);
               },
               what + Where(section, control)});
+}
+
+CAutopilot& CAutopilot::ClickWhere(int32_t section, const std::function<bool(int32_t&, int32_t&)>& where,
+                                   const std::string& what) {
+  return Add({[section, where] {
+                int32_t x = 0, y = 0;
+                return IsSectionShown(section) && where(x, y);
+              },
+              [this, where] {
+                int32_t x = 0, y = 0;
+                where(x, y);
+                // The windowed screen centres its picture in a window larger than it.
+                if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
+                  x += screen->GetOffsetX();
+                  y += screen->GetOffsetY();
+                }
+                QueueClick(x, y);
+              },
+              what});
 }
 
 void CAutopilot::QueueMove(int32_t x, int32_t y) {

@@ -59,6 +59,11 @@ class CAutopilot : public CTimer {
   CAutopilot& Click(int32_t section, int32_t control);
   // A click on a check box's or radio button's box.
   CAutopilot& ClickBox(int32_t section, int32_t control);
+  // A click on a combo box's drop button, which opens its list.
+  CAutopilot& ClickDrop(int32_t section, int32_t control);
+  // A click at the point where() gives (in the screen's picture, as ShownPicture() shows it) once
+  // it gives one and the section is shown.
+  CAutopilot& ClickWhere(int32_t section, const std::function<bool(int32_t& x, int32_t& y)>& where, const std::string& what);
   CAutopilot& Close(int32_t section);
   // Any action on the shown dialog.
   CAutopilot& Do(int32_t section, const std::function<void(CDialog&)>& action, const std::string& what = "act");

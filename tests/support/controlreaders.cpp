@@ -64,12 +64,14 @@ bool BarRange(int32_t section, int32_t control, int32_t& first, int32_t& second)
 }
 
 namespace {
+enum class EPoint { kCentre, kBox, kDrop };
+
 // A point of the control's screen rectangle, in the program window's client area.
-bool ControlPoint(int32_t section, int32_t control, bool box, int32_t& x, int32_t& y) {
+bool ControlPoint(int32_t section, int32_t control, EPoint where, int32_t& x, int32_t& y) {
   CControlBase* c = SectionControl(section, control);
   if (!c) return false;
   const CRect r = c->ScreenRect();
-  x = box ? r.left + 6 : (r.left + r.right) / 2;
+  x = where == EPoint::kBox ? r.left + 6 : where == EPoint::kDrop ? r.right - 6 : (r.left + r.right) / 2;
   y = (r.top + r.bottom) / 2;
   // The windowed screen centres its picture in a window larger than it.
   if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
@@ -81,9 +83,13 @@ bool ControlPoint(int32_t section, int32_t control, bool box, int32_t& x, int32_
 }  // namespace
 
 bool ControlCentre(int32_t section, int32_t control, int32_t& x, int32_t& y) {
-  return ControlPoint(section, control, false, x, y);
+  return ControlPoint(section, control, EPoint::kCentre, x, y);
 }
 
 bool ControlBox(int32_t section, int32_t control, int32_t& x, int32_t& y) {
-  return ControlPoint(section, control, true, x, y);
+  return ControlPoint(section, control, EPoint::kBox, x, y);
+}
+
+bool ControlDrop(int32_t section, int32_t control, int32_t& x, int32_t& y) {
+  return ControlPoint(section, control, EPoint::kDrop, x, y);
 }

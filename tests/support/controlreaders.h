@@ -30,3 +30,5 @@ bool ControlCentre(int32_t section, int32_t control, int32_t& x, int32_t& y);
 // Where a check box or radio button takes a click: on its box, the control's left square (its
 // caption takes clicks only as far as its text goes).
 bool ControlBox(int32_t section, int32_t control, int32_t& x, int32_t& y);
+// Where a combo box opens its list: its drop button at the right end.
+bool ControlDrop(int32_t section, int32_t control, int32_t& x, int32_t& y);

@@ -115,3 +115,14 @@ bool ReadPng(const std::string& path, TRgbImage* image) {
   }
   return true;
 }
+
+double SamePixelShare(const TRgbImage& a, const TRgbImage& b, int left, int top, int right, int bottom) {
+  int same = 0, all = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x, ++all) {
+      const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
+      const size_t there = (static_cast<size_t>(y) * b.width + x) * 3;
+      same += a.rgb[at] == b.rgb[there] && a.rgb[at + 1] == b.rgb[there + 1] && a.rgb[at + 2] == b.rgb[there + 2];
+    }
+  return all ? static_cast<double>(same) / all : 0;
+}

@@ -14,3 +14,6 @@ struct TRgbImage {
 bool WritePng(const std::string& path, const TRgbImage& image);
 // 8-bit RGB without interlace, any filters. False when the file is missing or not of that kind.
 bool ReadPng(const std::string& path, TRgbImage* image);
+// The share of the region's pixels (right and bottom excluded) that are the same in both
+// pictures, which must be at least as large as the region; 0 for an empty region.
+double SamePixelShare(const TRgbImage& a, const TRgbImage& b, int left, int top, int right, int bottom);

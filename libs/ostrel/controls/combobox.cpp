@@ -15,6 +15,8 @@ constexpr int32_t kScrollChildLast = 10002;
 // Flags of a text entry: see-through, centred vertically, one line.
 constexpr uint32_t kTextEntryFlags = CNTRL_TRANSPARENT | CNTRL_CENTERV | CNTRL_NOWORDWRAP;
 constexpr uint32_t kButtonFlags = CNTRL_HASBITMAP | CNTRL_BMTRANS;
+// Room kept between an opened list and its window's edge.
+constexpr int32_t kWindowMargin = 4;
 
 // Top and left in one colour, bottom and right in another; a ring per call.
 void DrawEdge(const CRect& r, const TRGBA& topLeft, const TRGBA& bottomRight) {
@@ -46,7 +48,8 @@ int32_t CCombobox::Create(int32_t id, int32_t x, int32_t y, int32_t width, int32
   CControlBase::SetSize(width, height);
   m_HotKey = hotKey;
   m_Look.m_Bevel = 1;
-  m_ListHeight = listHeight;
+  m_ListHeight = m_MadeListHeight = listHeight;
+  m_ListAbove = 0;
   m_ListArea.SetXYWH(x, y + height, width, listHeight);
   CWinCtrl* wc = xWinCtrl();
   TakeDefaultLook(wc ? wc->GetDefaultButton() : nullptr, false, -1);
@@ -146,15 +149,32 @@ int32_t CCombobox::SetSelected(int32_t n) {
 
 CRect CCombobox::ScreenArea() const {
   CRect r = ScreenRect();
-  r.bottom += m_ListHeight;
+  if (m_ListAbove)
+    r.top -= m_ListHeight;
+  else
+    r.bottom += m_ListHeight;
   return r;
 }
 
 void CCombobox::PlaceParts() {
   const int32_t bevel = m_Look.m_Bevel;
-  m_ListArea.SetXYWH(m_X, m_Y + m_Height, m_Width, m_ListHeight);
+  m_ListArea.SetXYWH(m_X, ListTop(), m_Width, m_ListHeight);
   if (m_pButton) m_pButton->SetPos(m_X + m_Width - m_ScrollWidth - bevel, m_Y + bevel);
-  if (m_pScrollBar) m_pScrollBar->SetPos(m_X + m_Width - 16, m_Y + m_Height);
+  if (m_pScrollBar) m_pScrollBar->SetPos(m_X + m_Width - 16, ListTop());
+}
+
+void CCombobox::FitListIntoWindow() {
+  int32_t windowWidth = 0, windowHeight = 0;
+  if (!m_pParent || !m_pParent->GetSize(windowWidth, windowHeight) || windowHeight <= 0) return;
+  // A list of few entries needs no more room than they take (drawn a row's pixel and its edges).
+  const int32_t wanted = std::min<int64_t>(m_MadeListHeight, static_cast<int64_t>(GetNumEntries()) * EntryStep() + 9);
+  const int32_t below = windowHeight - (m_Y + m_Height) - kWindowMargin;
+  const int32_t above = m_Y - kWindowMargin;
+  m_ListAbove = below < wanted && above > below ? 1 : 0;
+  m_ListHeight = std::max(std::min(wanted, m_ListAbove ? above : below), std::min(wanted, 3 * EntryStep() + 6));
+  if (m_pScrollBar) m_pScrollBar->SetSize(m_ScrollWidth, m_ListHeight - 3);
+  PlaceParts();
+  UpdateRange(ListPage());
 }
 
 int32_t CCombobox::SetPos(int32_t x, int32_t y) {
@@ -244,6 +264,8 @@ int32_t CCombobox::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, v
         return 2;
       }
       TakeFocus();
+      if (m_pParent) xGuiAddClearAreaGui(ScreenArea());
+      FitListIntoWindow();
       m_NeedsScroll = NeedsScrollBar();
       if (m_NeedsScroll && m_pScrollBar) {
         m_pScrollBar->SetValue(m_Selected);
@@ -299,7 +321,7 @@ int32_t CCombobox::Mouse(int32_t a, int32_t b, int32_t c, void* d) {
       result = 2;
       if (!down) m_Press = 1;
       if (m_Press == 1) {
-        const int32_t under = (b - m_Y) / EntryStep() - 1 + m_Top;
+        const int32_t under = (b - (ListTop() - m_Height)) / EntryStep() - 1 + m_Top;
         if (GetEntry(under)) m_Pointer = under;
         if (down) {
           m_ListPressed = 1;
@@ -379,7 +401,9 @@ int32_t CCombobox::Draw(int32_t x, int32_t y, int32_t mode) {
     int32_t listH = m_ListHeight - 2;
     if (n * step + 6 < m_ListHeight - 2) listH = static_cast<int32_t>(n * step + 1);
     const bool open = m_State == XGUI_PRESSED;
-    const int32_t ly = sy + m_Height;
+    const int32_t ly = y + ListTop();
+    // Rows are counted from one box height above the list's top.
+    const int32_t rowBase = ListTop() - m_Height;
     if (open && listH > 0) {
       if (m_Flags & CNTRL_ALPHA)
         xGuiFillRectAlpha(sx, ly, m_Width, listH, m_Look.m_Alpha);
@@ -394,10 +418,10 @@ int32_t CCombobox::Draw(int32_t x, int32_t y, int32_t mode) {
       const int32_t lastTop = m_NeedsScroll ? std::max<int32_t>(1, static_cast<int32_t>(n) - shown + 1) : 1;
       m_Top = std::clamp(m_Top, 1, lastTop);
       xGuiPushClip();
-      xGuiSetSubClip(CRect(sx + 2, sy + m_Height + 1, sx + m_Width - 3, ly + listH - 3));
+      xGuiSetSubClip(CRect(sx + 2, ly + 1, sx + m_Width - 3, ly + listH - 3));
       for (int32_t k = 1; k <= shown && m_Top + k - 1 <= n; ++k) {
         const int32_t e = m_Top + k - 1;
-        const int32_t rowY = m_Y + 2 + step * k;
+        const int32_t rowY = rowBase + 2 + step * k;
         CBitmap* back = m_Look.m_pBitmaps[e == m_Hot ? LOOK_HIGHLIGHT : LOOK_NORMAL];
         if ((m_Flags & CNTRL_HASBITMAP) && back) DrawBitmap(back, sx, y + rowY);
         listentries::DrawAt(GetEntry(e), x, y, m_X + 3, rowY, mode);

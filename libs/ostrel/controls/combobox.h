@@ -1,5 +1,6 @@
 // A one-line box that shows the selected entry, with a drop-down button (id + 10003) that opens
-// a list of the entries below the box; the player picks one there. Entries are controls of their
+// a list of the entries below the box (above it where its window has more room there, and never
+// past the window's edge); the player picks one there. Entries are controls of their
 // own, numbered from 1, owned by the combo box like its button and its scroll bar.
 #pragma once
 
@@ -38,7 +39,7 @@ class CCombobox : public CControlBase {
   int32_t IsOpen() const { return m_Open; }
   // Whether the entries do not fit into the list height.
   int32_t NeedsScrollBar() const;
-  // The list area below the box (window coordinates).
+  // The list area below or above the box (window coordinates).
   const CRect& GetListArea() const { return m_ListArea; }
   CButton* GetButton() const { return m_pButton; }
   CSlider* GetScrollBar() const { return m_pScrollBar; }
@@ -56,6 +57,9 @@ class CCombobox : public CControlBase {
   // The box with its list area.
   int32_t Validate(CRect* area, int32_t index) override;
   int32_t ClearClipListIndex() override;
+  // An opened list stands over the controls beside it: its window draws it after them and asks
+  // it first for the mouse.
+  int32_t IsPoppedOut() const { return m_Open || m_State == XGUI_PRESSED; }
   int32_t GetSelected() override { return m_Selected; }
   // A number that does not exist shows the first entry, selects 1 and answers 0.
   int32_t SetSelected(int32_t n) override;
@@ -73,10 +77,17 @@ class CCombobox : public CControlBase {
   // The box and its list area on the screen.
   CRect ScreenArea() const;
   void PlaceParts();
+  // The list's top, relative to the window: under the box, or above it.
+  int32_t ListTop() const { return m_ListAbove ? m_Y - m_ListHeight : m_Y + m_Height; }
+  // The list made as tall as the window lets it be, on the side of the box with more room.
+  void FitListIntoWindow();
   // The colour set of a control's current state.
   static TCntrlColor* ColorsOf(CControlBase* control);
 
   int32_t m_ListHeight = 0;
+  // The list's height as made; an opened list may be shorter to stay inside its window.
+  int32_t m_MadeListHeight = 0;
+  int32_t m_ListAbove = 0;
   int32_t m_ScrollWidth = 14;
   int32_t m_Selected = 1;
   CControlBase* m_pShown = nullptr;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ostrel/controls/button.h"
+#include "ostrel/controls/combobox.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guidraw.h"
 #include "ostrel/dialogs/frame.h"
@@ -14,6 +15,15 @@
 
 namespace {
 constexpr int32_t kDefaultFrameBevel = 2;
+
+// The controls in drawing order, an opened list after every other control.
+std::vector<CControlBase*> PoppedOutLast(std::vector<CControlBase*> controls) {
+  std::stable_partition(controls.begin(), controls.end(), [](CControlBase* c) {
+    const auto* combo = dynamic_cast<CCombobox*>(c);
+    return !combo || !combo->IsPoppedOut();
+  });
+  return controls;
+}
 }  // namespace
 
 CWindowBase::CWindowBase() = default;
@@ -286,7 +296,7 @@ int32_t CWindowBase::RouteMouse(int32_t x, int32_t y, int32_t button) {
   const int32_t cy = inside ? ry : GUI_MOUSE_OUTSIDE;
   m_pUnderMouse = nullptr;
   if (m_StaticCntrls) return taken;
-  const std::vector<CControlBase*> controls = m_Controls;
+  const std::vector<CControlBase*> controls = PoppedOutLast(m_Controls);
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     CControlBase* control = *it;
     if (std::find(m_Controls.begin(), m_Controls.end(), control) == m_Controls.end()) continue;
@@ -419,7 +429,7 @@ void CWindow::DrawPart(CControlBase* control, int32_t mode) {
 int32_t CWindow::Draw(int32_t mode) {
   DrawPart(m_pFrame, mode);
   DrawPart(m_pTitlebar, mode);
-  const std::vector<CControlBase*> controls = m_Controls;
+  const std::vector<CControlBase*> controls = PoppedOutLast(m_Controls);
   for (CControlBase* control : controls) {
     if (std::find(m_Controls.begin(), m_Controls.end(), control) == m_Controls.end()) continue;
     DrawPart(control, mode);
