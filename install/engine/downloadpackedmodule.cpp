@@ -68,7 +68,7 @@ int32_t BDownLoadPackedModule::Append(std::unique_ptr<SFVersionDownloadItem> ite
   if (m_State == BDOWNLOAD_FINISHED) Tidy();
   if (m_Items.empty()) m_TotalBytes = 0;
   if (BIsKnownPackedSize(item->m_PackedSize)) m_TotalBytes += item->m_PackedSize;
-  m_Items.push_back({std::move(item), 0});
+  m_Items.push_back({std::move(item), 0, std::string()});
   return Start();
 }
 

@@ -116,9 +116,10 @@ TEST_F(CashierHostileServer, TheCorporaMeetARunningCashierThatKeepsToItsOwnWindo
     // unusable one costs a call of the wait, however busy the machine.
     if (CConnection* c = app ? app->GetConnection() : nullptr; c && app->GetRunState() == CASHIER_RUN_CONNECTING) {
       if (c->GetState() == CONNECTION_REQUEST_SERVER) rawBefore = RawPacketsArrived();
-      if (c->GetState() == CONNECTION_SERVER_ANSWER && c->GetCounter() == 0 && c->GetLink())
+      if (c->GetState() == CONNECTION_SERVER_ANSWER && c->GetCounter() == 0 && c->GetLink()) {
         EXPECT_TRUE(RunUntil([&] { return RawPacketsArrived() >= rawBefore + packets; },
                              [c] { c->GetLink()->NonBlockedHandler(); }));
+      }
     }
     if (app && app->GetRunState() == CASHIER_RUN_WINDOW && ++windowCalls == 20) {
       // The whole traffic is in the cashier's link before its next call, however busy the machine.

@@ -32,7 +32,7 @@ TEST_F(LoopbackTest, AServerListensEverywhereUnlessToldAnAddress) {
     SCOPED_TRACE(c.name);
     CCommRemoteServer server;
     server.SetPortA(0);
-    if (c.bind) EXPECT_EQ(server.SetBindAddress(COMM_LOCAL_ADDRESS), 1);
+    if (c.bind) { EXPECT_EQ(server.SetBindAddress(COMM_LOCAL_ADDRESS), 1); }
     ASSERT_TRUE(server.Startup() && server.StartListen() && server.NonBlockedStartListenHandler());
     EXPECT_EQ(ListeningAddress(static_cast<uint16_t>(server.GetPortA())), c.where);
 

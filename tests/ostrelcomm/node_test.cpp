@@ -457,7 +457,7 @@ TEST_F(NodeTest, ReceiversInRegistryOrderAndRenamedNodesFoundUnderTheirNewNames)
 namespace {
 CCommNode* g_pToRename = nullptr;
 int32_t HookRenameAnother(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver) {
-  if (g_pToRename) EXPECT_EQ(std::exchange(g_pToRename, nullptr)->SetName("Elsewhere"), 1);
+  if (g_pToRename) { EXPECT_EQ(std::exchange(g_pToRename, nullptr)->SetName("Elsewhere"), 1); }
   return HookNoteReached(node, data, size, deliver);
 }
 }  // namespace

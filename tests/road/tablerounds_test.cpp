@@ -64,7 +64,8 @@ class TableRounds : public CRoadTest, public ::testing::WithParamInterface<SRoad
 
   void StartRound(const std::string& what, int32_t chip = KAVOROAD_CHIP25) {
     Pilot().When(BettingOpen, [this, what] {
-      m_Seen.push_back({what});
+      m_Seen.emplace_back();
+      m_Seen.back().m_What = what;
       m_Seen.back().m_Before = Db().Cash(kPlayer);
     }, "betting for " + what);
     KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, chip);

@@ -189,7 +189,7 @@ TEST_F(NewAccount, KxvAsksForTheAnswersAndACurrency) {
     int32_t passed = -1;
     EXPECT_EQ(Check({c.m_What, "ann", "123456", "123456", nullptr}, passed), c.m_Notice ? c.m_Notice : "") << c.m_What;
     EXPECT_EQ(passed, c.m_Notice ? 0 : 1) << c.m_What;
-    if (c.m_Code) EXPECT_EQ(m_pLogin->GetAccountXml(), xNewAccountXml("Rex", "Hansen", c.m_Code)) << c.m_What;
+    if (c.m_Code) { EXPECT_EQ(m_pLogin->GetAccountXml(), xNewAccountXml("Rex", "Hansen", c.m_Code)) << c.m_What; }
   }
   // The base check comes first.
   int32_t passed = -1;

@@ -61,7 +61,7 @@ class MusicFolder : public COptionsTest {
   // The player's own music chosen (and saved) before the window opens.
   void ChooseOwnMusic(const char* folder) {
     ASSERT_EQ(m_pOptions->SetLong(OPTION_MUSICSOURCE, OPTION_MUSIC_OWNFILE), 1);
-    if (folder) ASSERT_EQ(m_pOptions->SetString(OPTION_MUSICFILE, folder), 1);
+    if (folder) { ASSERT_EQ(m_pOptions->SetString(OPTION_MUSICFILE, folder), 1); }
     ASSERT_EQ(m_pOptions->Save(), 1);
   }
   // Browse, the folder typed and opened, then chosen; the folder the dialog showed is kept.

@@ -73,7 +73,8 @@ TEST_F(OptionsShot, TheThreePages) {
       .Press(IDD_OPTIONS, IDC_OPTIONS_CANCEL);
   EXPECT_EQ(Run(), OPTIONSWINDOW_CANCEL);
   ASSERT_EQ(parts.size(), 3u);
-  if (const char* folder = std::getenv("VORRIN_CLIENT_SHOTS"))
+  if (const char* folder = std::getenv("VORRIN_CLIENT_SHOTS")) {
     EXPECT_TRUE(WritePng(std::string(folder) + "/options.png", SideBySide(parts)));
+  }
 }
 }  // namespace

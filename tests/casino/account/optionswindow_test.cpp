@@ -143,7 +143,7 @@ TEST_F(OptionsWindow, CancelAndTheCloseBoxLeaveTheFileAsItWas) {
     for (const SRoad& road : roads) {
       SCOPED_TRACE(std::string(road.m_What) + (fileBefore ? ", with a file" : ", without a file"));
       m_Folder.Remove("options.cfg");
-      if (fileBefore) ASSERT_EQ(m_pOptions->Save(), 1);
+      if (fileBefore) { ASSERT_EQ(m_pOptions->Save(), 1); }
       const std::string before = OptionsFile();
       ASSERT_TRUE(Open());
       CAutopilot& pilot = Pilot();

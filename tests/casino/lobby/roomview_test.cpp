@@ -267,7 +267,7 @@ TEST_F(RoomView, AJackpotPickWithoutAUsableSettingKeepsThePlayersSettings) {
     const std::string from = "JACKPOTITEM_0 = { 8170, 11, 1020000, 0 }";
     jackpots.replace(jackpots.find(from), from.size(), "JACKPOTITEM_0 = { 8170, 11, 1020000, " + std::to_string(value) + " }");
     m_Folder.Write("xrs/room_jackpots.xrs", jackpots);
-    if (!m_pNode) ASSERT_TRUE(StartAll());
+    if (!m_pNode) { ASSERT_TRUE(StartAll()); }
     m_Result = SViewResult();
     OnCreate(CFakeJoins::EReply::Accept, kViewBase + 41);
     ASSERT_TRUE(OpenRoom());

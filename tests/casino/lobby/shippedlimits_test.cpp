@@ -59,7 +59,7 @@ class ShippedLimits : public CCasinoTest {
   GamestxtCFVModule* Game(const SShippedGame& game) {
     GamestxtCFVModule* entry = m_Games.Find(game.m_Name);
     EXPECT_NE(entry, nullptr) << game.m_Name;
-    if (entry) EXPECT_NE(entry->GetLimitpath(), nullptr) << game.m_Name;
+    if (entry) { EXPECT_NE(entry->GetLimitpath(), nullptr) << game.m_Name; }
     return entry;
   }
   // The game's table of play for fun as the database holds it.

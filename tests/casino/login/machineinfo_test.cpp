@@ -133,7 +133,7 @@ TEST(MachineInfo, ThisHeadlessMachineIsAnUnknownSystemWithoutADisplay) {
 #if defined(__x86_64__)
   EXPECT_EQ(facts.m_HasCpuid, 1);
   // Every x86-64 processor has MMX and SSE.
-  if (facts.m_Level >= 6) EXPECT_STREQ(info.m_Features, "MMX SIMD ");
+  if (facts.m_Level >= 6) { EXPECT_STREQ(info.m_Features, "MMX SIMD "); }
 #endif
 }
 

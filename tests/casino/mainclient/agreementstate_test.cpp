@@ -52,7 +52,7 @@ TEST_F(AgreementState, TheShippedAgreementAcceptedLeadsToTheChatAndDeclinedToThe
   UseShippedScript();
   for (const auto& [answer, next] : {std::pair{LICENSE_ACCEPTED, MC_CHATSTART}, std::pair{LICENSE_DECLINED, MC_USERQUIT}}) {
     SCOPED_TRACE(answer);
-    if (!m_pClient) ASSERT_NO_FATAL_FAILURE(AtTheAgreement());
+    if (!m_pClient) { ASSERT_NO_FATAL_FAILURE(AtTheAgreement()); }
     m_pClient->m_nState = MC_AGREEMENT;
     bool shown = false;
     CAutopilot pilot(300);

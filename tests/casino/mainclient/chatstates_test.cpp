@@ -42,7 +42,7 @@ class ChatStates : public CMainClientTest {
     int32_t inConnect = 0;
     for (int32_t n = 0; n < limit && m_pClient->m_nState != MC_SYSINFO; ++n) {
       if (m_pClient->m_nState == MC_CHATCONNECT) {
-        if (acceptingPeer && inConnect == 0) EXPECT_TRUE(acceptingPeer->WaitFor("accepted"));
+        if (acceptingPeer && inConnect == 0) { EXPECT_TRUE(acceptingPeer->WaitFor("accepted")); }
         ++inConnect;
       }
       if (!Frame()) break;

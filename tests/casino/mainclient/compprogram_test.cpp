@@ -187,7 +187,7 @@ TEST_P(CompRouting, TheProgramTypesOfTheOptions) {
     EXPECT_TRUE(Autopilot().ScriptDone());
     if (c.m_Window) {
       EXPECT_TRUE(IsSectionShown(c.m_Window));
-      if (c.m_Window == IDD_COMP_POINTS_INFO) EXPECT_TRUE(SaveShot("comp_info.png"));
+      if (c.m_Window == IDD_COMP_POINTS_INFO) { EXPECT_TRUE(SaveShot("comp_info.png")); }
       EXPECT_EQ(ControlText(c.m_Window, IDC_COMP_INFO_TEXT), "A very long program ") << "cut to its 20 characters";
       EXPECT_EQ(m_pClient->GetCompWaitDialog(), nullptr);
     } else {

@@ -107,7 +107,7 @@ TEST_F(GameSettingsRoad, TheWindowLeadsBackOrRestartsTheClient) {
     EXPECT_EQ(IsSectionShown(IDD_LOBBY), road.m_End == MC_LOBBY || (!road.m_JoinView && road.m_FullScreen));
     EXPECT_EQ(SavedDisplayMode(), road.m_FullScreen ? OPTION_FULLSCREEN : OPTION_WINDOWMODE);
     EXPECT_EQ(UpdaterWords(), road.m_FullScreen ? SilentRestart() : std::vector<std::string>{});
-    if (!road.m_FullScreen) EXPECT_TRUE(Started().empty());
+    if (!road.m_FullScreen) { EXPECT_TRUE(Started().empty()); }
     // The next road starts from the window mode in the lobby.
     m_pClient->m_bJoinViewExists = 0;
     m_pClient->GetOptions()->SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE);

@@ -69,7 +69,7 @@ class InfoDesk : public CLobbyTest {
   // The record pushed by the fake, then two passes of the client: the reply step comes after
   // the state's work, so the desk draws what a reply brought in the pass after.
   void Pass(const std::string& record = "") {
-    if (!record.empty()) ASSERT_TRUE(Push(record));
+    if (!record.empty()) { ASSERT_TRUE(Push(record)); }
     m_Fake.Ticker();
     ASSERT_EQ(m_pClient->Ticker(), 1);
     ASSERT_EQ(m_pClient->Ticker(), 1);

@@ -463,10 +463,10 @@ TEST_F(InfoReplies, WhileTheJoinViewOrThePlayHistoryRunsTheRecordStaysOnTheNode)
     ASSERT_TRUE(Push(record));
     m_Fake.Ticker();
     // The play history runs while its window is open: the stand-in viewer's stays open.
-    if (state == MC_HISTORYRUN) ASSERT_NE(m_pClient->GetPlayerHistory()->Init(m_pClient->m_pInfoNode, 1, -1), 0);
+    if (state == MC_HISTORYRUN) { ASSERT_NE(m_pClient->GetPlayerHistory()->Init(m_pClient->m_pInfoNode, 1, -1), 0); }
     // The join waits while its view is open: a table window that has not started idles.
     m_pClient->m_nJoinTableType = 0;
-    if (state == MC_JOINWAIT) ASSERT_EQ(m_pClient->CreateJoinView(), 1);
+    if (state == MC_JOINWAIT) { ASSERT_EQ(m_pClient->CreateJoinView(), 1); }
     m_pClient->m_nState = state;
     for (int32_t pass = 0; pass < 3; ++pass) m_pClient->Ticker();
     EXPECT_EQ(m_pClient->m_nState, state);

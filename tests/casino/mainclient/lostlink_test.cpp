@@ -127,7 +127,7 @@ TEST_F(RefusedTable, ATableWithoutItsRecordRestartsOneWithBadLevelsEndsInTheLobb
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_What);
-    if (c.m_Limit || c.m_Time) ASSERT_EQ(WriteTable(c.m_TableId, c.m_Limit, c.m_Time), 1);
+    if (c.m_Limit || c.m_Time) { ASSERT_EQ(WriteTable(c.m_TableId, c.m_Limit, c.m_Time), 1); }
     const bool lost = c.m_State == MC_WAITRESTART;
     m_pClient->m_bRestartClient = 0;
     m_pClient->m_nTableId = static_cast<int32_t>(c.m_TableId);

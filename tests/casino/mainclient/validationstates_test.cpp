@@ -173,7 +173,7 @@ class ConnectInfoState : public ValidationStates {
   // The login dialog's state on what the last start kept (a null name or password: none kept,
   // the player types it), then this state; the connection text it leaves.
   std::string ConnectionTextAfterTheLoginDialog(const char* savedName, const char* savedPassword) {
-    if (savedName) EXPECT_EQ(m_pClient->GetOptions()->SetString(OPTION_LASTUSER, savedName), 1);
+    if (savedName) { EXPECT_EQ(m_pClient->GetOptions()->SetString(OPTION_LASTUSER, savedName), 1); }
     char path[512];
     EXPECT_EQ(xGetCasinoRegistryPath(path, sizeof path), 1);
     CRegKey key;

@@ -122,8 +122,9 @@ class PokerView : public CPokerTest {
     m_Start.m_Balance = "100.00";
     m_Start.m_Game.m_GameBaseId = kPokerBase;
     m_Work = [this] {
-      if (m_pView && !m_Result.m_Done)
+      if (m_pView && !m_Result.m_Done) {
         EXPECT_EQ(m_pView->Ticker(&m_Result.m_Done, &m_Result.m_TableId, &m_Result.m_Start, &m_Result.m_Extra), 1);
+      }
     };
   }
   void TearDown() override {

@@ -146,7 +146,6 @@ TEST_F(Drawing, AMovedWindowIsDrawnAtItsNewPlace) {
 
 TEST_F(Drawing, TextIsDrawnWithTheFontAndItsColour) {
   ASSERT_TRUE(ShowLabelAndButton());
-  CStatic& label = *m_pLabel;
   CButton& button = *m_pButton;
   // The static's text starts one pixel inside it and one further right: at (32, 31).
   EXPECT_EQ(ScreenPixel(31, 33), 0xBEBEBEu);
