@@ -506,7 +506,9 @@ TEST_P(KavoBettingTime, TheDealWaitsForTheWholeBettingTimeAfterEveryKindOfRound)
   }
   // At the table's own pace its sweep ends inside the server's wait; on a slower machine the
   // server stops waiting for it, which no longer costs the player any of his betting time.
-  if (GetParam() == KAVO_TIMER_MS) EXPECT_EQ(Server().m_PresentationTimeOuts, 0);
+  if (GetParam() == KAVO_TIMER_MS) {
+    EXPECT_EQ(Server().m_PresentationTimeOuts, 0);
+  }
 }
 // Frames of the table's own pace, and of a loaded machine's (a frame of 60 and of 100 ms).
 INSTANTIATE_TEST_SUITE_P(FrameMs, KavoBettingTime, ::testing::Values(KAVO_TIMER_MS, 60u, 100u));
