@@ -435,8 +435,8 @@ void CSdlDisplay::QueueSdlKey(const SDL_KeyboardEvent& e, const SDL_Event* next,
   key.capsLock = (e.keysym.mod & KMOD_CAPS) ? 1 : 0;
   key.numLock = (e.keysym.mod & KMOD_NUM) ? 1 : 0;
   // The text a press types arrives right behind it; the press takes it as its character (the last
-  // one when a dead key makes two).
-  if (down && next && next->type == SDL_TEXTINPUT) {
+  // one when a dead key makes two). Behind a modifier it is a key of its own, typed inside it.
+  if (down && next && next->type == SDL_TEXTINPUT && !SdlKeyTypesNothing(vk)) {
     const std::string text = PlatformCp1252FromUtf8(next->text.text);
     if (!text.empty()) key.text = static_cast<uint8_t>(text.back());
     tookNext = true;

@@ -77,3 +77,13 @@ uint32_t SdlVirtualKey(const SDL_Keysym& keysym) {
     default: return 0;
   }
 }
+
+bool SdlKeyTypesNothing(uint32_t virtualKey) {
+  switch (virtualKey) {
+    case XVK_LSHIFT: case XVK_RSHIFT: case XVK_LCONTROL: case XVK_RCONTROL: case XVK_LMENU: case XVK_RMENU:
+    case XVK_LWIN: case XVK_RWIN: case XVK_CAPITAL: case XVK_NUMLOCK: case XVK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}

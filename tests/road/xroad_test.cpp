@@ -23,6 +23,7 @@
 #include "road/kit/roadkit.h"
 #include "road/kit/roadtwin.h"
 #include "roadfixture.h"
+#include "xroadfixture.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
 #include "support/tableplayer/scriptedplayer.h"
@@ -38,26 +39,15 @@ constexpr const char* kPlayer = "vorrin";
 // asks for a decision whatever the real window's cards are.
 const std::vector<int32_t> kTwinCards{9, 5, 8, 6, 22};
 
-class XRoad : public CRoadTest, public ::testing::WithParamInterface<int32_t> {
+class XRoad : public CXRoadTest, public ::testing::WithParamInterface<int32_t> {
  protected:
-  void SetUp() override {
-    CRoadTest::SetUp();
-    std::string missing;
-    if (!CRoadXServer::Available(&missing)) GTEST_SKIP() << "no " << missing << " (scripts/setup-deps installs them)";
-    ASSERT_TRUE(m_Server.Start()) << m_Server.Error();
-  }
   int32_t Game() const { return GetParam(); }
   std::string Shot(const std::string& step) const { return "xvfb_table_" + std::to_string(Game()) + "_" + step; }
-
-  CRoadXServer m_Server;
-  CTempDir m_XDir;
 };
 
 TEST_P(XRoad, TheShippedCasinoPlaysARoundOnItsRealWindowAsItsHeadlessTwinDoes) {
   CRoadXProgram x(m_Server, m_XDir.Path() + "/dist");
-  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
-  ASSERT_TRUE(x.Start("casino", {}));
-  ASSERT_TRUE(x.WaitForWindow(60000)) << x.Log();
+  ASSERT_NO_FATAL_FAILURE(StartCasino(x));
   const CRoadDatabase xdb(x.File("c2user.stova")), twindb(m_Folder.File("c2user.stova"));
 
   CRoadTwin twin(x, Pilot());

@@ -455,9 +455,14 @@ void CWinCtrl::Input() {
 
 void CWinCtrl::Keyboard() {
   CKeyboard* keyboard = glb ? glb->m_pKeyboard : nullptr;
-  if (!keyboard || !keyboard->IsKeyWaiting()) return;
+  // Every key waiting, not one a frame: a typist faster than the frames fell behind, and his
+  // keys went on arriving after he had clicked into the next field. Bounded by what the queue
+  // holds; a key whose window runs a loop of its own leaves the rest to that loop.
   TQueueChar key{};
-  if (!keyboard->GetNext(&key)) return;
+  for (int32_t n = 0; keyboard && n < KEYBOARD_QUEUE_SIZE && keyboard->GetNext(&key); ++n) RouteKey(key);
+}
+
+void CWinCtrl::RouteKey(TQueueChar& key) {
   CGuiWalk walk;
   const std::vector<TWinEntry*> live = Snapshot();
   if (live.empty()) return;

@@ -16,6 +16,7 @@
 #include "ostrel/system/msgsys.h"
 
 class CWindowBase;
+struct TQueueChar;
 
 // Priorities of the window manager on the bus.
 inline constexpr int32_t BUSPRI_WINCTRL_DRAW = 100;
@@ -158,6 +159,8 @@ class CWinCtrl : public CMsgSys {
   void Draw();
   void Input();
   void Keyboard();
+  // One key to the front window (and the windows that hear keys while inactive).
+  void RouteKey(TQueueChar& key);
   // Live entries, front first, as they stand when called.
   std::vector<TWinEntry*> Snapshot() const;
 

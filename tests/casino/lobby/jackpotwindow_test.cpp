@@ -250,6 +250,10 @@ class JackpotWindowTest : public CCasinoTest {
     script.replace(at, from.size(), to);
     m_Folder.Write(kScript, script);
   }
+  // A list window lower than its rows (the shipped one shows them all), so that it scrolls.
+  void ShortenList() {
+    EditScript("    Create = \"\", 18, 160, 320, 230, XWIN_FRAME\n", "    Create = \"\", 18, 160, 320, 170, XWIN_FRAME\n");
+  }
   // A reply pushed by the fake as it is written.
   void PushReply(const std::string& record) { ASSERT_TRUE(m_Fake.Push(record)); }
   void WriteOptions(int32_t open, int32_t offset) {
@@ -294,7 +298,42 @@ TEST_F(JackpotWindowTest, TheShippedScriptShowsFourJackpotsNotActiveYet) {
     EXPECT_EQ(ControlText(8170 + static_cast<int32_t>(id) - 1), "Real money only") << id;
   }
   EXPECT_EQ(m_pWindow->GetFormat(), "%.2f");
-  EXPECT_LT(m_pWindow->GetScrollLimit(), 0) << "the fourth row lies below the list's visible part";
+  EXPECT_EQ(m_pWindow->GetScrollLimit(), 0) << "the four rows fit the list whole";
+}
+
+// Every row's panel whole inside the open list, as the player sees it: each drawn panel shows the
+// same picture as the first (its coin and its rims, where no text lies), the last one too.
+TEST_F(JackpotWindowTest, EveryRowIsDrawnWholeInsideTheList) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(Create(), 1);
+  m_pWindow->ShowWindows(1);
+  m_pWindow->OpenList();
+  for (int32_t frame = 0; frame < 5; ++frame) Frame();
+  const TRgbImage shot = ShownPicture();
+  ASSERT_GT(shot.width, 0);
+  CDialog* list = m_pWindow->GetList();
+  const CRect inside = list->GetCtrl(8180)->ScreenRect();
+  int32_t lx = 0, ly = 0, lw = 0, lh = 0;
+  list->GetPos(lx, ly);
+  list->GetSize(lw, lh);
+  const auto pixel = [&](int32_t x, int32_t y) {
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x)) * 3;
+    return std::string(reinterpret_cast<const char*>(shot.rgb.data()) + at, 3);
+  };
+  for (int32_t row = 1; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    const CRect panel = list->GetCtrl(8180 + row)->ScreenRect();
+    EXPECT_LE(panel.bottom, ly + lh - 2) << "inside the list's frame";
+    ASSERT_EQ(panel.bottom - panel.top, inside.bottom - inside.top);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < panel.bottom - panel.top; ++y)
+      for (int32_t x = 0; x < panel.right - panel.left; ++x) {
+        // The coin's column and the plate's top and bottom rims carry no text.
+        const bool bare = x < 56 || y < 4 || y >= panel.bottom - panel.top - 4;
+        if (bare && pixel(panel.left + x, panel.top + y) != pixel(inside.left + x, inside.top + y)) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // In the real-money lobby a jackpot whose amount has not come yet reads as one not available, not
@@ -477,6 +516,7 @@ TEST_F(JackpotWindowTest, SavedItemsRestoreInANewWindowAtOnce) {
 
 TEST_F(JackpotWindowTest, TheOptionsOpenAndScrollTheListUnlessTheScriptIgnoresThem) {
   ASSERT_TRUE(Start());
+  ShortenList();
   WriteOptions(0, -9);
   ASSERT_EQ(Create(), 1);
   EXPECT_EQ(m_pWindow->IsOpen(), 0);
@@ -497,6 +537,7 @@ TEST_F(JackpotWindowTest, TheOptionsOpenAndScrollTheListUnlessTheScriptIgnoresTh
 
 TEST_F(JackpotWindowTest, TheFoldBoxOpensAndShutsAndTheArrowsEnableAtTheLimits) {
   ASSERT_TRUE(Start());
+  ShortenList();
   WriteOptions(0, 0);
   ASSERT_EQ(Create(), 1);
   CDialog* header = m_pWindow->GetHeader();

@@ -12,6 +12,9 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/font.h"
 #include "ostrel/input/keyboard.h"
+#include "ostrel/system/globals.h"
+#include "platform/display/headless.h"
+#include "platform/display/keys.h"
 #include "support/guiharness.h"
 #include "editkeys.h"
 #include "support/testpaths.h"
@@ -271,6 +274,56 @@ TEST_F(Edit, ClicksPlaceTheCaretAndMoveTheFocus) {
   EXPECT_EQ(a.GetState(), XGUI_HIDDEN);
   a.SetState(XGUI_DISABLED);
   EXPECT_EQ(a.GuiMsgHandler(GUIMSG_MOUSE, 15, 15, 1, nullptr), 0);
+}
+
+// A fast typist (a key every 15 ms, shift held over the capitals) against 20 ms frames, and the
+// next field clicked right after the last key: every key lands in the field it was typed into.
+TEST_F(Edit, KeysTypedFasterThanTheFramesStayInTheFieldTheyWereTypedInto) {
+  ASSERT_NE(Font(), nullptr);
+  CEdit first, second;
+  first.Create(7, "", 10, 10, 200, 20, 30, 0);
+  second.Create(8, "", 10, 40, 200, 20, 30, 0);
+  for (CEdit* e : {&first, &second}) {
+    e->SetFont(Font(), nullptr);
+    m_Window.AddCntrl(e, ADDCNTRL_LAST);
+  }
+  struct SKeyAt {
+    int32_t m_Ms;
+    uint32_t m_Key;
+    bool m_Down;
+  };
+  const auto typing = [](const std::string& text) {
+    std::vector<SKeyAt> keys;
+    int32_t t = 0;
+    for (char c : text) {
+      const bool capital = c >= 'A' && c <= 'Z';
+      const uint32_t key = XVK_A + static_cast<uint32_t>((capital ? c : c - 'a' + 'A') - 'A');
+      if (capital) keys.push_back({t, XVK_LSHIFT, true});
+      keys.push_back({t + 1, key, true});
+      keys.push_back({t + 8, key, false});
+      if (capital) keys.push_back({t + 9, XVK_LSHIFT, false});
+      t += 15;
+    }
+    return keys;
+  };
+  const auto type = [](const std::vector<SKeyAt>& keys) {
+    size_t next = 0;
+    for (int32_t frameEnd = 20; next < keys.size(); frameEnd += 20) {
+      for (; next < keys.size() && keys[next].m_Ms < frameEnd; ++next)
+        Display().QueueKey(keys[next].m_Key, keys[next].m_Down);
+      Frame();
+    }
+  };
+  Click(150, 115);
+  ASSERT_EQ(first.IsFocused(), 1);
+  type(typing("AnnaBelle"));
+  Click(150, 145);
+  type(typing("Ek"));
+  for (int32_t i = 0; i < 60; ++i) Frame();
+  EXPECT_STREQ(first.GetTextBuffer(0), "AnnaBelle");
+  EXPECT_STREQ(second.GetTextBuffer(0), "Ek");
+  EXPECT_EQ(second.IsFocused(), 1);
+  EXPECT_EQ(glb->m_pKeyboard->IsKeyWaiting(), 0);
 }
 
 TEST_F(Edit, TheCaretBlinksWhileFocused) {

@@ -257,6 +257,41 @@ TEST_F(SdlDisplay, TypedTextIsConvertedAndCharactersOutsideTheCodePageDropped) {
   EXPECT_EQ(codes, (std::vector<int>{0xE9, 0x80, '!', XKEY_CTRL, XKEY_LCTRL, 3}));
 }
 
+// A letter the keyboard map gave SDL no key for (a layout's accented capital, typed with shift)
+// arrives as text alone, right behind the shift's press. A modifier types nothing: the text is the
+// letter's own, and shift goes down and up around it as it does around "A".
+TEST_F(SdlDisplay, TextRightAfterAModifierIsALetterOfItsOwnInsideTheModifier) {
+  struct SCase {
+    SDL_Scancode m_Scancode;
+    SDL_Keycode m_Sym;
+    uint16_t m_Mod;
+    std::vector<std::pair<int, int>> m_Down, m_Up;
+  };
+  const SCase cases[] = {
+      {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, {{XKEY_SHIFT, 0x21}, {XKEY_LSHIFT, 0x21}},
+       {{XKEY_LSHIFT, 0}, {XKEY_RSHIFT, 0}, {XKEY_SHIFT, 0}}},
+      {SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, KMOD_RSHIFT, {{XKEY_SHIFT, 0x41}, {XKEY_RSHIFT, 0x41}},
+       {{XKEY_LSHIFT, 0}, {XKEY_RSHIFT, 0}, {XKEY_SHIFT, 0}}},
+      {SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, KMOD_CAPS, {{XKEY_CAPSLOCK, 1}}, {{XKEY_CAPSLOCK, 0}}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.m_Scancode));
+    Key(c.m_Scancode, c.m_Sym, true, c.m_Mod);
+    Text("\xC3\x89");  // É
+    Key(c.m_Scancode, c.m_Sym, false, c.m_Mod & KMOD_CAPS);
+    xHandler();
+    const int flags = c.m_Down.front().second;
+    std::vector<std::pair<int, int>> want = c.m_Down;
+    want.insert(want.end(), {{0xC9, flags}, {0xC9, flags & ~1}});
+    want.insert(want.end(), c.m_Up.begin(), c.m_Up.end());
+    TQueueChar q;
+    std::vector<std::pair<int, int>> keys;
+    while (glb->m_pKeyboard->GetNext(&q)) keys.emplace_back(q.m_Code, q.m_Flags);
+    EXPECT_EQ(keys, want);
+    EXPECT_EQ(glb->m_pKeyboard->GetPressed(), 0) << "every key is up again";
+  }
+}
+
 TEST_F(SdlDisplay, ClipboardRoundTripsInTheCodePage) {
   ASSERT_TRUE(D().SetClipboardText("Caf\xE9 \x80 5"));
   char* utf8 = SDL_GetClipboardText();

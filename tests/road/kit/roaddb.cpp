@@ -47,6 +47,26 @@ int64_t CRoadDatabase::Cash(const std::string& member) const {
   return cash;
 }
 
+std::string CRoadDatabase::Detail(const std::string& member, const std::string& column) const {
+  const std::string none = "(none)";
+  for (char c : column)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return none;
+  CReader reader(m_Path, false);
+  sqlite3_stmt* statement = nullptr;
+  const std::string query = "SELECT " + column + " FROM users WHERE name = ?";
+  if (!reader.Db() || sqlite3_prepare_v2(reader.Db(), query.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    return none;
+  sqlite3_bind_text(statement, 1, member.c_str(), -1, SQLITE_TRANSIENT);
+  // Read as bytes: the text is Windows-1252, not the UTF-8 SQLite assumes.
+  std::string text = none;
+  if (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+    text.assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+  }
+  sqlite3_finalize(statement);
+  return text;
+}
+
 std::vector<SRoadBooking> CRoadDatabase::Bookings(const std::string& member) const {
   std::vector<SRoadBooking> rows;
   CReader reader(m_Path, false);

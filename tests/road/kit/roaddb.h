@@ -25,6 +25,9 @@ class CRoadDatabase {
   // True when every booking's balance is the one before plus its amount, starting from nothing,
   // and the last is his balance.
   bool BookingsAddUp(const std::string& member) const;
+  // A text column of his details ("first_name", "last_name", ...) as stored (Windows-1252);
+  // "(none)" when he, the column or the file is not there.
+  std::string Detail(const std::string& member, const std::string& column) const;
   // Sets his balance (a stand-in for a player's own earlier play): false when it could not.
   bool SetCash(const std::string& member, int64_t cents) const;
   const std::string& Path() const { return m_Path; }

@@ -11,7 +11,9 @@
 
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/input/keyboard.h"
 #include "ostrel/resources/resflags.h"
+#include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
@@ -178,7 +180,7 @@ CRoadTwin& CRoadTwin::ClickPoint(int32_t section, const std::function<bool(int32
   return *this;
 }
 
-CRoadTwin& CRoadTwin::Type(int32_t section, int32_t control, const std::string& text, int32_t ms) {
+void CRoadTwin::FocusField(int32_t section, int32_t control, int32_t ms) {
   Click(section, control, "", ms);
   const auto focused = [section, control] {
     CDialog* dialog = ShownSection(section);
@@ -220,6 +222,10 @@ CRoadTwin& CRoadTwin::Type(int32_t section, int32_t control, const std::string& 
                "the real field's caret");
   // The real window's field is typed into once it is drawn focused as the twin's is.
   Match(section, control, "", ms, focused);
+}
+
+CRoadTwin& CRoadTwin::Type(int32_t section, int32_t control, const std::string& text, int32_t ms) {
+  FocusField(section, control, ms);
   m_Pilot.When([] { return true; },
                [this, text] {
                  if (m_Failed) return;
@@ -233,6 +239,41 @@ CRoadTwin& CRoadTwin::Type(int32_t section, int32_t control, const std::string& 
     return typed && text == typed;
   });
   return *this;
+}
+
+CRoadTwin& CRoadTwin::TypeThenClick(int32_t section, int32_t control, const std::string& text, int32_t next,
+                                    int32_t keyMs, int32_t ms) {
+  FocusField(section, control, ms);
+  const std::string what = "control " + std::to_string(section) + "." + std::to_string(next);
+  m_Pilot.When([] { return true; },
+               [this, section, next, text, keyMs, what] {
+                 if (m_Failed) return;
+                 SRoadRect rect;
+                 if (!Where(section, next, rect)) {
+                   Fail("has no " + what + " to click after typing");
+                   return;
+                 }
+                 if (!m_X.Type(text, keyMs)) Fail("could not type \"" + text + "\"");
+                 PlatformHeadless()->QueueText(text.data(), text.size());
+                 ClickBoth(MiddleX(rect), MiddleY(rect), what);
+               },
+               "both type \"" + text + "\" fast and click " + what);
+  // Once the twin has taken every key and the click: the text stayed in the field typed into, and
+  // the real window draws both fields as the twin does.
+  m_Pilot.When(
+      [this, section, next] {
+        CDialog* dialog = ShownSection(section);
+        return dialog && dialog->GetFocus() == dialog->GetCtrl(next) && !m_Pilot.MouseQueued() &&
+               PlatformHeadless()->Pending() == 0 && !glb->m_pKeyboard->IsKeyWaiting();
+      },
+      [section, control, text] {
+        const char* typed = SectionControl(section, control) ? SectionControl(section, control)->GetTextBuffer(1) : nullptr;
+        if (!typed || text != typed)
+          ADD_FAILURE() << "the twin's control " << section << "." << control << " holds \"" << (typed ? typed : "")
+                        << "\", not the \"" << text << "\" typed into it";
+      },
+      "the twin's text after the click");
+  return Match(section, control, "", ms).Match(section, next, "", ms);
 }
 
 CRoadTwin& CRoadTwin::Key(int32_t section, const std::string& xName, uint32_t virtualKey) {

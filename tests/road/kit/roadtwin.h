@@ -47,6 +47,11 @@ class CRoadTwin {
                    const std::function<bool()>& twinReady = nullptr);
   // An edit field clicked in both, then the text typed key by key into both.
   CRoadTwin& Type(int32_t section, int32_t control, const std::string& text, int32_t ms = 60000);
+  // A fast typist: the field clicked in both, the text typed keyMs a key, and the field `next`
+  // clicked as soon as the last key is sent, without waiting for the text to show; then both
+  // must draw the text in the field typed into and the focus in the next one.
+  CRoadTwin& TypeThenClick(int32_t section, int32_t control, const std::string& text, int32_t next, int32_t keyMs,
+                           int32_t ms = 60000);
   // A key pressed in both (an xdotool key name and its virtual key code).
   CRoadTwin& Key(int32_t section, const std::string& xName, uint32_t virtualKey);
   // Holds the twin until `ready` holds for the shipped program (its database, its picture).
@@ -65,6 +70,8 @@ class CRoadTwin {
   // `needless` came first, or after ms (the test failed then).
   bool WaitForPixels(const TRgbImage& expected, int32_t left, int32_t top, int32_t ms, const std::string& what,
                      const std::function<bool()>& needless = nullptr);
+  // The field clicked in both, then held until the real window draws it focused with its caret.
+  void FocusField(int32_t section, int32_t control, int32_t ms);
   // A screen point clicked in the twin and in the real window.
   bool ClickBoth(int32_t x, int32_t y, const std::string& what);
   // Where the screen stands in the real window's content.

@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/text/cp1252.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -377,7 +379,33 @@ bool CRoadXProgram::Click(int32_t x, int32_t y) {
                "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
 }
 
-bool CRoadXProgram::Type(const std::string& text) { return Tool({"xdotool", "type", "--delay", "40", "--", text}); }
+namespace {
+bool IsCapital(uint32_t codePoint) {
+  if (codePoint >= 'A' && codePoint <= 'Z') return true;
+  if (codePoint >= 0xC0 && codePoint <= 0xDE) return codePoint != 0xD7;
+  return codePoint == 0x160 || codePoint == 0x152 || codePoint == 0x17D || codePoint == 0x178;
+}
+
+// xdotool's name of the key that types the character, with shift for a capital. xdotool binds a
+// letter the layout lacks to a spare key without shift: typed as plain text, "É" came out as "é",
+// which no person's keyboard does. SDL itself reports such a spare key's text only now and then
+// (a bare SDL program under Xvfb lost about a third of them), so the roads type the letters of
+// the US layout on the real window; accented letters are the SDL backend tests' and the headless
+// roads' business.
+std::string KeyName(uint8_t byte) {
+  const uint32_t codePoint = PlatformCp1252ToUnicode(byte);
+  char name[16];
+  std::snprintf(name, sizeof name, codePoint < 0x100 ? "0x%02x" : "U%04X", static_cast<unsigned>(codePoint));
+  return IsCapital(codePoint) ? std::string("shift+") + name : name;
+}
+}  // namespace
+
+bool CRoadXProgram::Type(const std::string& text, int32_t keyMs) {
+  if (text.empty()) return true;
+  std::vector<std::string> argv{"xdotool", "key", "--delay", std::to_string(keyMs)};
+  for (char c : text) argv.push_back(KeyName(static_cast<uint8_t>(c)));
+  return Tool(argv);
+}
 
 bool CRoadXProgram::Key(const std::string& name) { return Tool({"xdotool", "key", name}); }
 

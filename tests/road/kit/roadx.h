@@ -80,7 +80,9 @@ class CRoadXProgram {
   // release. xdotool's key names ("Escape", "Return") for keys.
   bool Click(int32_t x, int32_t y);
   bool Move(int32_t x, int32_t y);
-  bool Type(const std::string& text);
+  // The text (Windows-1252) typed key by key, keyMs apart; capitals with shift held, as a person
+  // types them (keep to the US layout's characters: see KeyName in roadx.cpp).
+  bool Type(const std::string& text, int32_t keyMs = 40);
   bool Key(const std::string& name);
   // The window manager's close request (WM_DELETE_WINDOW), as the title bar's close box sends it.
   bool RequestClose();

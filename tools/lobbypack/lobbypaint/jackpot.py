@@ -1,11 +1,12 @@
 """The jackpot list's panel, one per jackpot in data/xrs/jackpotview.xrs: a dark plate in a gold
 rim with a gold coin at its left. The jackpot's name and its amount (the bold font, in gold) are
-the list's own texts over the plate's sunk middle; the "Play" button sits at its right end."""
+the list's own texts over the plate's sunk middle; the "Play" button sits at its right end. Four
+plates 56 pixels apart fit the list's 230 pixels whole (data/xrs/jackpotview.xrs places them)."""
 import numpy as np
 
 from . import look
 
-W, H = 296, 60
+W, H = 296, 52
 FACTOR = 4
 PLATE = (22, 20, 26)
 PLATE_LIGHT = (44, 40, 50)

@@ -1,0 +1,59 @@
+// The member form of the shipped casino on its real window under Xvfb, typed by a fast hand: a key
+// every 15 ms, capitals with shift, the next field clicked as soon as the last key is sent. Every
+// letter stays in the field it was typed into, drawn as the headless twin draws it and saved so
+// in the player database.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "casino/account/memberids.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "road/kit/roadkit.h"
+#include "road/kit/roadtwin.h"
+#include "roadfixture.h"
+#include "xroadfixture.h"
+#include "support/autopilot.h"
+#include "support/controlreaders.h"
+#include "support/testpaths.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+constexpr int32_t kCloseBox = 1002;
+constexpr int32_t kFastKeyMs = 15;
+constexpr const char* kPlayer = "vorrin";
+const std::string kFirstName = "AnnaBelle Mae", kLastName = "McKenzie-Ny";
+
+class XMemberFormRoad : public CXRoadTest {};
+
+TEST_F(XMemberFormRoad, FastTypingStaysInTheFieldItWasTypedInto) {
+  CRoadXProgram x(m_Server, m_XDir.Path() + "/dist");
+  ASSERT_NO_FATAL_FAILURE(StartCasino(x));
+  const CRoadDatabase xdb(x.File("c2user.stova")), twindb(m_Folder.File("c2user.stova"));
+
+  CRoadTwin twin(x, Pilot());
+  twin.Click(kStartScreen, kPlayForFun).Type(IDD_MEMBERINFO, IDC_MEMBER_NICKNAME, "Ace");
+  twin.TypeThenClick(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME, kFirstName, IDC_MEMBER_LASTNAME, kFastKeyMs)
+      .TypeThenClick(IDD_MEMBERINFO, IDC_MEMBER_LASTNAME, kLastName, IDC_MEMBER_ADDRESS1, kFastKeyMs);
+  const std::pair<int32_t, const char*> fields[] = {
+      {IDC_MEMBER_ADDRESS1, "Storgata 1"}, {IDC_MEMBER_POSTALCODE, "0155"},           {IDC_MEMBER_CITY, "Oslo"},
+      {IDC_MEMBER_CONTACT1, "+47 1234"},   {IDC_MEMBER_CONTACT2, "anna@example.no"}, {IDC_MEMBER_BIRTHYEAR, "1980"}};
+  for (const auto& [control, text] : fields) twin.Type(IDD_MEMBERINFO, control, text);
+  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY).Key(IDD_MEMBERINFO, "n", 'N').Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY);
+  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .WaitX("the saved details", [&] { return xdb.Detail(kPlayer, "first_name") != "(none)"; });
+  Pilot().When([] { return IsSectionShown(IDD_LOBBY); }, [] {}, "the twin's lobby");
+  twin.Click(IDD_LOBBY, kCloseBox).Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_FALSE(twin.Failed());
+  EXPECT_EQ(x.WaitEnd(60000), 1) << "the shipped casino ends after the quit\n" << x.Log();
+  for (const CRoadDatabase* db : {&xdb, &twindb}) {
+    EXPECT_EQ(db->Detail(kPlayer, "first_name"), kFirstName) << db->Path();
+    EXPECT_EQ(db->Detail(kPlayer, "last_name"), kLastName) << db->Path();
+    EXPECT_EQ(db->Detail(kPlayer, "address1"), "Storgata 1") << db->Path();
+  }
+}
+
+}  // namespace
