@@ -3,8 +3,10 @@
 // database.
 #include <cstdio>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "casino/account/memberids.h"
 #include "casino/account/memberinfo.h"
@@ -142,6 +144,14 @@ void CMemberInfo::DrawIcon() {
   if (CControlBase* control = m_pDialog->GetCtrl(IDC_MEMBER_ICON)) {
     control->SetBitmap(m_pPreview.get(), m_pPreview.get(), m_pPreview.get(), m_pPreview.get());
     control->Validate();
+  }
+  // At either end of the icons the arrow that would go past it stands greyed, not dead.
+  const int32_t last = xClampIconIndex(m_Icons, m_Gender, INT32_MAX);
+  for (const auto& [id, live] : {std::pair{IDC_MEMBER_ICONPREV, m_IconIndex > 0}, std::pair{IDC_MEMBER_ICONNEXT, m_IconIndex < last}}) {
+    CControlBase* arrow = m_pDialog->GetCtrl(id);
+    if (!arrow) continue;
+    if (!live) arrow->SetState(XGUI_DISABLED);
+    else if (arrow->GetState() == XGUI_DISABLED) arrow->SetState(XGUI_RELEASED);
   }
 }
 

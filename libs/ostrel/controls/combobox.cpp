@@ -229,6 +229,21 @@ void CCombobox::TakeFocus() {
   if (m_pParent) m_pParent->SetFocus(this);
 }
 
+void CCombobox::Open() {
+  TakeFocus();
+  if (m_pParent) xGuiAddClearAreaGui(ScreenArea());
+  FitListIntoWindow();
+  m_NeedsScroll = NeedsScrollBar();
+  if (m_NeedsScroll && m_pScrollBar) {
+    m_pScrollBar->SetValue(m_Selected);
+    m_Top = m_pScrollBar->GetValue();
+  }
+  m_RequestedState = XGUI_PRESSED;
+  if (m_pShown) m_pShown->SetState(XGUI_RELEASED);
+  m_Open = 1;
+  Invalidate();
+}
+
 void CCombobox::Close() {
   m_RequestedState = XGUI_RELEASED;
   m_Open = 0;
@@ -259,22 +274,10 @@ int32_t CCombobox::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, v
       return Mouse(a, b, c, d);
     case GUIMSG_COMMAND:
       if (b != m_Id + COMBO_BUTTON_ID_OFFSET) return ScrollChildMessage(msg, a, b, c, d);
-      if (m_Open) {
+      if (m_Open)
         Close();
-        return 2;
-      }
-      TakeFocus();
-      if (m_pParent) xGuiAddClearAreaGui(ScreenArea());
-      FitListIntoWindow();
-      m_NeedsScroll = NeedsScrollBar();
-      if (m_NeedsScroll && m_pScrollBar) {
-        m_pScrollBar->SetValue(m_Selected);
-        m_Top = m_pScrollBar->GetValue();
-      }
-      m_RequestedState = XGUI_PRESSED;
-      if (m_pShown) m_pShown->SetState(XGUI_RELEASED);
-      m_Open = 1;
-      Invalidate();
+      else
+        Open();
       return 2;
     case GUIMSG_HELD:
       return ScrollChildMessage(msg, a, b, c, d);
@@ -313,10 +316,11 @@ int32_t CCombobox::Mouse(int32_t a, int32_t b, int32_t c, void* d) {
       return 2;
     }
     if (!m_ListArea.IsPntInRect(a, b)) {
-      if (down && m_Press != 1)
+      if (down && m_Press != 1 && !m_OpenedByFace)
         Close();
       else if (!down && m_Press == 1)
         m_Press = 0;
+      if (!down) m_OpenedByFace = 0;
     } else {
       result = 2;
       if (!down) m_Press = 1;
@@ -341,11 +345,16 @@ int32_t CCombobox::Mouse(int32_t a, int32_t b, int32_t c, void* d) {
     if (!down) {
       m_Press = 1;
     } else if (m_Press == 1) {
+      // The box's face opens and closes the list as its drop button does; the press that opened
+      // it, held or moved, leaves it open.
       if (m_Open) {
         Close();
         if (m_pShown) m_pShown->SetState(XGUI_RELEASED);
+        TakeFocus();
+      } else {
+        Open();
+        m_OpenedByFace = 1;
       }
-      TakeFocus();
       m_Press = 0;
     }
     if (!m_Open && m_pShown && m_pShown->GuiMsgHandler(GUIMSG_MOUSE, a - m_X, b - m_Y, c, d) != 0) {

@@ -72,6 +72,7 @@ class CCombobox : public CControlBase {
   int32_t ListPage() const;
   // Height of one entry in the opened list; never below 1.
   int32_t EntryStep() const;
+  void Open();
   void Close();
   void TakeFocus();
   // The box and its list area on the screen.
@@ -97,6 +98,8 @@ class CCombobox : public CControlBase {
   int32_t m_Hot = 1;
   int32_t m_Pointer = 1;
   int32_t m_ListPressed = 0;
+  // The list was opened by a press on the box's face that is not yet released.
+  int32_t m_OpenedByFace = 0;
   int32_t m_Focus = 0;
   TCntrlColor* m_pCurColors = nullptr;
   std::vector<CControlBase*> m_Entries;

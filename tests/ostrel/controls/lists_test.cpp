@@ -409,6 +409,31 @@ TEST_F(Lists, TheDropDownButtonOpensTheListAndAPickClosesIt) {
   EXPECT_EQ(EventsOf(GUIMSG_SELCHANGE).size(), 1u);
 }
 
+// A player clicks the box where its choice is written as often as its drop button: the face
+// opens the list too, the press that opened it leaves it open while held and moved, a pick
+// closes it, and a second click on the face closes it.
+TEST_F(Lists, AClickOnTheBoxsFaceOpensAndClosesTheListAsTheDropButtonDoes) {
+  MakeCombo({"Red", "Green", "Blue"});
+  MoveTo(150, 120);
+  Press(150, 120);
+  EXPECT_EQ(m_Combo.IsOpen(), 1);
+  EXPECT_EQ(m_Window.GetFocus(), &m_Combo);
+  MoveTo(160, 120);
+  Release(160, 120);
+  EXPECT_EQ(m_Combo.IsOpen(), 1);
+  MoveTo(150, 170);
+  MoveTo(150, 170);
+  Click(150, 170);
+  EXPECT_EQ(m_Combo.IsOpen(), 0);
+  EXPECT_EQ(m_Combo.GetSelected(), 3);
+  Click(150, 120);
+  EXPECT_EQ(m_Combo.IsOpen(), 1);
+  Click(150, 120);
+  EXPECT_EQ(m_Combo.IsOpen(), 0);
+  EXPECT_EQ(m_Combo.GetSelected(), 3);
+  EXPECT_EQ(EventsOf(GUIMSG_SELCHANGE), (Pairs{{1, kCombo}}));
+}
+
 TEST_F(Lists, TypingALetterSelectsTheComboEntryAndPutsItOnTop) {
   MakeCombo({"Red", "green", "Blue"});
   Click(130, 120);  // the box takes the focus

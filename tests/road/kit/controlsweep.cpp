@@ -48,6 +48,8 @@ const char* OutcomeName(ESweepOutcome outcome) {
 // Passes after the click before it is judged (the press and the release reach the window), and
 // the passes the picture must then stand still.
 constexpr int32_t kReleasePasses = 4, kStillPasses = 4, kHoldPasses = 3;
+// An edit is watched a whole blink of its caret (200 ms a phase, 20 ms a pass) and a little more.
+constexpr int32_t kCaretPasses = 2 * 10 + 2;
 // Where a box is clicked, from its control's left edge.
 constexpr int32_t kBoxInset = 6;
 
@@ -74,8 +76,9 @@ void CControlSweep::Collect() {
       for (const auto& skip : m_Plan.m_Skipped) skipped = skipped || skip.first == id;
       if (skipped) continue;
       const bool box = record->m_Type == GUICTRL_CHECKBOX || record->m_Type == GUICTRL_RADIO;
+      const bool edit = record->m_Type == GUICTRL_EDIT || record->m_Type == GUICTRL_MULTIEDIT;
       const STarget target{section, id, "control " + std::to_string(section) + "." + std::to_string(id), false,
-                           0, 0, Contains(m_Plan.m_Last, id), box};
+                           0, 0, Contains(m_Plan.m_Last, id), box, edit};
       if (target.m_Last)
         last.push_back(target);
       else if (Contains(m_Plan.m_First, id))
@@ -94,7 +97,7 @@ void CControlSweep::Collect() {
   m_Targets = first;
   m_Targets.insert(m_Targets.end(), middle.begin(), middle.end());
   for (const auto& point : m_Plan.m_Points)
-    m_Targets.push_back({point.m_Section, point.m_Id, point.m_What, true, point.m_X, point.m_Y, false, false});
+    m_Targets.push_back({point.m_Section, point.m_Id, point.m_What, true, point.m_X, point.m_Y, false, false, false});
   m_Targets.insert(m_Targets.end(), last.begin(), last.end());
 }
 
@@ -199,6 +202,7 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
       pilot.QueueClick(wx, wy, false, kHoldPasses);
       m_Wait = 0;
       m_Still = 0;
+      m_SawChange = false;
       m_Phase = kWatch;
       return false;
     }
@@ -207,11 +211,15 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
       // comes back to the picture it had under the pointer.
       TRgbImage now = ShownPicture();
       const bool same = RoadDifference(m_Last, now, {}, &m_Mask) == 0;
+      const bool edit = m_Targets[m_Current].m_Edit;
+      // A focused edit shows it by its caret, which blinks: any pass of a whole blink counts.
+      if (edit && m_Wait >= kReleasePasses) m_SawChange = m_SawChange || RoadDifference(m_Before, now, {}, &m_Mask) > 0;
       m_Still = same ? m_Still + 1 : 0;
       m_Last = std::move(now);
       ++m_Wait;
       if (m_Wait < kReleasePasses || (m_Still < kStillPasses && m_Wait < m_Plan.m_ReactPasses)) return false;
-      const bool changed = RoadDifference(m_Before, m_Last, {}, &m_Mask) > 0;
+      if (edit && m_Wait < kCaretPasses) return false;
+      const bool changed = m_SawChange || RoadDifference(m_Before, m_Last, {}, &m_Mask) > 0;
       Finish(changed ? ESweepOutcome::kChanged : ESweepOutcome::kDead);
       m_Wait = 0;
       if (!changed) {

@@ -14,8 +14,10 @@
 // For each control (buttons, check boxes, radio buttons, sliders, lists, edits, links; statics
 // and pictures are no controls to click) the pointer goes to its centre first, so the picture it
 // is judged against already shows the control lit; then a press and a release, and the picture is
-// judged once it stands still again (a button that only flashes its pressed look did nothing). Pixels that change while nobody touches anything (learned for a
-// few passes before the first click: a time bar, a news line) do not count. A click that changed
+// judged once it stands still again (a button that only flashes its pressed look did nothing); an
+// edit is watched a whole blink of its caret, and its caret showing in any pass counts. Pixels
+// that change while nobody touches anything (learned for a few passes before the first click: a
+// time bar, a news line) do not count. A click that changed
 // the picture is followed by the plan's restore, called each pass until it answers true, so that
 // the next control meets the window as it was. Controls that end the window (a leave button) are
 // named Last and clicked at the end without a restore. Points that are no control (a table's bet
@@ -120,7 +122,8 @@ class CControlSweep {
     bool m_IsPoint;
     int32_t m_X, m_Y;
     bool m_Last;
-    bool m_Box;  // a check box or radio button: clicked on its box
+    bool m_Box;   // a check box or radio button: clicked on its box
+    bool m_Edit;  // an edit: its blinking caret may show its focus in any pass of the watch
   };
 
   void Collect();
@@ -135,6 +138,7 @@ class CControlSweep {
   size_t m_Current = 0;
   int32_t m_Wait = 0;
   int32_t m_Still = 0;
+  bool m_SawChange = false;
   int32_t m_Passes = 0;
   TRgbImage m_Before, m_Last;
   CRoadMask m_Mask;

@@ -1,0 +1,220 @@
+// The control sweep of the windows a for-fun player meets before a table: the start screen, the
+// member form of the first start, the lobby and the room view of a game. Each visible control,
+// clicked at its drawn place, must change what is drawn or be drawn disabled. A click that opens
+// another window is undone by closing that window as a player does (its close box, else its
+// cancel, else its OK); a list dropped open is closed by its drop button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/account/forfuncashier.h"
+#include "casino/account/memberids.h"
+#include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tableviewbase.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "forfunlobby.h"
+#include "ostrel/controls/combobox.h"
+#include "ostrel/dialogs/dialog.h"
+#include "road/kit/roadkit.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/casino/memberformfill.h"
+#include "support/controlreaders.h"
+
+namespace {
+
+constexpr int32_t kCloseBox = 1002;
+constexpr int32_t kRegularMenu = 1020000, kMenuJoin = 910;
+// Passes a control's new state takes to the screen.
+constexpr int32_t kRedrawPasses = 3;
+// The places of a room.
+constexpr int32_t kRoomPlaces = 8;
+
+class ScreenSweep : public CRoadTest {
+ protected:
+  // The windows shown while the swept window stands as the player found it.
+  void NoteTheWindows(int32_t section) {
+    Pilot().When([section] { return IsSectionShown(section); }, [this] { m_Standing = ShownSections(); },
+                 "the windows noted");
+  }
+
+  // One step back to the windows noted: a list dropped open is closed, then the newest window
+  // over them by its close box, its cancel or its OK.
+  bool BackToTheWindows(CAutopilot& pilot) {
+    // A click queued goes out over passes and its window closes a pass later.
+    if (pilot.MouseQueued()) {
+      m_Settle = kSettlePasses;
+      return false;
+    }
+    if (m_Settle > 0) {
+      --m_Settle;
+      return false;
+    }
+    for (const int32_t section : m_Standing) {
+      CDialog* dialog = ShownSection(section);
+      if (!dialog) continue;
+      for (dialog->First(); dialog->Exists(); dialog->Next()) {
+        const TGuiCtrl* record = dialog->CurrentGuiCtrl();
+        auto* combo = record ? dynamic_cast<CCombobox*>(record->m_pCntrl) : nullptr;
+        int32_t x = 0, y = 0;
+        if (combo && combo->IsOpen() && ControlDrop(section, record->m_Id, x, y)) {
+          pilot.QueueClick(x, y);
+          return false;
+        }
+      }
+    }
+    // A window's tab page or panel closes with the window that holds it.
+    std::vector<int32_t> opened;
+    for (const int32_t section : ShownSections()) {
+      if (std::find(m_Standing.begin(), m_Standing.end(), section) != m_Standing.end()) continue;
+      opened.push_back(section);
+      for (const int32_t way : {kCloseBox, IDC_LOBBY_CANCEL, IDC_FORFUN_CLOSE, IDC_INFODESK_CLOSE, IDC_LOBBY_OK}) {
+        int32_t x = 0, y = 0;
+        if (ControlState(section, way) != XGUI_HIDDEN && ControlCentre(section, way, x, y)) {
+          pilot.QueueClick(x, y);
+          return false;
+        }
+      }
+    }
+    EXPECT_EQ(opened, std::vector<int32_t>{}) << "windows opened that have no way to close";
+    // An edit clicked keeps the focus and its caret blinks: a click on the window's bare ground
+    // takes it, so the next control's change is its own.
+    if (!m_Unfocused) {
+      m_Unfocused = true;
+      int32_t x = 0, y = 0;
+      if (BareGround(m_Standing.back(), x, y)) {
+        int32_t wx = 0, wy = 0;
+        RoadWindowPoint(x, y, wx, wy);
+        pilot.QueueClick(wx, wy);
+        return false;
+      }
+    }
+    m_Unfocused = false;
+    return true;
+  }
+
+  // A point of the shown window (in the screen's picture) that no control covers.
+  static bool BareGround(int32_t section, int32_t& x, int32_t& y) {
+    CDialog* dialog = ShownSection(section);
+    if (!dialog) return false;
+    // Below the title bar, which drags the window.
+    const CRect window = dialog->GetRect();
+    for (y = window.top + kTitleHeight; y < window.bottom; y += kGroundStep)
+      for (x = window.left + kGroundStep; x < window.right; x += kGroundStep) {
+        bool covered = false;
+        for (dialog->First(); dialog->Exists() && !covered; dialog->Next()) {
+          const TGuiCtrl* record = dialog->CurrentGuiCtrl();
+          covered = record && record->m_pCntrl && record->m_pCntrl->ScreenRect().IsPntInRect(x, y);
+        }
+        if (!covered) return true;
+      }
+    return false;
+  }
+
+  SSweepPlan& Undone(SSweepPlan& plan) {
+    return plan.Restore([this](const SSweepResult&, CAutopilot& pilot) { return BackToTheWindows(pilot); });
+  }
+
+  static void Expect(const CControlSweep& sweep) {
+    EXPECT_TRUE(sweep.Done()) << sweep.Report();
+    EXPECT_EQ(sweep.Dead(), std::vector<int32_t>{}) << sweep.Report();
+    std::printf("%s", sweep.Report().c_str());
+  }
+
+  static constexpr int32_t kSettlePasses = 3, kGroundStep = 8, kTitleHeight = 40;
+  std::vector<int32_t> m_Standing;
+  int32_t m_Settle = 0;
+  bool m_Unfocused = false;
+};
+
+TEST_F(ScreenSweep, TheStartScreenAndTheMemberForm) {
+  NoteTheWindows(RES_STARTDIALOG);
+  SSweepPlan start(RES_STARTDIALOG);
+  Undone(start).Skip(kCloseBox, "ends the program: the start screen's own road").Last(IDB_FORFUN);
+  CControlSweep startSweep(start);
+  Sweep(Pilot(), startSweep);
+  Pilot().When([] { return IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the member form");
+  NoteTheWindows(IDD_MEMBERINFO);
+  // The first name has the focus: its blinking caret is taken first, so that it counts as the
+  // first name's change when that is clicked.
+  Pilot().ClickWhere(IDD_MEMBERINFO, [](int32_t& x, int32_t& y) { return BareGround(IDD_MEMBERINFO, x, y); },
+                     "the form's bare ground");
+  SSweepPlan form(IDD_MEMBERINFO);
+  // Male is ticked: female first, then male takes it back.
+  Undone(form).First(IDC_MEMBER_FEMALE).Skip(IDC_MEMBER_CANCEL, "ends the program at the first start").Skip(kCloseBox, "ends the program at the first start").Skip(IDC_MEMBER_OK, "fills nothing: the form's own roads");
+  CControlSweep formSweep(form);
+  Sweep(Pilot(), formSweep);
+  FillMemberForm(Pilot());
+  Pilot().Click(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([] { return IsSectionShown(IDD_LOBBY); }, [] {}, "the lobby");
+  LeaveTheLobby(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  Expect(startSweep);
+  Expect(formSweep);
+}
+
+TEST_F(ScreenSweep, TheLobby) {
+  ToTheForFunLobby(Pilot());
+  NoteTheWindows(IDD_LOBBY);
+  SSweepPlan lobby(IDD_LOBBY);
+  Undone(lobby).Skip(IDC_LOBBY_PLAYREAL, "leaves the for-fun lobby: its own road").Last(kCloseBox);
+  CControlSweep sweep(lobby);
+  Sweep(Pilot(), sweep);
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  EXPECT_EQ(RunMain(), 1);
+  Expect(sweep);
+}
+
+TEST_F(ScreenSweep, TheRoomView) {
+  ToTheForFunLobby(Pilot());
+  Pilot()
+      .Click(IDD_LOBBY, kRegularMenu)
+      .Click(IDD_LOBBY, kRegularMenu + kMenuJoin)
+      .When([] { return IsSectionShown(TABLEVIEW_WINDOW); }, [] {}, "the room");
+  NoteTheWindows(TABLEVIEW_WINDOW);
+  // For fun there is no room beyond the first: the arrows to the other rooms say so by their look
+  // at their place, not only by their state (each drawn live for a moment to compare).
+  std::vector<int64_t> greyedPixels;
+  for (const int32_t arrow : {TABLEVIEW_PREVIOUS, TABLEVIEW_NEXT}) {
+    auto greyed = std::make_shared<TRgbImage>();
+    auto shown = std::make_shared<int32_t>(0);
+    Pilot()
+        .When([arrow] { return ControlState(TABLEVIEW_WINDOW, arrow) == XGUI_DISABLED; },
+              [arrow, greyed] {
+                *greyed = ShownPicture();
+                SectionControl(TABLEVIEW_WINDOW, arrow)->SetState(XGUI_RELEASED);
+              },
+              "the arrow greyed")
+        .When([shown] { return ++*shown > kRedrawPasses; },
+              [arrow, greyed, &greyedPixels] {
+                const CRect r = SectionControl(TABLEVIEW_WINDOW, arrow)->ScreenRect();
+                greyedPixels.push_back(RoadDifference(*greyed, ShownPicture(), {r.left, r.top, r.right + 1, r.bottom + 1}));
+                SectionControl(TABLEVIEW_WINDOW, arrow)->SetState(XGUI_DISABLED);
+              },
+              "the arrow live");
+  }
+  SSweepPlan room(TABLEVIEW_WINDOW);
+  Undone(room)
+      .Skip(TABLEVIEW_CASHIER, "leaves the room for the lobby's practice money, swept with the lobby")
+      .Last(TABLEVIEW_CANCEL);
+  // Every place offers the same create, which starts a table: the table sweeps' road clicks the
+  // first place's at its drawn place.
+  for (int32_t place = 1; place <= kRoomPlaces; ++place)
+    room.Skip(TableCellId(place, TABLECELL_PART_CREATE), "starts a table at its place");
+  CControlSweep sweep(room);
+  Sweep(Pilot(), sweep);
+  Pilot().When([] { return IsSectionShown(IDD_LOBBY) && !IsSectionShown(TABLEVIEW_WINDOW); }, [] {}, "the lobby again");
+  LeaveTheLobby(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  Expect(sweep);
+  ASSERT_EQ(greyedPixels.size(), 2u);
+  EXPECT_GT(greyedPixels[0], 0) << "the previous room's arrow looks live";
+  EXPECT_GT(greyedPixels[1], 0) << "the next room's arrow looks live";
+}
+
+}  // namespace
