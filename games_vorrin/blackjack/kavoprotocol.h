@@ -122,6 +122,8 @@ enum EKavoWinCondition : int32_t {
   KAVO_WIN_WON = 1,
   KAVO_WIN_PUSH = 2,
   KAVO_WIN_NATURAL = 3,
+  // The seat was dealt nothing: its whole stake, side bet included, came back.
+  KAVO_WIN_RETURNED = 4,
 };
 
 // ---- booking types of the money moves ----

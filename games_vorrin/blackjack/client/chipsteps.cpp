@@ -205,6 +205,7 @@ void CBlackJackClientTable::RecordStampAreas(int32_t seat, std::vector<CRect>& a
 }
 
 CBlackJackClientTable::TMoney CBlackJackClientTable::SettledReturn(CBlackJackPlayerData& record) {
+  if (record.GetWinCondition(FirstHand(record)) == KAVO_WIN_RETURNED) return record.GetTotalStake(1);
   TMoney back;
   for (int32_t hand = FirstHand(record); hand <= LastHand(record); ++hand) {
     const int32_t condition = record.GetWinCondition(hand);

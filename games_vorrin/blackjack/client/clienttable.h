@@ -210,6 +210,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   TMoney PlayerRoundNet(int32_t seat) const;
   // The part of it the side bets made; 0 when none of his seats had one.
   int32_t PlayerSideNet(int32_t seat, TMoney& net) const;
+  // The stake of the player's seats that the table returned undealt; 1 when any was.
+  int32_t ReturnedStake(int32_t seat, TMoney& stake) const;
   // 1 when the player's net result is above zero.
   int32_t PlayerNetWin(int32_t seat) const;
   // Insurance stacks on the seat's insurance spots.

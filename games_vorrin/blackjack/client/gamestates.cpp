@@ -32,6 +32,9 @@ constexpr const char* kPushDefault = "Push.";
 constexpr int32_t kStrSideWins = 10223, kStrSideLost = 10224;
 constexpr const char* kSideWinsDefault = "Side bet pays";
 constexpr const char* kSideLostDefault = "Side bet lost.";
+// A bet the table settled without dealing it a card.
+constexpr int32_t kStrBetReturned = 10225;
+constexpr const char* kBetReturnedDefault = "No cards were dealt: your bet is returned";
 
 // The value texts: 159 + seat unsplit, 165 + seat and 170 + seat for the split hands, 164 the dealer.
 constexpr int32_t kValueUnsplit = 159, kValueDealer = 164, kValueHand1 = 165, kValueHand2 = 170;
@@ -191,6 +194,16 @@ int32_t CBlackJackClientTable::StateSettle() {
 void CBlackJackClientTable::TellRoundResult(int32_t own) {
   // The hands' result and the side bet's apart, each by what it left the player: a side bet's win
   // beside a lost hand reads as the two amounts they are, not as one figure.
+  TMoney returned;
+  if (ReturnedStake(own, returned)) {
+    const char* text = MainString(kStrBetReturned);
+    char said[200] = {};
+    std::snprintf(said, sizeof said, "%s ", text && *text ? text : kBetReturnedDefault);
+    AppendMoney(said, sizeof said, returned);
+    m_ResultLine = said;
+    m_Scroll.AddMessage(said);
+    return;
+  }
   TMoney side;
   const bool hadSide = PlayerSideNet(own, side) != 0;
   const TMoney hands = PlayerRoundNet(own) - (hadSide ? side : TMoney());

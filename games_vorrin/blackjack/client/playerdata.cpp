@@ -226,7 +226,7 @@ TMoney CBlackJackPlayerData::GetRoundNet(int32_t insurancePays) {
       net += m_Bet * OneAndAHalf();
     else if (GetWin(hand) > TMoney())
       net += GetWin(hand);
-    else if (GetWinCondition(hand) != KAVO_WIN_PUSH)
+    else if (GetWinCondition(hand) != KAVO_WIN_PUSH && GetWinCondition(hand) != KAVO_WIN_RETURNED)
       net -= GetBet(hand);
   }
   if (m_Insured) {

@@ -218,6 +218,8 @@ int32_t CBlackJackClientTable::RecvTurn(int32_t& seat, int32_t& hand, int32_t& r
 // ---- wins ----
 
 CBlackJackClientTable::TMoney CBlackJackClientTable::ChunkGross(CBlackJackPlayerData& record, int32_t hand) const {
+  // An undealt bet's chunk carries its whole stake, side bet included, and all of it comes back.
+  if (record.GetWinCondition(hand) == KAVO_WIN_RETURNED) return record.GetReportedBet(KAVO_HAND_1);
   const TMoney win = record.GetWin(hand);
   // The chunk's "Bet" was just stored as the reported bet; on the side-bet table the chunk that
   // settles the side bet (never hand 2's) carries its one-unit stake in it.

@@ -239,6 +239,17 @@ int32_t CBlackJackClientTable::PlayerSideNet(int32_t seat, TMoney& net) const {
   return any;
 }
 
+int32_t CBlackJackClientTable::ReturnedStake(int32_t seat, TMoney& stake) const {
+  stake = TMoney();
+  int32_t any = 0;
+  ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& r) {
+    if (r.GetWinCondition(KAVO_HAND_1) != KAVO_WIN_RETURNED) return;
+    stake += r.GetReportedBet(KAVO_HAND_1);
+    any = 1;
+  });
+  return any;
+}
+
 int32_t CBlackJackClientTable::PlayerNetWin(int32_t seat) const { return PlayerRoundNet(seat) > TMoney() ? 1 : 0; }
 
 TMoney CBlackJackClientTable::PlayerCash(int32_t seat) const {

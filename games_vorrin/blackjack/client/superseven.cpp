@@ -44,6 +44,8 @@ int32_t CSuperSevenPlayerData::GetSideNet(TMoney& net) {
   net = TMoney();
   // A lost unit left the record's side bet when it flew to the dealer; it was shown all the same.
   if (!m_SideBet && !m_SideBetShown) return 0;
+  // A bet returned undealt took its side bet back with it: no result of its own.
+  if (GetWinCondition(KAVO_HAND_1) == KAVO_WIN_RETURNED) return 0;
   net = m_SSWin > TMoney() ? m_SSWin : TMoney() - Unit();
   return 1;
 }

@@ -264,6 +264,16 @@ int32_t CBlackJackServerPlayer::SettleHand(int32_t dealerSoft, int32_t dealerHar
   return AddWinChunk(net, outcome.m_Condition, bet + sideStake, hand, side);
 }
 
+int32_t CBlackJackServerPlayer::ReturnUndealtBet() {
+  SSideBetSettlement side;
+  const int32_t withSide = SideBetPart(side);
+  const TMoney stake = m_Bet + side.Stake;
+  // The side bet is no result of its own: it came back with the bet.
+  side.Win = TMoney();
+  m_RoundResult = TMoney();
+  return AddWinChunk(TMoney(), KAVO_WIN_RETURNED, stake, KAVO_HAND_UNSPLIT, withSide ? &side : nullptr);
+}
+
 int32_t CBlackJackServerPlayer::Forfeit() {
   const bool anyBooked = m_Booked[KAVO_BOOKED_SETTLE1] || m_Booked[KAVO_BOOKED_SETTLE2];
   // Insurance taken and not yet resolved is lost with the hands; a resolved one rides with the

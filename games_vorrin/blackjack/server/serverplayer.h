@@ -84,6 +84,10 @@ class CBlackJackServerPlayer {
   // and booked, with an insurance not yet resolved lost too; nothing is sent. 0 when a booking
   // failed.
   int32_t Forfeit();
+  // A seat that reached the settlement without a card has played nothing: its whole stake goes
+  // back, nothing is booked, and its "KavoPlayerWin" chunk (in the packet being built) says so.
+  int32_t ReturnUndealtBet();
+  int32_t IsDealt() const { return m_Count1 > 0 || m_Split; }
   // Pays the current hand's triple-seven bonus (booked once) and sends its packet.
   int32_t PayTripleSeven();
   // Takes (or refuses, answered with "SuccessFlag" 0 and "Bet" 0) a stake: a negative or flagged
@@ -132,6 +136,8 @@ class CBlackJackServerPlayer {
     TMoney Stake;
     TMoney Win;
   };
+  // The side bet riding with hand 1 at a table that takes one (1 then, with its stake; no win).
+  virtual int32_t SideBetPart(SSideBetSettlement&) const { return 0; }
   // The current hand's settlement, with the side bet's part when one rides with it (null at a
   // table without side bets: the chunk has no "SSWin"). As Settle answers.
   int32_t SettleHand(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount, const SSideBetSettlement* side);

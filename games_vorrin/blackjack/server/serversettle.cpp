@@ -12,11 +12,19 @@ int32_t CBlackJackServerTable::SettleAllSeats(int32_t& anySettled) {
   const int32_t dealerCount = dealer->GetNumCards();
   CCommNode* node = GetTableNode();
   // Crashing a user sends packets of its own: it waits until this packet has gone.
-  std::vector<int32_t> failed;
+  std::vector<int32_t> failed, returned;
   for (int32_t seat = KAVO_NUM_SEATS - 1; seat >= 0; --seat) {
     if (!IsBettingSeat(seat)) continue;
     if (!anySettled && failed.empty() && !node->SendInit()) return 0;
     CBlackJackServerPlayer* record = GetPlayer(seat);
+    if (!record->IsDealt()) {
+      // A stake is lost only with the cards it was played with: one that reached the settlement
+      // undealt goes back whole, and the seat is told so.
+      if (!record->ReturnUndealtBet()) return 0;
+      anySettled = 1;
+      returned.push_back(seat);
+      continue;
+    }
     int32_t settled = 0, refused = 0;
     const auto settle = [&] {
       if (record->Settle(dealerSoft, dealerHard, dealerCount)) ++settled;
@@ -35,6 +43,10 @@ int32_t CBlackJackServerTable::SettleAllSeats(int32_t& anySettled) {
     if (refused) failed.push_back(GetPlayerConnection(seat)->m_PlayerId);
   }
   const int32_t sent = anySettled ? node->SendKCBLPacket() : 1;
+  for (int32_t seat : returned) {
+    GetPlayer(seat)->Reset();
+    SetBetFlag(seat, 0);
+  }
   for (int32_t playerId : failed) CrashUser(playerId);
   return sent;
 }

@@ -47,6 +47,12 @@ int32_t CSuperSevenServerPlayer::SideBetWinUnits() const {
   return m_Split ? KavoSideBetWin(m_Cards2, m_Count2) : KavoSideBetWin(m_Cards1, m_Count1);
 }
 
+int32_t CSuperSevenServerPlayer::SideBetPart(SSideBetSettlement& side) const {
+  side.Stake = m_SideBet ? kUnit : TMoney();
+  side.Win = TMoney();
+  return 1;
+}
+
 int32_t CSuperSevenServerPlayer::Settle(int32_t dealerSoft, int32_t dealerHard, int32_t dealerCount) {
   SSideBetSettlement side;
   if (m_SideBet && GetHandNumber() != KAVO_HAND_2) {

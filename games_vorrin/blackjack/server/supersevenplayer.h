@@ -28,6 +28,7 @@ class CSuperSevenServerPlayer : public CBlackJackServerPlayer {
 
  protected:
   int32_t AddTableInfoItems(CCommNode* node, int32_t successFlag) override;
+  int32_t SideBetPart(SSideBetSettlement& side) const override;
 
   int32_t m_SideBet = 0;
 };

@@ -134,15 +134,25 @@ int32_t CClientTableBase::StartRound(CKCBL& record) {
   record.MainChunk();
   record.FirstItem();
   if (!record.GetItem(TABLE_ITEM_SERVERTIME, KLONG, &serverTime, KEND)) return -1;
+  // The server's grace beyond the bet time; a server that does not tell it gives none.
+  int32_t extra = 0;
+  record.MainChunk();
+  record.FirstItem();
+  if (!record.GetItem(TABLE_ITEM_EXTRATIME, KLONG, &extra, KEND)) extra = 0;
   // Bet times beyond a day are nobody's; they would overflow the milliseconds.
-  if (seconds < 0) seconds = 0;
-  if (seconds > 24 * 60 * 60) seconds = 24 * 60 * 60;
+  constexpr int32_t kDay = 24 * 60 * 60;
+  seconds = seconds < 0 ? 0 : seconds > kDay ? kDay : seconds;
+  extra = extra < 0 ? 0 : extra > kDay ? kDay : extra;
   const int32_t length = seconds * 1000;
   const int32_t since = m_pTimeDiff ? m_pTimeDiff->GetTimeDiff(static_cast<uint32_t>(serverTime))
                                     : static_cast<int32_t>(xTimeDiff(static_cast<uint32_t>(serverTime), xGetTime()));
-  int32_t left = length - since;
+  // The player's betting time counts from when his table opens it: a round start read late (the
+  // last round's sweep still running on a slow machine) would else close his betting moments
+  // after his first chip. The server's grace bounds it, with room for the closing bet's way.
+  int32_t left = length;
+  const int32_t serverLeft = length - since + (extra > 0 ? extra * 1000 - CLIENTTABLE_BETCLOSE_MARGIN_MS : 0);
+  if (left > serverLeft) left = serverLeft;
   if (left < 0) left = 0;
-  if (left > length) left = length;
   SetTimeoutTime(left, length);
   SetRoundTimer(length, length - left);
   StartTimer();

@@ -76,6 +76,8 @@ inline constexpr int32_t CLIENTTABLE_PRACTICE_ANSWER_MS = 5000;
 inline constexpr int32_t CLIENTTABLE_DEPOSIT_DELAY_MS = 30000;
 inline constexpr int32_t CLIENTTABLE_MAXROUND_LIMIT = 5;
 inline constexpr int32_t CLIENTTABLE_MAXIDLE_DEFAULT = 5;
+// How long before the server's own end of betting the client closes it at the latest (ms).
+inline constexpr int32_t CLIENTTABLE_BETCLOSE_MARGIN_MS = 1000;
 inline constexpr int32_t CLIENTTABLE_LIMIT_MESSAGE_MAX = 512;
 
 // Exit steps: 0 time difference and reconnect, 1 leaving, 2 practice-money answer, 3 done.

@@ -125,6 +125,7 @@ int32_t CServerTableBase::StateMachine() {
         m_pTableNode->NewItem(TABLE_MSG_COMMAND, KSTRING, TABLE_COMMAND_NEWROUND, KEND);
         m_pTableNode->NewItem(TABLE_ITEM_TIMEOUT, KLONG, m_BetTime, KEND);
         m_pTableNode->NewItem(TABLE_ITEM_SERVERTIME, KLONG, static_cast<int32_t>(xGetTime()), KEND);
+        m_pTableNode->NewItem(TABLE_ITEM_EXTRATIME, KLONG, GetServerExtraBetTime(), KEND);
         m_pTableNode->SendKCBLPacket();
       }
       SetTimeoutTime((GetServerExtraBetTime() + m_BetTime) * 1000, -1);

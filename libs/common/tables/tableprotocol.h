@@ -99,6 +99,7 @@ inline constexpr const char* TABLE_MSG_COMMAND = "Command";                     
 inline constexpr const char* TABLE_COMMAND_NEWROUND = "NewRound";
 inline constexpr const char* TABLE_ITEM_TIMEOUT = "TimeOut";        // long: bet time in s
 inline constexpr const char* TABLE_ITEM_SERVERTIME = "ServerTime";  // long: server clock in ms
+inline constexpr const char* TABLE_ITEM_EXTRATIME = "ExtraTime";    // long: the server's bets grace in s
 inline constexpr const char* TABLE_MSG_HELLO = "Hello";             // long player id
 inline constexpr const char* TABLE_MSG_QUIT = "Quit";               // marker
 

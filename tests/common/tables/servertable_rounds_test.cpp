@@ -52,7 +52,8 @@ TEST_F(ServerTableRounds, BettingLastsTheBetTimeAndTheServersExtraTime) {
   const auto table = CDummyClient::All(m_pClient->Table());
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[0], "ChangeClientState = 1\n");
-  EXPECT_EQ(table[1], "Command = NewRound\nTimeOut = 20\nServerTime = " + std::to_string(start) + "\n");
+  EXPECT_EQ(table[1], "Command = NewRound\nTimeOut = 20\nServerTime = " + std::to_string(start) + "\nExtraTime = " +
+                          std::to_string(m_pTable->GetServerExtraBetTime()) + "\n");
   EXPECT_EQ(table[2], "ChangeClientState = 2\n");
   EXPECT_EQ(m_pTable->Calls("NewRoundStarted").size(), 1u);
   ASSERT_EQ(m_pTable->GetState(), SERVERSTATE_BETTING);

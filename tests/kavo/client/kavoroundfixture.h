@@ -106,7 +106,7 @@ class CKavoRoundFixture : public CKavoTableFixture {
   virtual void BetweenHalves() {}
 
   bool Step() {
-    m_Clock.Advance(KAVO_TIMER_MS);
+    m_Clock.Advance(m_FrameMs);
     Frame();
     if (m_pServer && !m_pServer->ServerHandler()) {
       ADD_FAILURE() << "the server half stopped";
@@ -120,7 +120,7 @@ class CKavoRoundFixture : public CKavoTableFixture {
     return false;
   }
   bool RunUntil(const std::function<bool()>& done, uint32_t maxMs = 120000) {
-    for (uint32_t t = 0; t < maxMs && !done(); t += KAVO_TIMER_MS)
+    for (uint32_t t = 0; t < maxMs && !done(); t += m_FrameMs)
       if (!Step()) return done();
     return done();
   }
@@ -142,4 +142,6 @@ class CKavoRoundFixture : public CKavoTableFixture {
 
   std::unique_ptr<CStovaConn> m_pDb;
   std::unique_ptr<CBlackJackServerTable> m_pServer;
+  // The time one frame takes; a loaded machine draws fewer frames a second than the table asks.
+  uint32_t m_FrameMs = KAVO_TIMER_MS;
 };

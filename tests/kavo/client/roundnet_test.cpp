@@ -13,6 +13,7 @@
 
 #include "client/playerdata.h"
 #include "client/supersevenclienttable.h"
+#include "server/supersevenplayer.h"
 #include "kavoroundfixture.h"
 #include "kavoscriptedplayer.h"
 
@@ -146,4 +147,57 @@ INSTANTIATE_TEST_SUITE_P(
         if ((*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z')) name += *at;
       return name;
     });
+
+// A seat the settlement meets with its bet and without its cards (whatever brought it there): the
+// server takes nothing, and the player is told his whole stake, side bet included, came back.
+class CCardlessAtSettlementServer : public CSuperSevenServerTable {
+ public:
+  int32_t GameHandler() override {
+    if (GetRoundState() == KAVO_RS_SETTLE && !m_Cleared) {
+      m_Cleared = true;
+      auto* record = static_cast<CSuperSevenServerPlayer*>(GetPlayer(kSeat));
+      const CBlackJackServerPlayer::TMoney bet = record->GetBet();
+      const int32_t side = record->HasSideBet();
+      record->Reset();
+      record->SetBet(bet);
+      record->SetFinalFlag(1);
+      record->SetSideBet(side);
+      record->GetTotalStake();
+    }
+    return CSuperSevenServerTable::GameHandler();
+  }
+  bool m_Cleared = false;
+};
+
+TEST_F(KavoRoundNet, ABetSettledWithoutItsCardsIsToldReturnedWholeAndCostsNothing) {
+  OpenAs<CSuperSevenClientTable, CCardlessAtSettlementServer>(kSideTableId);
+  if (HasFatalFailure()) return;
+  SetShoe({Card(kTen), Card(kSeven), Card(kNine, 1), Card(kTen, 1)});
+  m_pDecisions->assign({KAVO_ACTION_STAND});
+  CBlackJackClientTable& table = Table();
+  ASSERT_TRUE(RunUntil([&] { return table.IsBettingOpen() != 0; })) << "betting";
+  const TMoney before = Balance();
+  static_cast<CSuperSevenPlayerData*>(table.GetPlayerRecord(kSeat))->SetSideBet(1);
+  ASSERT_EQ(table.ChangeBet(25, kSeat, 1), 1);
+  std::vector<std::string> lines;
+  TMoney told(-1);
+  CBlackJackPlayerData* record = table.GetPlayerRecord(kSeat);
+  const int32_t presented = *m_pPresented;
+  ASSERT_TRUE(RunUntil([&] {
+    if (record->IsSettled()) told = table.PlayerRoundNet(kSeat);
+    const char* shown = table.GetScrollHandler().GetShown();
+    if (shown && (lines.empty() || lines.back() != shown)) lines.emplace_back(shown);
+    return *m_pPresented > presented;
+  }));
+  EXPECT_EQ(Balance(), before) << "nothing booked";
+  EXPECT_EQ(told, TMoney()) << "the round's net as the table tells it";
+  std::string all;
+  bool returned = false;
+  for (const std::string& line : lines) {
+    all += "[" + line + "]";
+    returned = returned || StartsWith(line, "No cards were dealt: your bet is returned $26.00");
+    EXPECT_FALSE(StartsWith(line, kLossLine) || StartsWith(line, kWinLabel)) << all;
+  }
+  EXPECT_TRUE(returned) << all;
+}
 }  // namespace

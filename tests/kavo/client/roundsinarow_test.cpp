@@ -18,6 +18,7 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
+#include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/input/mouse.h"
 #include "platform/display/headless.h"
@@ -456,4 +457,59 @@ INSTANTIATE_TEST_SUITE_P(
                    950.0},
         SStakeCase{"insurance", {Card(kTen), Card(kNine), Card(kAce, 1), Card(kSeven, 1)}, 0, 962.5}),
     [](const ::testing::TestParamInfo<SStakeCase>& info) { return std::string(info.param.What); });
+
+// Round after round of every kind of end, the player's first chip put down the moment betting
+// opens and DEAL never pressed: each time the whole betting time is his, and the deal starts
+// when that time is out, not before.
+class KavoBettingTime : public KavoRoundsInARow, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(KavoBettingTime, TheDealWaitsForTheWholeBettingTimeAfterEveryKindOfRound) {
+  OpenTable();
+  if (HasFatalFailure()) return;
+  m_FrameMs = GetParam();
+  struct SKind {
+    const char* What;
+    std::vector<int32_t> Shoe;
+    std::vector<int32_t> Decisions;
+  } const kinds[] = {
+      {"won", {Card(kTen), Card(kNine), Card(kSix, 1), Card(kTen, 1), Card(kTwo)}, {KAVO_ACTION_STAND}},
+      {"natural", {Card(kAce), Card(kKing), Card(kNine, 1), Card(kEight, 1)}, {}},
+      {"dealer natural", {Card(kTen), Card(kNine), Card(kKing, 1), Card(kAce, 1)}, {}},
+      {"bust", {Card(kTen), Card(kSix), Card(kNine, 1), Card(kEight, 1), Card(kKing)}, {KAVO_ACTION_HIT}},
+      {"double", {Card(kSix), Card(kFive), Card(kNine, 1), Card(kEight), Card(kTen)}, {KAVO_ACTION_DOUBLE}},
+      {"split",
+       {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kTen, 1)},
+       {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}},
+      {"insurance", {Card(kTen), Card(kNine), Card(kAce, 1), Card(kSeven, 1)}, {KAVO_ACTION_STAND}},
+  };
+  constexpr int32_t kBetMs = KAVO_FOR_FUN_BET_SECONDS * 1000;
+  const char* previous = "arrival";
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (const SKind& kind : kinds) {
+      SetShoe(kind.Shoe);
+      Player().m_Decisions.assign(kind.Decisions.begin(), kind.Decisions.end());
+      ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; })) << kind.What;
+      EXPECT_GE(Player().TimeLeft(), kBetMs - 1000) << "betting opened after " << previous;
+      const uint32_t chip = xGetTime();
+      ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
+      ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() == 0; })) << kind.What;
+      EXPECT_GE(static_cast<int32_t>(xGetTime() - chip), kBetMs - 1000)
+          << "the deal started by itself after the first chip, after " << previous;
+      const int32_t presented = Player().m_Presented;
+      ASSERT_TRUE(RunUntil([&] {
+        if (Player().GetGameState() == KAVO_GS_WAITINSURANCE && !Player().IsInsuranceAnswered(kSeat))
+          Player().SendInsurance(kSeat, 0);
+        return Player().m_Presented > presented;
+      })) << kind.What;
+      previous = kind.What;
+    }
+  }
+  // At the table's own pace its sweep ends inside the server's wait; on a slower machine the
+  // server stops waiting for it, which no longer costs the player any of his betting time.
+  if (GetParam() == KAVO_TIMER_MS) {
+    EXPECT_EQ(Server().m_PresentationTimeOuts, 0);
+  }
+}
+// Frames of the table's own pace, and of a loaded machine's (a frame of 60 and of 100 ms).
+INSTANTIATE_TEST_SUITE_P(FrameMs, KavoBettingTime, ::testing::Values(KAVO_TIMER_MS, 60u, 100u));
 }  // namespace

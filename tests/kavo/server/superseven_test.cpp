@@ -148,3 +148,35 @@ TEST_F(CKavoSideBetTest, TheBetCarriesTheSideBetAndTheTableInfoEchoesIt) {
   EXPECT_EQ(Side(2).HasSideBet(), 0);
 }
 }  // namespace
+
+namespace {
+// A betting seat that the settlement meets without a card: whatever brought it there, its stake
+// was played with nothing, so nothing of it is booked and the seat's chunk says it came back whole
+// (side bet included); the seat leaves the round's bets.
+TEST_F(CKavoSideBetTest, ASeatTheSettlementMeetsWithoutCardsGetsItsWholeStakeBack) {
+  struct SCase {
+    int32_t m_Side;
+    const char* m_Stake;
+  } const cases[] = {{1, "11"}, {0, "10"}};
+  Seat(2, m_Ann);
+  for (const SCase& c : cases) {
+    PlaceBet(2, "10");
+    Side(2).SetSideBet(c.m_Side);
+    Record(KAVO_DEALER).Reset();
+    GiveCards(KAVO_DEALER, {K, C9});
+    const TMoney before = Cash(m_Ann);
+    const size_t bookings = Bookings(m_Ann).size();
+    Packets();
+    int32_t any = 0;
+    ASSERT_EQ(m_pTable->SettleAllSeats(any), 1);
+    EXPECT_EQ(any, 1);
+    EXPECT_EQ(Cash(m_Ann), before) << "side bet " << c.m_Side;
+    EXPECT_EQ(Bookings(m_Ann).size(), bookings) << "side bet " << c.m_Side;
+    EXPECT_EQ(WithName(Packets(), KAVO_MSG_PLAYERWIN),
+              std::vector<std::string>{Win("0", KAVO_WIN_RETURNED, c.m_Stake, 0, "0", "0")})
+        << "side bet " << c.m_Side;
+    EXPECT_EQ(m_pTable->HasPlayerBet(2), 0);
+    EXPECT_EQ(Record(2).GetTotalStake(), TMoney());
+  }
+}
+}  // namespace
