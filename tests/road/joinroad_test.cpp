@@ -99,7 +99,8 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
   std::vector<int32_t> joinModes;
   std::vector<std::string> records;
   std::vector<std::vector<int32_t>> levels;
-  // Each visit: the seats the client table showed him at, by the seat records it received.
+  // Each visit: the seats the client table showed him at, by the seat records it received; a seat
+  // names him as the lobby does, by the nickname he typed (his login is the machine's account).
   std::vector<std::set<int32_t>> seatsHeld;
   int32_t lastState = 0;
   Pilot().EachPass([&](int32_t) {
@@ -108,7 +109,7 @@ TEST_P(JoinRoad, TheRoomCreatesTheTableAtTheSeatPickedAndTheLobbyShowsTheBookedB
     const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
     if (table && !seatsHeld.empty())
       for (int32_t seat = 0; seat < kTableSeats; ++seat)
-        if (std::string(table->GetSeatUserName(seat)) == "vorrin") seatsHeld.back().insert(seat);
+        if (std::string(table->GetSeatUserName(seat)) == "Ace") seatsHeld.back().insert(seat);
     if (client->m_nState == MC_PLAY && lastState != MC_PLAY) {
       joinModes.push_back(client->m_nJoinMode);
       seatsHeld.emplace_back();

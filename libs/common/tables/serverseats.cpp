@@ -2,7 +2,9 @@
 // crashing and reconnecting players, the seats in the database, and the seat requests of the
 // slot-allocation node.
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "common/database/stovaconn.h"
 #include "common/database/stovaerrors.h"
@@ -12,6 +14,14 @@
 #include "ostrelcomm/commnode.h"
 
 namespace {
+// The name a seat shows: the nickname where the player gave one (for fun his login is the
+// machine's account, which he never chose), else the login.
+std::string ShownName(const c2stovaUser& user) {
+  const size_t nickname = strnlen(user.m_Nickname, sizeof user.m_Nickname);
+  return nickname ? std::string(user.m_Nickname, nickname)
+                  : std::string(user.m_UserName, strnlen(user.m_UserName, sizeof user.m_UserName));
+}
+
 // Reads the request chunk of that name from the node's received record: 1 with the sender and
 // "Slot", 0 when there is none, -1 when it is there but cannot be read.
 int32_t ReadSeatRequest(CCommNode* node, const char* name, int32_t& player, int32_t& slot) {
@@ -92,7 +102,7 @@ int32_t CServerTableBase::TakeSeat(int32_t seat, int32_t playerId, int32_t alloc
   const c2stovaUser* user = GetCachedUser(playerId);
   if (!user) return 0;
   if (allocation == TABLE_ALLOC_RESERVED) RemoveReservedStatus(playerId);
-  Seat(seat).SetUserName(user->m_UserName);
+  Seat(seat).SetUserName(ShownName(*user).c_str());
   m_IconValue[static_cast<size_t>(seat)] = user->m_IconValue;
   m_IconFlags[static_cast<size_t>(seat)] = user->m_IconFlags;
 
