@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/menu.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/resources/resflags.h"
@@ -50,6 +51,8 @@ const char* OutcomeName(ESweepOutcome outcome) {
 constexpr int32_t kReleasePasses = 4, kStillPasses = 4, kHoldPasses = 3;
 // An edit is watched a whole blink of its caret (200 ms a phase, 20 ms a pass) and a little more.
 constexpr int32_t kCaretPasses = 2 * 10 + 2;
+// Passes a click on a closed menu is given to open it before it is clicked again.
+constexpr int32_t kMenuPasses = 10, kMenuTries = 3;
 // Where a box is clicked, from its control's left edge.
 constexpr int32_t kBoxInset = 6;
 
@@ -67,6 +70,17 @@ void CControlSweep::Collect() {
       const TGuiCtrl* record = dialog->CurrentGuiCtrl();
       if (!record || !record->m_pCntrl || !Clickable(record->m_Type)) continue;
       if (record->m_pCntrl->GetState() == XGUI_HIDDEN) continue;
+      if (m_Plan.m_MenuEntries) {
+        // What the menu shows once open; a menu drawn disabled opens to nothing.
+        auto* menu = record->m_Type == GUICTRL_MENU ? dynamic_cast<CMenu*>(record->m_pCntrl) : nullptr;
+        if (!menu || menu->GetState() == XGUI_DISABLED) continue;
+        for (int32_t more = menu->FirstChild(); more; more = menu->NextChild())
+          if (!menu->IsCurrChildHidden() && menu->GetChild())
+            middle.push_back({section, menu->GetChild()->GetID(),
+                              "entry " + std::to_string(section) + "." + std::to_string(menu->GetChild()->GetID()),
+                              false, 0, 0, false, false, false, record->m_Id});
+        continue;
+      }
       const CRect r = record->m_pCntrl->ScreenRect();
       // Off the screen (a panel waiting below it) is not visible.
       const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
@@ -119,6 +133,25 @@ bool CControlSweep::Locate(const STarget& target, int32_t& x, int32_t& y, int32_
   return true;
 }
 
+bool CControlSweep::MenuOpened(const STarget& target, CAutopilot& pilot) {
+  if (!target.m_Menu) return true;
+  auto* menu = dynamic_cast<CMenu*>(SectionControl(target.m_Section, target.m_Menu));
+  // A menu that never opens leaves its entry hidden: not shown when its turn came.
+  if (!menu || menu->IsOpen() || m_MenuTries >= kMenuTries) {
+    m_MenuTries = 0;
+    return true;
+  }
+  // A click queued goes out over passes; the menu opens on its press.
+  if (pilot.MouseQueued() || m_MenuWait-- > 0) return false;
+  const CRect r = menu->ScreenRect();
+  int32_t wx = 0, wy = 0;
+  RoadWindowPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2, wx, wy);
+  pilot.QueueClick(wx, wy);
+  m_MenuWait = kMenuPasses;
+  ++m_MenuTries;
+  return false;
+}
+
 void CControlSweep::Finish(ESweepOutcome outcome) {
   const STarget& target = m_Targets[m_Current];
   m_Results.push_back({target.m_Section, target.m_Id, target.m_What, outcome});
@@ -159,6 +192,7 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
         return true;
       }
       const STarget& target = m_Targets[m_Current];
+      if (!MenuOpened(target, pilot)) return false;
       int32_t x = 0, y = 0, state = 0;
       if (!Locate(target, x, y, state)) {
         Finish(ESweepOutcome::kGone);
