@@ -38,6 +38,8 @@ constexpr int32_t kRegularMenu = 1020000, kMenuJoin = 910;
 constexpr int32_t kRedrawPasses = 3;
 // The places of a room.
 constexpr int32_t kRoomPlaces = 8;
+// Passes the lobby is watched before a sweep: two turns of its chip.
+constexpr int32_t kLobbyQuietPasses = 120;
 
 class ScreenSweep : public CRoadTest {
  protected:
@@ -218,6 +220,11 @@ TEST_P(LobbyScreenSweep, EveryControlAnswers) {
   Pilot().ClickWhere(m_Swept, [this](int32_t& x, int32_t& y) { return BareGround(m_Swept, x, y); },
                      "the window's bare ground");
   SSweepPlan plan(m_Swept);
+  // The lobby stands behind each window: its news line and slide shows change every few seconds,
+  // its chip turns in a second.
+  for (const int32_t moving : {IDC_LOBBY_NEWS, IDC_LOBBY_FIRST_SLIDESHOW, IDC_LOBBY_FIRST_SLIDESHOW + 1})
+    plan.Moving(IDD_LOBBY, moving);
+  plan.m_QuietPasses = kLobbyQuietPasses;
   screen.m_Plan(Undone(plan));
   CControlSweep sweep(plan);
   Sweep(Pilot(), sweep);

@@ -136,8 +136,11 @@ bool CControlSweep::Locate(const STarget& target, int32_t& x, int32_t& y, int32_
 bool CControlSweep::MenuOpened(const STarget& target, CAutopilot& pilot) {
   if (!target.m_Menu) return true;
   auto* menu = dynamic_cast<CMenu*>(SectionControl(target.m_Section, target.m_Menu));
-  // A menu that never opens leaves its entry hidden: not shown when its turn came.
-  if (!menu || menu->IsOpen() || m_MenuTries >= kMenuTries) {
+  // Opened by a click for each entry: a menu left open may be closing already (the pointer left
+  // it), and would close under the entry's click. A menu that never shows the entry leaves it: not
+  // shown when its turn came.
+  const bool shown = ControlState(target.m_Section, target.m_Id) != XGUI_HIDDEN;
+  if (!menu || (m_MenuTries > 0 && menu->IsOpen() && shown) || m_MenuTries >= kMenuTries) {
     m_MenuTries = 0;
     return true;
   }
@@ -150,6 +153,17 @@ bool CControlSweep::MenuOpened(const STarget& target, CAutopilot& pilot) {
   m_MenuWait = kMenuPasses;
   ++m_MenuTries;
   return false;
+}
+
+// An entry is judged by what it does beyond its menu: a menu closes after any click on an entry,
+// and its button and entries change their look meanwhile.
+void CControlSweep::CoverMenu(const STarget& target) {
+  auto* menu = dynamic_cast<CMenu*>(SectionControl(target.m_Section, target.m_Menu));
+  if (!menu) return;
+  const auto cover = [this](const CRect& r) { m_Judged.Cover({r.left, r.top, r.right + 1, r.bottom + 1}); };
+  cover(menu->ScreenRect());
+  for (int32_t more = menu->FirstChild(); more; more = menu->NextChild())
+    if (menu->GetChild() && !menu->IsCurrChildHidden()) cover(menu->GetChild()->ScreenRect());
 }
 
 void CControlSweep::Finish(ESweepOutcome outcome) {
@@ -183,7 +197,13 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
       TRgbImage now = ShownPicture();
       m_Mask.Learn(m_Last, now);
       m_Last = std::move(now);
-      if (++m_Wait >= m_Plan.m_QuietPasses) m_Phase = kNext;
+      if (++m_Wait < m_Plan.m_QuietPasses) return false;
+      for (const auto& [section, id] : m_Plan.m_Moving)
+        if (CControlBase* moving = SectionControl(section, id)) {
+          const CRect r = moving->ScreenRect();
+          m_Mask.Cover({r.left, r.top, r.right + 1, r.bottom + 1});
+        }
+      m_Phase = kNext;
       return false;
     }
     case kNext: {
@@ -230,6 +250,8 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
         return false;
       }
       m_Before = m_Last;
+      m_Judged = m_Mask;
+      if (target.m_Menu) CoverMenu(target);
       // Held as a hand holds it: what reads the mouse once a frame (a table's spots) sees it.
       int32_t wx = 0, wy = 0;
       RoadWindowPoint(x, y, wx, wy);
@@ -247,13 +269,14 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
       const bool same = RoadDifference(m_Last, now, {}, &m_Mask) == 0;
       const bool edit = m_Targets[m_Current].m_Edit;
       // A focused edit shows it by its caret, which blinks: any pass of a whole blink counts.
-      if (edit && m_Wait >= kReleasePasses) m_SawChange = m_SawChange || RoadDifference(m_Before, now, {}, &m_Mask) > 0;
+      if (edit && m_Wait >= kReleasePasses) m_SawChange = m_SawChange || RoadDifference(m_Before, now, {}, &m_Judged) > 0;
       m_Still = same ? m_Still + 1 : 0;
       m_Last = std::move(now);
       ++m_Wait;
       if (m_Wait < kReleasePasses || (m_Still < kStillPasses && m_Wait < m_Plan.m_ReactPasses)) return false;
       if (edit && m_Wait < kCaretPasses) return false;
-      const bool changed = m_SawChange || RoadDifference(m_Before, m_Last, {}, &m_Mask) > 0;
+      const bool changed = m_SawChange || RoadDifference(m_Before, m_Last, {}, &m_Judged) > 0;
+      if (m_Targets[m_Current].m_Id == 1020921) { RoadKeepShot("b921.png", m_Before); RoadKeepShot("a921.png", m_Last); }
       Finish(changed ? ESweepOutcome::kChanged : ESweepOutcome::kDead);
       m_Wait = 0;
       if (!changed) {

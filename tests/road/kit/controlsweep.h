@@ -64,6 +64,9 @@ struct SSweepPlan {
   // Whether the entries of the window's drop-down menus are swept instead of its other controls:
   // each entry its menu shows, the menu opened by a click at its place before the entry's turn.
   bool m_MenuEntries = false;
+  // Controls (window, control) that change on their own too slowly for the first watch to learn
+  // (a news line, a slide show): their places never count.
+  std::vector<std::pair<int32_t, int32_t>> m_Moving;
   // Passes the picture is watched before the first click, and the most a click's effect may take
   // to stand still.
   int32_t m_QuietPasses = 25;
@@ -94,6 +97,10 @@ struct SSweepPlan {
   }
   SSweepPlan& Point(int32_t section, int32_t id, const std::string& what, int32_t x, int32_t y) {
     m_Points.push_back({section, id, what, x, y});
+    return *this;
+  }
+  SSweepPlan& Moving(int32_t section, int32_t id) {
+    m_Moving.emplace_back(section, id);
     return *this;
   }
   SSweepPlan& MenuEntries() {
@@ -139,6 +146,7 @@ class CControlSweep {
   bool Locate(const STarget& target, int32_t& x, int32_t& y, int32_t& state) const;
   // True once the target's menu, if it has one, is open; until then its menu is clicked.
   bool MenuOpened(const STarget& target, CAutopilot& pilot);
+  void CoverMenu(const STarget& target);
   void Finish(ESweepOutcome outcome);
   // Two equal pictures in a row outside the mask, or `most` passes.
   bool Steady(int32_t most);
@@ -154,6 +162,8 @@ class CControlSweep {
   int32_t m_MenuWait = 0, m_MenuTries = 0;
   TRgbImage m_Before, m_Last;
   CRoadMask m_Mask;
+  // The mask a click is judged by: the learned one, and for a menu's entry its menu.
+  CRoadMask m_Judged;
   std::vector<SSweepResult> m_Results;
 };
 
