@@ -233,7 +233,7 @@ TEST_F(Pictures, TheDealersLongestHandCoversOnlyBareFeltFromEverySeat) {
     Open(v);
     for (int32_t code : kDealerLongHand) Deal(5, code);
     const TRgbImage shot = ShotBetweenTurns();
-    Keep(shot, "client_dealer_long_hand_view" + std::to_string(v) + ".png");
+    if (v == 0) Keep(shot, "client_dealer_long_hand.png");  // the first seat's view, the most aslant
     CRect hand;
     ASSERT_EQ(Table().GetCardTable().GetPocket(5)->GetTotalClip(&hand), 1);
     const CBitmap* picture = Table().GetTablePicture();
