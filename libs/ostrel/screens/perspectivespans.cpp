@@ -3,7 +3,10 @@
 // sampled at their centres and covered when the centre lies inside (left and top edges in,
 // right and bottom out), so polygons that share an edge share no pixel and leave no crack.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include "ostrel/screens/polygonspans.h"
 #include "ostrel/screens/screenbase.h"
@@ -87,6 +90,12 @@ void WalkSpan(const TSpanWalk& w, const CBitmap& tex, int64_t last, int32_t from
   }
 }
 
+// A texel of Bpp bytes moved as a word of one or two bytes and, for three, one more byte; the
+// key's bytes are low first, as the words' on this machine.
+static_assert(std::endian::native == std::endian::little);
+template <int32_t Bpp>
+using TLowWord = std::conditional_t<Bpp == 1, uint8_t, uint16_t>;
+
 // The common case of a span, written in place: no blending, texels of Bpp bytes copied as they
 // are, unless Keyed and they are the key.
 template <int32_t Bpp, bool Keyed>
@@ -100,16 +109,14 @@ void PlainRun(uint8_t* p, int64_t last, int32_t from, int32_t to, const TSpanWal
     for (int64_t left = static_cast<int64_t>(b) - a + 1; left > 0; --left, u += du, v += dv, at += Bpp) {
       const int32_t tx = std::min(u >> 16, maxX), ty = std::min(v >> 16, maxY);
       const uint8_t* t = texels + ty * pitch + static_cast<int64_t>(tx) * Bpp;
-      // Read once: the target may not be told apart from the texture by the compiler.
-      uint8_t texel[Bpp];
-      for (int32_t i = 0; i < Bpp; ++i) texel[i] = t[i];
-      if constexpr (Keyed) {
-        uint32_t value = texel[0];
-        if constexpr (Bpp > 1) value |= static_cast<uint32_t>(texel[1]) << 8;
-        if constexpr (Bpp > 2) value |= static_cast<uint32_t>(texel[2]) << 16;
-        if (value == key) continue;
-      }
-      for (int32_t i = 0; i < Bpp; ++i) at[i] = texel[i];
+      // Read once, in as few loads as the size allows: the compiler cannot tell the target
+      // from the texture.
+      TLowWord<Bpp> low;
+      std::memcpy(&low, t, sizeof low);
+      const uint8_t high = Bpp == 3 ? t[2] : 0;
+      if (Keyed && (low | static_cast<uint32_t>(high) << 16) == key) continue;
+      std::memcpy(at, &low, sizeof low);
+      if constexpr (Bpp == 3) at[2] = high;
     }
   });
 }
