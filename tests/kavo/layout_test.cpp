@@ -145,7 +145,9 @@ class Layout : public CKavoTest, public ::testing::WithParamInterface<SKavoTable
   // Card i of a hand position as it lies on the screen, turned as "DECKROTZ" turns it: a
   // player's card along its seat's radius, the dealer's square to the table.
   SQuad Card(int32_t hand, int32_t i) {
-    const double cx = m_Deck[2 * hand] + i * m_DeckStep[2 * hand], cz = m_Deck[2 * hand + 1] + i * m_DeckStep[2 * hand + 1];
+    // The dealer's hole card lies two of his steps from the up card, every later card one further.
+    const int32_t steps = hand == 5 && i > 0 ? i + 1 : i;
+    const double cx = m_Deck[2 * hand] + steps * m_DeckStep[2 * hand], cz = m_Deck[2 * hand + 1] + steps * m_DeckStep[2 * hand + 1];
     const double turn = -m_DeckRot[hand] * 3.14159265358979323846 / 180;
     const double rx = std::sin(turn), rz = std::cos(turn);
     SQuad q{};
@@ -391,8 +393,9 @@ TEST_P(Layout, SeatControlsLieOnTheScreenAndThoseShownTogetherDoNotOverlap) {
   }
 }
 
-// How many cards a hand shows at most where the test looks: the dealer's four, a player's five.
-int32_t CardsOf(int32_t hand) { return hand == 5 ? 4 : 5; }
+// How many cards a hand shows at most where the test looks: the dealer's longest hand at six
+// decks standing on 17 (six aces, a six, four aces and a last card), a player's five.
+int32_t CardsOf(int32_t hand) { return hand == 5 ? 12 : 5; }
 
 // Every card of every hand and every hand's value, the dealer's too, lie off the printing in
 // every view: a player reads the other seats' values from his own seat as well.

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "dealerrow.h"
 #include "fennic/geometry.h"
 
 namespace {
@@ -45,7 +46,9 @@ CKavoLayout::CKavoLayout(const SScene& scene, const std::vector<SPrintSector>& p
     camera->SetRotate(scene.CameraPitch, scene.SeatAngles[v] * scene.CameraYawScale, 0);
     m_Views[v].SetCameraFOV(scene.HFov, scene.VFov);
     MarkPrinting(v, prints);
+    MarkRack(v);
   }
+  PlaceDealerRow();
 }
 
 // Each sector sampled every quarter degree at seven radii, as finely as the layout's tests look;
@@ -109,6 +112,114 @@ bool QuadMeetsBox(const TScreenQuad& q, const SBox& b, double margin) {
 }
 }  // namespace
 
+namespace {
+// The convex hull of screen points, counter-clockwise as the screen shows it.
+std::vector<std::array<double, 2>> Hull(std::vector<std::array<double, 2>> p) {
+  std::sort(p.begin(), p.end());
+  if (p.size() < 3) return p;
+  const auto turn = [](const auto& o, const auto& a, const auto& b) {
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+  };
+  std::vector<std::array<double, 2>> h(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && turn(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+    h[k++] = p[i - 1];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
+// Whether a point lies within a convex polygon given in either turn.
+bool InConvex(const std::vector<std::array<double, 2>>& poly, double x, double y) {
+  bool left = false, right = false;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % poly.size()];
+    const double c = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+    left |= c > 0;
+    right |= c < 0;
+  }
+  return !(left && right);
+}
+}  // namespace
+
+// The rack's whole box, its top and its sides as well as its foot, and the printing, each widened
+// by the dealer's clear pixels: his cards keep off every pixel marked.
+void CKavoLayout::MarkRack(int view) {
+  std::vector<std::array<double, 2>> points;
+  for (const auto& c : BoxCorners(m_Scene.RackCentre, m_Scene.RackSize, 0.0)) {
+    double sx = 0, sy = 0;
+    if (ProjectExact(view, c[0], c[1], c[2], &sx, &sy)) points.push_back({sx, sy});
+  }
+  const std::vector<std::array<double, 2>> rack = Hull(points);
+  std::vector<uint8_t> solid(static_cast<size_t>(KAVO_SCREEN_W) * KAVO_SCREEN_H, 0);
+  for (int y = 0; y < KAVO_SCREEN_H; ++y)
+    for (int x = 0; x < KAVO_SCREEN_W; ++x) {
+      const size_t i = static_cast<size_t>(y) * KAVO_SCREEN_W + x;
+      solid[i] = m_Ink[view][i] || (rack.size() >= 3 && InConvex(rack, x + 0.5, y + 0.5));
+    }
+  const int grow = m_Scene.DealerClearPixels;
+  std::vector<uint8_t>& keep = m_KeepOff[view];
+  keep.assign(solid.size(), 0);
+  for (int y = 0; y < KAVO_SCREEN_H; ++y)
+    for (int x = 0; x < KAVO_SCREEN_W; ++x) {
+      if (!solid[static_cast<size_t>(y) * KAVO_SCREEN_W + x]) continue;
+      for (int py = std::max(0, y - grow); py <= std::min(KAVO_SCREEN_H - 1, y + grow); ++py)
+        for (int px = std::max(0, x - grow); px <= std::min(KAVO_SCREEN_W - 1, x + grow); ++px)
+          keep[static_cast<size_t>(py) * KAVO_SCREEN_W + px] = 1;
+    }
+}
+
+bool CKavoLayout::OnKeepOff(int view, const TScreenQuad& card) const {
+  const std::vector<std::array<double, 2>> quad(card.begin(), card.end());
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (const auto& p : card) x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+  // A pixel the card touches at all: its centre within the card grown by half a pixel's diagonal.
+  const int fromX = std::max(0, static_cast<int>(std::floor(x0)) - 1), toX = std::min(KAVO_SCREEN_W - 1, static_cast<int>(x1) + 1);
+  const int fromY = std::max(0, static_cast<int>(std::floor(y0)) - 1), toY = std::min(KAVO_SCREEN_H - 1, static_cast<int>(y1) + 1);
+  for (int y = fromY; y <= toY; ++y)
+    for (int x = fromX; x <= toX; ++x)
+      if (m_KeepOff[view][static_cast<size_t>(y) * KAVO_SCREEN_W + x] && QuadMeetsBox(card, {x, y, 1, 1}, 0.5)) return true;
+  return false;
+}
+
+bool CKavoLayout::DealerRowClear() const {
+  for (int v = 0; v < KAVO_VIEWS; ++v)
+    for (int c = 0; c < m_Scene.DealerMostCards; ++c)
+      if (OnKeepOff(v, CardOnScreen(v, KAVO_DEALER, c))) return false;
+  return true;
+}
+
+// Nearest the rack first: the printing's arc leaves the most room there. The row's step narrows
+// from the scene's only as far as the longest hand needs; a row that fits nowhere stays at the
+// widest, and Check says so.
+void CKavoLayout::PlaceDealerRow() {
+  const int n = m_Scene.DealerMostCards;
+  const double widest = m_Scene.DealerStep[0];
+  const double touching = m_Scene.RackCentre[1] + m_Scene.RackSize[2] / 2 + m_Scene.CardHeight / 2;
+  auto place = [&](double step, double z) {
+    m_DealerStep = {step, 0.0};
+    m_DealerFirst = {m_Scene.DealerRowCentre - KavoDealerCardSteps(n - 1) * step / 2, z};
+  };
+  auto rackClear = [&]() {
+    for (int v = 0; v < KAVO_VIEWS; ++v)
+      for (int c : {0, n - 1})
+        if (OnKeepOff(v, CardOnScreen(v, KAVO_DEALER, c))) return false;
+    return true;
+  };
+  for (double step = widest; step >= widest / 4; step -= 0.0005) {
+    double z = touching;
+    for (place(step, z); !rackClear() && z < touching + m_Scene.CardHeight; place(step, z)) z += 0.001;
+    if (DealerRowClear()) return;
+  }
+  place(widest, touching);
+}
+
 // ---- world places ------------------------------------------------------------------------------
 
 SWorldPoint CKavoLayout::SeatPoint(int seat, double radius, double u, double w) const {
@@ -120,11 +231,15 @@ SWorldPoint CKavoLayout::SeatPoint(int seat, double radius, double u, double w) 
 
 int CKavoLayout::SeatOfHand(int hand) { return hand < KAVO_SEATS ? hand : hand < 11 ? hand - 6 : hand - 11; }
 
-SWorldPoint CKavoLayout::HandPosition(int hand) const {
-  if (hand == KAVO_DEALER) return {m_Scene.DealerHand[0], m_Scene.DealerHand[1]};
-  if (hand < KAVO_SEATS) return SeatPoint(hand, m_Scene.HandRadius, 0, 0);
-  if (hand < 11) return SeatPoint(hand - 6, m_Scene.HandRadius, -m_Scene.SplitU, 0);
-  return SeatPoint(hand - 11, m_Scene.HandRadius, m_Scene.SplitU, 0);
+SWorldPoint CKavoLayout::CardPlace(int hand, int card) const {
+  if (hand == KAVO_DEALER) {
+    const int steps = KavoDealerCardSteps(card);
+    return {m_DealerFirst.x + steps * m_DealerStep.x, m_DealerFirst.z + steps * m_DealerStep.z};
+  }
+  const int seat = SeatOfHand(hand);
+  const double u = hand < KAVO_SEATS ? 0.0 : hand < 11 ? -m_Scene.SplitU : m_Scene.SplitU;
+  // Each further card a little to the player's right and towards him, so the ranks below show.
+  return SeatPoint(seat, m_Scene.HandRadius, u + card * m_Scene.CardStep[0], card * m_Scene.CardStep[1]);
 }
 
 // A card's rz turns its top towards the arc's centre: against the seat's own angle, as a turn
@@ -135,17 +250,7 @@ double CKavoLayout::HandRotation(int hand) const {
 }
 
 TScreenQuad CKavoLayout::CardOnScreen(int view, int hand, int card) const {
-  SWorldPoint c = HandPosition(hand);
-  if (hand == KAVO_DEALER) {
-    c.x += card * m_Scene.DealerStep[0];
-    c.z += card * m_Scene.DealerStep[1];
-  } else {
-    const int seat = SeatOfHand(hand);
-    const SWorldPoint a = SeatPoint(seat, m_Scene.HandRadius, 0, 0),
-                      b = SeatPoint(seat, m_Scene.HandRadius, m_Scene.CardStep[0], m_Scene.CardStep[1]);
-    c.x += card * (b.x - a.x);
-    c.z += card * (b.z - a.z);
-  }
+  const SWorldPoint c = CardPlace(hand, card);
   const auto corners = BoxCorners({c.x, c.z}, {m_Scene.CardWidth, 0.0, m_Scene.CardHeight}, -HandRotation(hand));
   TScreenQuad q{};
   // Round the card: the corners come as (-u -w), (+u -w), (-u +w), (+u +w).
@@ -158,10 +263,12 @@ TScreenQuad CKavoLayout::CardOnScreen(int view, int hand, int card) const {
 }
 
 namespace {
-// The cards a hand shows at most where a value must keep off them: the dealer's four, a
-// player's five; of the other hands of the seat the two every hand holds.
-constexpr int kOwnCards[2] = {5, 4};
+// The cards a player's hand shows at most where a value must keep off them (the dealer's are
+// his longest hand's); of the other hands of the seat the two every hand holds. Every hand's
+// cards are kept in slots of kCardSlots.
+constexpr int kOwnCards = 5;
 constexpr int kOtherCards = 2;
+constexpr int kCardSlots = 20;
 // How far a value rises to clear its own hand's cards, and how far it looks for clear felt.
 constexpr int kMaxRise = 40;
 constexpr int kValueReach = 64;
@@ -171,7 +278,7 @@ const std::vector<TScreenQuad>& CKavoLayout::CardsOnScreen(int view) const {
   std::vector<TScreenQuad>& known = m_Cards[view];
   if (known.empty())
     for (int hand = 0; hand < KAVO_HANDS; ++hand)
-      for (int c = 0; c < kOwnCards[0]; ++c) known.push_back(CardOnScreen(view, hand, c));
+      for (int c = 0; c < kCardSlots; ++c) known.push_back(CardOnScreen(view, hand, c));
   return known;
 }
 
@@ -184,9 +291,9 @@ bool CKavoLayout::OnCards(int view, const SBox& box, int index, int otherSeats) 
     // A split seat's own unsplit place is empty, an unsplit seat's split places are.
     if (sameSeat && (hand >= KAVO_SEATS) != split) continue;
     const int cards =
-        hand == own || hand == KAVO_DEALER ? kOwnCards[hand == KAVO_DEALER] : sameSeat ? kOtherCards : otherSeats;
+        hand == KAVO_DEALER ? m_Scene.DealerMostCards : hand == own ? kOwnCards : sameSeat ? kOtherCards : otherSeats;
     for (int c = 0; c < cards; ++c)
-      if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kOwnCards[0] + c)], box, 1.0)) return true;
+      if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kCardSlots + c)], box, 1.0)) return true;
   }
   return false;
 }
@@ -488,8 +595,8 @@ SBox CKavoLayout::ValueAnchor(int view, int index) const {
   const SBox box{x - w / 2, y - h, w, h};
   const int hand = ValueHand(index);
   auto onOwn = [&](const SBox& b) {
-    for (int c = 0; c < kOwnCards[0]; ++c)
-      if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kOwnCards[0] + c)], b, 1.0)) return true;
+    for (int c = 0; c < kOwnCards; ++c)
+      if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kCardSlots + c)], b, 1.0)) return true;
     return false;
   };
   for (SBox up = box; up.y > box.y - kMaxRise; --up.y)
@@ -533,8 +640,8 @@ SBox CKavoLayout::DealerValueBox(int view) const {
     if (clear(box)) return box;
   // Failing that, the nearest clear felt left of all of his cards.
   std::vector<std::array<double, 3>> corners;
-  for (int c = 0; c < 4; ++c)
-    for (const auto& corner : BoxCorners({p.x + c * m_Scene.DealerStep[0], p.z + c * m_Scene.DealerStep[1]},
+  for (int c = 0; c < m_Scene.DealerMostCards; ++c)
+    for (const auto& corner : BoxCorners({CardPlace(KAVO_DEALER, c).x, CardPlace(KAVO_DEALER, c).z},
                                          {m_Scene.CardWidth, 0.0, m_Scene.CardHeight}, 0.0))
       corners.push_back(corner);
   const SBox cards = ProjectedBox(view, corners, 1);
@@ -604,7 +711,7 @@ SBox CKavoLayout::PlaceInsuranceWindow(int view, int seat) const {
     // The question comes once the cards are dealt: the player reads them as he answers.
     for (int hand = 0; hand < KAVO_HANDS; ++hand)
       for (int c = 0; c < kOtherCards; ++c)
-        if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kOwnCards[0] + c)], box, 1.0)) return false;
+        if (QuadMeetsBox(CardsOnScreen(view)[static_cast<size_t>(hand * kCardSlots + c)], box, 1.0)) return false;
     return !box.Overlaps(TimeoutBox(view));
   };
   for (const SBox& box : candidates)
@@ -673,16 +780,12 @@ std::vector<SLayoutKey> CKavoLayout::Keys(const SSceneTable& table) const {
 
   std::vector<double> deckPos, deckRot, deckOffset;
   for (int i = 0; i < KAVO_HANDS; ++i) {
-    AddXZ(deckPos, HandPosition(i));
+    // The step from the first card to the next, as the dealer's row counts its steps.
+    const SWorldPoint first = CardPlace(i, 0), next = CardPlace(i, 1);
+    const double steps = i == KAVO_DEALER ? KavoDealerCardSteps(1) : 1;
+    AddXZ(deckPos, first);
     deckRot.push_back(HandRotation(i));
-    if (i == KAVO_DEALER) {
-      deckOffset.insert(deckOffset.end(), {s.DealerStep[0], s.DealerStep[1]});
-    } else {
-      // Each further card a little to the player's right and towards him, so the ranks below show.
-      const int seat = SeatOfHand(i);
-      const SWorldPoint c = SeatPoint(seat, s.HandRadius, 0, 0), step = SeatPoint(seat, s.HandRadius, s.CardStep[0], s.CardStep[1]);
-      deckOffset.insert(deckOffset.end(), {step.x - c.x, step.z - c.z});
-    }
+    deckOffset.insert(deckOffset.end(), {(next.x - first.x) / steps, (next.z - first.z) / steps});
   }
   AddArray(k, "DECKPOS", 'd', deckPos);
   AddArray(k, "DECKROTZ", 'd', deckRot);
@@ -833,6 +936,8 @@ std::vector<std::string> CKavoLayout::Check(const SSceneTable& table) const {
       if (std::hypot(dx, dz) <= circles[i].Radius + circles[j].Radius)
         fail(circles[i].Name + " and " + circles[j].Name + " overlap");
     }
+  if (!DealerRowClear())
+    fail("the dealer's " + std::to_string(s.DealerMostCards) + " cards meet the chip rack or the printing in some view");
 
   for (int v = 0; v < KAVO_VIEWS; ++v) {
     // What the view places: each seat's group, the hand values, the insurance windows, the time-out

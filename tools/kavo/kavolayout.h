@@ -56,7 +56,13 @@ class CKavoLayout {
 
   // World places the pictures are drawn from.
   SWorldPoint SeatPoint(int seat, double radius, double u, double w) const;
-  SWorldPoint HandPosition(int hand) const;
+  SWorldPoint HandPosition(int hand) const { return CardPlace(hand, 0); }
+  // Where the middle of card `card` of a hand position lies: the client deals each card there
+  // from its hand's first place and step ("DECKPOS", "DECKOFFSET"), which are read from here.
+  SWorldPoint CardPlace(int hand, int card) const;
+  // Whether the dealer's longest hand keeps the scene's pixels from the chip rack and the
+  // printing in every view.
+  bool DealerRowClear() const;
   double HandRotation(int hand) const;
   // The seat a player's hand position belongs to (not the dealer's).
   static int SeatOfHand(int hand);
@@ -111,6 +117,12 @@ class CKavoLayout {
   bool Unproject(int view, double px, double py, SWorldPoint* p) const;
 
   void MarkPrinting(int view, const std::vector<SPrintSector>& prints);
+  // The chip rack's box as the view shows it, marked into the view's keep-off pixels.
+  void MarkRack(int view);
+  // The dealer's row: as near the rack as it stays clear, then the widest step that fits.
+  void PlaceDealerRow();
+  // Whether a card's quad holds a pixel the dealer's cards keep off, in the view.
+  bool OnKeepOff(int view, const TScreenQuad& card) const;
   SBox PlaceIcon(int view, int seat) const;
   SBox PlaceSeatValue(int view, int index) const;
   static int ValueRank(int view, int index);
@@ -130,6 +142,10 @@ class CKavoLayout {
   std::array<std::vector<uint8_t>, KAVO_VIEWS> m_Ink;
   // Their running sums, (KAVO_SCREEN_W + 1) x (KAVO_SCREEN_H + 1).
   std::array<std::vector<int32_t>, KAVO_VIEWS> m_InkSums;
+  // Per view, a byte a screen pixel: 1 within the dealer's clear pixels of the printing or the rack.
+  std::array<std::vector<uint8_t>, KAVO_VIEWS> m_KeepOff;
+  // The dealer's first card and the step to the next (the row is placed at construction).
+  SWorldPoint m_DealerFirst, m_DealerStep;
   // Projecting reads the cameras only; the scenes are ours to set.
   mutable std::array<CSceneHandler, KAVO_VIEWS> m_Views;
   // Places found by search, each seat's depending on those before it: found once.

@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
   const CKavoLayout layout(scene, prints);
   if (report) {
     // Where everything lands, view by view, for people who move things in the scene.
+    const SWorldPoint first = layout.CardPlace(KAVO_DEALER, 0), third = layout.CardPlace(KAVO_DEALER, 2);
+    std::printf("dealer's row: first card %.4f %.4f, third %.4f, %s\n", first.x, first.z, third.x - first.x,
+                layout.DealerRowClear() ? "clear" : "NOT CLEAR");
     for (int v = 0; v < KAVO_VIEWS; ++v) {
       std::printf("view %d\n", v);
       auto box = [](const char* what, int i, const SBox& b) { std::printf("  %-10s %2d  %4d %4d %4d %4d\n", what, i, b.x, b.y, b.w, b.h); };

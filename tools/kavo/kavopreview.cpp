@@ -3,10 +3,11 @@
 // stacks on the bet spots, a lit seat spot, the seats' icons, names and hand
 // values in the table's dialog, and the control panel. For people who judge the table's look.
 //
-//   kavopreview --table SCRIPT --view V --png FILE [--lit SEAT] [--bare] [--dist DIR]
+//   kavopreview --table SCRIPT --view V --png FILE [--lit SEAT] [--bare] [--dealer N] [--dist DIR]
 //
 // SCRIPT is a main script of xrs/ (kavo_main.xrs, kavo_ss_main.xrs, kavo_onedeck_main.xrs). --bare
-// draws the table picture alone (and the lit spot, when asked). A fixed deal: the same picture
+// draws the table picture alone (and the lit spot, when asked). --dealer N gives the dealer N cards
+// face up (a long hand of low cards) in place of his ten and hole card. A fixed deal: the same picture
 // every time.
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "common/info/translate.h"
 #include "common/widgets/chipstack.h"
+#include "dealerrow.h"
 #include "dialogstage.h"
 #include "fennic/fennic.h"
 #include "ostrel/controls/controlbase.h"
@@ -31,7 +33,7 @@
 
 namespace {
 int Usage() {
-  std::fprintf(stderr, "usage: kavopreview --table SCRIPT --view V --png FILE [--lit SEAT] [--bare] [--dist DIR]\n");
+  std::fprintf(stderr, "usage: kavopreview --table SCRIPT --view V --png FILE [--lit SEAT] [--bare] [--dealer N] [--dist DIR]\n");
   return 2;
 }
 
@@ -91,7 +93,7 @@ const char* const kValues[16] = {"15", "", "", "19", "", "", "Blackjack", "", ""
 
 int main(int argc, char** argv) {
   std::string table = "kavo_main.xrs", png, dist = VORRIN_DIST_DIR;
-  int32_t view = 2, lit = -1;
+  int32_t view = 2, lit = -1, dealerCards = 0;
   bool bare = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -101,10 +103,11 @@ int main(int argc, char** argv) {
     else if (a == "--png" && more) png = argv[++i];
     else if (a == "--lit" && more) lit = std::atoi(argv[++i]);
     else if (a == "--dist" && more) dist = argv[++i];
+    else if (a == "--dealer" && more) dealerCards = std::atoi(argv[++i]);
     else if (a == "--bare") bare = true;
     else return Usage();
   }
-  if (png.empty() || view < 0 || view > 4) return Usage();
+  if (png.empty() || view < 0 || view > 4 || dealerCards < 0 || dealerCards > 20) return Usage();
   png = std::filesystem::absolute(png).string();
 
   CDialogStage stage;
@@ -161,12 +164,20 @@ int main(int argc, char** argv) {
       lists.back()->AddMove(moves.back().get());
       return lists.back().get();
     };
-    for (const SHand& h : kDeal) {
+    std::vector<SHand> deal = kDeal;
+    if (dealerCards > 0) {
+      // Aces and low cards, as a dealer's longest hands run.
+      const int32_t low[] = {0, 13, 26, 39, 1, 14, 27, 40, 5, 18, 31, 44};
+      deal[0].Cards.clear();
+      for (int32_t c = 0; c < dealerCards; ++c) deal[0].Cards.push_back(low[c % 12]);
+    }
+    for (const SHand& h : deal) {
       CPocket* pocket = cards.GetPocket(h.Pocket);
       for (size_t i = 0; i < h.Cards.size(); ++i) {
         const double down = h.Cards[i] < 0 ? 90.0 : -90.0;
-        const double at[POSE_AXES] = {pos[2 * h.Pocket] + static_cast<double>(i) * step[2 * h.Pocket], tableY,
-                                      pos[2 * h.Pocket + 1] + static_cast<double>(i) * step[2 * h.Pocket + 1], down, 0,
+        const double steps = h.Pocket == 5 ? KavoDealerCardSteps(static_cast<int32_t>(i)) : static_cast<double>(i);
+        const double at[POSE_AXES] = {pos[2 * h.Pocket] + steps * step[2 * h.Pocket], tableY,
+                                      pos[2 * h.Pocket + 1] + steps * step[2 * h.Pocket + 1], down, 0,
                                       rot[h.Pocket] + (h.Cards[i] < 0 ? k.One("CARDROTANGLE") : 0)};
         pocket->AddMove(list(at, at, 1, 0));
         pocket->AddCard(h.Cards[i] < 0 ? 0 : h.Cards[i]);

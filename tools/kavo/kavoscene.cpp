@@ -98,7 +98,9 @@ void Read(const json& j, SScene& s) {
   s.ArrowHeight = Num(j, "arrow.height");
   s.ShadowOffset = Num(j, "arrow.shadowOffset");
   s.ArrowRotX = Num(j, "arrow.rotX");
-  s.DealerHand = NumsAt<2>(j, "dealer.hand");
+  s.DealerRowCentre = Num(j, "dealer.rowCentre");
+  s.DealerMostCards = static_cast<int>(Num(j, "dealer.mostCards"));
+  s.DealerClearPixels = static_cast<int>(Num(j, "dealer.clearPixels"));
   s.ScanOffset = NumsAt<2>(j, "dealer.scanOffset");
   s.ScanRotX = Num(j, "dealer.scanRotX");
   s.ShoeCentre = NumsAt<2>(j, "shoe.centre");
@@ -173,6 +175,11 @@ void Read(const json& j, SScene& s) {
   Positive(s.CardHeight, "card.height");
   if (s.CardPixelsWide < 8 || s.CardPixelsHigh < 8 || s.CardPixelsWide > 512 || s.CardPixelsHigh > 512)
     throw std::runtime_error("\"card.pixelsWide\" and \"card.pixelsHigh\" must lie within 8 .. 512");
+  if (s.DealerMostCards < 2 || s.DealerMostCards > 20)
+    throw std::runtime_error("\"dealer.mostCards\" must lie within 2 .. 20");
+  if (s.DealerClearPixels < 0 || s.DealerClearPixels > 16)
+    throw std::runtime_error("\"dealer.clearPixels\" must lie within 0 .. 16");
+  Positive(s.DealerStep[0], "seats.dealerStep");
   Positive(s.CircleRadius, "seats.circleRadius");
   Positive(s.SideBetCircle, "seats.sideBetCircle");
   if (!(s.RailInner < s.RailOuter)) throw std::runtime_error("\"rail.inner\" must lie within \"rail.outer\"");

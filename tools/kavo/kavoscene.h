@@ -35,7 +35,11 @@ struct SScene {
   double InsuranceInner = 0, InsuranceOuter = 0;
   std::array<TPair, 2> InsuranceSpots{};
   double ArrowRadius = 0, ArrowLength = 0, ArrowWidth = 0, ArrowHeight = 0, ShadowOffset = 0, ArrowRotX = 0;
-  TPair DealerHand{}, ScanOffset{};
+  // The dealer's row of cards: its middle (x), the most cards his hand can hold, and the pixels
+  // it keeps from the chip rack and the printing in every view.
+  double DealerRowCentre = 0;
+  int DealerMostCards = 0, DealerClearPixels = 0;
+  TPair ScanOffset{};
   double ScanRotX = 0;
   TPair ShoeCentre{}, DiscardCentre{}, RackCentre{};
   std::array<double, 3> ShoeSize{}, DiscardSize{}, RackSize{};

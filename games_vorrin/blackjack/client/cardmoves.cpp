@@ -1,6 +1,7 @@
 // The scripted card moves of the table: every deal, split, hole card, turn-over and the dealer's
 // peek, built once at set-up and hung on the pockets the cards land in.
 #include "client/clienttable.h"
+#include "dealerrow.h"
 
 #include "fennic/move.h"
 #include "fennic/object.h"
@@ -44,15 +45,17 @@ C3DMoveList* CBlackJackClientTable::CreateMoveList(int32_t type, int32_t card, C
   const double h = l.TableY, s = l.TableYStrength;
   // The dealer's card at this index: the hole card (index 1) rests at the dealer's second place,
   // beside his up card, not on it, where it would hide the card the players decide by.
-  const double p = l.DeckPos[2 * kDealerPosition] + card * l.DeckOffset[2 * kDealerPosition];
-  const double q = l.DeckPos[2 * kDealerPosition + 1] + card * l.DeckOffset[2 * kDealerPosition + 1];
+  const int32_t dealerSteps = KavoDealerCardSteps(card);
+  const double p = l.DeckPos[2 * kDealerPosition] + dealerSteps * l.DeckOffset[2 * kDealerPosition];
+  const double q = l.DeckPos[2 * kDealerPosition + 1] + dealerSteps * l.DeckOffset[2 * kDealerPosition + 1];
   const double r = l.DeckRotZ[kDealerPosition] + l.CardRotAngle;
   const double sx = p + l.ScanXOffset, sy = h + l.ScanYOffset;
   const double* org = l.DealOrg;
 
   // The deal into position i with the frames of seat f.
   auto deal = [&](int32_t i, int32_t f) {
-    const double x = l.DeckPos[2 * i] + card * l.DeckOffset[2 * i], z = l.DeckPos[2 * i + 1] + card * l.DeckOffset[2 * i + 1];
+    const int32_t steps = i == kDealerPosition ? dealerSteps : card;
+    const double x = l.DeckPos[2 * i] + steps * l.DeckOffset[2 * i], z = l.DeckPos[2 * i + 1] + steps * l.DeckOffset[2 * i + 1];
     return SStage{l.DeckSpeed[f],
                   {{org[0], -0.04, x, 0}, {org[1], s, h, s}, {org[2], -0.04, z, 0.02},
                    {org[3], 0, kFaceUp, 0}, {org[4], 0, 0, 0}, {org[5], 0, l.DeckRotZ[i], 0}}};

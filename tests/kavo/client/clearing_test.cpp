@@ -37,11 +37,13 @@ class Clearing : public CKavoViews {
       m_Hands.push_back(r);
     }
   }
-  // Where card c of hand position i rests, face up on the felt.
+  // Where card c of hand position i rests, face up on the felt: the dealer's hole card two of his
+  // steps from the up card, every later card one step further.
   std::vector<double> Place(int32_t i, int32_t c) {
     const std::vector<double> pos = Keys("DECKPOS"), step = Keys("DECKOFFSET"), rot = Keys("DECKROTZ");
-    return {pos[static_cast<size_t>(2 * i)] + c * step[static_cast<size_t>(2 * i)], Key("TABLEY"),
-            pos[static_cast<size_t>(2 * i + 1)] + c * step[static_cast<size_t>(2 * i + 1)], -90, 0, rot[static_cast<size_t>(i)]};
+    const int32_t n = i == 5 && c > 0 ? c + 1 : c;
+    return {pos[static_cast<size_t>(2 * i)] + n * step[static_cast<size_t>(2 * i)], Key("TABLEY"),
+            pos[static_cast<size_t>(2 * i + 1)] + n * step[static_cast<size_t>(2 * i + 1)], -90, 0, rot[static_cast<size_t>(i)]};
   }
   std::vector<double> Discard() {
     return {Key("DISCARDXPOS"), Key("DISCARDYPOS"), Key("DISCARDZPOS"), Key("DISCARDROTX"), Key("DISCARDROTY"), Key("DISCARDROTZ")};

@@ -22,8 +22,10 @@ class Moves : public CKavoViews {
   // The stages a move type must have, from the keys (the card's tilt as given).
   std::vector<SStageWant> Want(int32_t type, int32_t card, double tilt) {
     const double h = Key("TABLEY"), s = Key("TABLEYSTRENGTH");
-    // The dealer's card of that index: the hole card lies at his second place, beside the up card.
-    const double p = At("DECKPOS", 10) + card * At("DECKOFFSET", 10), q = At("DECKPOS", 11) + card * At("DECKOFFSET", 11);
+    // The dealer's card of that index: the hole card lies two of his steps from the up card,
+    // beside it, and every later card one step further.
+    const int32_t dealerSteps = card == 0 ? 0 : card + 1;
+    const double p = At("DECKPOS", 10) + dealerSteps * At("DECKOFFSET", 10), q = At("DECKPOS", 11) + dealerSteps * At("DECKOFFSET", 11);
     const double dealerRot = At("DECKROTZ", 5);
     const double r = dealerRot + tilt, sx = p + Key("SCANXOFFSET"), sy = h + Key("SCANYOFFSET"), scan = Key("SCANXROT");
     const int32_t scanFrames = static_cast<int32_t>(Key("SCANSPEED")), turnFrames = static_cast<int32_t>(Key("DECK5TURNSPEED"));
@@ -32,8 +34,9 @@ class Moves : public CKavoViews {
     SStageWant leadIn{4, {}};
     for (int32_t a = 0; a < 6; ++a) leadIn.Axes[a] = {house[a], 0, o[a], 0};
     auto deal = [&](int32_t i, int32_t seat) {
-      const double x = At("DECKPOS", 2 * i) + card * At("DECKOFFSET", 2 * i);
-      const double z = At("DECKPOS", 2 * i + 1) + card * At("DECKOFFSET", 2 * i + 1);
+      const int32_t steps = i == 5 ? dealerSteps : card;
+      const double x = At("DECKPOS", 2 * i) + steps * At("DECKOFFSET", 2 * i);
+      const double z = At("DECKPOS", 2 * i + 1) + steps * At("DECKOFFSET", 2 * i + 1);
       return std::vector<SStageWant>{leadIn, {static_cast<int32_t>(At("DECKSPEED", seat)),
                                               {{o[0], -0.04, x, 0}, {o[1], s, h, s}, {o[2], -0.04, z, 0.02},
                                                {o[3], 0, -90, 0}, {o[4], 0, 0, 0}, {o[5], 0, At("DECKROTZ", i), 0}}}};

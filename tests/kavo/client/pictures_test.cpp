@@ -213,6 +213,45 @@ TEST_F(Pictures, ADealtRoundLaysEachCardWhereItsPocketHoldsItAndTheUpCardShowsOv
   ExpectHandsShown(side, hands, "from view 4");
 }
 
+// The dealer's longest hand: six decks give him six aces, a six, four aces more and a last card,
+// twelve cards, dealt here as aces, twos and sixes.
+constexpr int32_t kDealerLongHand[12] = {0, 13, 26, 39, 1, 14, 27, 40, 5, 18, 31, 44};
+
+// Felt as the table picture paints it: green well above red and blue. The printing's gold and
+// white, the chip rack, its frame and the shoe and tray are not.
+bool IsFelt(uint32_t rgb) {
+  const int32_t r = static_cast<int32_t>(rgb >> 16), g = static_cast<int32_t>(rgb >> 8 & 0xff), b = static_cast<int32_t>(rgb & 0xff);
+  return g > r + 24 && g > b + 4;
+}
+
+// However many cards the dealer draws, from every seat his cards lie on bare felt: no pixel of
+// the chip rack or the felt's printing disappears under them. The covered pixels are those the
+// shot changed from the view's table picture; each must be felt in that picture.
+TEST_F(Pictures, TheDealersLongestHandCoversOnlyBareFeltFromEverySeat) {
+  for (int32_t v = 0; v < 5; ++v) {
+    SCOPED_TRACE("view " + std::to_string(v));
+    Open(v);
+    for (int32_t code : kDealerLongHand) Deal(5, code);
+    const TRgbImage shot = ShotBetweenTurns();
+    if (v == 0) Keep(shot, "client_dealer_long_hand.png");  // the first seat's view, the most aslant
+    CRect hand;
+    ASSERT_EQ(Table().GetCardTable().GetPocket(5)->GetTotalClip(&hand), 1);
+    const CBitmap* picture = Table().GetTablePicture();
+    int32_t covered = 0, spoiled = 0, firstX = -1, firstY = -1;
+    for (int32_t y = std::max(hand.top, 0); y <= std::min(hand.bottom, 599); ++y)
+      for (int32_t x = std::max(hand.left, 0); x <= std::min(hand.right, 799); ++x) {
+        const uint32_t under = Pixel(*picture, x, y);
+        if (At(shot, x, y) == under) continue;
+        ++covered;
+        if (IsFelt(under)) continue;
+        if (spoiled++ == 0) firstX = x, firstY = y;
+      }
+    EXPECT_GT(covered, hand.Width() * hand.Height() / 4) << "the cards were drawn";
+    EXPECT_EQ(spoiled, 0) << "pixels of the rack or the printing under the cards, the first at " << firstX << "," << firstY;
+    ASSERT_EQ(EndTable(), 1);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <string>
@@ -138,6 +140,45 @@ std::pair<int32_t, int32_t> AlikeIn(const TRgbImage& a, const TRgbImage& b, cons
   return {alike, all};
 }
 
+// A card as the screen shows it: its four corners in pixels, in order round it.
+using TCardCorners = std::array<std::array<double, 2>, 4>;
+TCardCorners OnScreen(CCardTable& scene, const CObject& card) {
+  TCardCorners q{};
+  for (int32_t k = 0; k < 4; ++k) {
+    double x = 0, y = 0;
+    EXPECT_EQ(scene.GetActiveCamera()->Project(card.GetCorner(k), &x, &y, nullptr), 1);
+    q[static_cast<size_t>(k)] = {x / 2, y / 2};
+  }
+  return q;
+}
+// Whether a pixel's middle lies at least `inset` pixels inside the card.
+bool Inside(const TCardCorners& q, double x, double y, double inset) {
+  int32_t sign = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const auto& a = q[i];
+    const auto& b = q[(i + 1) % 4];
+    const double cross = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+    const double distance = cross / std::hypot(b[0] - a[0], b[1] - a[1]);
+    const int32_t side = distance > 0 ? 1 : -1;
+    if (std::abs(distance) < inset || (sign && side != sign)) return false;
+    sign = side;
+  }
+  return true;
+}
+// The pixels two pictures have alike where both cards lie (3 pixels inside each), and how many.
+std::pair<int32_t, int32_t> AlikeWhereBoth(const TRgbImage& a, const TRgbImage& b, const TCardCorners& one,
+                                           const TCardCorners& other, const CRect& r) {
+  int32_t all = 0, alike = 0;
+  for (int32_t y = r.top; y <= r.bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x) {
+      if (!Inside(one, x + 0.5, y + 0.5, 3) || !Inside(other, x + 0.5, y + 0.5, 3)) continue;
+      const size_t i = static_cast<size_t>((y * 800 + x) * 3);
+      ++all;
+      if (a.rgb[i] == b.rgb[i] && a.rgb[i + 1] == b.rgb[i + 1] && a.rgb[i + 2] == b.rgb[i + 2]) ++alike;
+    }
+  return {alike, all};
+}
+
 // As the server deals: the face-down card after the first pass, the up card after the second. The
 // up card comes to rest over the face-down card, and stays whole over it when the dealer peeks
 // under a ten and finds no ace.
@@ -157,7 +198,13 @@ TEST_F(CKavoStatesViewTest, TheUpCardRestsOverTheFaceDownCardAlsoAfterThePeek) {
   ASSERT_NE(T().GetHoleCardObject(), nullptr);
   ASSERT_EQ(T().GetCardTable().DrawObject(*T().GetHoleCardObject(), QUAD_MEASURE, &hole), 1);
   ASSERT_TRUE(overlap.Intersect(&up, &hole));
-  const auto [backShows, overlapping] = AlikeIn(holeOnly, dealt, overlap);
+  // Where the two cards themselves overlap: seen from aside the cards slant, and their rectangles
+  // meet also where the back rightly shows beside the up card.
+  CObject* upCard = nullptr;
+  T().GetCardTable().GetPocket(KAVO_DEALER)->GetCard(upCard, 0);
+  ASSERT_NE(upCard, nullptr);
+  const auto [backShows, overlapping] = AlikeWhereBoth(holeOnly, dealt, OnScreen(T().GetCardTable(), *upCard),
+                                                       OnScreen(T().GetCardTable(), *T().GetHoleCardObject()), overlap);
   ASSERT_GT(overlapping, 100) << "the two cards overlap";
   EXPECT_EQ(backShows, 0) << "of " << overlapping << " pixels where the cards overlap the back shows";
 
