@@ -71,7 +71,9 @@ int32_t CMemberInfo::GetWindowData() {
   }
   m_Window.m_Country = iso;
   CControlBase* choice = m_pDialog->GetCtrl(IDC_MEMBER_CHOICE);
-  m_Choice = choice ? IsTicked(IDC_MEMBER_CHOICE) : 1;
+  // A disabled box shows no tick: the choice stays the record's.
+  if (!choice) m_Choice = 1;
+  else if (choice->GetState() != XGUI_DISABLED) m_Choice = IsTicked(IDC_MEMBER_CHOICE);
   if (!m_pDialog->GetCtrl(IDC_MEMBER_GENDER)) {
     xprintf("CMemberInfo::GetWindowData : Failed to get gender groupbox (id: %d).", IDC_MEMBER_GENDER);
     return 0;

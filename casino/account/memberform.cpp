@@ -263,8 +263,14 @@ void CMemberInfo::SetControlStates(int32_t, int32_t) {
     }
   }
   if (CControlBase* choice = m_pDialog->GetCtrl(IDC_MEMBER_CHOICE)) {
-    if (states.m_ChoiceReadOnly) choice->SetFlag(CNTRL_READONLY);
-    else choice->RemoveFlag(CNTRL_READONLY);
+    // A box that takes no click looks so: drawn disabled, its choice kept as the record holds it.
+    if (states.m_ChoiceReadOnly) {
+      choice->SetFlag(CNTRL_READONLY);
+      choice->SetState(XGUI_DISABLED);
+    } else {
+      choice->RemoveFlag(CNTRL_READONLY);
+      if (choice->GetState() == XGUI_DISABLED) choice->SetState(m_Choice == 1 ? XGUI_CHECKED : XGUI_UNCHECKED);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // The control sweep of the windows a for-fun player meets before a table: the start screen, the
-// member form of the first start, the lobby and the room view of a game. Each visible control,
+// member form of the first start, the lobby with its game menus' entries, the member form of
+// "My details" and the room view of a game. Each visible control,
 // clicked at its drawn place, must change what is drawn or be drawn disabled. A click that opens
 // another window is undone by closing that window as a player does (its close box, else its
 // cancel, else its OK); a list dropped open is closed by its drop button.
@@ -7,8 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "casino/account/forfuncashier.h"
@@ -34,6 +38,8 @@ constexpr int32_t kRegularMenu = 1020000, kMenuJoin = 910;
 constexpr int32_t kRedrawPasses = 3;
 // The places of a room.
 constexpr int32_t kRoomPlaces = 8;
+// Passes the lobby is watched before a sweep: two turns of its chip.
+constexpr int32_t kLobbyQuietPasses = 120;
 
 class ScreenSweep : public CRoadTest {
  protected:
@@ -55,6 +61,16 @@ class ScreenSweep : public CRoadTest {
       --m_Settle;
       return false;
     }
+    // The swept window closed by its own button is opened again the way the player opened it,
+    // from the furthest window of that way still shown.
+    if (!IsSectionShown(m_Swept))
+      for (auto step = m_WayIn.rbegin(); step != m_WayIn.rend(); ++step) {
+        int32_t x = 0, y = 0;
+        if (IsSectionShown(step->first) && ControlCentre(step->first, step->second, x, y)) {
+          pilot.QueueClick(x, y);
+          return false;
+        }
+      }
     for (const int32_t section : m_Standing) {
       CDialog* dialog = ShownSection(section);
       if (!dialog) continue;
@@ -128,6 +144,9 @@ class ScreenSweep : public CRoadTest {
 
   static constexpr int32_t kSettlePasses = 3, kGroundStep = 8, kTitleHeight = 40;
   std::vector<int32_t> m_Standing;
+  // The window swept, and the controls (window, control) clicked in turn to open it.
+  int32_t m_Swept = 0;
+  std::vector<std::pair<int32_t, int32_t>> m_WayIn;
   int32_t m_Settle = 0;
   bool m_Unfocused = false;
 };
@@ -158,17 +177,64 @@ TEST_F(ScreenSweep, TheStartScreenAndTheMemberForm) {
   Expect(formSweep);
 }
 
-TEST_F(ScreenSweep, TheLobby) {
+// The windows of the for-fun lobby, each swept in a run of its own from the lobby.
+struct SLobbyScreen {
+  const char* m_Name;
+  int32_t m_Section;
+  // The controls (window, control) clicked in turn from the lobby to open the window.
+  std::vector<std::pair<int32_t, int32_t>> m_WayIn;
+  std::function<void(SSweepPlan&)> m_Plan;
+  // From the window as the sweep leaves it to the program's end.
+  std::function<void(CAutopilot&)> m_Leave;
+};
+
+const SLobbyScreen kLobbyScreens[] = {
+    {"TheLobby", IDD_LOBBY, {},
+     [](SSweepPlan& plan) { plan.Skip(IDC_LOBBY_PLAYREAL, "leaves the for-fun lobby: its own road").Last(kCloseBox); },
+     [](CAutopilot& pilot) { pilot.Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK); }},
+    // Every entry each game's menu shows, its menu opened by a click first.
+    {"TheGameMenus", IDD_LOBBY, {}, [](SSweepPlan& plan) { plan.MenuEntries(); }, LeaveTheLobby},
+    // Its OK, cancel and close box close it: it is opened again for the next control.
+    {"TheMemberFormOfMyDetails", IDD_MEMBERINFO, {{IDD_LOBBY, IDC_LOBBY_INFODESK}, {IDD_INFODESK, IDC_INFODESK_DETAILS}},
+     // Male is ticked: female first, then male takes it back before the form is opened anew.
+     [](SSweepPlan& plan) { plan.First(IDC_MEMBER_FEMALE).First(IDC_MEMBER_MALE); },
+     [](CAutopilot& pilot) {
+       pilot.Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL).Click(IDD_INFODESK, IDC_INFODESK_CLOSE);
+       LeaveTheLobby(pilot);
+     }},
+};
+
+void PrintTo(const SLobbyScreen& row, std::ostream* out) { *out << row.m_Name; }
+
+class LobbyScreenSweep : public ScreenSweep, public ::testing::WithParamInterface<SLobbyScreen> {};
+
+TEST_P(LobbyScreenSweep, EveryControlAnswers) {
+  const SLobbyScreen& screen = GetParam();
+  m_Swept = screen.m_Section;
+  m_WayIn = screen.m_WayIn;
   ToTheForFunLobby(Pilot());
-  NoteTheWindows(IDD_LOBBY);
-  SSweepPlan lobby(IDD_LOBBY);
-  Undone(lobby).Skip(IDC_LOBBY_PLAYREAL, "leaves the for-fun lobby: its own road").Last(kCloseBox);
-  CControlSweep sweep(lobby);
+  for (const auto& [section, control] : m_WayIn) Pilot().Click(section, control);
+  NoteTheWindows(m_Swept);
+  // An edit focused as the window opens blinks its caret: the caret is taken first, so that it
+  // counts as that edit's change when the edit is clicked.
+  Pilot().ClickWhere(m_Swept, [this](int32_t& x, int32_t& y) { return BareGround(m_Swept, x, y); },
+                     "the window's bare ground");
+  SSweepPlan plan(m_Swept);
+  // The lobby stands behind each window: its news line and slide shows change every few seconds,
+  // its chip turns in a second.
+  for (const int32_t moving : {IDC_LOBBY_NEWS, IDC_LOBBY_FIRST_SLIDESHOW, IDC_LOBBY_FIRST_SLIDESHOW + 1})
+    plan.Moving(IDD_LOBBY, moving);
+  plan.m_QuietPasses = kLobbyQuietPasses;
+  screen.m_Plan(Undone(plan));
+  CControlSweep sweep(plan);
   Sweep(Pilot(), sweep);
-  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  screen.m_Leave(Pilot());
   EXPECT_EQ(RunMain(), 1);
   Expect(sweep);
 }
+
+INSTANTIATE_TEST_SUITE_P(ForFun, LobbyScreenSweep, ::testing::ValuesIn(kLobbyScreens),
+                         [](const ::testing::TestParamInfo<SLobbyScreen>& info) { return std::string(info.param.m_Name); });
 
 TEST_F(ScreenSweep, TheRoomView) {
   ToTheForFunLobby(Pilot());

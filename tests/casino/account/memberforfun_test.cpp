@@ -124,7 +124,9 @@ TEST_F(MemberForFun, AnExistingPlayerSavesAtOnce) {
   EXPECT_EQ(Run(member, 0), 1);
   EXPECT_FALSE(confirmed);
   EXPECT_EQ(number, "OFFLINE");
-  EXPECT_EQ(choice, XGUI_CHECKED);  // the local process sends the choice as a long
+  // For fun the choice takes no click, and looks so; the stored choice is saved again as it was.
+  EXPECT_EQ(choice, XGUI_DISABLED);
+  EXPECT_EQ(member.GetChoice(), 1);
   EXPECT_EQ(Row("nickname, free_text, first_name, city, country, birth_date"),
             "Lucky7|Back again|Vera|Aarhus|DK|19750302");
   CStovaConn db;
@@ -138,6 +140,7 @@ TEST_F(MemberForFun, AnExistingPlayerSavesAtOnce) {
   EXPECT_STREQ(read.m_Nickname, "Lucky7");
   EXPECT_EQ(read.m_Gender, 1);
   EXPECT_EQ(read.m_IconIndex, 2);
+  EXPECT_EQ(read.m_YesNo, 1);
   db.Exit();
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/menu.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/resources/resflags.h"
@@ -50,6 +51,8 @@ const char* OutcomeName(ESweepOutcome outcome) {
 constexpr int32_t kReleasePasses = 4, kStillPasses = 4, kHoldPasses = 3;
 // An edit is watched a whole blink of its caret (200 ms a phase, 20 ms a pass) and a little more.
 constexpr int32_t kCaretPasses = 2 * 10 + 2;
+// Passes a click on a closed menu is given to open it before it is clicked again.
+constexpr int32_t kMenuPasses = 10, kMenuTries = 3;
 // Where a box is clicked, from its control's left edge.
 constexpr int32_t kBoxInset = 6;
 
@@ -67,6 +70,17 @@ void CControlSweep::Collect() {
       const TGuiCtrl* record = dialog->CurrentGuiCtrl();
       if (!record || !record->m_pCntrl || !Clickable(record->m_Type)) continue;
       if (record->m_pCntrl->GetState() == XGUI_HIDDEN) continue;
+      if (m_Plan.m_MenuEntries) {
+        // What the menu shows once open; a menu drawn disabled opens to nothing.
+        auto* menu = record->m_Type == GUICTRL_MENU ? dynamic_cast<CMenu*>(record->m_pCntrl) : nullptr;
+        if (!menu || menu->GetState() == XGUI_DISABLED) continue;
+        for (int32_t more = menu->FirstChild(); more; more = menu->NextChild())
+          if (!menu->IsCurrChildHidden() && menu->GetChild())
+            middle.push_back({section, menu->GetChild()->GetID(),
+                              "entry " + std::to_string(section) + "." + std::to_string(menu->GetChild()->GetID()),
+                              false, 0, 0, false, false, false, record->m_Id});
+        continue;
+      }
       const CRect r = record->m_pCntrl->ScreenRect();
       // Off the screen (a panel waiting below it) is not visible.
       const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
@@ -119,6 +133,39 @@ bool CControlSweep::Locate(const STarget& target, int32_t& x, int32_t& y, int32_
   return true;
 }
 
+bool CControlSweep::MenuOpened(const STarget& target, CAutopilot& pilot) {
+  if (!target.m_Menu) return true;
+  auto* menu = dynamic_cast<CMenu*>(SectionControl(target.m_Section, target.m_Menu));
+  // Opened by a click for each entry: a menu left open may be closing already (the pointer left
+  // it), and would close under the entry's click. A menu that never shows the entry leaves it: not
+  // shown when its turn came.
+  const bool shown = ControlState(target.m_Section, target.m_Id) != XGUI_HIDDEN;
+  if (!menu || (m_MenuTries > 0 && menu->IsOpen() && shown) || m_MenuTries >= kMenuTries) {
+    m_MenuTries = 0;
+    return true;
+  }
+  // A click queued goes out over passes; the menu opens on its press.
+  if (pilot.MouseQueued() || m_MenuWait-- > 0) return false;
+  const CRect r = menu->ScreenRect();
+  int32_t wx = 0, wy = 0;
+  RoadWindowPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2, wx, wy);
+  pilot.QueueClick(wx, wy);
+  m_MenuWait = kMenuPasses;
+  ++m_MenuTries;
+  return false;
+}
+
+// An entry is judged by what it does beyond its menu: a menu closes after any click on an entry,
+// and its button and entries change their look meanwhile.
+void CControlSweep::CoverMenu(const STarget& target) {
+  auto* menu = dynamic_cast<CMenu*>(SectionControl(target.m_Section, target.m_Menu));
+  if (!menu) return;
+  const auto cover = [this](const CRect& r) { m_Judged.Cover({r.left, r.top, r.right + 1, r.bottom + 1}); };
+  cover(menu->ScreenRect());
+  for (int32_t more = menu->FirstChild(); more; more = menu->NextChild())
+    if (menu->GetChild() && !menu->IsCurrChildHidden()) cover(menu->GetChild()->ScreenRect());
+}
+
 void CControlSweep::Finish(ESweepOutcome outcome) {
   const STarget& target = m_Targets[m_Current];
   m_Results.push_back({target.m_Section, target.m_Id, target.m_What, outcome});
@@ -150,7 +197,13 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
       TRgbImage now = ShownPicture();
       m_Mask.Learn(m_Last, now);
       m_Last = std::move(now);
-      if (++m_Wait >= m_Plan.m_QuietPasses) m_Phase = kNext;
+      if (++m_Wait < m_Plan.m_QuietPasses) return false;
+      for (const auto& [section, id] : m_Plan.m_Moving)
+        if (CControlBase* moving = SectionControl(section, id)) {
+          const CRect r = moving->ScreenRect();
+          m_Mask.Cover({r.left, r.top, r.right + 1, r.bottom + 1});
+        }
+      m_Phase = kNext;
       return false;
     }
     case kNext: {
@@ -159,6 +212,7 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
         return true;
       }
       const STarget& target = m_Targets[m_Current];
+      if (!MenuOpened(target, pilot)) return false;
       int32_t x = 0, y = 0, state = 0;
       if (!Locate(target, x, y, state)) {
         Finish(ESweepOutcome::kGone);
@@ -196,6 +250,8 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
         return false;
       }
       m_Before = m_Last;
+      m_Judged = m_Mask;
+      if (target.m_Menu) CoverMenu(target);
       // Held as a hand holds it: what reads the mouse once a frame (a table's spots) sees it.
       int32_t wx = 0, wy = 0;
       RoadWindowPoint(x, y, wx, wy);
@@ -213,13 +269,14 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
       const bool same = RoadDifference(m_Last, now, {}, &m_Mask) == 0;
       const bool edit = m_Targets[m_Current].m_Edit;
       // A focused edit shows it by its caret, which blinks: any pass of a whole blink counts.
-      if (edit && m_Wait >= kReleasePasses) m_SawChange = m_SawChange || RoadDifference(m_Before, now, {}, &m_Mask) > 0;
+      if (edit && m_Wait >= kReleasePasses) m_SawChange = m_SawChange || RoadDifference(m_Before, now, {}, &m_Judged) > 0;
       m_Still = same ? m_Still + 1 : 0;
       m_Last = std::move(now);
       ++m_Wait;
       if (m_Wait < kReleasePasses || (m_Still < kStillPasses && m_Wait < m_Plan.m_ReactPasses)) return false;
       if (edit && m_Wait < kCaretPasses) return false;
-      const bool changed = m_SawChange || RoadDifference(m_Before, m_Last, {}, &m_Mask) > 0;
+      const bool changed = m_SawChange || RoadDifference(m_Before, m_Last, {}, &m_Judged) > 0;
+      if (m_Targets[m_Current].m_Id == 1020921) { RoadKeepShot("b921.png", m_Before); RoadKeepShot("a921.png", m_Last); }
       Finish(changed ? ESweepOutcome::kChanged : ESweepOutcome::kDead);
       m_Wait = 0;
       if (!changed) {

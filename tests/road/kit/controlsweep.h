@@ -21,7 +21,8 @@
 // the picture is followed by the plan's restore, called each pass until it answers true, so that
 // the next control meets the window as it was. Controls that end the window (a leave button) are
 // named Last and clicked at the end without a restore. Points that are no control (a table's bet
-// spots) are added with Point.
+// spots) are added with Point. The entries of drop-down menus are swept by a plan of their own
+// (MenuEntries).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,12 @@ struct SSweepPlan {
   };
   std::vector<SPoint> m_Points;
   std::function<bool(const SSweepResult& clicked, CAutopilot& pilot)> m_Restore;
+  // Whether the entries of the window's drop-down menus are swept instead of its other controls:
+  // each entry its menu shows, the menu opened by a click at its place before the entry's turn.
+  bool m_MenuEntries = false;
+  // Controls (window, control) that change on their own too slowly for the first watch to learn
+  // (a news line, a slide show): their places never count.
+  std::vector<std::pair<int32_t, int32_t>> m_Moving;
   // Passes the picture is watched before the first click, and the most a click's effect may take
   // to stand still.
   int32_t m_QuietPasses = 25;
@@ -90,6 +97,14 @@ struct SSweepPlan {
   }
   SSweepPlan& Point(int32_t section, int32_t id, const std::string& what, int32_t x, int32_t y) {
     m_Points.push_back({section, id, what, x, y});
+    return *this;
+  }
+  SSweepPlan& Moving(int32_t section, int32_t id) {
+    m_Moving.emplace_back(section, id);
+    return *this;
+  }
+  SSweepPlan& MenuEntries() {
+    m_MenuEntries = true;
     return *this;
   }
   SSweepPlan& Restore(std::function<bool(const SSweepResult&, CAutopilot&)> restore) {
@@ -124,10 +139,14 @@ class CControlSweep {
     bool m_Last;
     bool m_Box;   // a check box or radio button: clicked on its box
     bool m_Edit;  // an edit: its blinking caret may show its focus in any pass of the watch
+    int32_t m_Menu = 0;  // an entry's drop-down menu, opened before the entry is tried
   };
 
   void Collect();
   bool Locate(const STarget& target, int32_t& x, int32_t& y, int32_t& state) const;
+  // True once the target's menu, if it has one, is open; until then its menu is clicked.
+  bool MenuOpened(const STarget& target, CAutopilot& pilot);
+  void CoverMenu(const STarget& target);
   void Finish(ESweepOutcome outcome);
   // Two equal pictures in a row outside the mask, or `most` passes.
   bool Steady(int32_t most);
@@ -140,8 +159,11 @@ class CControlSweep {
   int32_t m_Still = 0;
   bool m_SawChange = false;
   int32_t m_Passes = 0;
+  int32_t m_MenuWait = 0, m_MenuTries = 0;
   TRgbImage m_Before, m_Last;
   CRoadMask m_Mask;
+  // The mask a click is judged by: the learned one, and for a menu's entry its menu.
+  CRoadMask m_Judged;
   std::vector<SSweepResult> m_Results;
 };
 

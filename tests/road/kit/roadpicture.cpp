@@ -33,6 +33,12 @@ void CRoadMask::Learn(const TRgbImage& a, const TRgbImage& b) {
     }
 }
 
+void CRoadMask::Cover(const SRoadRect& rect) {
+  for (int32_t y = std::max(rect.m_Top, 0); y < std::min(rect.m_Bottom, m_Height); ++y)
+    for (int32_t x = std::max(rect.m_Left, 0); x < std::min(rect.m_Right, m_Width); ++x)
+      m_Bits[static_cast<size_t>(y) * m_Width + x] = static_cast<uint8_t>(m_Times);
+}
+
 bool CRoadMask::Masked(int32_t x, int32_t y) const {
   return x >= 0 && y >= 0 && x < m_Width && y < m_Height && m_Bits[static_cast<size_t>(y) * m_Width + x] >= m_Times;
 }

@@ -22,6 +22,8 @@ class CRoadMask {
   // masked (a one-time redraw is no motion of its own).
   explicit CRoadMask(int32_t times = 2) : m_Times(times) {}
   void Learn(const TRgbImage& a, const TRgbImage& b);
+  // Masks the rectangle as a whole (inside a picture of the size learned).
+  void Cover(const SRoadRect& rect);
   bool Masked(int32_t x, int32_t y) const;
   size_t Count() const;
 

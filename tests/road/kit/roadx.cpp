@@ -29,6 +29,8 @@ const char* const kLeftBehind[] = {"c2user.stova", "c2user.stova-journal", "c2us
                                    "options.cfg", "cam.cas", "startup.log", "INFONODE.LOG",
                                    "mainclient_debugoptions.cfg", "help/license.htm"};
 const char* const kWritten[] = {"filemap.lst", "srvmap.lst", "modstatus.lst"};
+// The key symbols of vendors' extra keys (XF86: media, launch and power keys).
+constexpr unsigned long kVendorKeys = 0x1008FF00, kVendorKeysEnd = 0x1008FFFF;
 // How often a wait looks again.
 constexpr auto kPoll = std::chrono::milliseconds(40);
 
@@ -108,6 +110,36 @@ Window FindOf(Display* display, Window parent, unsigned long pid) {
 }
 
 int Ignore(Display*, XErrorEvent*) { return 0; }
+
+bool IsCapital(uint32_t codePoint) {
+  if (codePoint >= 'A' && codePoint <= 'Z') return true;
+  if (codePoint >= 0xC0 && codePoint <= 0xDE) return codePoint != 0xD7;
+  return codePoint == 0x160 || codePoint == 0x152 || codePoint == 0x17D || codePoint == 0x178;
+}
+
+// The X key symbol of a character: Latin-1's own number, else the Unicode symbol.
+unsigned long KeySymOf(uint32_t codePoint) { return codePoint < 0x100 ? codePoint : 0x1000000 + codePoint; }
+
+// The keys the letters of Windows-1252 the US layout lacks need: a capital with its small letter
+// (shifted, as on a keyboard that has them), a small letter without a capital alone.
+std::vector<std::pair<unsigned long, unsigned long>> ForeignLetterKeys() {
+  std::vector<std::pair<unsigned long, unsigned long>> keys;
+  const auto smallOf = [](uint32_t capital) -> uint32_t {
+    switch (capital) {
+      case 0x160: return 0x161;
+      case 0x152: return 0x153;
+      case 0x17D: return 0x17E;
+      case 0x178: return 0xFF;
+      default: return capital + 0x20;
+    }
+  };
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const uint32_t c = PlatformCp1252ToUnicode(static_cast<uint8_t>(byte));
+    if (IsCapital(c)) keys.emplace_back(KeySymOf(smallOf(c)), KeySymOf(c));
+    else if (c == 0xDF || c == 0x192) keys.emplace_back(KeySymOf(c), NoSymbol);
+  }
+  return keys;
+}
 }  // namespace
 
 // ---- the X server ----
@@ -163,6 +195,45 @@ bool CRoadXServer::Start(int32_t width, int32_t height) {
     return false;
   }
   m_Display = ":" + number;
+  if (!BindForeignLetters()) {
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+// Before any program connects, so that every program reads the key map once, as it stays.
+bool CRoadXServer::BindForeignLetters() {
+  ::Display* display = XOpenDisplay(m_Display.c_str());
+  if (!display) {
+    m_Error = "cannot connect to " + m_Display;
+    return false;
+  }
+  int first = 0, last = 0, perKey = 0;
+  XDisplayKeycodes(display, &first, &last);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+  const std::vector<std::pair<unsigned long, unsigned long>> letters = ForeignLetterKeys();
+  size_t bound = 0;
+  for (int code = last; code >= first && bound < letters.size() && map; --code) {
+    // A key of nothing, or of a vendor's keys only (media, launch keys), which no road presses.
+    bool spare = true;
+    for (int i = 0; i < perKey && spare; ++i) {
+      const KeySym sym = map[(code - first) * perKey + i];
+      spare = sym == NoSymbol || (sym >= kVendorKeys && sym <= kVendorKeysEnd);
+    }
+    if (!spare) continue;
+    KeySym syms[2] = {letters[bound].first, letters[bound].second};
+    XChangeKeyboardMapping(display, code, 2, syms, 1);
+    ++bound;
+  }
+  if (map) XFree(map);
+  XSync(display, False);
+  XCloseDisplay(display);
+  if (bound < letters.size()) {
+    m_Error = "the X server has spare keys for " + std::to_string(bound) + " of the " + std::to_string(letters.size()) +
+              " letters the US layout lacks";
+    return false;
+  }
   return true;
 }
 
@@ -380,18 +451,10 @@ bool CRoadXProgram::Click(int32_t x, int32_t y) {
 }
 
 namespace {
-bool IsCapital(uint32_t codePoint) {
-  if (codePoint >= 'A' && codePoint <= 'Z') return true;
-  if (codePoint >= 0xC0 && codePoint <= 0xDE) return codePoint != 0xD7;
-  return codePoint == 0x160 || codePoint == 0x152 || codePoint == 0x17D || codePoint == 0x178;
-}
-
-// xdotool's name of the key that types the character, with shift for a capital. xdotool binds a
-// letter the layout lacks to a spare key without shift: typed as plain text, "É" came out as "é",
-// which no person's keyboard does. SDL itself reports such a spare key's text only now and then
-// (a bare SDL program under Xvfb lost about a third of them), so the roads type the letters of
-// the US layout on the real window; accented letters are the SDL backend tests' and the headless
-// roads' business.
+// xdotool's name of the key that types the character, with shift for a capital. The letters the
+// US layout lacks are found on the keys the server gave them at its start: left to itself, xdotool
+// binds such a letter to a spare key for the one press, without shift ("É" came out as "é"), and
+// SDL, reading the changed key map after the press, lost about a third of those letters.
 std::string KeyName(uint8_t byte) {
   const uint32_t codePoint = PlatformCp1252ToUnicode(byte);
   char name[16];

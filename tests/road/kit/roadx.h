@@ -38,6 +38,10 @@ class CRoadXServer {
   static bool Available(std::string* missing = nullptr);
 
  private:
+  // Every letter of Windows-1252 the US layout lacks gets a spare key of its own (a capital with
+  // its small letter, shifted), so that typing never changes the key map under a program.
+  bool BindForeignLetters();
+
   pid_t m_Pid = -1;
   std::string m_Display;
   std::string m_Error;
@@ -81,7 +85,7 @@ class CRoadXProgram {
   bool Click(int32_t x, int32_t y);
   bool Move(int32_t x, int32_t y);
   // The text (Windows-1252) typed key by key, keyMs apart; capitals with shift held, as a person
-  // types them (keep to the US layout's characters: see KeyName in roadx.cpp).
+  // types them (letters the US layout lacks on keys of their own: see BindForeignLetters).
   bool Type(const std::string& text, int32_t keyMs = 40);
   bool Key(const std::string& name);
   // The window manager's close request (WM_DELETE_WINDOW), as the title bar's close box sends it.
