@@ -1,4 +1,6 @@
 // Darkening: the shadow polygon and the grey copy of the screen into the persistent buffer.
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "ostrel/graphics/bitmap.h"
@@ -8,6 +10,17 @@
 namespace {
 // The shadow of 24-bit pixels: the seven levels of the 16-bit shadow, at eight bits.
 constexpr int32_t kShadow24 = 7 * 8;
+
+// Each of n bytes less amount, at least 0: sixteen at a time with saturating subtraction.
+void DarkenBytes(uint8_t* p, int32_t n, uint8_t amount) {
+  const __m128i by = _mm_set1_epi8(static_cast<char>(amount));
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    auto* at = reinterpret_cast<__m128i*>(p + i);
+    _mm_storeu_si128(at, _mm_subs_epu8(_mm_loadu_si128(at), by));
+  }
+  for (; i < n; ++i) p[i] = static_cast<uint8_t>(std::max(0, p[i] - amount));
+}
 
 uint8_t BlackIndex(const CPalette* palette) {
   const TRGBA black(0, 0, 0);
@@ -28,9 +41,7 @@ int32_t CScreenBase::DrawShadowPolygonInto(const TDrawTarget& target, CRect* res
     const int32_t left = std::max(a, drawn.left), right = std::min(b, drawn.right);
     uint8_t* p = target.At(left, y);
     if (target.BytesPerPixel == 3) {
-      // Byte by byte, which the compiler runs many at a time.
-      for (int32_t i = 0, n = 3 * (right - left + 1); i < n; ++i)
-        p[i] = static_cast<uint8_t>(std::max(0, p[i] - kShadow24));
+      if (right >= left) DarkenBytes(p, 3 * (right - left + 1), kShadow24);
       continue;
     }
     for (int32_t x = left; x <= right; ++x, p += target.BytesPerPixel) {

@@ -41,48 +41,86 @@ struct TSpanWalk {
 constexpr int32_t kExactEvery = 8;
 
 // A texture coordinate in 16.16 fixed point, inside 0 .. limit texels.
-int32_t Fixed(double texels, int32_t limit) {
-  return static_cast<int32_t>(std::clamp(texels, 0.0, static_cast<double>(limit)) * 65536.0);
+int32_t Fixed(double texels, double limit) {
+  return static_cast<int32_t>(std::clamp(texels, 0.0, limit) * 65536.0);
 }
 
+// Exact points are found this many at a time: their divisions do not wait on one another.
+constexpr int32_t kPointsAtOnce = 16;
+
 // The pixels first .. last of a span, of which from .. to are drawn, texel by texel: the exact
-// points lie at first, first + kExactEvery, ... and one past last.
-template <typename TPut>
-void WalkSpan(const TSpanWalk& w, const CBitmap& tex, int64_t last, int32_t from, int32_t to, TPut put) {
+// points lie at first, first + kExactEvery, ... and one past last. Each stretch between two of
+// them hands its drawn pixels to run(from, to, u, v, du, dv), u and v in 16.16 texels at its
+// first drawn pixel; a stretch's far point is the next one's near point, found once.
+template <typename TRun>
+void WalkSpan(const TSpanWalk& w, const CBitmap& tex, int64_t last, int32_t from, int32_t to, TRun run) {
   const int64_t first = w.X0;
-  for (int64_t a = first + (from - first) / kExactEvery * kExactEvery; a <= to; a += kExactEvery) {
-    const int64_t b = std::min<int64_t>(a + kExactEvery, last + 1);
-    const auto n = static_cast<int32_t>(b - a);
-    const double za = 1.0 / w.QAt(a), zb = 1.0 / w.QAt(b);
-    const int32_t ua = Fixed(w.UQAt(a) * za, tex.m_Width), va = Fixed(w.VQAt(a) * za, tex.m_Height);
-    const int32_t du = (Fixed(w.UQAt(b) * zb, tex.m_Width) - ua) / n, dv = (Fixed(w.VQAt(b) * zb, tex.m_Height) - va) / n;
-    for (int64_t px = std::max<int64_t>(a, from); px < b && px <= to; ++px) {
-      const auto k = static_cast<int32_t>(px - a);
-      put(static_cast<int32_t>(px), ua + du * k, va + dv * k);
+  int64_t a = first + (from - first) / kExactEvery * kExactEvery;
+  const auto width = static_cast<double>(tex.m_Width), height = static_cast<double>(tex.m_Height);
+  int64_t x[kPointsAtOnce + 1];
+  int32_t u[kPointsAtOnce + 1], v[kPointsAtOnce + 1];
+  const auto exact = [&](int32_t i) {
+    const double z = 1.0 / w.QAt(x[i]);
+    u[i] = Fixed(w.UQAt(x[i]) * z, width);
+    v[i] = Fixed(w.VQAt(x[i]) * z, height);
+  };
+  x[0] = a;
+  exact(0);
+  while (a <= to) {
+    int32_t stretches = 0;
+    for (; stretches < kPointsAtOnce && x[stretches] <= to; ++stretches)
+      x[stretches + 1] = std::min<int64_t>(x[stretches] + kExactEvery, last + 1);
+    for (int32_t i = 1; i <= stretches; ++i) exact(i);
+    for (int32_t i = 0; i < stretches; ++i) {
+      const auto n = static_cast<int32_t>(x[i + 1] - x[i]);
+      // A whole stretch divides by a constant, which the compiler turns into shifts.
+      const int32_t du = n == kExactEvery ? (u[i + 1] - u[i]) / kExactEvery : (u[i + 1] - u[i]) / n;
+      const int32_t dv = n == kExactEvery ? (v[i + 1] - v[i]) / kExactEvery : (v[i + 1] - v[i]) / n;
+      const int64_t drawFrom = std::max<int64_t>(x[i], from), drawTo = std::min<int64_t>(x[i + 1] - 1, to);
+      const auto k = static_cast<int32_t>(drawFrom - x[i]);
+      run(static_cast<int32_t>(drawFrom), static_cast<int32_t>(drawTo), u[i] + du * k, v[i] + dv * k, du, dv);
     }
+    x[0] = x[stretches];
+    u[0] = u[stretches];
+    v[0] = v[stretches];
+    a = x[0];
   }
 }
 
 // The common case of a span, written in place: no blending, texels of Bpp bytes copied as they
-// are unless they are the key.
+// are, unless Keyed and they are the key.
+template <int32_t Bpp, bool Keyed>
+void PlainRun(uint8_t* p, int64_t last, int32_t from, int32_t to, const TSpanWalk& w, const CBitmap& tex,
+              uint32_t key) {
+  const int32_t maxX = tex.m_Width - 1, maxY = tex.m_Height - 1;
+  const uint8_t* const texels = tex.m_pData;
+  const int64_t pitch = tex.m_Pitch;
+  WalkSpan(w, tex, last, from, to, [&](int32_t a, int32_t b, int32_t u, int32_t v, int32_t du, int32_t dv) {
+    uint8_t* at = p + static_cast<int64_t>(a - from) * Bpp;
+    for (int64_t left = static_cast<int64_t>(b) - a + 1; left > 0; --left, u += du, v += dv, at += Bpp) {
+      const int32_t tx = std::min(u >> 16, maxX), ty = std::min(v >> 16, maxY);
+      const uint8_t* t = texels + ty * pitch + static_cast<int64_t>(tx) * Bpp;
+      // Read once: the target may not be told apart from the texture by the compiler.
+      uint8_t texel[Bpp];
+      for (int32_t i = 0; i < Bpp; ++i) texel[i] = t[i];
+      if constexpr (Keyed) {
+        uint32_t value = texel[0];
+        if constexpr (Bpp > 1) value |= static_cast<uint32_t>(texel[1]) << 8;
+        if constexpr (Bpp > 2) value |= static_cast<uint32_t>(texel[2]) << 16;
+        if (value == key) continue;
+      }
+      for (int32_t i = 0; i < Bpp; ++i) at[i] = texel[i];
+    }
+  });
+}
+
 template <int32_t Bpp>
 void PlainRun(uint8_t* p, int64_t last, int32_t from, int32_t to, const TSpanWalk& w, const CBitmap& tex,
               const TTexelKey& key) {
-  const int32_t maxX = tex.m_Width - 1, maxY = tex.m_Height - 1;
-  WalkSpan(w, tex, last, from, to, [&](int32_t px, int32_t u, int32_t v) {
-    const int32_t tx = std::min(u >> 16, maxX), ty = std::min(v >> 16, maxY);
-    const uint8_t* t = tex.m_pData + static_cast<int64_t>(ty) * tex.m_Pitch + static_cast<int64_t>(tx) * Bpp;
-    if (key.On) {
-      uint32_t value = t[0];
-      if constexpr (Bpp > 1) value |= static_cast<uint32_t>(t[1]) << 8;
-      if constexpr (Bpp > 2) value |= static_cast<uint32_t>(t[2]) << 16;
-      if (value == key.Value) return;
-    }
-    uint8_t* at = p + static_cast<int64_t>(px - from) * Bpp;
-    at[0] = t[0];
-    if constexpr (Bpp > 1) at[1] = t[1];
-    if constexpr (Bpp > 2) at[2] = t[2];
-  });
+  if (key.On)
+    PlainRun<Bpp, true>(p, last, from, to, w, tex, key.Value);
+  else
+    PlainRun<Bpp, false>(p, last, from, to, w, tex, 0);
 }
 }  // namespace
 
