@@ -2,7 +2,7 @@
 // password" and "Responsible gaming" do not serve (the login is the machine's own account, and no
 // limit applies to practice money): both stand disabled and are drawn so, on the first start's
 // form and on "My details" alike, and a click on them opens nothing. For real money "My details"
-// opens the name and password change and the protection limits from the same buttons.
+// shows them live, drawn so, and opens the name and password change and the protection limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +110,8 @@ TEST_F(RealMoneyAccountDialogsRoad, MyDetailsOpensTheNameAndPasswordChangeAndThe
           "\"+45 5555 1234\", \"vera@example.dk\", \"Vee\", \"\", \"19750101\", 42, 0, 48, 0, TRUE, \"\"\n")));
   PaceThePeers();
   std::vector<int32_t> states;
+  std::vector<SButtonLook> looks;
+  int32_t drawn = 0;
   Pilot()
       .SetText(IDD_LOGIN, IDC_LOGIN_NAME, "vera")
       .SetText(IDD_LOGIN, IDC_LOGIN_PASSWORD, "secret")
@@ -123,6 +125,11 @@ TEST_F(RealMoneyAccountDialogsRoad, MyDetailsOpensTheNameAndPasswordChangeAndThe
               for (int32_t button : kAccountButtons) states.push_back(ControlState(IDD_MEMBERINFO, button));
             },
             "the stored details")
+      .When([&drawn] { return ++drawn > 10; },
+            [&looks] {
+              for (int32_t button : kAccountButtons) looks.push_back(LookAt(IDD_MEMBERINFO, button));
+            },
+            "the form drawn")
       .Click(IDD_MEMBERINFO, IDC_MEMBER_NAMEPASS)
       .When([] { return IsSectionShown(IDD_NAMEPASS); }, [] {}, "the name and password change")
       .Click(IDD_NAMEPASS, IDC_NAMEPASS_CANCEL)
@@ -138,6 +145,9 @@ TEST_F(RealMoneyAccountDialogsRoad, MyDetailsOpensTheNameAndPasswordChangeAndThe
       .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(Words()), 1);
   EXPECT_EQ(states, (std::vector<int32_t>{XGUI_RELEASED, XGUI_RELEASED}));
+  // Live, they are drawn as the toolkit draws a live button: their white text whole.
+  ASSERT_EQ(looks.size(), 2u);
+  for (const SButtonLook& look : looks) EXPECT_GT(look.m_WhitePixels, 40) << "a live button's text is white";
   EXPECT_TRUE(m_UserProcess.WaitFor("record " + Hex("CS_GetPlayerProtectionSettings")));
 }
 

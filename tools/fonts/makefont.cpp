@@ -1,6 +1,7 @@
 // Renders one TrueType face with FreeType into the system's XBF font file.
 //
 //   makefont --ttf FILE --height PIXELS --out FILE.xbf [--spacing PIXELS] [--advance PIXELS]
+//            [--clear-accents]
 //
 // The XBF file is a chunk file: the root chunk "XIFF" holds the chunk "XBF", which holds, in this
 // order, "HEADER", "LETTER DATA" and "FONT BITMAP". A chunk is its name, a zero byte, a 32-bit size
@@ -21,6 +22,11 @@
 // character set: the nominal span, grown by the pixels that ink passes it above and below. Cells
 // lie in rows with a blank pixel around each, and the picture's first pixel is always background:
 // it is the colour key the font draws with. The line advance is at least the cell height.
+//
+// --clear-accents redraws the capitals with a mark above (À to Ý, Š, Ž, Ÿ) where the face's mark,
+// squeezed into the cell's top rows, comes out a faint pixel high touching the letter: the mark is
+// drawn two pixels high over the place the face gives it, a blank row below it, and the letter is
+// rendered shorter where the cell has no room for both. Every other glyph stays as the face draws it.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -31,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text/cp1252.h"
@@ -61,6 +68,7 @@ struct SGlyph {
 struct SOptions {
   std::string ttf, out;
   int height = 0, spacing = 0, advance = -1;
+  bool clearAccents = false;
 };
 
 [[noreturn]] void Fail(const char* what, const std::string& detail = "") {
@@ -79,6 +87,10 @@ SOptions ParseArgs(int argc, char** argv) {
   SOptions o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--clear-accents") {
+      o.clearAccents = true;
+      continue;
+    }
     if (i + 1 >= argc) Fail("missing value for", a);
     const char* v = argv[++i];
     if (a == "--ttf") o.ttf = v;
@@ -89,7 +101,7 @@ SOptions ParseArgs(int argc, char** argv) {
     else Fail("unknown option", a);
   }
   if (o.ttf.empty() || o.out.empty() || !o.height)
-    Fail("usage", "makefont --ttf FILE --height PIXELS --out FILE [--spacing N] [--advance N]");
+    Fail("usage", "makefont --ttf FILE --height PIXELS --out FILE [--spacing N] [--advance N] [--clear-accents]");
   return o;
 }
 
@@ -105,6 +117,7 @@ class CFace {
     const FT_F26Dot6 size = static_cast<FT_F26Dot6>(
         std::floor(64.0 * height * m_Face->units_per_EM / static_cast<double>(units)));
     if (FT_Set_Char_Size(m_Face, 0, size, 72, 72)) Fail("cannot scale the face", path);
+    m_Size = size;
     m_Baseline = static_cast<int>(
         std::lround(static_cast<double>(m_Face->ascender) * size / 64.0 / m_Face->units_per_EM));
   }
@@ -123,6 +136,18 @@ class CFace {
 
   // The nominal baseline: pixels from the top of the nominal span down to the baseline.
   int Baseline() const { return m_Baseline; }
+
+  // The character rendered no higher than maxTop pixels above the baseline: its height scaled
+  // down (its width kept) to the first size whose ink fits. False when none does.
+  bool RenderNoHigherThan(uint32_t codePoint, int maxTop, SInk& ink) {
+    bool fits = false;
+    for (FT_F26Dot6 high = m_Size; high > m_Size / 2 && !fits; high -= 2) {
+      if (FT_Set_Char_Size(m_Face, m_Size, high, 72, 72)) Fail("cannot scale the face");
+      fits = Render(codePoint, ink) && ink.top <= maxTop;
+    }
+    if (FT_Set_Char_Size(m_Face, 0, m_Size, 72, 72)) Fail("cannot scale the face");
+    return fits;
+  }
 
   bool Render(uint32_t codePoint, SInk& ink) {
     if (!Load(codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) return false;
@@ -149,6 +174,7 @@ class CFace {
 
   FT_Library m_Lib = nullptr;
   FT_Face m_Face = nullptr;
+  FT_F26Dot6 m_Size = 0;
   int m_Baseline = 0;
 };
 
@@ -167,6 +193,74 @@ SGlyph PlaceInCell(const SInk& ink, int baseline, int cellHeight) {
     std::memcpy(&g.coverage[static_cast<size_t>(y) * g.width + left], &ink.coverage[static_cast<size_t>(r) * ink.width],
                 static_cast<size_t>(ink.width));
   }
+  return g;
+}
+
+// The marks above capitals, two pixels high, as the cell draws them: '#' full ink, '.' none.
+struct SMark {
+  const char* rows[2];
+};
+constexpr SMark kAcute{{".#", "#."}}, kGrave{{"#.", ".#"}}, kCircumflex{{".#.", "#.#"}}, kCaron{{"#.#", ".#."}},
+    kTilde{{".##.#", "#.##."}}, kDiaeresis{{"#..#", "#..#"}}, kRing{{"###", "#.#"}};
+
+// A capital with a mark above: its code, the capital without the mark, and the mark.
+struct SAccented {
+  uint8_t code;
+  char base;
+  const SMark* mark;
+};
+constexpr SAccented kAccented[] = {
+    {0xC0, 'A', &kGrave}, {0xC1, 'A', &kAcute},     {0xC2, 'A', &kCircumflex}, {0xC3, 'A', &kTilde},
+    {0xC4, 'A', &kDiaeresis}, {0xC5, 'A', &kRing},  {0xC8, 'E', &kGrave},      {0xC9, 'E', &kAcute},
+    {0xCA, 'E', &kCircumflex}, {0xCB, 'E', &kDiaeresis}, {0xCC, 'I', &kGrave}, {0xCD, 'I', &kAcute},
+    {0xCE, 'I', &kCircumflex}, {0xCF, 'I', &kDiaeresis}, {0xD1, 'N', &kTilde}, {0xD2, 'O', &kGrave},
+    {0xD3, 'O', &kAcute},     {0xD4, 'O', &kCircumflex}, {0xD5, 'O', &kTilde}, {0xD6, 'O', &kDiaeresis},
+    {0xD9, 'U', &kGrave},     {0xDA, 'U', &kAcute},     {0xDB, 'U', &kCircumflex}, {0xDC, 'U', &kDiaeresis},
+    {0xDD, 'Y', &kAcute},     {0x8A, 'S', &kCaron},     {0x8E, 'Z', &kCaron},  {0x9F, 'Y', &kDiaeresis}};
+constexpr int kMarkRows = 2;
+
+// The column the face centres the mark on: the weighted middle of the composed glyph's ink above
+// the capital's top row.
+double MarkCentre(const SGlyph& composed, int capitalTop) {
+  double sum = 0, weight = 0;
+  for (int r = 0; r < capitalTop; ++r)
+    for (int c = 0; c < composed.width; ++c) {
+      const uint8_t v = composed.coverage[static_cast<size_t>(r) * composed.width + c];
+      sum += static_cast<double>(v) * c;
+      weight += v;
+    }
+  return weight > 0 ? sum / weight : (composed.width - 1) / 2.0;
+}
+
+// The accented capital redrawn: the capital without its mark, shortened if the cell lacks the
+// mark's rows and a blank row above it, and the two-row mark over the face's place for it. The
+// composed glyph as it was when the face has no plain capital to draw.
+SGlyph ClearAccent(CFace& face, const SAccented& accented, const SGlyph& composed, int baseline, int cellHeight) {
+  SInk body;
+  if (!face.Render(static_cast<uint32_t>(accented.base), body) || body.rows == 0) return composed;
+  const int faceTop = baseline - body.top;
+  const double centre = MarkCentre(composed, faceTop);
+  const int bodyTop = std::max(faceTop, kMarkRows + 1);
+  if (bodyTop > faceTop && !face.RenderNoHigherThan(static_cast<uint32_t>(accented.base), baseline - bodyTop, body))
+    return composed;
+  SGlyph g = PlaceInCell(body, baseline, cellHeight);
+  const int cellWidth = std::max(g.width, composed.width);
+  if (cellWidth != g.width) {
+    SGlyph wider;
+    wider.width = cellWidth;
+    wider.coverage.assign(static_cast<size_t>(cellWidth) * cellHeight, 0);
+    for (int r = 0; r < cellHeight; ++r)
+      std::memcpy(&wider.coverage[static_cast<size_t>(r) * cellWidth], &g.coverage[static_cast<size_t>(r) * g.width],
+                  static_cast<size_t>(g.width));
+    g = std::move(wider);
+  }
+  const int markWidth = static_cast<int>(std::strlen(accented.mark->rows[0]));
+  const int left = std::clamp(static_cast<int>(std::lround(centre - (markWidth - 1) / 2.0)), 0,
+                              std::max(0, cellWidth - markWidth));
+  const int top = bodyTop - 1 - kMarkRows;
+  for (int r = 0; r < kMarkRows; ++r)
+    for (int c = 0; c < markWidth && left + c < cellWidth; ++c)
+      if (accented.mark->rows[r][c] == '#') g.coverage[static_cast<size_t>(top + r) * cellWidth + left + c] = 255;
   return g;
 }
 
@@ -242,6 +336,9 @@ int main(int argc, char** argv) {
   std::vector<SGlyph> glyphs(kCodes);
   for (int code = 33; code < kCodes; ++code)
     if (present[code]) glyphs[code] = PlaceInCell(inks[code], above, h);
+  if (opt.clearAccents)
+    for (const SAccented& accented : kAccented)
+      if (present[accented.code]) glyphs[accented.code] = ClearAccent(face, accented, glyphs[accented.code], above, h);
 
   SRecord records[kCodes];
   const int space = std::max(1, face.Advance(' '));

@@ -1,7 +1,10 @@
+#include <string>
+
 #include "ostrel/controls/bevel.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guidraw.h"
 #include "ostrel/graphics/font.h"
+#include "ostrel/graphics/textfit.h"
 #include "ostrel/input/keyboard.h"
 
 namespace {
@@ -48,6 +51,9 @@ void CControlBase::DrawCntrlText(const CRect& area, bool singleLine) {
   // A disabled control's text is greyed, whatever its own colour: the player sees that it does
   // nothing now, on any face.
   const TRGBA colour = m_State == XGUI_DISABLED ? GreyedText(m_Look.m_TextColor) : m_Look.m_TextColor;
+  // A line too long for its place ends in dots where it was cut, inside the place.
+  const std::string fitted = singleLine ? xFitLine(*m_Look.m_pFont, text, w) : std::string();
+  if (singleLine) text = fitted.c_str();
   xGuiPushClip();
   xGuiSetSubClip(area);
   xGuiDrawText(m_Look.m_pFont, text, area.left, area.top, w, h, &colour, flags);

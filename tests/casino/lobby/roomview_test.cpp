@@ -3,7 +3,10 @@
 // table model beside the client on the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 #include <set>
 
 #include "casino/account/tablesettingswindow.h"
@@ -489,6 +492,97 @@ TEST_F(RoomView, TheRoomsTextsFitTheirPlaces) {
   m_Jackpots.Serve(m_Fake);
   ASSERT_TRUE(RunUntil([&] { return TextOf(jackpots->GetCtrl(8172)) == "131250.05"; }, 2000));
   unclipped(jackpots->GetCtrl(8172));
+}
+
+// The pixels of the seat plates that a name changes: what differs between two pictures of the
+// same room, one with the names and one with blank names.
+struct SInk {
+  int32_t left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+  std::vector<std::pair<int32_t, int32_t>> points;  // (x, y)
+};
+
+SInk InkBetween(const TRgbImage& named, const TRgbImage& blank, const CRect& within) {
+  SInk ink;
+  for (int32_t y = within.top; y <= within.bottom; ++y)
+    for (int32_t x = within.left; x <= within.right; ++x) {
+      const size_t at = 3 * (static_cast<size_t>(y) * named.width + x);
+      if (std::equal(&named.rgb[at], &named.rgb[at] + 3, &blank.rgb[at])) continue;
+      ink.points.emplace_back(x, y);
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y);
+      ink.bottom = std::max(ink.bottom, y);
+    }
+  return ink;
+}
+
+// The runs of inked columns from the right end of the ink, each with the highest row it reaches.
+std::vector<int32_t> RightmostRunTops(const SInk& ink, size_t runs) {
+  std::vector<int32_t> tops;
+  int32_t runTop = INT32_MAX;
+  for (int32_t x = ink.right; x >= ink.left && tops.size() < runs; --x) {
+    int32_t top = INT32_MAX;
+    for (const auto& [px, py] : ink.points)
+      if (px == x) top = std::min(top, py);
+    if (top != INT32_MAX) {
+      runTop = std::min(runTop, top);
+    } else if (runTop != INT32_MAX) {
+      tops.push_back(runTop);
+      runTop = INT32_MAX;
+    }
+  }
+  if (runTop != INT32_MAX && tops.size() < runs) tops.push_back(runTop);
+  return tops;
+}
+
+// The longest nickname the member form takes (its field holds 20 characters), of the widest
+// letter and of two words, on the seat plates of a table: no letter of it outside its plate, and
+// where it does not fit it ends in three dots after its last whole letter, so the player sees it
+// was cut. A name that fits stays whole.
+TEST_F(RoomView, ALongNicknameStaysInsideItsPlateEndingInDots) {
+  struct {
+    const char* name;
+    bool cut;
+  } const seats[] = {{"WWWWWWWWWWWWWWWWWWWW", true}, {"Maximilian Kowalczyk", true}, {"Marco", false}};
+  ASSERT_TRUE(StartAll());
+  m_Tables.AddGame(kViewBase, 8, kViewSeats);
+  SFakeTable table = *m_Tables.Find(kViewBase + 1);
+  for (size_t s = 0; s < std::size(seats); ++s)
+    table.m_Seats[s] = {1 + static_cast<int32_t>(s % 2), 70000 + static_cast<int32_t>(s), seats[s].name};
+  m_Tables.SetTable(table);
+  ASSERT_TRUE(OpenRoom());
+  for (int i = 0; i < 3; ++i) Frame();
+  const TRgbImage named = ShownPicture();
+  for (size_t s = 0; s < std::size(seats); ++s)
+    ASSERT_TRUE(m_Tables.ChangeSeat(m_Fake, kViewBase + 1, static_cast<int32_t>(s),
+                                    {1 + static_cast<int32_t>(s % 2), 70000 + static_cast<int32_t>(s), " "}));
+  ASSERT_TRUE(RunUntil([&] { return TextOf(Cell(1).SeatName(2)) == " "; }));
+  for (int i = 0; i < 3; ++i) Frame();
+  const TRgbImage blank = ShownPicture();
+  const CRect screen(0, 0, named.width - 1, named.height - 1);
+  const SInk all = InkBetween(named, blank, screen);
+  for (size_t s = 0; s < std::size(seats); ++s) {
+    SCOPED_TRACE(seats[s].name);
+    const CRect plate = Cell(1).SeatName(static_cast<int32_t>(s))->ScreenRect();
+    const SInk ink = InkBetween(named, blank, plate);
+    ASSERT_FALSE(ink.points.empty());
+    // The dots sit on the baseline: the three runs of columns at the ink's right end keep to the
+    // rows below the middle of the letters. The last letter of a whole name rises above it.
+    const int32_t middle = (ink.top + ink.bottom) / 2;
+    const std::vector<int32_t> tops = RightmostRunTops(ink, 3);
+    const bool dots = tops.size() == 3 && std::all_of(tops.begin(), tops.end(), [middle](int32_t top) { return top > middle; });
+    EXPECT_EQ(dots, seats[s].cut) << "the name's ink spans columns " << ink.left << ".." << ink.right
+                                  << " of the plate's " << plate.left << ".." << plate.right;
+  }
+  // Every pixel the names change lies on their plates.
+  int32_t outside = 0;
+  for (const auto& [x, y] : all.points) {
+    bool onPlate = false;
+    for (size_t s = 0; s < std::size(seats); ++s)
+      onPlate = onPlate || Cell(1).SeatName(static_cast<int32_t>(s))->ScreenRect().IsPntInRect(x, y);
+    outside += !onPlate;
+  }
+  EXPECT_EQ(outside, 0) << "pixels of the names outside their plates";
 }
 
 // The demo model's first room, as the pictures of docs/lobby show it: tables of mixed kinds, most

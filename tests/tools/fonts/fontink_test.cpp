@@ -4,7 +4,8 @@
 // pixel of a character equals FreeType's coverage placed as the cell holds it: the pen's x plus
 // the glyph's left bearing (never left of the cell), its baseline as many rows down as the
 // highest ink of the whole set rises above it. A glyph a row too low, a column off, or ink beyond
-// the cell fails.
+// the cell fails. Only the capitals with a mark above differ at the heights whose marks the
+// generator redraws; there the mark stands two pixels high above a blank row.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/graphics/bitmap.h"
@@ -25,9 +28,29 @@ namespace {
 
 struct SGlyphInk {
   int left = 0, top = 0;  // from the pen on the baseline; top counts upwards
-  int width = 0, rows = 0;
+  int width = 0, rows = 0, advance = 0;
   std::vector<uint8_t> coverage;  // width x rows
 };
+
+// The heights whose capitals' marks the generator redraws (VORRIN_CLEAR_ACCENT_HEIGHTS).
+constexpr int kClearAccentHeights[] = {VORRIN_CLEAR_ACCENT_HEIGHTS};
+
+// The capitals with a mark above: A, E, I, O, U and Y with grave to diaeresis, A with ring,
+// N with tilde, S and Z with caron, Y with diaeresis; each with its letter without the mark.
+const std::pair<uint8_t, char> kMarkedCapitals[] = {
+    {0xC0, 'A'}, {0xC1, 'A'}, {0xC2, 'A'}, {0xC3, 'A'}, {0xC4, 'A'}, {0xC5, 'A'}, {0xC8, 'E'},
+    {0xC9, 'E'}, {0xCA, 'E'}, {0xCB, 'E'}, {0xCC, 'I'}, {0xCD, 'I'}, {0xCE, 'I'}, {0xCF, 'I'},
+    {0xD1, 'N'}, {0xD2, 'O'}, {0xD3, 'O'}, {0xD4, 'O'}, {0xD5, 'O'}, {0xD6, 'O'}, {0xD9, 'U'},
+    {0xDA, 'U'}, {0xDB, 'U'}, {0xDC, 'U'}, {0xDD, 'Y'}, {0x8A, 'S'}, {0x8E, 'Z'}, {0x9F, 'Y'}};
+
+bool MarksRedrawn(int height) {
+  return std::find(std::begin(kClearAccentHeights), std::end(kClearAccentHeights), height) !=
+         std::end(kClearAccentHeights);
+}
+bool MarkedCapital(int code) {
+  return std::any_of(std::begin(kMarkedCapitals), std::end(kMarkedCapitals),
+                     [code](const auto& marked) { return marked.first == code; });
+}
 
 // The Windows-1252 code as the generator renders it (a no-break space as a space).
 uint32_t CodePoint(int code) { return code == 0xA0 ? ' ' : PlatformCp1252ToUnicode(static_cast<uint8_t>(code)); }
@@ -59,6 +82,7 @@ class CFreeTypeFace {
     ink.top = m_Face->glyph->bitmap_top;
     ink.width = static_cast<int>(bm.width);
     ink.rows = static_cast<int>(bm.rows);
+    ink.advance = static_cast<int>((m_Face->glyph->advance.x + 32) >> 6);
     ink.coverage.clear();
     for (int r = 0; r < ink.rows; ++r)
       for (int c = 0; c < ink.width; ++c) ink.coverage.push_back(bm.buffer[static_cast<ptrdiff_t>(r) * bm.pitch + c]);
@@ -138,6 +162,11 @@ TEST_F(GeneratedFonts, EveryGlyphMatchesFreeTypePixelByPixelInItsPlace) {
         if (!present[code]) continue;
         const SGlyphInk& ink = inks[code];
         const int cellWidth = font.GetChar(static_cast<uint8_t>(code)).width;
+        if (MarksRedrawn(height) && MarkedCapital(code)) {
+          // Redrawn, in a cell as wide as the face's.
+          EXPECT_EQ(cellWidth, std::max(ink.advance, std::max(0, ink.left) + ink.width)) << "code " << code;
+          continue;
+        }
         std::vector<uint8_t> expected(static_cast<size_t>(width) * pictureHeight, 0);
         int beyond = 0;
         for (int r = 0; r < ink.rows; ++r) {
@@ -169,6 +198,51 @@ TEST_F(GeneratedFonts, EveryGlyphMatchesFreeTypePixelByPixelInItsPlace) {
     }
   }
   EXPECT_GT(checked, 18 * 200);
+}
+
+// At the heights whose marks are redrawn, each marked capital as the font draws it, row by row
+// from the top: the mark, at least two rows with ink a reader sees (half the letter's strength or
+// more), then a blank row, then the letter, as tall as the rest of the capitals give or a row
+// shorter, standing on the same baseline.
+TEST_F(GeneratedFonts, CapitalMarksStandTwoRowsHighClearOfTheLetter) {
+  constexpr uint8_t kSeen = 128, kBlank = 32;
+  int checked = 0;
+  for (const char* style : {"sans", "sansbold"}) {
+    for (int height : kClearAccentHeights) {
+      const std::string name = style + std::to_string(height) + ".xbf";
+      CFont font;
+      ASSERT_EQ(font.Load(Stock(name).c_str()), 1) << name;
+      const int width = 3 * font.GetHeight() + 8;
+      // The rows of a drawn character that hold ink a reader sees, and those that hold any.
+      const auto rows = [&](uint8_t code, uint8_t least) {
+        const std::string drawn = Draw(font, code);
+        std::vector<bool> inked(static_cast<size_t>(font.GetHeight()), false);
+        for (size_t i = 0; i < drawn.size(); ++i)
+          if (static_cast<uint8_t>(drawn[i]) >= least) inked[i / width] = true;
+        return inked;
+      };
+      for (const auto& [code, base] : kMarkedCapitals) {
+        SCOPED_TRACE(name + ", code " + std::to_string(code));
+        const std::vector<bool> letter = rows(static_cast<uint8_t>(base), kBlank);
+        const std::vector<bool> seen = rows(code, kSeen), any = rows(code, kBlank);
+        const int letterTop = static_cast<int>(std::find(letter.begin(), letter.end(), true) - letter.begin());
+        const int letterFoot = static_cast<int>(letter.rend() - std::find(letter.rbegin(), letter.rend(), true)) - 1;
+        int row = static_cast<int>(std::find(any.begin(), any.end(), true) - any.begin());
+        int markRows = 0;
+        for (; row < static_cast<int>(any.size()) && any[row]; ++row) markRows += seen[row];
+        const int gap = row;
+        while (row < static_cast<int>(any.size()) && !any[row]) ++row;
+        EXPECT_LE(gap, letterTop) << "the mark ends above the plain capital's top";
+        EXPECT_GE(markRows, 2) << "rows of the mark a reader sees";
+        EXPECT_GT(row, gap) << "a blank row between the mark and the letter";
+        EXPECT_LE(row, letterTop + 1) << "the letter starts at most a row below its plain capital's top";
+        EXPECT_EQ(static_cast<int>(any.rend() - std::find(any.rbegin(), any.rend(), true)) - 1, letterFoot)
+            << "the letter on the plain capital's baseline";
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 2 * 28);
 }
 
 // With the tops of the accents whole, letters that differ only in their accent differ.
