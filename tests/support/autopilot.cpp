@@ -21,6 +21,7 @@
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "support/controlreaders.h"
+#include "support/tempdir.h"
 
 namespace {
 constexpr uint32_t kPassMs = 20;
@@ -254,6 +255,7 @@ void CAutopilot::SpendBudget() {
     std::fprintf(stderr, "frame budget: the loop went on %d passes after its budget of %d; test stopped\n",
                  kBudgetGrace, m_Budget);
     std::fflush(stderr);
+    RemoveLiveTempDirs();
     std::abort();
   }
 }

@@ -7,10 +7,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
 namespace {
+
+// Never destroyed: a folder of a static object may still go at the process's end.
+struct SLiveDirs {
+  std::mutex m_Lock;
+  std::set<std::string> m_Paths;
+};
+
+SLiveDirs& LiveDirs() {
+  static SLiveDirs* dirs = new SLiveDirs;
+  return *dirs;
+}
+
+void RemoveFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
 
 bool IsMemoryFileSystem(const char* path) {
   struct statfs fs {};
@@ -26,11 +44,22 @@ CTempDir::CTempDir(ETempPlace place) {
   std::string pattern = (root / "vorrin-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   m_Path = pattern;
+  std::lock_guard<std::mutex> hold(LiveDirs().m_Lock);
+  LiveDirs().m_Paths.insert(m_Path);
 }
 
 CTempDir::~CTempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(m_Path, ec);
+  {
+    std::lock_guard<std::mutex> hold(LiveDirs().m_Lock);
+    LiveDirs().m_Paths.erase(m_Path);
+  }
+  RemoveFolder(m_Path);
+}
+
+void RemoveLiveTempDirs() {
+  std::lock_guard<std::mutex> hold(LiveDirs().m_Lock);
+  for (const std::string& path : LiveDirs().m_Paths) RemoveFolder(path);
+  LiveDirs().m_Paths.clear();
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -25,6 +25,10 @@ class CTempDir {
   std::string m_Path;
 };
 
+// Removes every temporary folder this process still has: a test that stops its process on purpose
+// (an abort) calls it first, for nothing of such a process removes its folders otherwise.
+void RemoveLiveTempDirs();
+
 // The whole content of a file, or an empty string when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& content);

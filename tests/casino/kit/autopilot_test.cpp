@@ -4,6 +4,8 @@
 #include <gtest/gtest-spi.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include "casino/connection/messagewindow.h"
 #include "ostrel/system/clock.h"
@@ -11,6 +13,7 @@
 #include "ostrel/system/sysservices.h"
 #include "support/casinotest.h"
 #include "support/controlreaders.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -93,8 +96,13 @@ TEST_F(Kit, AHeldPassWaitsInRealTimeWithoutMovingTheClock) {
 
 using KitDeathTest = Kit;
 
-TEST_F(KitDeathTest, ALoopThatIgnoresEverythingIsStoppedAfterTheGrace) {
+TEST_F(KitDeathTest, ALoopThatIgnoresEverythingIsStoppedAfterTheGraceLeavingNoFolder) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The stopped process runs the fixture again and makes its own program folder: here.
+  CTempDir childTemp;
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string before = tmpdir ? tmpdir : "";
+  setenv("TMPDIR", childTemp.Path().c_str(), 1);
   EXPECT_DEATH(
       {
         StartClient();
@@ -102,6 +110,9 @@ TEST_F(KitDeathTest, ALoopThatIgnoresEverythingIsStoppedAfterTheGrace) {
         for (;;) xHandler();
       },
       "went on 100 passes after its budget of 20");
+  if (tmpdir) setenv("TMPDIR", before.c_str(), 1);
+  else unsetenv("TMPDIR");
+  EXPECT_TRUE(std::filesystem::is_empty(childTemp.Path()));
 }
 
 }  // namespace
