@@ -22,8 +22,12 @@ bool SetPermissionOverride(bool on) {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
-bool WriteRefused(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+// A folder refuses a new file in it; a file refuses to be opened for writing.
+bool WriteRefused(const std::string& path, bool folder) {
+  const std::string target = folder ? path + "/.write-probe" : path;
+  const int fd = open(target.c_str(), folder ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC
+                                             : O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0 && folder) unlink(target.c_str());
   if (fd >= 0) {
     close(fd);
     return false;
@@ -40,7 +44,7 @@ CReadOnlyFile::CReadOnlyFile(std::string path) : m_Path(std::move(path)) {
   if (chmod(m_Path.c_str(), m_Mode & ~static_cast<mode_t>(0222)) != 0) return;
   m_Changed = true;
   if (geteuid() == 0) m_OverrideDropped = SetPermissionOverride(false);
-  m_Made = WriteRefused(m_Path);
+  m_Made = WriteRefused(m_Path, S_ISDIR(st.st_mode));
 }
 
 CReadOnlyFile::~CReadOnlyFile() {

@@ -1,5 +1,5 @@
 // A file the test process may only read, as a player's file whose write permission was taken
-// away. The superuser's capability to override file permissions would make that ineffective, so
+// away; or a folder in which it may make no file, as a program folder a player may not write. The superuser's capability to override file permissions would make that ineffective, so
 // a process running as root leaves the capability out of its effective set meanwhile (in the
 // calling thread, where the code under test opens the file): the kernel then refuses a write to
 // it as it does to any owner without that override. Permissions and capability come back when
@@ -17,7 +17,8 @@ class CReadOnlyFile {
   CReadOnlyFile(const CReadOnlyFile&) = delete;
   CReadOnlyFile& operator=(const CReadOnlyFile&) = delete;
 
-  // True when an attempt to open the file for writing is now refused.
+  // True when an attempt to open the file for writing (to make a file in the folder) is now
+  // refused.
   bool Made() const { return m_Made; }
 
  private:

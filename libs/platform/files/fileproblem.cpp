@@ -1,0 +1,55 @@
+#include "platform/files/fileproblem.h"
+
+#include <cerrno>
+
+EFileProblem PlatformFileProblemFromErrno(int error) {
+  switch (error) {
+    case 0:
+      return EFileProblem::None;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return EFileProblem::DiskFull;
+    case EROFS:
+      return EFileProblem::ReadOnly;
+    case EACCES:
+    case EPERM:
+      return EFileProblem::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+      return EFileProblem::Missing;
+    case EIO:
+      return EFileProblem::DiskError;
+    default:
+      return EFileProblem::Other;
+  }
+}
+
+const char* PlatformFileProblemCause(EFileProblem problem) {
+  switch (problem) {
+    case EFileProblem::None:
+      return "no problem was reported";
+    case EFileProblem::DiskFull:
+      return "the disk is full";
+    case EFileProblem::ReadOnly:
+      return "the disk is read-only";
+    case EFileProblem::NoPermission:
+      return "you are not allowed to change files in its folder";
+    case EFileProblem::Damaged:
+      return "the file is damaged";
+    case EFileProblem::Missing:
+      return "the file or its folder is missing";
+    case EFileProblem::DiskError:
+      return "the disk reported an error";
+    case EFileProblem::Other:
+      break;
+  }
+  return "the system refused to write it";
+}
+
+std::string PlatformFileProblemText(const std::string& what, EFileProblem problem,
+                                    const std::string& file) {
+  std::string text = what + ": " + PlatformFileProblemCause(problem) + ".";
+  if (!file.empty()) text += "\n" + file;
+  return text;
+}

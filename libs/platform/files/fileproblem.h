@@ -1,0 +1,28 @@
+// One way to tell a player why a file of his could not be written or read: what was lost, the
+// cause in words he can act on, and the file. Every road that meets a full disk, a read-only
+// folder or a damaged file words it here, so the same problem reads the same wherever it happens.
+// None of these causes is mended by installing again, and no text made here advises it.
+#pragma once
+
+#include <string>
+
+enum class EFileProblem {
+  None,
+  DiskFull,      // no space left, or the user's quota spent
+  ReadOnly,      // the file system is mounted read-only
+  NoPermission,  // the folder or file may not be written (or read) by this user
+  Damaged,       // the file is there but its content cannot be used
+  Missing,       // the file or its folder is not there
+  DiskError,     // the disk itself reported an input/output error
+  Other
+};
+
+// The problem an errno value stands for (0 is None).
+EFileProblem PlatformFileProblemFromErrno(int error);
+// The cause as a clause: "the disk is full", "you may not write there", ...
+const char* PlatformFileProblemCause(EFileProblem problem);
+// "<what>: <cause>.\n<file>", e.g. "Your settings could not be saved: the disk is full." and the
+// file's full name on the next line. `what` is a whole clause without its full stop; an empty
+// file leaves the second line out.
+std::string PlatformFileProblemText(const std::string& what, EFileProblem problem,
+                                    const std::string& file);
