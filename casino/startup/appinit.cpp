@@ -73,7 +73,7 @@ bool TrustTheOperatorsAuthority() {
 }
 
 int32_t StartError(const char* caption, const char* text) {
-  PlatformDisplay()->ShowSystemMessage(caption, text);
+  PlatformShowMessage(caption, text);
   return 0;
 }
 

@@ -23,7 +23,8 @@ int32_t ClientMain(int32_t argc, char** argv);
 // none or a name they do not define (the start dialog then waits for the player).
 int32_t StartResourceId(const SClientCommandLine& line);
 
-// A message box of the time before the application's window exists (the desktop's own).
+// A message of a start that cannot go on, or of an end: the program's own message window
+// (PlatformShowMessage).
 void ShowEarlyMessage(const char* caption, const char* text);
 // The early end of a run that lacks its files, told in that box.
 void ShowBrokenInstallation();
