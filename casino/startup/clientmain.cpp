@@ -92,7 +92,7 @@ int32_t ClientMain(int32_t argc, char** argv) {
   }
   if (!InitApplication(argc, argv)) {
     ExitApplication();
-    return 0;
+    return ApplicationEndCode();
   }
   ShowVersions();
   uint32_t pokerCount = 0;

@@ -16,7 +16,8 @@ inline constexpr const char CLIENT_BROKEN_INSTALLATION[] =
 
 // argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
 // and when another client runs; 0 when the command line is refused, the application cannot
-// start, or a relaunch needs the program's own path and it cannot be had.
+// start, or a relaunch needs the program's own path and it cannot be had; CLIENT_EXIT_NO_AUTHORITY
+// when the operator's authority cannot be read (appinit.h).
 int32_t ClientMain(int32_t argc, char** argv);
 
 // The identifier the main resources give the command line's start resource name; 0 when it names

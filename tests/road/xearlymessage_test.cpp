@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "casino/startup/appinit.h"
 #include "casino/startup/clientmain.h"
 #include "casino/startup/singleinstance.h"
 #include "install/startup/installermain.h"
@@ -101,6 +102,18 @@ struct SBrokenStart {
 
 class XBrokenStart : public XEarlyMessage, public ::testing::WithParamInterface<SBrokenStart> {};
 
+// The main script is replaced, not written through: the folder's files are links to the build's.
+void NameAnAuthorityThatIsNotThere(CRoadXProgram& x) {
+  const std::string path = x.File("xrs/mc_main.xrs");
+  std::string script = ReadWholeFile(path);
+  const std::string item = "NETWORKMAXTIMEOUT = 2000";
+  const size_t at = script.find(item);
+  ASSERT_NE(at, std::string::npos);
+  script.insert(at + item.size(), "\n    OPERATORAUTHORITY = \"operator.pem\"");
+  fs::remove(path);
+  WriteWholeFile(path, script);
+}
+
 TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWithItsCode) {
   CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
@@ -113,7 +126,10 @@ TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWi
 INSTANTIATE_TEST_SUITE_P(
     XEarlyMessage, XBrokenStart,
     ::testing::Values(SBrokenStart{"main_script_missing", [](CRoadXProgram& x) { fs::remove(x.File("xrs/mc_main.xrs")); },
-                                   CLIENT_BROKEN_INSTALLATION, 0}),
+                                   CLIENT_BROKEN_INSTALLATION, 0},
+                      // The start-up fixes no code for this end: a failure, as a shell reads it.
+                      SBrokenStart{"authority_missing", NameAnAuthorityThatIsNotThere, CLIENT_AUTHORITY_UNREADABLE,
+                                   CLIENT_EXIT_NO_AUTHORITY}),
     [](const ::testing::TestParamInfo<SBrokenStart>& info) { return std::string(info.param.m_Name); });
 
 // A second copy of the casino or of the installer, while the first holds its lock.
