@@ -735,6 +735,45 @@ TEST_F(NodeTest, RecordTravelsAsItsExportedTextAndIsFreed) {
   server.RecvFree();
 }
 
+// The bytes of small records on the wire are fixed here, not taken from the writer: a faster
+// writer, reader or delivery must send exactly these, record after record, and read them back.
+TEST_F(NodeTest, SmallRecordsGoOutByteForByteAndReadBackWhole) {
+  SNode client(CNODE_CLIENT);
+  SNode server(CNODE_SERVER);
+  struct SCase {
+    std::function<void(CCommNode&)> build;
+    const char* wire;
+  };
+  const SCase cases[] = {
+      {[](CCommNode& n) { n.NewItem("Bet", KLONG, 1, KSTRING, "player", KEND); }, "Bet = 1, player\n"},
+      {[](CCommNode& n) { n.NewItem("Bet", KLONG, -2147483647 - 1, KSTRING, "", KEND); }, "Bet = -2147483648, \"\"\n"},
+      {[](CCommNode& n) { n.NewItem("Name", KSTRING, "two words", KULONG, 4000000000u, KBOOL, 1, KEND); }, "Name = \"two words\", 4000000000, TRUE\n"},
+      {[](CCommNode& n) { n.NewItem("Say", KSTRING, "a \"quote\", a\ttab; and {braces}=", KEND); },
+       "Say = \"a \\\"quote\\\", a\\ttab; and {braces}=\"\n"},
+      {[](CCommNode& n) {
+         n.NewItem("Seat", KLONG, 3, KEND);
+         n.NewItem("Cards", KSTRING, "AS", KSTRING, "KD", KEND);
+       },
+       "Seat = 3\nCards = AS, KD\n"},
+  };
+  // Taken as bytes, then as records whose text written again is the same; the kept buffers and
+  // blocks serve record after record.
+  for (int round = 0; round < 4; ++round)
+    for (const SCase& c : cases) {
+      ASSERT_EQ(client.SendInit(), 1);
+      c.build(client);
+      ASSERT_EQ(client.SendKCBLPacket(), 1);
+      if (round % 2 == 0) {
+        EXPECT_EQ(Take(server), std::optional<std::string>(c.wire));
+        continue;
+      }
+      ASSERT_EQ(server.RecvKCBLPacket(), 1) << c.wire;
+      EXPECT_EQ(ExportText(server.m_RecvKCBL), c.wire);
+      server.RecvKCBLFree();
+    }
+  EXPECT_FALSE(Take(server));
+}
+
 TEST_F(NodeTest, ReceivedRecordIsHeldUntilFreed) {
   SNode client(CNODE_CLIENT);
   SNode server(CNODE_SERVER);

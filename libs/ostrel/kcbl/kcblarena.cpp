@@ -38,6 +38,13 @@ void* CKCBLArena::Alloc(size_t n) {
 void CKCBLArena::Release() {
   // One block, nothing taken from it since the last release: it stays as it is.
   if (m_pBlocks && !m_pBlocks->m_pNext && m_pPos == reinterpret_cast<char*>(m_pBlocks) + kHeader) return;
+  // One block small enough to keep (a stream of small records): emptied in place.
+  if (m_pBlocks && !m_pBlocks->m_pNext && m_pBlocks->m_Size <= kKeep) {
+    m_pPos = reinterpret_cast<char*>(m_pBlocks) + kHeader;
+    m_pEnd = m_pPos + m_pBlocks->m_Size;
+    m_NextSize = m_pBlocks->m_Size * 2;
+    return;
+  }
   SBlock* keep = nullptr;
   while (SBlock* b = m_pBlocks) {
     m_pBlocks = b->m_pNext;
