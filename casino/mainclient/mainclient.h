@@ -27,6 +27,7 @@
 
 class AppFocus;
 class CBitmap;
+struct c2stovaError;
 class CChatClient;
 class CControlBase;
 class CCommNode;
@@ -608,6 +609,10 @@ class CMainClient : public CTimer {
   int32_t StepSecondPage();
   int32_t StepRealMoney();
   int32_t StepForFun();
+  // A practice database that could not be opened (practicedamaged.cpp): the question when it is
+  // damaged, else the cause told; the start screen stays.
+  int32_t OfferNewPracticeDatabase(const c2stovaError& failure);
+  int32_t StepPracticeDamaged();
   int32_t StateCloseStartScreen();
   int32_t StateCampaign();
   int32_t StateLoginDialog();

@@ -96,7 +96,10 @@ int32_t CStovaConn::Init() {
   m_pDb = CStovaDatabase::Open(STOVA_FILE_NAME, failure);
   if (m_pDb) return 1;
   Fail(failure.m_Code, "Init: %s", failure.m_Text.c_str());
-  if (!m_Errors.empty()) m_Errors.back().m_EngineCode = failure.m_EngineCode;
+  if (!m_Errors.empty()) {
+    m_Errors.back().m_EngineCode = failure.m_EngineCode;
+    m_Errors.back().m_SystemErrno = failure.m_SystemErrno;
+  }
   return 0;
 }
 

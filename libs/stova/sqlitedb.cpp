@@ -30,9 +30,10 @@ uint32_t BigEndian(const unsigned char* p, int bytes) {
   return v;
 }
 
-void SetFailure(SStovaOpenFailure& failure, int32_t code, int32_t engineCode, std::string text) {
+void SetFailure(SStovaOpenFailure& failure, int32_t code, int32_t engineCode, std::string text, int32_t systemErrno = 0) {
   failure.m_Code = code;
   failure.m_EngineCode = engineCode;
+  failure.m_SystemErrno = systemErrno;
   failure.m_Text = std::move(text);
 }
 
@@ -54,15 +55,16 @@ bool HasHotJournal(const std::string& path) {
 bool CheckHeader(const std::string& path, SStovaOpenFailure& failure) {
   uint64_t size = 0;
   if (!FileSize(path, size)) {
-    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read");
+    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read (" + std::strerror(errno) + ")", errno);
     return false;
   }
   unsigned char header[100] = {};
   FILE* f = std::fopen(path.c_str(), "rb");
+  const int openErrno = errno;
   const size_t got = f ? std::fread(header, 1, sizeof header, f) : 0;
   if (f) std::fclose(f);
   if (!f) {
-    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read");
+    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read (" + std::strerror(openErrno) + ")", openErrno);
     return false;
   }
   static const char kMagic[] = "SQLite format 3";
@@ -101,12 +103,13 @@ bool CheckHeader(const std::string& path, SStovaOpenFailure& failure) {
 bool EngineFailure(sqlite3* db, int rc, const std::string& path, const char* what, SStovaOpenFailure& failure) {
   const int code = rc & 0xFF;
   std::string text = path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  const int32_t systemErrno = db ? sqlite3_system_errno(db) : 0;
   if (code == SQLITE_NOTADB)
     SetFailure(failure, STOVA_ERR_NOT_A_DATABASE, rc, path + ": not a database (" + text.substr(path.size() + 2) + ")");
   else if (code == SQLITE_CORRUPT)
     SetFailure(failure, STOVA_ERR_NOT_A_DATABASE, rc, path + ": damaged (" + text.substr(path.size() + 2) + ")");
   else
-    SetFailure(failure, STOVA_ERR_SQLITE, rc, text);
+    SetFailure(failure, STOVA_ERR_SQLITE, rc, text, systemErrno);
   return false;
 }
 
@@ -163,7 +166,7 @@ bool CreateFile(const std::string& path, SStovaOpenFailure& failure) {
   bool placed = false;
   if (made) {
     placed = link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
-    if (!placed) SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be created (" + std::strerror(errno) + ")");
+    if (!placed) SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be created (" + std::strerror(errno) + ")", errno);
   }
   unlink(temp.c_str());
   return placed;
