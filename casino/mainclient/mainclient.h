@@ -781,6 +781,8 @@ class CMainClient : public CTimer {
   // The lobby's services' parts.
   void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
   void OnGameMenuResult(int32_t result);
+  // The installer asked for the game, and the player told what happens (gamefetch.cpp).
+  void FetchGame(int32_t gameId);
   // The command of a control of the lobby's table; 0 when the control has none.
   int32_t OnLobbyCommand(int32_t windowId, int32_t controlId);
   int32_t OnStateButton(int32_t controlId);
