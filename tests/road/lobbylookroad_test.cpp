@@ -14,6 +14,8 @@
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
+#include "support/png.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -57,6 +59,42 @@ TEST_F(LobbyLookRoad, ForFunTheCompRefundIsNotShown) {
   EXPECT_EQ(RunMain(), 1);
   ASSERT_EQ(shown.size(), 4u);
   for (const auto& [id, visible] : shown) EXPECT_FALSE(visible) << id;
+}
+
+// The info desk's card of a player who keeps his age to himself: his icon on the desk's felt, not
+// on the picture's magenta key, and his age "not shown" rather than a 0.
+TEST_F(LobbyLookRoad, TheInfoDeskCardShowsTheIconOnTheFeltAndNoAgeOfNothing) {
+  constexpr int32_t kInfoDesk = 3100, kCardIcon = 3105, kCardAge = 3107;
+  std::string age;
+  int64_t magenta = -1;
+  ToTheForFunLobby(Pilot());
+  Pilot()
+      .Click(IDD_LOBBY, IDC_LOBBY_INFODESK)
+      .Click(kInfoDesk, IDC_INFODESK_FIRSTROW)
+      .When([] { return !ControlText(kInfoDesk, kCardAge).empty(); }, [] {}, "the card")
+      .When([] { return true; }, [] {}, "the card drawn")
+      .Do(kInfoDesk,
+          [&](CDialog& desk) {
+            age = ControlText(kInfoDesk, kCardAge);
+            int32_t x = 0, y = 0, w = 0, h = 0, dx = 0, dy = 0;
+            CControlBase* icon = desk.GetCtrl(kCardIcon);
+            icon->GetPos(x, y);
+            icon->GetSize(w, h);
+            desk.GetPos(dx, dy);
+            const TRgbImage picture = ShownPicture();
+            magenta = 0;
+            for (int32_t py = dy + y; py < dy + y + h; ++py)
+              for (int32_t px = dx + x; px < dx + x + w; ++px) {
+                const uint8_t* p = &picture.rgb[(static_cast<size_t>(py) * picture.width + px) * 3];
+                magenta += p[0] > 240 && p[1] < 16 && p[2] > 240;
+              }
+          },
+          "look at the card of")
+      .Click(kInfoDesk, IDC_INFODESK_CLOSE);
+  LeaveTheLobby(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(age, "not shown");
+  EXPECT_EQ(magenta, 0) << "pixels of the icon's colour key drawn";
 }
 
 }  // namespace
