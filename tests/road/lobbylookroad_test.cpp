@@ -2,6 +2,7 @@
 // control a player uses changes what he sees, and nothing shown says what is not so.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "casino/mainclient/lobbyids.h"
 #include "forfunlobby.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/menu.h"
 #include "ostrel/dialogs/dialog.h"
+#include "road/kit/roadpicture.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
@@ -95,6 +98,33 @@ TEST_F(LobbyLookRoad, TheInfoDeskCardShowsTheIconOnTheFeltAndNoAgeOfNothing) {
   EXPECT_EQ(RunMain(), 1);
   EXPECT_EQ(age, "not shown");
   EXPECT_EQ(magenta, 0) << "pixels of the icon's colour key drawn";
+}
+
+// The regular table's game menu opened by a click, as a for-fun player has it: the five entries
+// of an installed game (no quick seat, no table of his own made), drawn over the lobby. The
+// picture is docs/lobby/gamemenu.png (kept with VORRIN_ROAD_SHOTS).
+TEST_F(LobbyLookRoad, TheGameMenuOpenedByAClickShowsTheFiveEntriesOfAnInstalledGame) {
+  constexpr int32_t kBlackjack = 1020000;
+  constexpr int32_t kDrawPasses = 3;
+  std::set<int32_t> shown;
+  int32_t drawn = 0;
+  ToTheForFunLobby(Pilot());
+  Pilot()
+      .Click(IDD_LOBBY, kBlackjack)
+      .When([&] { return IsSectionShown(IDD_LOBBY) && ++drawn > kDrawPasses; },
+            [&] {
+              auto* menu = dynamic_cast<CMenu*>(ShownSection(IDD_LOBBY)->GetCtrl(kBlackjack));
+              if (!menu || !menu->IsOpen()) return;
+              for (int32_t more = menu->FirstChild(); more; more = menu->NextChild())
+                if (!menu->IsCurrChildHidden()) shown.insert(menu->GetChild()->GetID() - kBlackjack);
+              RoadKeepShot("gamemenu.png", ShownPicture());
+            },
+            "the open menu")
+      .Click(IDD_LOBBY, kBlackjack);
+  LeaveTheLobby(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  // "Join a table", the public, reserved and private tables, and the practice tables.
+  EXPECT_EQ(shown, (std::set<int32_t>{910, 920, 921, 922, 923}));
 }
 
 }  // namespace
