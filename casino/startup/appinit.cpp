@@ -53,11 +53,10 @@ int32_t ReadScreenMode(bool& fullScreen) {
   });
 }
 
-constexpr char kAuthorityUnreadable[] =
-    "The casino's certificate authority file cannot be read. Please install the casino again.";
-
 // Whether the application named the authority the links trust (and forgets it at its exit).
 bool g_AuthorityNamed = false;
+// What the program ends with after a start that failed.
+int32_t g_EndCode = 0;
 
 // The operator's authority, where the main resources name one, becomes the only one the TLS links
 // of the casino and its modules trust; without one the trust stays as it is. False when it is
@@ -75,7 +74,7 @@ bool TrustTheOperatorsAuthority() {
 }
 
 int32_t StartError(const char* caption, const char* text) {
-  PlatformDisplay()->ShowSystemMessage(caption, text);
+  PlatformShowMessage(caption, text);
   return 0;
 }
 
@@ -107,7 +106,10 @@ void SetWindowTitle() {
 }
 }  // namespace
 
+int32_t ApplicationEndCode() { return g_EndCode; }
+
 int32_t InitApplication(int32_t, char**) {
+  g_EndCode = 0;
   SetApplicationName(" ");
   if (!xInit() || !xCommStartup(glb, sglb)) return 0;
   bool fullScreen = false;
@@ -124,7 +126,10 @@ int32_t InitApplication(int32_t, char**) {
   DeleteLeftoverTableFiles();
   std::string damaged;
   if (!LoadClientResources(&damaged)) return StartError(CLIENT_END_CAPTION, RequestOwnFileRepair(damaged).c_str());
-  if (!TrustTheOperatorsAuthority()) return StartError(CLIENT_END_CAPTION, kAuthorityUnreadable);
+  if (!TrustTheOperatorsAuthority()) {
+    g_EndCode = CLIENT_EXIT_NO_AUTHORITY;
+    return StartError(CLIENT_END_CAPTION, CLIENT_AUTHORITY_UNREADABLE);
+  }
   if (!fullScreen) ShapeWindow(GetClientSettings().m_WindowStyle);
   SetWindowTitle();
   SetupClientGraphics(GetMainResources());
