@@ -76,6 +76,17 @@ int32_t CMemberInfo::Create(TWinCallback callback) {
   return 1;
 }
 
+// The player types at once: into the first name, or the nickname where the names may not change.
+void CMemberInfo::FocusFirstField() {
+  for (int32_t id : {IDC_MEMBER_FIRSTNAME, IDC_MEMBER_NICKNAME}) {
+    CControlBase* field = m_pDialog->GetCtrl(id);
+    if (field && field->GetState() != XGUI_DISABLED && field->GetState() != XGUI_HIDDEN) {
+      m_pDialog->SetFocus(field);
+      return;
+    }
+  }
+}
+
 int32_t CMemberInfo::LoadIcons() {
   const char* file = GetMainResources()->GetResString(STR_MEMBER_ICON_SHEET);
   if (!file || !*file) return 0;

@@ -65,6 +65,7 @@ int32_t CMemberInfo::Run(CCommRemoteClient* link, CCommNode* infoNode, CUserProc
     DrawIcon();
   }
   SetControlStates(0, 0);
+  FocusFirstField();
   for (;;) {
     xHandler();
     if (m_pLocal) m_pLocal->Ticker();

@@ -140,6 +140,7 @@ class CMemberInfo : public IPlayerProtectionObserver {
   // memberform.cpp
   int32_t ReadOptions();
   int32_t LoadIcons();
+  void FocusFirstField();
   void FillCountries();
   void SelectCountry(const std::string& iso);
   void DrawIcon();

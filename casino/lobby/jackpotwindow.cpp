@@ -346,7 +346,11 @@ void JackpotWindow::Callback(int32_t event, int32_t windowId, int32_t controlId,
 void JackpotWindow::OnControl(int32_t event, int32_t windowId, int32_t controlId) {
   if (windowId == JACKPOT_HEADER && controlId == JACKPOT_FOLD) {
     if (event == GUIMSG_CHECKED) Fold(1);
-    if (event == GUIMSG_UNCHECKED) Fold(0);
+    // The player's tick outweighs the option that opened the list at the start.
+    if (event == GUIMSG_UNCHECKED) {
+      m_Forced = 0;
+      Fold(0);
+    }
   } else if (windowId == JACKPOT_LIST) {
     // A held arrow scrolls every frame; a plain click is one step.
     const bool step = event == GUIMSG_HELD || event == GUIMSG_COMMAND;

@@ -46,7 +46,10 @@ int32_t CUserProcessNode::Init(uint32_t, uint32_t nodeId) {
       m_pDatabase->Connect(USERPROC_DATA_SOURCE, USERPROC_DB_USER, USERPROC_DB_PASSWORD, USERPROC_DB_NAME))
     return 1;
   c2stovaError error;
-  while (m_pDatabase->GetLastStovaError(error)) xprintf("CUserProcessNode::Init: %s", error.GetText());
+  for (bool first = true; m_pDatabase->GetLastStovaError(error); first = false) {
+    if (first) m_OpenFailure = error;
+    xprintf("CUserProcessNode::Init: %s", error.GetText());
+  }
   return 0;
 }
 

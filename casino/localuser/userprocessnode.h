@@ -65,6 +65,8 @@ class CUserProcessNode {
   int32_t GetMode() const { return m_nMode; }
   uint32_t GetUserId() const { return m_nUserId; }
   int32_t DatabaseFileExisted() const { return m_bDatabaseExisted; }
+  // Why Init could not open the database (code none when it opened or was not tried).
+  const c2stovaError& GetOpenFailure() const { return m_OpenFailure; }
   CCommNode* GetNode() const { return m_pNode; }
   CUserDatabase* GetDatabase() const { return m_pDatabase; }
 
@@ -122,4 +124,5 @@ class CUserProcessNode {
   int32_t m_nForFunCash;
   TStovaMoney m_MinForFunCash;
   int32_t m_bDatabaseExisted;
+  c2stovaError m_OpenFailure;
 };

@@ -58,6 +58,9 @@ inline constexpr int32_t STR_LEAVING_PAGE = 10059;
 // A file the lobby opens once it is built for real money.
 inline constexpr int32_t STR_START_FILE = 10060;
 inline constexpr const char* STR_PREEXIT_TIMEOUT = "STR_PREEXIT_TIMEOUT";
+// The question over the start screen when the practice database is damaged.
+inline constexpr int32_t IDD_PRACTICE_DAMAGED = 4090;
+inline constexpr int32_t IDC_PRACTICE_NOTE = 4092;
 // Answers of the lobby's modal dialogs (m_nDialogResult).
 inline constexpr int32_t LOBBY_DIALOG_OPEN = 0;
 inline constexpr int32_t LOBBY_DIALOG_YES = 1;

@@ -72,6 +72,8 @@ enum EStartupStep : int32_t {
   // The start-up road leaves step 8 behind, so a return to MC_STARTUP ends the program.
   MC_STEP_DONE = 8,
   MC_STEP_QUIT = 9,
+  // Play for fun waits for the answer to the damaged practice database's question.
+  MC_STEP_PRACTICEDAMAGED = 10,
 };
 
 // m_nMoneyMode outside a game.

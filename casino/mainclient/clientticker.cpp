@@ -209,6 +209,8 @@ int32_t CMainClient::StateStartup() {
       return StepForFun();
     case MC_STEP_SECONDPAGE:
       return StepSecondPage();
+    case MC_STEP_PRACTICEDAMAGED:
+      return StepPracticeDamaged();
     case MC_STEP_DONE:
     case MC_STEP_QUIT:
       return 0;

@@ -46,8 +46,14 @@ int32_t CMainClient::StepForFun() {
   if (!m_pLocalUserProcess) return 0;
   m_pLocalUserProcess->SetForFunCash(static_cast<int32_t>(cash.m_Cash));
   m_pLocalUserProcess->SetMinForFunCash(cash.m_Minimum);
-  // A database that cannot be opened ends the program; its error texts went to the diagnostics.
-  if (!m_pLocalUserProcess->Init(kLocalProcessId, kLocalNodeId)) return 0;
+  if (!m_pLocalUserProcess->Init(kLocalProcessId, kLocalNodeId)) {
+    const c2stovaError failure = m_pLocalUserProcess->GetOpenFailure();
+    delete m_pLocalUserProcess;
+    m_pLocalUserProcess = nullptr;
+    // Without a word from the database the node itself failed: nothing for the player to mend.
+    if (failure.m_Code == STOVA_ERR_NONE) return 0;
+    return OfferNewPracticeDatabase(failure);
+  }
   m_pInfoNode = MakeClientInfoNode(kLocalNodeId, m_bLog);
   if (!m_pInfoNode) return 0;
   m_nStartupStep = MC_STEP_DONE;

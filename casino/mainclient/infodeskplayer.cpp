@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "casino/account/memberrules.h"
 #include "casino/lobby/playericoncut.h"
 #include "casino/mainclient/controltext.h"
 #include "casino/mainclient/lobbyids.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int32_t kTableIdsPerGame = 1000;
 constexpr const char* kHideDenomination = "HIDEDENOMINATION";
 constexpr const char* kPractice = "Practice";
+constexpr const char* kAgeNotShown = "not shown";
 
 int32_t GameOfTable(int32_t tableId) { return tableId - tableId % kTableIdsPerGame; }
 
@@ -76,12 +78,12 @@ int32_t CMainClient::FormatGameLimits(int32_t gameId, int32_t betLimit, int32_t 
 void CMainClient::FillInfoDeskPlayer() {
   if (!m_pInfoDesk) return;
   const SPlayerInfo& info = m_DeskPlayer.m_Info;
-  char number[16];
-  std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(static_cast<uint32_t>(info.m_AgeShown)));
+  // A player who keeps his age to himself has none to show; the form's rule says which ages are.
+  const std::string age = xShownAgeText(info.m_AgeShown);
   char country[COUNTRY_NAME_SIZE] = {};
   CCountryList::GetCountryName(info.m_Country, country);
   xSetControlText(m_pInfoDesk.get(), IDC_DESK_PLAYERNAME, info.m_Name);
-  xSetControlText(m_pInfoDesk.get(), IDC_DESK_PLAYERAGE, number);
+  xSetControlText(m_pInfoDesk.get(), IDC_DESK_PLAYERAGE, age.empty() ? kAgeNotShown : age.c_str());
   xSetControlText(m_pInfoDesk.get(), IDC_DESK_PLAYERCOUNTRY, country);
   xSetControlText(m_pInfoDesk.get(), IDC_DESK_PLAYERTEXT, info.m_Text);
   DrawPlayerIcon(info.m_Gender, info.m_Icon);

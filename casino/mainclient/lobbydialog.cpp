@@ -81,7 +81,7 @@ void CMainClient::OnGameMenuResult(int32_t result) {
       break;
     case GAMEMENU_INSTALL:
     case GAMEMENU_UPDATE:
-      if (m_nState == MC_LOBBY && m_pInstallerLink) m_pInstallerLink->RequestInstallById(menu.GetGameBase());
+      FetchGame(menu.GetGameBase());
       break;
     default:
       break;
@@ -208,7 +208,7 @@ int32_t CMainClient::OnLobbyCommand(int32_t windowId, int32_t controlId) {
       break;
     case IDC_LOBBY_INSTALLGAME:
     case IDC_LOBBY_INSTALLGAME2:
-      if (m_nState == MC_LOBBY && m_pInstallerLink) m_pInstallerLink->RequestInstallById(m_nGameId);
+      FetchGame(m_nGameId);
       break;
     case IDC_LOBBY_MINIMISE:
       MinimiseClient();

@@ -92,6 +92,8 @@ inline constexpr int32_t IDC_LOBBY_NEWS = 227;
 // The comp refund: amount and count.
 inline constexpr int32_t IDC_LOBBY_REFUND_AMOUNT = 250;
 inline constexpr int32_t IDC_LOBBY_REFUND_COUNT = 251;
+inline constexpr int32_t IDC_LOBBY_REFUND_LABEL = 252;
+inline constexpr int32_t IDC_LOBBY_ROUNDS_LABEL = 253;
 // Slide show n stands on control 270 + n.
 inline constexpr int32_t IDC_LOBBY_FIRST_SLIDESHOW = 270;
 

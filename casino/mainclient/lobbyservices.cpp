@@ -9,6 +9,7 @@
 #include "casino/startup/clientresources.h"
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
+#include "common/widgets/browserfailure.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/blit.h"
 #include "ostrel/kcbl/kcbltags.h"
@@ -99,7 +100,7 @@ void CMainClient::OpenWebPage(const char* address) {
 }
 
 void CMainClient::ShowBrowserFailure(const char* address) {
-  const std::string text = std::string(GetMainString(STR_BROWSER_FAILED, "")) + " " + address;
+  const std::string text = xBrowserFailureText(GetMainString(STR_BROWSER_FAILED, ""), address);
   MessageWindow window(m_pSamples ? m_pSamples->FindSample(LOBBYSOUND_CLICK) : nullptr);
   window.Show(text.c_str(), MESSAGEWINDOW_PLAIN, kBrowserCaption);
 }

@@ -111,6 +111,9 @@ void CMainClient::SetLobbyButtonStates() {
   }
   SetLobbyControlState(IDC_LOBBY_PLAYREAL, real ? XGUI_HIDDEN : XGUI_RELEASED);
   if (!real) ShowNoCompRefund();
+  // The refund counts real-money rounds: for fun it would stand at nothing for ever.
+  for (int32_t id : {IDC_LOBBY_REFUND_LABEL, IDC_LOBBY_REFUND_AMOUNT, IDC_LOBBY_ROUNDS_LABEL, IDC_LOBBY_REFUND_COUNT})
+    if (!real) SetLobbyControlState(id, XGUI_HIDDEN);
 }
 
 // A script without the control gives a lobby without it.

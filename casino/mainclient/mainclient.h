@@ -27,6 +27,7 @@
 
 class AppFocus;
 class CBitmap;
+struct c2stovaError;
 class CChatClient;
 class CControlBase;
 class CCommNode;
@@ -608,6 +609,10 @@ class CMainClient : public CTimer {
   int32_t StepSecondPage();
   int32_t StepRealMoney();
   int32_t StepForFun();
+  // A practice database that could not be opened (practicedamaged.cpp): the question when it is
+  // damaged, else the cause told; the start screen stays.
+  int32_t OfferNewPracticeDatabase(const c2stovaError& failure);
+  int32_t StepPracticeDamaged();
   int32_t StateCloseStartScreen();
   int32_t StateCampaign();
   int32_t StateLoginDialog();
@@ -776,6 +781,8 @@ class CMainClient : public CTimer {
   // The lobby's services' parts.
   void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
   void OnGameMenuResult(int32_t result);
+  // The installer asked for the game, and the player told what happens (gamefetch.cpp).
+  void FetchGame(int32_t gameId);
   // The command of a control of the lobby's table; 0 when the control has none.
   int32_t OnLobbyCommand(int32_t windowId, int32_t controlId);
   int32_t OnStateButton(int32_t controlId);

@@ -1,11 +1,13 @@
 #include "casino/startup/appinit.h"
 
 #include <functional>
+#include <string>
 
 #include "casino/startup/clientgraphics.h"
 #include "casino/startup/clientmain.h"
 #include "casino/startup/clientresources.h"
 #include "casino/startup/leftovertables.h"
+#include "casino/startup/ownfilerepair.h"
 #include "casino/startup/relaunch.h"
 #include "casino/startup/screenmode.h"
 #include "common/options/optionids.h"
@@ -122,7 +124,8 @@ int32_t InitApplication(int32_t, char**) {
                       : StartError("Error: Minimum resolution", "Desktop display area is to small!");
   }
   DeleteLeftoverTableFiles();
-  if (!LoadClientResources()) return StartError(CLIENT_END_CAPTION, CLIENT_BROKEN_INSTALLATION);
+  std::string damaged;
+  if (!LoadClientResources(&damaged)) return StartError(CLIENT_END_CAPTION, RequestOwnFileRepair(damaged).c_str());
   if (!TrustTheOperatorsAuthority()) {
     g_EndCode = CLIENT_EXIT_NO_AUTHORITY;
     return StartError(CLIENT_END_CAPTION, CLIENT_AUTHORITY_UNREADABLE);

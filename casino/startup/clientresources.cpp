@@ -54,16 +54,18 @@ std::string GetCommonString(int32_t id) {
   return out;
 }
 
-int32_t LoadClientResources() {
+int32_t LoadClientResources(std::string* failedFile) {
   FreeClientResources();
   auto base = std::make_unique<CResData>();
   if (!xLoadBaseResData(base.get(), ".")) {
     xprintf("LoadClientResources: the base pack %s could not be loaded", XRES_BASE_SCRIPT);
+    if (failedFile) *failedFile = XRES_BASE_SCRIPT;
     return 0;
   }
   auto main = std::make_unique<CResData>();
   if (!main->Load(MAIN_RESOURCES_FILE)) {
     xprintf("LoadClientResources: %s could not be loaded", MAIN_RESOURCES_FILE);
+    if (failedFile) *failedFile = MAIN_RESOURCES_FILE;
     base->Free();
     return 0;
   }

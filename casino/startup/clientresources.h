@@ -39,8 +39,8 @@ const SClientSettings& GetClientSettings();
 std::string GetCommonString(int32_t id);
 
 // The base pack of the working folder, then the main resources and their settings; 1, or 0 with
-// nothing kept when either cannot be loaded.
-int32_t LoadClientResources();
+// nothing kept when either cannot be loaded, and the file that could not be in failedFile.
+int32_t LoadClientResources(std::string* failedFile = nullptr);
 void FreeClientResources();
 
 // The bitmap of the resources whose name is a define of that id (ids of controls and pictures

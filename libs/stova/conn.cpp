@@ -6,6 +6,7 @@
 #include "ostrel/system/versions.h"
 #include "stova/connimpl.h"
 #include "stova/fieldtext.h"
+#include "stova/moneytext.h"
 #include "stova/stovaconn.h"
 
 namespace {
@@ -24,10 +25,7 @@ SStovaMoneyText::SStovaMoneyText(const TStovaMoney& value) : m_Text{} {
 }
 
 bool StovaReadMoney(const CStovaQuery& query, int column, TStovaMoney& value) {
-  // Column texts end in a zero byte; one inside, or a text longer than any amount, is no money.
-  const std::string_view text = query.Text(column);
-  if (text.empty() || text.size() > 48 || strlen(text.data()) != text.size()) return false;
-  return TStovaMoney::Translate(text.data(), value) == 1;
+  return StovaMoneyFromText(query.Text(column), value);
 }
 
 CStovaTransaction::CStovaTransaction(CStovaDatabase& db, bool insideCallerTransaction)
@@ -98,7 +96,10 @@ int32_t CStovaConn::Init() {
   m_pDb = CStovaDatabase::Open(STOVA_FILE_NAME, failure);
   if (m_pDb) return 1;
   Fail(failure.m_Code, "Init: %s", failure.m_Text.c_str());
-  if (!m_Errors.empty()) m_Errors.back().m_EngineCode = failure.m_EngineCode;
+  if (!m_Errors.empty()) {
+    m_Errors.back().m_EngineCode = failure.m_EngineCode;
+    m_Errors.back().m_SystemErrno = failure.m_SystemErrno;
+  }
   return 0;
 }
 

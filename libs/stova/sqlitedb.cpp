@@ -8,12 +8,16 @@
 #include <cstring>
 
 #include "platform/files/resolver.h"
+#include "stova/moneytext.h"
 #include "stova/schema.h"
 
 namespace {
 // Every connection waits this long for another connection's lock before a call fails. Calls
 // hold their locks only while they run, so a wait this long means a stuck peer.
 constexpr int kBusyTimeoutMs = 5000;
+
+// Files up to this size get the whole check at open (see CheckPages).
+constexpr uint64_t kWholeCheckBytes = 16u << 20;
 
 // A rollback journal, not WAL: the file alone must hold every committed change, since the
 // client packs it by itself. Full sync: a booking is on disk when its call returns.
@@ -26,9 +30,10 @@ uint32_t BigEndian(const unsigned char* p, int bytes) {
   return v;
 }
 
-void SetFailure(SStovaOpenFailure& failure, int32_t code, int32_t engineCode, std::string text) {
+void SetFailure(SStovaOpenFailure& failure, int32_t code, int32_t engineCode, std::string text, int32_t systemErrno = 0) {
   failure.m_Code = code;
   failure.m_EngineCode = engineCode;
+  failure.m_SystemErrno = systemErrno;
   failure.m_Text = std::move(text);
 }
 
@@ -50,15 +55,16 @@ bool HasHotJournal(const std::string& path) {
 bool CheckHeader(const std::string& path, SStovaOpenFailure& failure) {
   uint64_t size = 0;
   if (!FileSize(path, size)) {
-    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read");
+    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read (" + std::strerror(errno) + ")", errno);
     return false;
   }
   unsigned char header[100] = {};
   FILE* f = std::fopen(path.c_str(), "rb");
+  const int openErrno = errno;
   const size_t got = f ? std::fread(header, 1, sizeof header, f) : 0;
   if (f) std::fclose(f);
   if (!f) {
-    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read");
+    SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read (" + std::strerror(openErrno) + ")", openErrno);
     return false;
   }
   static const char kMagic[] = "SQLite format 3";
@@ -97,12 +103,13 @@ bool CheckHeader(const std::string& path, SStovaOpenFailure& failure) {
 bool EngineFailure(sqlite3* db, int rc, const std::string& path, const char* what, SStovaOpenFailure& failure) {
   const int code = rc & 0xFF;
   std::string text = path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  const int32_t systemErrno = db ? sqlite3_system_errno(db) : 0;
   if (code == SQLITE_NOTADB)
     SetFailure(failure, STOVA_ERR_NOT_A_DATABASE, rc, path + ": not a database (" + text.substr(path.size() + 2) + ")");
   else if (code == SQLITE_CORRUPT)
     SetFailure(failure, STOVA_ERR_NOT_A_DATABASE, rc, path + ": damaged (" + text.substr(path.size() + 2) + ")");
   else
-    SetFailure(failure, STOVA_ERR_SQLITE, rc, text);
+    SetFailure(failure, STOVA_ERR_SQLITE, rc, text, systemErrno);
   return false;
 }
 
@@ -159,10 +166,68 @@ bool CreateFile(const std::string& path, SStovaOpenFailure& failure) {
   bool placed = false;
   if (made) {
     placed = link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
-    if (!placed) SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be created (" + std::strerror(errno) + ")");
+    if (!placed) SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be created (" + std::strerror(errno) + ")", errno);
   }
   unlink(temp.c_str());
   return placed;
+}
+
+// The whole check (every index against its table) where the file is small enough for it to take
+// a moment; beyond that the check of the pages alone, which a page of another file can pass.
+bool CheckPages(sqlite3* db, const std::string& path, SStovaOpenFailure& failure) {
+  uint64_t size = 0;
+  const bool whole = FileSize(path, size) && size <= kWholeCheckBytes;
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(db, whole ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1, &check, nullptr);
+  std::string verdict;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(check, 0);
+    verdict = text ? reinterpret_cast<const char*>(text) : "";
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_OK) return EngineFailure(db, rc, path, "cannot be checked", failure);
+  if (verdict == "ok") return true;
+  SetFailure(failure, STOVA_ERR_NOT_A_DATABASE, SQLITE_CORRUPT, path + ": damaged (" + verdict + ")");
+  return false;
+}
+
+// Every money text the library reads later (balances, loss limits) must be money now: a balance
+// that does not read would fail each login, long after the open said the file was good. These
+// tables hold a row per member, so the walk is short.
+bool CheckMoneyTexts(sqlite3* db, const std::string& path, SStovaOpenFailure& failure) {
+  static const char* const kMoneyColumns[][2] = {
+      {"users", "cash"},
+      {"protection", "loss_per_day"},
+      {"protection", "loss_per_week"},
+      {"protection", "loss_per_month"},
+      {"protection", "loss_this_day"},
+      {"protection", "loss_this_week"},
+      {"protection", "loss_this_month"},
+  };
+  for (const auto& [table, column] : kMoneyColumns) {
+    const std::string sql = std::string("SELECT rowid, ") + column + " FROM " + table;
+    sqlite3_stmt* walk = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &walk, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(walk)) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(walk, 1);
+      const std::string_view value(text ? reinterpret_cast<const char*>(text) : "",
+                                   static_cast<size_t>(sqlite3_column_bytes(walk, 1)));
+      TStovaMoney money;
+      if (StovaMoneyFromText(value, money)) {
+        rc = SQLITE_OK;
+        continue;
+      }
+      const std::string row = std::to_string(sqlite3_column_int64(walk, 0));
+      sqlite3_finalize(walk);
+      SetFailure(failure, STOVA_ERR_DAMAGED_VALUE, 0,
+                 path + ": damaged (" + table + " row " + row + ": the " + column + " is not money)");
+      return false;
+    }
+    sqlite3_finalize(walk);
+    if (rc != SQLITE_DONE) return EngineFailure(db, rc, path, "cannot be checked", failure);
+  }
+  return true;
 }
 
 // Checks what an existing file holds and brings an empty database up to the schema.
@@ -176,21 +241,8 @@ bool CheckContent(sqlite3* db, const std::string& path, SStovaOpenFailure& failu
                    std::to_string(STOVA_SCHEMA_VERSION) + ")");
     return false;
   }
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-  std::string verdict;
-  if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(check, 0);
-    verdict = text ? reinterpret_cast<const char*>(text) : "";
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(check);
-  if (rc != SQLITE_OK) return EngineFailure(db, rc, path, "cannot be checked", failure);
-  if (verdict != "ok") {
-    SetFailure(failure, STOVA_ERR_NOT_A_DATABASE, SQLITE_CORRUPT, path + ": damaged (" + verdict + ")");
-    return false;
-  }
-  if (version == STOVA_SCHEMA_VERSION) return true;
+  if (!CheckPages(db, path, failure)) return false;
+  if (version == STOVA_SCHEMA_VERSION) return CheckMoneyTexts(db, path, failure);
   int64_t objects = 0;
   rc = SingleInt(db, "SELECT COUNT(*) FROM sqlite_schema", objects);
   if (rc != SQLITE_OK) return EngineFailure(db, rc, path, "cannot be read", failure);

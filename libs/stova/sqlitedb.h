@@ -15,6 +15,7 @@
 struct SStovaOpenFailure {
   int32_t m_Code = STOVA_ERR_NONE;  // EStovaError
   int32_t m_EngineCode = 0;
+  int32_t m_SystemErrno = 0;
   std::string m_Text;
 };
 

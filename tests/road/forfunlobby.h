@@ -9,12 +9,17 @@
 #include "support/casino/memberformfill.h"
 #include "support/controlreaders.h"
 
-inline void ToTheForFunLobby(CAutopilot& pilot) {
-  pilot.Click(4000, IDB_FORFUN);
+// The member form of a first start filled in and its OK, up to the lobby with its balance.
+inline void ThroughTheFormToTheLobby(CAutopilot& pilot) {
   FillMemberForm(pilot);
   pilot.Click(IDD_MEMBERINFO, IDC_MEMBER_OK)
       .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
             "the for-fun lobby");
+}
+
+inline void ToTheForFunLobby(CAutopilot& pilot) {
+  pilot.Click(4000, IDB_FORFUN);
+  ThroughTheFormToTheLobby(pilot);
 }
 
 // The lobby's close box and the confirmation's yes.

@@ -68,6 +68,21 @@ TEST_F(MemberFormRoad, AFieldLeftEmptyIsNamedOverTheFormAndTheKeyboardWorksAfter
   EXPECT_EQ(m_States.back(), MC_USERQUIT);
 }
 
+// The form opens ready for the keyboard: what the player types before any click lands in the
+// first name.
+TEST_F(MemberFormRoad, TheFormOpensWithTheFirstNameTakingKeys) {
+  std::string first;
+  Pilot()
+      .Click(kStartScreen, kPlayForFun)
+      .When([] { return IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the form")
+      .Type(IDD_MEMBERINFO, "Vera")
+      .Do(IDD_MEMBERINFO, [&](CDialog&) { first = ControlText(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME); },
+          "read the first name of")
+      .Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
+  RunMain();
+  EXPECT_EQ(first, "Vera");
+}
+
 // For fun nothing is sent to the address: the heading says what the details are for, and the age
 // follows the birth date as it is typed and chosen (17 May 1980).
 TEST_F(MemberFormRoad, ForFunTheHeadingSpeaksOfTheNicknameAndTheAgeFollowsTheBirthDate) {

@@ -1,7 +1,7 @@
 // The roads that open a web page, as a player takes them: the lobby's "Help" opens the casino's
 // own help page of the install folder; where no browser can start (no opener at all, or an opener
 // that starts and finds none) the player is told so in the same box as the start screen's "About
-// the casino", never left with nothing.
+// the casino", never left with nothing, in the words the tables use too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,9 +58,10 @@ class WebPageRoad : public CRoadTest {
     ReadTheBox();
     LeaveTheLobby(Pilot());
     EXPECT_EQ(RunMain(), 1);
-    const std::string help = (fs::path(m_Folder.Path()) / "help/casino.html").string();
+    // A web address is named; the casino's own page is named by what it is, not by a path of the
+    // program folder.
     EXPECT_EQ(m_Boxes, (std::vector<std::string>{"No web browser could be started to open https://www.vorrin.example/about/",
-                                                 "No web browser could be started to open " + help}));
+                                                 "No web browser could be started to open the casino's help pages."}));
     EXPECT_EQ(m_Captions, (std::vector<std::string>{"Failed to find browser", "Failed to find browser"}));
   }
 

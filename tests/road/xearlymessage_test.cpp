@@ -114,6 +114,15 @@ void NameAnAuthorityThatIsNotThere(CRoadXProgram& x) {
   WriteWholeFile(path, script);
 }
 
+// The main script gone; the installer the start then runs to fetch it again stands in as a program
+// that ends at once, so that no window of its own covers the message.
+void LoseTheMainScript(CRoadXProgram& x) {
+  fs::remove(x.File("xrs/mc_main.xrs"));
+  fs::remove(x.File("install"));
+  WriteWholeFile(x.File("install"), "#!/bin/sh\nexit 0\n");
+  fs::permissions(x.File("install"), fs::perms::owner_all);
+}
+
 TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWithItsCode) {
   CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
@@ -125,8 +134,11 @@ TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWi
 
 INSTANTIATE_TEST_SUITE_P(
     XEarlyMessage, XBrokenStart,
-    ::testing::Values(SBrokenStart{"main_script_missing", [](CRoadXProgram& x) { fs::remove(x.File("xrs/mc_main.xrs")); },
-                                   CLIENT_BROKEN_INSTALLATION, 0},
+    ::testing::Values(SBrokenStart{"main_script_missing", LoseTheMainScript,
+                                   "The casino cannot start: its file \"xrs/mc_main.xrs\" is damaged or missing.\n"
+                                   "A repair is being fetched: the installer has started and brings the casino's files "
+                                   "back. Start the casino again when it has finished.",
+                                   0},
                       // The start-up fixes no code for this end: a failure, as a shell reads it.
                       SBrokenStart{"authority_missing", NameAnAuthorityThatIsNotThere, CLIENT_AUTHORITY_UNREADABLE,
                                    CLIENT_EXIT_NO_AUTHORITY}),

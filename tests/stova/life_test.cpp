@@ -6,6 +6,7 @@
 
 #include "ostrel/system/debug.h"
 #include "stovafixture.h"
+#include "support/pyoracle.h"
 
 namespace {
 // A database file made by SQLite itself, with the given statements.
@@ -14,6 +15,12 @@ void MakeSqliteFile(const std::string& path, const char* sql) {
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
+}
+
+// The file damaged by the committed tool, with Python's own sqlite3 where SQL is needed.
+void Damage(const std::string& path, const std::string& damage, const std::string& argument = "") {
+  EXPECT_EQ(RunPythonTool("stova_damage.py", path + "\n" + damage + "\n" + argument),
+            std::vector<std::string>{"damaged"});
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -172,6 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string d = v;
                    for (size_t i = 8192; i < d.size(); ++i) d[i] = static_cast<char>(i * 7 + 3);
                    WriteWholeFile(p, d);
+                 }},
+        SBadFile{"ForeignUsersPage", STOVA_ERR_NOT_A_DATABASE, "damaged",
+                 [](const std::string& p, const std::string&) { Damage(p, "foreign-users-page"); }},
+        SBadFile{"CashNotMoney", STOVA_ERR_DAMAGED_VALUE, "the cash is not money",
+                 [](const std::string& p, const std::string&) { Damage(p, "sql", "UPDATE users SET cash = 'five thousand';"); }},
+        SBadFile{"CashEmpty", STOVA_ERR_DAMAGED_VALUE, "the cash is not money",
+                 [](const std::string& p, const std::string&) { Damage(p, "sql", "UPDATE users SET cash = '';"); }},
+        SBadFile{"LossLimitNotMoney", STOVA_ERR_DAMAGED_VALUE, "the loss_per_week is not money",
+                 [](const std::string& p, const std::string&) {
+                   Damage(p, "sql", "INSERT INTO protection (user_id, loss_per_week) VALUES (1, '1e400');");
                  }},
         SBadFile{"NewerSchema", STOVA_ERR_NEWER_SCHEMA, "newer",
                  [](const std::string& p, const std::string&) {

@@ -6,6 +6,7 @@
 
 #include "common/chat/chatclient.h"
 #include "common/options/optionsdlg.h"
+#include "common/widgets/browserfailure.h"
 #include "common/widgets/panel.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/controls/controlbase.h"
@@ -259,8 +260,7 @@ int32_t CPanel::ShowHelp(const char* url) {
   if (!url) return 0;
   if (xShowURL(url)) return 1;
   if (m_pTable) {
-    const char* why = m_pTable->GetHelpErrText();
-    const std::string text = std::string(why ? why : "") + url;
+    const std::string text = xBrowserFailureText(m_pTable->GetHelpErrText(), url);
     m_pTable->ShowServerMsg("Failed to find browser", text.c_str(), 0, "NONE:", nullptr, nullptr);
   }
   return 0;

@@ -220,6 +220,7 @@ void CKCBL::Free() {
   m_pCurChunk = &m_Top;
   m_ChunkStack.clear();
   m_HasData = 0;
+  m_EndedInsideChunk = 0;
 }
 
 int32_t CKCBL::Import(const char* text, int32_t length) {
@@ -271,6 +272,7 @@ int32_t CKCBL::Import(const char* text, int32_t length) {
     }
   } while (!reader.AtEnd());
   work.Trim();
+  m_EndedInsideChunk = chunk != &m_Top ? 1 : 0;
 
   m_pCurChunk = &m_Top;
   FirstItem();

@@ -67,6 +67,9 @@ class CKCBL {
   // Whole text. Import reads length bytes or up to a NUL, whichever comes first; a negative
   // length reads up to the NUL.
   int32_t Import(const char* text, int32_t length);
+  // 1 when the last Import's text ended with a chunk still open: a text cut short, which a
+  // packet may be but a file of its own should not.
+  int32_t EndedInsideChunk() const { return m_EndedInsideChunk; }
   // Writes the text and its NUL into buffer, never at or beyond buffer + size; with measureOnly
   // or a null buffer only measures. *length gets the text's length; -1 on failure. No data (or
   // size 0) gives an empty text of length 1.
@@ -171,6 +174,7 @@ class CKCBL {
   TKCBLChunk* m_pCurChunk;
   std::vector<TKCBLChunk*> m_ChunkStack;
   int32_t m_HasData = 0;
+  int32_t m_EndedInsideChunk = 0;
   int32_t m_MaxLineLength = KCBL_DEFAULT_LINE_LENGTH;
   int32_t m_RestartMode = 1;
   char m_FloatFormat[8];

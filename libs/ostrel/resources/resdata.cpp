@@ -147,6 +147,13 @@ int32_t CResData::LoadImage(const uint8_t* data, uint32_t size) {
 int32_t CResData::Import(const char* text, int32_t length) {
   FreeLists();
   if (!text || !CKCBL::Import(text, length)) return 0;
+  // A script is written whole: one that ends inside a section was cut short, and what it would
+  // lack (windows, strings) would only fail later, far from the cause.
+  if (EndedInsideChunk()) {
+    xprintf("CResData::Import: the script ends inside a section: it is cut short");
+    Free();
+    return 0;
+  }
   AddBuiltInColors();
   SetupSections();
   return 1;

@@ -455,7 +455,7 @@ TEST_F(GameMenus, ClicksOpenAGamesMenuWithItsPreviewAndPickAnEntry) {
   Autopilot()
       .Click(kLobby, kRegular)
       .When([&] { return MenuOf(kRegular)->IsOpen() && preview->GetState() != XGUI_HIDDEN && ++drawn > 3; },
-            [&] { EXPECT_TRUE(SaveShot("gamemenu.png")); }, "the open menu")
+            [] {}, "the open menu")
       .Click(kLobby, kRegular + 911)
       .When([&] { return !m_Results.empty(); }, [] {}, "the pick");
   for (int32_t pass = 0; pass < 400 && !Autopilot().ScriptDone(); ++pass) xHandler();

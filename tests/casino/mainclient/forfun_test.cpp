@@ -101,12 +101,14 @@ TEST_F(ForFun, TheMainScriptsCashAndMinimumReachTheProcess) {
   EXPECT_EQ(balance[0], "700.00");
 }
 
-TEST_F(ForFun, ADamagedDatabaseEndsTheProgramAndStaysByteForByte) {
+// The program goes on to ask the player what to do with the file (the road suite answers it); until
+// then the file stays as it was, and neither process nor node is made over it.
+TEST_F(ForFun, ADamagedDatabaseWaitsForThePlayersAnswerAndStaysByteForByte) {
   const std::string damaged = std::string("SQLite format 3") + std::string(1, '\0') + std::string(300, '\x5A');
   m_Folder.Write("c2user.stova", damaged);
-  EXPECT_EQ(PressPlayForFun(), 0);
-  EXPECT_NE(m_pClient->m_pLocalUserProcess, nullptr);  // the end came from the process's start
-  EXPECT_EQ(m_pClient->m_nStartupStep, MC_STEP_FORFUN);
+  EXPECT_EQ(PressPlayForFun(), 1);
+  EXPECT_EQ(m_pClient->m_pLocalUserProcess, nullptr);
+  EXPECT_EQ(m_pClient->m_nStartupStep, MC_STEP_PRACTICEDAMAGED);
   EXPECT_EQ(ReadWholeFile(m_Folder.File("c2user.stova")), damaged);
   EXPECT_EQ(m_pClient->GetInfoNode(), nullptr);
 }

@@ -848,6 +848,11 @@ TEST_F(CPanelTest, HelpPagesOpenInTheBrowserOrSayWhyNot) {
   EXPECT_EQ(launcher.m_Started.size(), 3u);
   ClickCtrl(PANEL_SECTION_HELP, PANEL_CTRL_HELP_HISTORY);
   EXPECT_EQ(m_Table.Take(), (Calls{"Click", "History"}));
+  // A page of the program folder is named by what it is, never by its path.
+  for (const char* page : {".\\help\\gamehelp.html", "/opt/vorrin/help/gamehelp.html", "C:\\help.html"}) {
+    EXPECT_EQ(m_pPanel->ShowHelp(page), 0);
+    EXPECT_EQ(m_Table.Take(), Calls{"ServerMsg Failed to find browser|No browser: the casino's help pages.|NONE:"}) << page;
+  }
 }
 
 TEST_F(CPanelTest, BetAreaAndExitButtons) {

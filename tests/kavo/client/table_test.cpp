@@ -116,6 +116,13 @@ TEST_P(CClientTableClass, TheShippedScriptGivesAddressesForTheLinksAndASentenceF
   ASSERT_NE(table->GetHelpErrText(), nullptr);
   EXPECT_EQ(std::strstr(table->GetHelpErrText(), "://"), nullptr) << table->GetHelpErrText();
   EXPECT_STRNE(table->GetHelpURL(), table->GetFKeyHelpURL());
+  // A missing browser reads at the table as it reads in the lobby.
+  std::ifstream lobby(std::string(VORRIN_DIST_DIR) + "/xrs/mc_main.xrs", std::ios::binary);
+  std::string line, lobbyText;
+  while (lobbyText.empty() && std::getline(lobby, line))
+    if (line.find("STR_NO_BROWSER = ") != std::string::npos && line.find('"') != std::string::npos)
+      lobbyText = line.substr(line.find('"') + 1, line.rfind('"') - line.find('"') - 1);
+  EXPECT_EQ(table->GetHelpErrText(), lobbyText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, CClientTableClass, ::testing::ValuesIn(kClasses),

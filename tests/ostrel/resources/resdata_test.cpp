@@ -264,6 +264,25 @@ TEST_F(ResData, BuiltInDefinesComeOnlyWithADefinesChunk) {
   EXPECT_STREQ(res.GetResName(1002), "XCNTRL_CLOSE");
 }
 
+// A script is written whole: one that ends inside a section was cut short (a full disk, a broken
+// copy) and is refused as a whole, with nothing of it kept; the same text closed is taken.
+TEST_F(ResData, AScriptThatEndsInsideASectionIsCutShortAndRefused) {
+  const std::string whole =
+      "{ = Strings\n  A = 1, a\n}\n{ = Window, 100\n  Create = \"w\", 0, 0, 10, 10, 0\n  { = Static, 101\n"
+      "    Create = \"s\", 0, 0, 5, 5, 0\n  }\n}\n";
+  CResData res;
+  ASSERT_EQ(res.Import(whole.c_str()), 1);
+  EXPECT_FALSE(res.EndedInsideChunk());
+  for (const size_t cut : {whole.find("  { = Static"), whole.find("  }\n}"), whole.size() - 2}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(res.Import(whole.substr(0, cut).c_str()), 0);
+    EXPECT_EQ(res.GetResString(1), nullptr) << "nothing of a refused script is kept";
+  }
+  CTempDir dir;
+  WriteWholeFile(dir.File("cut.xrs"), whole.substr(0, whole.size() - 2));
+  EXPECT_EQ(res.Load(dir.File("cut.xrs").c_str()), 0);
+}
+
 TEST_F(ResData, AFailingItemEndsItsSectionOnly) {
   CResData res;
   const std::string script =

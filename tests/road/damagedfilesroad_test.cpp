@@ -1,0 +1,96 @@
+// Files of the casino damaged on the player's disk (cut short, as by a full disk or a broken copy),
+// as the program meets them. A game's script or module: the lobby's check finds the game damaged,
+// and when the player picks the repair its menu offers, the lobby says what is damaged and that
+// the installer fetches it again. The casino's main script: the start says which file is damaged
+// and that the installer, started at once, fetches a repair; never an end without a word.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "casino/mainclient/clientmessage.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "forfunlobby.h"
+#include "platform/display/headless.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/controlreaders.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000;
+// The regular table's game, and its menu's entry that asks for a repair (an update).
+constexpr int32_t kBlackjack = 1020000;
+constexpr int32_t kMenuUpdate = 914;
+
+void CutInHalf(const std::string& path) {
+  const std::string whole = ReadWholeFile(path);
+  ASSERT_GT(whole.size(), 1000u) << path;
+  WriteWholeFile(path, whole.substr(0, whole.size() / 2));
+}
+
+class DamagedFilesRoad : public CRoadTest {
+ protected:
+  // Whether the installer was started, with these arguments after its name.
+  bool InstallerStarted(const std::vector<std::string>& arguments) const {
+    for (const auto& argv : m_pLaunches->m_Started) {
+      if (argv.empty() || argv[0].size() < 7 || argv[0].compare(argv[0].size() - 7, 7, "install") != 0) continue;
+      if (std::vector<std::string>(argv.begin() + 1, argv.end()) == arguments) return true;
+    }
+    return false;
+  }
+  const std::vector<std::string>& SystemMessages() { return Display().SystemMessages(); }
+};
+
+struct SGameFile {
+  const char* m_What;
+  const char* m_File;
+};
+
+class DamagedGameRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<SGameFile> {};
+
+TEST_P(DamagedGameRoad, TheRepairTheMenuOffersSaysWhatIsDamagedAndThatItIsFetched) {
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(GetParam().m_File)));
+  std::string caption, notice;
+  ToTheForFunLobby(Pilot());
+  Pilot()
+      .Click(IDD_LOBBY, kBlackjack)
+      .Click(IDD_LOBBY, kBlackjack + kMenuUpdate)
+      .When([] { return IsSectionShown(IDD_CLIENTMSG); },
+            [&] {
+              caption = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION);
+              notice = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
+            },
+            "the notice of the repair")
+      .Click(IDD_CLIENTMSG, IDC_CLIENTMSG_OK)
+      .When([] { return !IsSectionShown(IDD_CLIENTMSG); }, [] {}, "the notice closed");
+  LeaveTheLobby(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(caption, "Blackjack");
+  EXPECT_EQ(notice,
+            "Some of Blackjack's files are damaged or missing. A repair is being fetched: the installer has started "
+            "and fetches them again. The game opens from its menu once they are in.");
+  EXPECT_TRUE(InstallerStarted({std::to_string(kBlackjack)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedGameRoad,
+                         ::testing::Values(SGameFile{"Script", "xrs/kavo_main.xrs"}, SGameFile{"Module", "kavo.so"}),
+                         [](const ::testing::TestParamInfo<SGameFile>& info) { return std::string(info.param.m_What); });
+
+TEST_F(DamagedFilesRoad, ACutMainScriptIsNamedAtTheStartAndTheInstallerFetchesARepair) {
+  const std::string script = m_Folder.File("xrs/mc_main.xrs");
+  const std::string whole = ReadWholeFile(script);
+  WriteWholeFile(script, whole.substr(0, 100000));
+  Pilot().Click(kStartScreen, IDB_FORFUN);
+  EXPECT_EQ(RunMain(), 0);
+  ASSERT_EQ(SystemMessages().size(), 1u);
+  EXPECT_EQ(SystemMessages()[0],
+            "Vorrin Casino|The casino cannot start: its file \"xrs/mc_main.xrs\" is damaged or missing.\n"
+            "A repair is being fetched: the installer has started and brings the casino's files back. Start the "
+            "casino again when it has finished.");
+  EXPECT_TRUE(InstallerStarted({}));
+}
+
+}  // namespace
