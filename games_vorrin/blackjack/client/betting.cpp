@@ -134,15 +134,8 @@ bool CBlackJackClientTable::MouseReachesTable(int32_t x, int32_t y, bool pressed
   return false;
 }
 
-bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
-  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (m_BettingClosed || IsAnimationRunning() || !mouse) return false;
-  int32_t x = 0, y = 0;
-  uint8_t buttons = 0;
-  mouse->GetState(&x, &y, &buttons);
-  const bool left = (buttons & XMOUSE_LBUTTON) != 0, right = (buttons & XMOUSE_RBUTTON) != 0;
-  if (!left && !right) m_ClickLatch = 0;
-  if (!MouseReachesTable(x, y, left || right)) return false;
+bool CBlackJackClientTable::BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at) {
+  if (!MouseReachesTable(x, y, pressed)) return false;
   const int32_t spot = SpotValueAt(x, y);
   const int32_t seat = SeatOfSpot(spot);
   if (seat < 0) return false;
@@ -151,11 +144,35 @@ bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   const bool free = connection && !connection->IsHeld() && !connection->IsReserved();
   // Another player's seat at the one-deck table, or any seat beyond the most a player may hold.
   if (!own && ((m_OneDeck && !free) || OwnSeatCount() >= MaxOwnSeats())) return false;
-  if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
-  if ((!left && !right) || m_ClickLatch) return false;
-  m_ClickLatch = 1;
-  click = SSpotClick{spot, seat, own != 0, free, left};
+  at = SSpotClick{spot, seat, own != 0, free, true};
   return true;
+}
+
+bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
+  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  if (!mouse) return false;
+  if (m_BettingClosed) {
+    // What was pressed while no bet could be made is not carried into the next betting time.
+    m_PressSeen = mouse->LastPressSerial();
+    return false;
+  }
+  // A running animation keeps the presses for when it ends.
+  if (IsAnimationRunning()) return false;
+  int32_t x = 0, y = 0;
+  mouse->GetState(&x, &y, nullptr);
+  SSpotClick over;
+  if (BettableSpotAt(x, y, false, over))
+    if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
+  // Each press once, where it was made: a quick click is released, and the pointer may have
+  // moved on, before the frame looks.
+  TMousePress press{};
+  while (mouse->PressAfter(m_PressSeen, press)) {
+    m_PressSeen = press.m_Serial;
+    if (press.m_Button == XMOUSE_MBUTTON || !BettableSpotAt(press.m_X, press.m_Y, true, click)) continue;
+    click.Left = press.m_Button == XMOUSE_LBUTTON;
+    return true;
+  }
+  return false;
 }
 
 void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
@@ -390,7 +407,8 @@ void CBlackJackClientTable::OpenBetting() {
   m_BettingClosed = 0;
   m_BetPlacedThisRound = 0;
   m_BetOnTableTold = 0;
-  m_ClickLatch = 0;
+  // Presses from before the betting time are not bets of it.
+  if (CMouse* mouse = glb ? glb->m_pMouse : nullptr) m_PressSeen = mouse->LastPressSerial();
   m_BetsChanged = 1;
 }
 

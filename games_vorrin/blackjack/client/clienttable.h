@@ -770,7 +770,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The message line told this round why the table cannot be left yet.
   int32_t m_BetOnTableTold = 0;
   int32_t m_BettingClosed = 0;
-  int32_t m_ClickLatch = 0;
+  uint32_t m_PressSeen = 0;  // the serial of the last mouse press the bet spots took
   char m_LastDealerLine[256] = {};
   int32_t m_DealerSaysTicks = 0;  // ticks the dealer's words stay on the table
 
@@ -785,8 +785,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
     bool Own = false, Free = false, Left = false;
   };
   // The mouse over the spots this frame: true when a press on a spot the player may bet on is to
-  // be handled (the pointer is the hand over any such spot).
+  // be handled (the pointer is the hand over any such spot). Every press counts once.
   bool TakeSpotClick(SSpotClick& click);
+  // The spot at (x, y) when the player may bet on it (pressed: a click is meant there).
+  bool BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at);
   // A press on a seat the player does not hold: the seat asked for with the chosen chip.
   void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.

@@ -131,6 +131,18 @@ void CMouseBase::GetBtnState(int32_t* buttons) {
   m_Buttons &= ~XMOUSE_EVENT_BITS;
 }
 
+bool CMouseBase::PressAfter(uint32_t serial, TMousePress& press) const {
+  if (serial >= m_PressSerial) return false;
+  const uint32_t oldestKept = m_PressSerial > kPressesKept ? m_PressSerial - kPressesKept + 1 : 1;
+  press = m_Presses[std::max(serial + 1, oldestKept) % kPressesKept];
+  return true;
+}
+
+void CMouseBase::RecordPress(uint8_t button) {
+  ++m_PressSerial;
+  m_Presses[m_PressSerial % kPressesKept] = TMousePress{m_PressSerial, m_X, m_Y, button};
+}
+
 void CMouseBase::GetDelta(int32_t* dx, int32_t* dy, uint8_t* buttons) {
   if (dx) *dx = m_DX;
   if (dy) *dy = m_DY;
@@ -267,7 +279,10 @@ void CMouse::OnPointer(uintptr_t keyFlags) {
     const bool down = (keyFlags & kKeyFlag[i]) != 0;
     const uint32_t bit = 1u << i;
     if (down) word |= bit;
-    if (down && !m_Down[i]) word |= bit << XMOUSE_PRESSED_SHIFT;
+    if (down && !m_Down[i]) {
+      word |= bit << XMOUSE_PRESSED_SHIFT;
+      RecordPress(static_cast<uint8_t>(bit));
+    }
     if (!down && m_Down[i]) word |= bit << XMOUSE_RELEASED_SHIFT;
     m_Down[i] = down ? 1 : 0;
   }

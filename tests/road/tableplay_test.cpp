@@ -1,0 +1,108 @@
+// What a player meets at the table's play, by mouse at the places the table draws: bet clicks as
+// quick as a hand makes them, each one counted in the stake the player database books.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "common/widgets/panel.h"
+#include "kavoroad.h"
+#include "ostrel/resources/resflags.h"
+#include "road/kit/roadkit.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/controlreaders.h"
+#include "support/tableplayer/scriptedplayer.h"
+
+namespace {
+
+constexpr const char* kPlayer = "vorrin";
+// Card codes: rank = code % 13 (0 ace, 1-8 two to nine, 9-12 ten-value).
+constexpr int32_t A = 0, C7 = 6, C9 = 8, K = 12;
+// A pass of the table is 20 ms: 100 ms between two clicks.
+constexpr int32_t kClickPasses = 5;
+constexpr int32_t kStakeBooking = 50;
+
+bool BettingOpen() {
+  const int32_t state = ControlState(PANEL_SECTION_CHIPS, KAVOROAD_CHIP5);
+  return KavoRoadSeatCash() >= 0 && state != -1 && state != XGUI_DISABLED;
+}
+
+class TablePlay : public CRoadTest {
+ protected:
+  CRoadDatabase Db() { return CRoadDatabase(m_Folder.File("c2user.stova")); }
+
+  // A quick click at a spot of the own seat, `kClickPasses` after the last one.
+  void QuickSpotClick(int32_t game, bool side) {
+    auto last = m_LastClick;
+    Pilot().When(
+        [this, last, game, side] {
+          int32_t x = 0, y = 0;
+          return Pilot().Passes() >= *last + kClickPasses && KavoRoadSpot(game, side, x, y);
+        },
+        [this, last, game, side] {
+          int32_t x = 0, y = 0, wx = 0, wy = 0;
+          KavoRoadSpot(game, side, x, y);
+          RoadWindowPoint(x, y, wx, wy);
+          Pilot().QueueQuickClick(wx, wy);
+          *last = Pilot().Passes();
+        },
+        side ? "a quick click on the side-bet spot" : "a quick click on the bet spot");
+  }
+  void Leave() {
+    Pilot()
+        .When([] { return BettingOpen() || KavoRoadSeatCash() < 0; }, [] {}, "betting, nothing on the table")
+        .Click(PANEL_SECTION_BUTTONS, PANEL_CTRL_EXIT)
+        .When([] { return IsSectionShown(IDD_LOBBY) && !IsSectionShown(KAVOROAD_TABLE); }, [] {}, "the lobby")
+        .Click(IDD_LOBBY, KAVOROAD_CLOSE_BOX)
+        .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  }
+  // The stake of the player's last round as booked (cents, positive).
+  int64_t LastStake() {
+    const std::vector<SRoadBooking> bookings = Db().Bookings(kPlayer);
+    for (auto b = bookings.rbegin(); b != bookings.rend(); ++b)
+      if (b->m_Type == kStakeBooking) return -b->m_Amount;
+    return -1;
+  }
+
+  std::shared_ptr<int32_t> m_LastClick = std::make_shared<int32_t>(0);
+};
+
+class TableQuickClicks : public TablePlay, public ::testing::WithParamInterface<int32_t> {};
+
+// Five 5 chips on the bet spot, clicked 100 ms apart, each press released before the table's next
+// frame (and at the side-bet table the side bet 100 ms later): the panel's TOTAL BET and the stake
+// booked for the round hold every one of them.
+TEST_P(TableQuickClicks, EveryClickOnTheBetSpotCountsHoweverFast) {
+  const int32_t game = GetParam();
+  const bool side = game == 1021;
+  KavoRoadToTable(Pilot(), game);
+  // His natural against the dealer's nine and seven: the round ends without a decision.
+  Pilot().When(BettingOpen, [] { ASSERT_TRUE(KavoRoadDeal({A, K, C9, C7})); }, "seated, the shoe set");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP5);
+  Pilot().When([] { return true; }, [this] { *m_LastClick = Pilot().Passes(); }, "the chip taken");
+  for (int32_t n = 0; n < 5; ++n) QuickSpotClick(game, false);
+  if (side) QuickSpotClick(game, true);
+  int64_t totalShown = -1;
+  Pilot().When([this] { return Pilot().Passes() >= *m_LastClick + kClickPasses; },
+               [&] { totalShown = KavoRoadTotalBet(); }, "the clicks taken");
+  KavoRoadDealUnlessStarted(Pilot());
+  Pilot().When([] { return !BettingOpen(); }, [] {}, "the round under way");
+  int64_t stake = -1;
+  // A round without a bet may cost the seat: then there is no next betting time.
+  Pilot().When([] { return BettingOpen() || KavoRoadSeatCash() < 0; }, [&] { stake = LastStake(); }, "the round over");
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  const int64_t expected = side ? 2600 : 2500;
+  EXPECT_EQ(totalShown, expected) << "TOTAL BET after the clicks";
+  EXPECT_EQ(stake, expected) << "the stake booked";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TableQuickClicks, ::testing::Values(1020, 1021, 1022),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
+
+}  // namespace
