@@ -1,7 +1,9 @@
 // What a player meets at the table's play, by mouse at the places the table draws: bet clicks as
-// quick as a hand makes them, each one counted in the stake the player database books.
+// quick as a hand makes them, each one counted in the stake the player database books; the result
+// line with the insurance's result apart from the hand's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@ namespace {
 
 constexpr const char* kPlayer = "vorrin";
 // Card codes: rank = code % 13 (0 ace, 1-8 two to nine, 9-12 ten-value).
-constexpr int32_t A = 0, C7 = 6, C9 = 8, K = 12;
+constexpr int32_t A = 0, C7 = 6, C9 = 8, T = 9, K = 12;
+constexpr int32_t kSuit = 13;
 // A pass of the table is 20 ms: 100 ms between two clicks.
 constexpr int32_t kClickPasses = 5;
 constexpr int32_t kStakeBooking = 50;
@@ -35,6 +38,48 @@ class TablePlay : public CRoadTest {
  protected:
   CRoadDatabase Db() { return CRoadDatabase(m_Folder.File("c2user.stova")); }
 
+  // To the table through the lobby's room; the shoe set once he is seated.
+  void Arrive(int32_t game, const std::vector<int32_t>& cards) {
+    Pilot().EachPass([this](int32_t) { Watch(); });
+    KavoRoadToTable(Pilot(), game);
+    Pilot().When(BettingOpen,
+                 [cards] { ASSERT_TRUE(KavoRoadDeal(cards)); },
+                 "seated, the shoe set");
+  }
+  // Each line the message line showed, once.
+  void Watch() {
+    const std::string line = KavoRoadMessageLine();
+    if (!line.empty() && (m_Lines.empty() || m_Lines.back() != line)) m_Lines.push_back(line);
+  }
+  bool Told(const std::string& words) const {
+    for (const std::string& line : m_Lines)
+      if (line.find(words) != std::string::npos) return true;
+    return false;
+  }
+  std::string Lines() const {
+    std::string all;
+    for (const std::string& line : m_Lines) all += "[" + line + "]";
+    return all;
+  }
+  // A 25 on the bet spot and DEAL.
+  void Bet(int32_t game) {
+    KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+    KavoRoadClickSpot(Pilot(), game, false);
+    KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+    Pilot().When([] { return !BettingOpen(); }, [] {}, "the round under way");
+  }
+  // The round's end, once its result is told (or the next round's betting, when none is): `at`
+  // runs then.
+  void AtResult(const std::function<void()>& at) {
+    Pilot().When([] { return KavoRoadResultTold() || BettingOpen(); }, at, "the result told");
+    Pilot().When(BettingOpen, [] {}, "the round over");
+  }
+  // The message line's text as the player reads it (without the line's own end mark).
+  static std::string LineRead() {
+    std::string line = KavoRoadMessageLine();
+    while (!line.empty() && static_cast<unsigned char>(line.back()) < ' ') line.pop_back();
+    return line;
+  }
   // A quick click at a spot of the own seat, `kClickPasses` after the last one.
   void QuickSpotClick(int32_t game, bool side) {
     auto last = m_LastClick;
@@ -69,6 +114,7 @@ class TablePlay : public CRoadTest {
   }
 
   std::shared_ptr<int32_t> m_LastClick = std::make_shared<int32_t>(0);
+  std::vector<std::string> m_Lines;
 };
 
 class TableQuickClicks : public TablePlay, public ::testing::WithParamInterface<int32_t> {};
@@ -104,5 +150,35 @@ TEST_P(TableQuickClicks, EveryClickOnTheBetSpotCountsHoweverFast) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableQuickClicks, ::testing::Values(1020, 1021, 1022),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
+
+// Insured twice: once the dealer's ace hides a king (the hand of 19 lost, the insurance paid), once
+// a seven (the insurance lost, his 20 beats 18). The line tells the hand's result and the
+// insurance's apart, each with its own amount.
+TEST_F(TablePlay, TheInsurancesResultIsToldApartFromTheHands) {
+  Arrive(1020, {T, C9, A + kSuit, K, T, K + kSuit, A + 2 * kSuit, C7});
+  std::vector<std::string> results;
+  std::vector<int64_t> nets;
+  for (int32_t round = 0; round < 2; ++round) {
+    auto before = std::make_shared<int64_t>(0);
+    Pilot().When(BettingOpen, [this, before] { *before = Db().Cash(kPlayer); }, "the balance before");
+    Bet(1020);
+    Pilot().When([] { return KavoRoadOwnSeat() >= 0 && KavoRoadEnabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES); },
+                 [this] {
+                   int32_t x = 0, y = 0;
+                   ControlCentre(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES, x, y);
+                   Pilot().QueueClick(x, y);
+                 },
+                 "insurance taken");
+    if (round == 1) KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+    AtResult([&results] { results.push_back(LineRead()); });
+    Pilot().When([] { return true; }, [this, before, &nets] { nets.push_back(Db().Cash(kPlayer) - *before); }, "the net");
+  }
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(results, (std::vector<std::string>{"Dealer wins.   Insurance pays $25.00", "Player wins $25.00   Insurance lost."}))
+      << Lines();
+  EXPECT_EQ(nets, (std::vector<int64_t>{0, 1250}));
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
 
 }  // namespace

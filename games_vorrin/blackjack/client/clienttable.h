@@ -210,6 +210,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   TMoney PlayerRoundNet(int32_t seat) const;
   // The part of it the side bets made; 0 when none of his seats had one.
   int32_t PlayerSideNet(int32_t seat, TMoney& net) const;
+  // The part of it the insurance made; 0 when none of his seats was insured.
+  int32_t PlayerInsuranceNet(int32_t seat, TMoney& net) const;
   // The stake of the player's seats that the table returned undealt; 1 when any was.
   int32_t ReturnedStake(int32_t seat, TMoney& stake) const;
   // 1 when the player's net result is above zero.
@@ -919,6 +921,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void TellRoundResult(int32_t own);
   // "Player Wins: " and the amount in the table's money form.
   void WinLine(char* line, size_t size, const TMoney& amount) const;
+  // A bet's own result after the hands' on the result line: its win (`paysId`, then the amount)
+  // or its loss (`lostId`).
+  void AppendBetResult(char* line, size_t size, const TMoney& net, int32_t paysId, const char* paysDefault,
+                       int32_t lostId, const char* lostDefault) const;
   // The message line shows that line now.
   bool LineShows(const std::string& line);
   // An own seat's natural, paid before the turns, told as it lands.

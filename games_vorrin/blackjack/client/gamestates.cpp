@@ -32,6 +32,10 @@ constexpr const char* kPushDefault = "Push.";
 constexpr int32_t kStrSideWins = 10223, kStrSideLost = 10224;
 constexpr const char* kSideWinsDefault = "Side bet pays";
 constexpr const char* kSideLostDefault = "Side bet lost.";
+// The insurance's result, beside the hands'.
+constexpr int32_t kStrInsuranceWins = 10250, kStrInsuranceLost = 10251;
+constexpr const char* kInsuranceWinsDefault = "Insurance pays";
+constexpr const char* kInsuranceLostDefault = "Insurance lost.";
 // A bet the table settled without dealing it a card.
 constexpr int32_t kStrBetReturned = 10225;
 constexpr const char* kBetReturnedDefault = "No cards were dealt: your bet is returned";
@@ -192,8 +196,9 @@ int32_t CBlackJackClientTable::StateSettle() {
 }
 
 void CBlackJackClientTable::TellRoundResult(int32_t own) {
-  // The hands' result and the side bet's apart, each by what it left the player: a side bet's win
-  // beside a lost hand reads as the two amounts they are, not as one figure.
+  // The hands' result, the insurance's and the side bet's apart, each by what it left the player:
+  // a side bet's or an insurance's win beside a lost hand reads as the amounts they are, not as
+  // one figure.
   TMoney returned;
   if (ReturnedStake(own, returned)) {
     const char* text = MainString(kStrBetReturned);
@@ -204,30 +209,25 @@ void CBlackJackClientTable::TellRoundResult(int32_t own) {
     m_Scroll.AddMessage(said);
     return;
   }
-  TMoney side;
+  TMoney side, insurance;
   const bool hadSide = PlayerSideNet(own, side) != 0;
-  const TMoney hands = PlayerRoundNet(own) - (hadSide ? side : TMoney());
+  const bool hadInsurance = PlayerInsuranceNet(own, insurance) != 0;
+  const TMoney hands = PlayerRoundNet(own) - (hadSide ? side : TMoney()) - (hadInsurance ? insurance : TMoney());
   char line[200] = {};
   if (hands > TMoney()) {
     WinLine(line, sizeof line, hands);
   } else if (hands.IsNegative()) {
     const char* text = MainString(kStrDealerWins);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
-  } else if (hadSide) {
+  } else if (hadSide || hadInsurance) {
     const char* text = MainString(kStrPush);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kPushDefault);
   }
-  if (hadSide) {
-    const size_t used = std::strlen(line);
-    if (side > TMoney()) {
-      const char* text = MainString(kStrSideWins);
-      std::snprintf(line + used, sizeof line - used, "   %s ", text && *text ? text : kSideWinsDefault);
-      AppendMoney(line, sizeof line, side);
-    } else {
-      const char* text = MainString(kStrSideLost);
-      std::snprintf(line + used, sizeof line - used, "   %s", text && *text ? text : kSideLostDefault);
-    }
-  }
+  if (hadInsurance)
+    AppendBetResult(line, sizeof line, insurance, kStrInsuranceWins, kInsuranceWinsDefault, kStrInsuranceLost,
+                    kInsuranceLostDefault);
+  if (hadSide)
+    AppendBetResult(line, sizeof line, side, kStrSideWins, kSideWinsDefault, kStrSideLost, kSideLostDefault);
   if (!*line) return;
   m_ResultLine = line;
   // A natural paid at once told its win already; while that line stands it is not told twice.
@@ -238,6 +238,16 @@ void CBlackJackClientTable::WinLine(char* line, size_t size, const TMoney& amoun
   const char* label = MainString(kStrPlayerWins);
   std::snprintf(line, size, "%s ", label && *label ? label : kPlayerWinsDefault);
   AppendMoney(line, size, amount);
+}
+
+void CBlackJackClientTable::AppendBetResult(char* line, size_t size, const TMoney& net, int32_t paysId,
+                                            const char* paysDefault, int32_t lostId, const char* lostDefault) const {
+  const size_t used = std::strlen(line);
+  const bool won = net > TMoney();
+  const char* text = MainString(won ? paysId : lostId);
+  if (!text || !*text) text = won ? paysDefault : lostDefault;
+  std::snprintf(line + used, size - used, won ? "   %s " : "   %s", text);
+  if (won) AppendMoney(line, size, net);
 }
 
 bool CBlackJackClientTable::LineShows(const std::string& line) {
