@@ -1,6 +1,7 @@
 // What a player meets at the table's play, by mouse at the places the table draws: bet clicks as
-// quick as a hand makes them, each one counted in the stake the player database books; the result
-// line with the insurance's result apart from the hand's.
+// quick as a hand makes them, each one counted in the stake the player database books; the
+// decision time running out, said on the message line; the result line with the insurance's result
+// apart from the hand's.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kPlayer = "vorrin";
 // Card codes: rank = code % 13 (0 ace, 1-8 two to nine, 9-12 ten-value).
-constexpr int32_t A = 0, C7 = 6, C9 = 8, T = 9, K = 12;
+constexpr int32_t A = 0, C7 = 6, C8 = 7, C9 = 8, T = 9, K = 12;
 constexpr int32_t kSuit = 13;
 // A pass of the table is 20 ms: 100 ms between two clicks.
 constexpr int32_t kClickPasses = 5;
@@ -150,6 +151,24 @@ TEST_P(TableQuickClicks, EveryClickOnTheBetSpotCountsHoweverFast) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableQuickClicks, ::testing::Values(1020, 1021, 1022),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
+
+// Eight and eight against the dealer's eight (a nine below): he lets the decision time run out.
+// The table stands for him and says so at once, and the round's result says it too; the stake is
+// lost to the dealer's 17.
+TEST_F(TablePlay, TheDecisionTimeRunningOutIsToldAndTheHandStands) {
+  Arrive(1020, {C8, C8 + kSuit, C8 + 2 * kSuit, C9});
+  int64_t before = -1;
+  Pilot().When([] { return true; }, [&] { before = Db().Cash(kPlayer); }, "the balance before");
+  Bet(1020);
+  std::string result;
+  AtResult([&] { result = LineRead(); });
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_TRUE(Told("Your time ran out: your hand stands.")) << Lines();
+  EXPECT_EQ(result, "Your time ran out: your hand stands.   Dealer wins.") << Lines();
+  EXPECT_EQ(Db().Cash(kPlayer), before - 2500);
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
 
 // Insured twice: once the dealer's ace hides a king (the hand of 19 lost, the insurance paid), once
 // a seven (the insurance lost, his 20 beats 18). The line tells the hand's result and the

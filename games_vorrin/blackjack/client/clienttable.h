@@ -956,6 +956,12 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void StartAnimation(int32_t n) { m_Animation = n; }
   // Decision time on the turn (playeractions.cpp).
   int32_t DecisionTime();
+  // The player's decision time ran out: the table stood for him (KAVO_TIMEOUT_STOOD) or the
+  // server forfeited his hand (KAVO_TIMEOUT_LOST). Said at once, and before the round's result.
+  void TellTimeRanOut(int32_t what);
+  const char* TimeRanOutText(int32_t what) const;
+  enum : int32_t { KAVO_TIMEOUT_NONE = 0, KAVO_TIMEOUT_STOOD = 1, KAVO_TIMEOUT_LOST = 2 };
+  int32_t m_TimeRanOut = KAVO_TIMEOUT_NONE;
   void SetActionButtons(int32_t hitStand, int32_t split, int32_t doubled);
   void DisableActionButtons();
   void SetProgress(int32_t value);

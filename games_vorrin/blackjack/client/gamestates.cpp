@@ -114,6 +114,7 @@ int32_t CBlackJackClientTable::StateNewRound() {
   m_SpotLit = 0;
   m_HitStandEnabled = m_SplitEnabled = m_DoubleEnabled = 0;
   m_ActionSent = m_SplitSeen = m_DoubleSeen = m_BustSeen = 0;
+  m_TimeRanOut = KAVO_TIMEOUT_NONE;
   m_DealtToDealer = m_HoleCardDealt = m_HoleCardLanding = m_ShowHoleCard = 0;
   m_BustHand = 0;
   m_InsuranceResultRead = 0;
@@ -229,9 +230,16 @@ void CBlackJackClientTable::TellRoundResult(int32_t own) {
   if (hadSide)
     AppendBetResult(line, sizeof line, side, kStrSideWins, kSideWinsDefault, kStrSideLost, kSideLostDefault);
   if (!*line) return;
-  m_ResultLine = line;
+  if (m_TimeRanOut != KAVO_TIMEOUT_NONE) {
+    // The result follows what the time's running out did to the hand.
+    char told[sizeof line + 80] = {};
+    std::snprintf(told, sizeof told, "%s   %s", TimeRanOutText(m_TimeRanOut), line);
+    m_ResultLine = told;
+  } else {
+    m_ResultLine = line;
+  }
   // A natural paid at once told its win already; while that line stands it is not told twice.
-  if (!LineShows(m_ResultLine)) m_Scroll.AddMessage(line);
+  if (!LineShows(m_ResultLine)) m_Scroll.AddMessage(m_ResultLine.c_str());
 }
 
 void CBlackJackClientTable::WinLine(char* line, size_t size, const TMoney& amount) const {
@@ -378,6 +386,10 @@ int32_t CBlackJackClientTable::StateBust() {
   CBlackJackPlayerData* record = GetPlayerRecord(m_TurnSeat < GetNumSlots() ? m_TurnSeat : seat);
   if (!record) return 0;
   m_BustHand = record->IsSplit() ? record->GetCurrentHand() : KAVO_HAND_UNSPLIT;
+  // A hand taken without going over 21 was forfeited: its time ran out on the server.
+  int32_t soft = 0, hard = 0;
+  record->GetHandTotals(soft, hard);
+  if (hard <= 21 && IsOwnSeat(m_TurnSeat < GetNumSlots() ? m_TurnSeat : seat)) TellTimeRanOut(KAVO_TIMEOUT_LOST);
   record->MarkDone();
   m_ClearMode = 3;
   StartAnimation(15);
