@@ -1,7 +1,8 @@
 // What a player meets at the table's play, by mouse at the places the table draws: bet clicks as
 // quick as a hand makes them, each one counted in the stake the player database books; the
 // decision time running out, said on the message line; the result line with the insurance's result
-// apart from the hand's.
+// apart from the hand's; each hand's value as it stands, drawn anew as it changes (split aces, a
+// soft hand after STAND).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,19 +14,23 @@
 #include "casino/mainclient/lobbyids.h"
 #include "common/widgets/panel.h"
 #include "kavoroad.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "road/kit/roadkit.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
+#include "support/screenshot.h"
 #include "support/tableplayer/scriptedplayer.h"
 
 namespace {
 
 constexpr const char* kPlayer = "vorrin";
 // Card codes: rank = code % 13 (0 ace, 1-8 two to nine, 9-12 ten-value).
-constexpr int32_t A = 0, C7 = 6, C8 = 7, C9 = 8, T = 9, K = 12;
+constexpr int32_t A = 0, C4 = 3, C6 = 5, C7 = 6, C8 = 7, C9 = 8, T = 9, K = 12;
 constexpr int32_t kSuit = 13;
+// The value texts of a seat's hand: 159 + seat unsplit, 165 + seat and 170 + seat the split hands.
+constexpr int32_t kValueUnsplit = 159, kValueHand1 = 165, kValueHand2 = 170;
 // A pass of the table is 20 ms: 100 ms between two clicks.
 constexpr int32_t kClickPasses = 5;
 constexpr int32_t kStakeBooking = 50;
@@ -35,16 +40,25 @@ bool BettingOpen() {
   return KavoRoadSeatCash() >= 0 && state != -1 && state != XGUI_DISABLED;
 }
 
+SRoadRect ControlRect(int32_t section, int32_t control) {
+  CControlBase* box = SectionControl(section, control);
+  const CRect r = box ? box->ScreenRect() : CRect();
+  return {r.left, r.top, r.right, r.bottom};
+}
+
 class TablePlay : public CRoadTest {
  protected:
   CRoadDatabase Db() { return CRoadDatabase(m_Folder.File("c2user.stova")); }
 
-  // To the table through the lobby's room; the shoe set once he is seated.
+  // To the table through the lobby's room; the shoe set once he is seated, the bare table kept.
   void Arrive(int32_t game, const std::vector<int32_t>& cards) {
     Pilot().EachPass([this](int32_t) { Watch(); });
     KavoRoadToTable(Pilot(), game);
     Pilot().When(BettingOpen,
-                 [cards] { ASSERT_TRUE(KavoRoadDeal(cards)); },
+                 [this, cards] {
+                   ASSERT_TRUE(KavoRoadDeal(cards));
+                   m_Bare = ShownPicture();
+                 },
                  "seated, the shoe set");
   }
   // Each line the message line showed, once.
@@ -81,6 +95,13 @@ class TablePlay : public CRoadTest {
     while (!line.empty() && static_cast<unsigned char>(line.back()) < ' ') line.pop_back();
     return line;
   }
+  // The text of a value control of the own seat's hand, and whether the table draws something in
+  // its box where the bare table showed felt.
+  static std::string ValueText(int32_t first) { return ControlText(KAVOROAD_TABLE, first + KavoRoadOwnSeat()); }
+  bool ValueDrawn(int32_t first) const {
+    return RoadDifference(m_Bare, ShownPicture(), ControlRect(KAVOROAD_TABLE, first + KavoRoadOwnSeat())) > 0;
+  }
+
   // A quick click at a spot of the own seat, `kClickPasses` after the last one.
   void QuickSpotClick(int32_t game, bool side) {
     auto last = m_LastClick;
@@ -116,6 +137,7 @@ class TablePlay : public CRoadTest {
 
   std::shared_ptr<int32_t> m_LastClick = std::make_shared<int32_t>(0);
   std::vector<std::string> m_Lines;
+  TRgbImage m_Bare;
 };
 
 class TableQuickClicks : public TablePlay, public ::testing::WithParamInterface<int32_t> {};
@@ -198,6 +220,57 @@ TEST_F(TablePlay, TheInsurancesResultIsToldApartFromTheHands) {
       << Lines();
   EXPECT_EQ(nets, (std::vector<int64_t>{0, 1250}));
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
+// Two aces split against the dealer's nine and seven (a king to draw): one card each, no turn.
+// Each hand shows its own value by the table's rule once its card is there, and the whole value
+// once the dealer plays; the unsplit hand's text is gone from the felt.
+TEST_F(TablePlay, SplitAcesShowEachHandsOwnValue) {
+  Arrive(1020, {A, A + kSuit, C9, C7, C6, C4 + kSuit, K});
+  std::string hand1, hand2, unsplit;
+  bool drawn1 = false, drawn2 = false;
+  Bet(1020);
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_SPLIT);
+  AtResult([&] {
+    hand1 = ValueText(kValueHand1);
+    hand2 = ValueText(kValueHand2);
+    unsplit = ValueText(kValueUnsplit);
+    drawn1 = ValueDrawn(kValueHand1);
+    drawn2 = ValueDrawn(kValueHand2);
+  });
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(hand1, "15") << "ace and four";
+  EXPECT_EQ(hand2, "17") << "ace and six";
+  EXPECT_EQ(unsplit, "");
+  EXPECT_TRUE(drawn1 && drawn2) << "both values drawn";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
+// Ace and eight ("9/19") against the dealer's nine and eight: after STAND the hand's value is drawn
+// as the 19 it stands on.
+TEST_F(TablePlay, ASoftHandReadsItsTotalOnceItStands) {
+  Arrive(1020, {A, C8, C9 + kSuit, C8 + kSuit});
+  TRgbImage duringTurn;
+  std::string turnText, endText;
+  int64_t redrawn = 0;
+  Bet(1020);
+  Pilot().When([] { return KavoRoadEnabled(KAVOROAD_ACTIONS, KAVOROAD_STAND) && !ValueText(kValueUnsplit).empty(); },
+               [&] {
+                 turnText = ValueText(kValueUnsplit);
+                 duringTurn = ShownPicture();
+               },
+               "the turn's value");
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  AtResult([&] {
+    endText = ValueText(kValueUnsplit);
+    redrawn = RoadDifference(duringTurn, ShownPicture(), ControlRect(KAVOROAD_TABLE, kValueUnsplit + KavoRoadOwnSeat()));
+  });
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(turnText, "9/19");
+  EXPECT_EQ(endText, "19");
+  EXPECT_GT(redrawn, 0) << "the box shows the new text, not the old one";
 }
 
 }  // namespace

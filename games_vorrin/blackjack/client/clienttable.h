@@ -953,6 +953,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The dealer's value text at its place of the view, shifted as far on the screen as the
   // dealer's last card of the count lies from his first.
   void FollowDealerCards(int32_t cards);
+  // The value text of a hand whose play is over, `total` its soft total.
+  void FinishValueText(int32_t control, int32_t total);
   void StartAnimation(int32_t n) { m_Animation = n; }
   // Decision time on the turn (playeractions.cpp).
   int32_t DecisionTime();
@@ -1000,6 +1002,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_HoleCardLanding = 0;
   int32_t m_ShowHoleCard = 0;
   int32_t m_SplitSeen = 0, m_DoubleSeen = 0, m_BustSeen = 0;
+  int32_t m_SplitAces = 0;  // the turn's split was of two aces: no turn follows for either hand
   int32_t m_SpotLit = 0;
   int32_t m_BustHand = 0;
   int32_t m_InsuranceResultRead = 0;  // 1 read, 2 shown

@@ -114,6 +114,7 @@ int32_t CBlackJackClientTable::StateNewRound() {
   m_SpotLit = 0;
   m_HitStandEnabled = m_SplitEnabled = m_DoubleEnabled = 0;
   m_ActionSent = m_SplitSeen = m_DoubleSeen = m_BustSeen = 0;
+  m_SplitAces = 0;
   m_TimeRanOut = KAVO_TIMEOUT_NONE;
   m_DealtToDealer = m_HoleCardDealt = m_HoleCardLanding = m_ShowHoleCard = 0;
   m_BustHand = 0;
@@ -162,6 +163,7 @@ int32_t CBlackJackClientTable::StateTurn() {
   m_TurnSeat = seat;
   m_HitStandEnabled = m_SplitEnabled = m_DoubleEnabled = 0;
   m_ActionSent = m_SplitSeen = m_DoubleSeen = m_BustSeen = 0;
+  m_SplitAces = 0;
   ShowSeatHandValue(seat);
   if (m_pArrow) {
     m_pArrow->StartArrow(record->IsSplit() && hand == KAVO_HAND_2 ? GetNumSlots() + seat : seat);
@@ -309,7 +311,8 @@ int32_t CBlackJackClientTable::StateSplit() {
     DrawPictureOver(grown);
   }
   RedrawOtherHands(seat, hasArea ? &area : nullptr);
-  record->DoSplit();
+  // Split aces take one card each and no turn: each hand's value is shown as its card lands.
+  m_SplitAces = record->DoSplit();
   // The second hand takes a bet as large as the first's, on its own spot.
   const int32_t hand = record->GetCurrentHand();
   record->SetCurrentHand(KAVO_HAND_2);
@@ -487,21 +490,27 @@ void CBlackJackClientTable::ShowSeatHandValue(int32_t seat) {
   int32_t control = kValueDealer;
   if (seat < dealer) {
     control = HandValueControl(seat, record->IsSplit() ? record->GetCurrentHand() : KAVO_HAND_UNSPLIT);
-    if (record->IsSplit()) SetTextBuffer(&m_MainDialog, kValueUnsplit + seat, "");
+    if (record->IsSplit()) WriteShownText(kValueUnsplit + seat, "");
   }
-  // The hand left behind keeps its total as a plain number, unless it ended on 21 or more.
-  if (control != m_LastValueCtrl && m_LastValueTotal < 21 && !m_SplitSeen && m_LastValueCtrl != -1 &&
-      m_LastValueCtrl != kValueDealer) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(m_LastValueTotal));
-    SetTextBuffer(&m_MainDialog, m_LastValueCtrl, text);
-  }
+  if (control != m_LastValueCtrl) FinishValueText(m_LastValueCtrl, m_LastValueTotal);
   if (control == kValueDealer) FollowDealerCards(record->GetNumCards());
   int32_t soft = 0, hard = 0;
   record->GetHandTotals(soft, hard);
   ShowHandValue(soft, hard, control, record->GetNumCards(), record->IsSplit(), record->IsDoubled());
   m_LastValueCtrl = control;
   m_LastValueTotal = soft;
+}
+
+void CBlackJackClientTable::FinishValueText(int32_t control, int32_t total) {
+  // A finished hand keeps its total as a plain number ("19", not "9/19"), unless it ended on 21
+  // or more (its text says so), or a split took its text away.
+  if (control == -1 || control == kValueDealer || total >= 21) return;
+  const CControlBase* box = m_MainDialog.GetCtrl(control);
+  const char* shown = box ? const_cast<CControlBase*>(box)->GetTextBuffer(0) : nullptr;
+  if (!shown || !*shown) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(total));
+  WriteShownText(control, text);
 }
 
 void CBlackJackClientTable::FollowDealerCards(int32_t) {
