@@ -171,6 +171,31 @@ TEST_P(TableQuickClicks, EveryClickOnTheBetSpotCountsHoweverFast) {
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }
 
+// Clicks on the bet spot while the round is played (his nineteen against the dealer's seven and
+// ten, before STAND) are no bets of the next round: its betting opens with nothing on the spot.
+TEST_F(TablePlay, ClicksOnTheSpotDuringTheRoundAreNoBetsOfTheNext) {
+  KavoRoadToTable(Pilot(), 1020);
+  Pilot().When(BettingOpen, [] { ASSERT_TRUE(KavoRoadDeal({T, C9, C7 + kSuit, T + kSuit})); }, "seated, the shoe set");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), 1020, false);
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  Pilot().When([] { return KavoRoadEnabled(KAVOROAD_ACTIONS, KAVOROAD_STAND); },
+               [this] { *m_LastClick = Pilot().Passes(); }, "his turn");
+  QuickSpotClick(1020, false);
+  QuickSpotClick(1020, false);
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([] { return !KavoRoadEnabled(KAVOROAD_ACTIONS, KAVOROAD_STAND); }, [] {}, "stood");
+  auto opened = std::make_shared<int32_t>(-1);
+  int64_t total = -1;
+  Pilot().When(BettingOpen, [this, opened] { *opened = Pilot().Passes(); }, "the next betting");
+  Pilot().When([this, opened] { return Pilot().Passes() >= *opened + 50; }, [&] { total = KavoRoadTotalBet(); },
+               "a second of the next betting");
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(total, 0) << "TOTAL BET of the next round";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, TableQuickClicks, ::testing::Values(1020, 1021, 1022),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
 

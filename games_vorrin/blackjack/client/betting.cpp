@@ -152,8 +152,7 @@ bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
   if (!mouse) return false;
   if (m_BettingClosed) {
-    // What was pressed while no bet could be made is not carried into the next betting time.
-    m_PressSeen = mouse->LastPressSerial();
+    ForgetPresses();
     return false;
   }
   // A running animation keeps the presses for when it ends.
@@ -173,6 +172,11 @@ bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
     return true;
   }
   return false;
+}
+
+void CBlackJackClientTable::ForgetPresses() {
+  // What was pressed while no bet could be made is not carried into the next betting time.
+  if (CMouse* mouse = glb ? glb->m_pMouse : nullptr) m_PressSeen = mouse->LastPressSerial();
 }
 
 void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
@@ -407,8 +411,6 @@ void CBlackJackClientTable::OpenBetting() {
   m_BettingClosed = 0;
   m_BetPlacedThisRound = 0;
   m_BetOnTableTold = 0;
-  // Presses from before the betting time are not bets of it.
-  if (CMouse* mouse = glb ? glb->m_pMouse : nullptr) m_PressSeen = mouse->LastPressSerial();
   m_BetsChanged = 1;
 }
 

@@ -791,6 +791,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   bool TakeSpotClick(SSpotClick& click);
   // The spot at (x, y) when the player may bet on it (pressed: a click is meant there).
   bool BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at);
+  // The presses so far are no bets (made outside a betting time).
+  void ForgetPresses();
   // A press on a seat the player does not hold: the seat asked for with the chosen chip.
   void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.

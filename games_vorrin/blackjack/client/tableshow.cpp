@@ -61,6 +61,9 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   // again each frame (it draws nothing while stopped).
   if (m_pArrow) m_pArrow->Handler();
   SeatlessBetClick();
+  // A press while the round is dealt and played is no bet of the next one. (Between rounds the
+  // chips stay offered before the table's betting opens again: a press there is kept for it.)
+  if (HaveSlot() && GetClientState() == TABLE_CLIENTSTATE_GAME) ForgetPresses();
   CarryOutTableKey();
   AgeDealerSays();
   const int32_t request = m_TableInfoRequest;
