@@ -710,6 +710,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_Greyed = 0;
   int32_t m_TableInfoRequest = 0;  // 0 none, 1 show, 2 hide, 3 on or off
   int32_t m_TableInfoClicks = 0;   // clicks on the button since the pointer came onto it
+  bool m_PointerOnTableInfo = false;  // the pointer stood on the button at the last tick
   int32_t m_PendingTableKey = 0;   // a key the hook took, for the next tick
   std::unique_ptr<CDialog> m_pLeaveQuestion;
   int32_t m_LeaveAnswer = 0;

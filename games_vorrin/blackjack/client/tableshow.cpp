@@ -70,7 +70,7 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   m_TableInfoRequest = 0;
   // The pointer's arrival on the button shows the limits; a click shows them too (when the
   // arrival already did, they stay), the next click takes them away, the next brings them back.
-  // Off the button they go, and the count starts again.
+  // Leaving the button takes them away, and the count starts again.
   if (request == kRequestToggle) {
     ++m_TableInfoClicks;
     if (m_TableInfoClicks % 2 == 0)
@@ -82,11 +82,13 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
     ShowTableInfoPopup();
   }
   // Whatever the button's events said (the popup's own window takes the table's activity), the
-  // popup goes once the pointer is off the button.
-  if (!PointerOnTableInfo()) {
+  // popup goes once the pointer leaves the button.
+  const bool on = PointerOnTableInfo();
+  if (m_PointerOnTableInfo && !on) {
     CloseTableInfoPopup();
     m_TableInfoClicks = 0;
   }
+  m_PointerOnTableInfo = on;
 }
 
 bool CBlackJackClientTable::PointerOnTableInfo() {
