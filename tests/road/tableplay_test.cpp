@@ -10,15 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "casino/account/memberids.h"
+#include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tableviewbase.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/lobbyids.h"
+#include "client/clienttable.h"
 #include "common/widgets/panel.h"
+#include "common/widgets/playericon.h"
 #include "kavoroad.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "road/kit/roadkit.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
+#include "support/casino/memberformfill.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
 #include "support/tableplayer/scriptedplayer.h"
@@ -296,6 +302,38 @@ TEST_F(TablePlay, ASoftHandReadsItsTotalOnceItStands) {
   EXPECT_EQ(turnText, "9/19");
   EXPECT_EQ(endText, "19");
   EXPECT_GT(redrawn, 0) << "the box shows the new text, not the old one";
+}
+
+// A new member chooses a woman's face, the third of the row, in the member form: at the table his
+// name plate shows that face, not the first man's.
+TEST_F(TablePlay, TheNamePlateShowsTheFaceChosenInTheMemberForm) {
+  constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002, kMenuJoin = 910, kGame = 1020;
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot()
+      .ClickBox(IDD_MEMBERINFO, IDC_MEMBER_FEMALE)
+      .Click(IDD_MEMBERINFO, IDC_MEMBER_ICONNEXT)
+      .Click(IDD_MEMBERINFO, IDC_MEMBER_ICONNEXT)
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
+            "the lobby with its balance")
+      .Click(IDD_LOBBY, kGame * 1000)
+      .Click(IDD_LOBBY, kGame * 1000 + kMenuJoin)
+      .Click(TABLEVIEW_WINDOW, TableCellId(1, TABLECELL_PART_CREATE));
+  int32_t row = -1, number = -1;
+  Pilot().When(BettingOpen,
+               [&] {
+                 const CBlackJackClientTable* table = KavoRoadClient();
+                 const CPlayerIcon* icon = table ? table->GetPlayerIcon(KavoRoadOwnSeat()) : nullptr;
+                 if (!icon) return;
+                 row = icon->GetRow();
+                 number = icon->GetNumber();
+               },
+               "seated at the table");
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(row, 1) << "a woman's face";
+  EXPECT_EQ(number, 2) << "the third of the row";
 }
 
 }  // namespace
