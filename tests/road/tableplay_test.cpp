@@ -253,6 +253,34 @@ TEST_F(TablePlay, TheInsurancesResultIsToldApartFromTheHands) {
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }
 
+// Ten and nine against the dealer's ace: while the insurance question stands, the hand shows its 19
+// (the question is answered with the hand in sight); NO, STAND, and the dealer's 18 loses.
+TEST_F(TablePlay, TheHandsValueStandsWhileTheInsuranceQuestionIsOpen) {
+  Arrive(1020, {T, C9, A + kSuit, C7});
+  std::string text;
+  bool drawn = false;
+  Bet(1020);
+  auto asked = std::make_shared<int32_t>(0);
+  Pilot().When([] { return KavoRoadOwnSeat() >= 0 && KavoRoadEnabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_NO); },
+               [this, asked] { *asked = Pilot().Passes(); }, "the insurance question");
+  // A few frames later, as the player reads it.
+  Pilot().When([this, asked] { return Pilot().Passes() >= *asked + 5; },
+               [&] {
+                 text = ValueText(kValueUnsplit);
+                 drawn = ValueDrawn(kValueUnsplit);
+                 int32_t x = 0, y = 0;
+                 ControlCentre(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_NO, x, y);
+                 Pilot().QueueClick(x, y);
+               },
+               "the question answered NO");
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  AtResult([] {});
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(text, "19");
+  EXPECT_TRUE(drawn) << "the value drawn beside the question";
+}
+
 // Two aces split against the dealer's nine and seven (a king to draw): one card each, no turn.
 // Each hand shows its own value by the table's rule once its card is there, and the whole value
 // once the dealer plays; the unsplit hand's text is gone from the felt.

@@ -285,8 +285,11 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t NewRound();
   int32_t StartRoundTimer(int32_t total, int32_t remaining);
   void ResetTimeoutMeter();
-  // Writes a hand's value text and starts its spoken sequence.
-  void ShowHandValue(int32_t soft, int32_t hard, int32_t control, int32_t cards, int32_t split, int32_t doubled);
+  // Writes a hand's value text and (with speak) starts its spoken sequence.
+  void ShowHandValue(int32_t soft, int32_t hard, int32_t control, int32_t cards, int32_t split, int32_t doubled,
+                     bool speak = true);
+  // Every seat's dealt hand with its value, unspoken (while the insurance question stands).
+  void ShowDealtValues();
   void ClearValueTexts();
   void ShowValueTexts(int32_t on);
   int32_t OptionsChangedKavo();

@@ -181,7 +181,7 @@ void CBlackJackClientTable::SpeakValue(int32_t first, int32_t second) {
 }
 
 void CBlackJackClientTable::ShowHandValue(int32_t soft, int32_t hard, int32_t control, int32_t cards, int32_t split,
-                                          int32_t doubled) {
+                                          int32_t doubled, bool speak) {
   if (control < kValueFirst || control >= kValueFirst + kValueCount) return;
   const bool dealer = control == kDealerValue;
   // Both totals or the soft one alone.
@@ -220,7 +220,17 @@ void CBlackJackClientTable::ShowHandValue(int32_t soft, int32_t hard, int32_t co
     first = kSpeakTotal + soft;
   }
   WriteShownText(control, text);
-  if (cards >= 2 && first >= 0) SpeakValue(first, second);
+  if (speak && cards >= 2 && first >= 0) SpeakValue(first, second);
+}
+
+void CBlackJackClientTable::ShowDealtValues() {
+  for (int32_t seat = 0; seat < GetNumSlots(); ++seat) {
+    CBlackJackPlayerData* record = GetPlayerRecord(seat);
+    if (!record || record->GetNumCards() < 2) continue;
+    int32_t soft = 0, hard = 0;
+    record->GetHandTotals(soft, hard);
+    ShowHandValue(soft, hard, HandValueControl(seat, KAVO_HAND_UNSPLIT), record->GetNumCards(), 0, 0, false);
+  }
 }
 
 void CBlackJackClientTable::ClearValueTexts() {
