@@ -16,6 +16,7 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/input/mouse.h"
+#include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commnode.h"
 
@@ -150,33 +151,48 @@ bool CBlackJackClientTable::BettableSpotAt(int32_t x, int32_t y, bool pressed, S
 
 bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (!mouse) return false;
-  if (m_BettingClosed) {
-    ForgetPresses();
-    return false;
-  }
-  // A running animation keeps the presses for when it ends.
-  if (IsAnimationRunning()) return false;
+  if (m_BettingClosed || IsAnimationRunning() || !mouse) return false;
   int32_t x = 0, y = 0;
-  mouse->GetState(&x, &y, nullptr);
+  uint8_t buttons = 0;
+  mouse->GetState(&x, &y, &buttons);
+  const bool left = (buttons & XMOUSE_LBUTTON) != 0, right = (buttons & XMOUSE_RBUTTON) != 0;
+  if (!left && !right) m_ClickLatch = 0;
   SSpotClick over;
-  if (BettableSpotAt(x, y, false, over))
+  const bool onSpot = BettableSpotAt(x, y, left || right, over);
+  if (onSpot)
     if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
-  // Each press once, where it was made: a quick click is released, and the pointer may have
-  // moved on, before the frame looks.
+  if (TakeQuickPress(*mouse, click)) return true;
+  // A held button is one bet per press, read as it stands.
+  if (!onSpot || (!left && !right) || m_ClickLatch) return false;
+  m_ClickLatch = 1;
+  click = over;
+  click.Left = left;
+  return true;
+}
+
+bool CBlackJackClientTable::TakeQuickPress(CMouse& mouse, SSpotClick& click) {
+  // A click pressed and released since the frame before never shows as a held button: it is taken
+  // where it was pressed.
   TMousePress press{};
-  while (mouse->PressAfter(m_PressSeen, press)) {
+  while (mouse.PressAfter(m_PressSeen, press)) {
     m_PressSeen = press.m_Serial;
-    if (press.m_Button == XMOUSE_MBUTTON || !BettableSpotAt(press.m_X, press.m_Y, true, click)) continue;
+    if (!press.m_Released || press.m_Button == XMOUSE_MBUTTON) continue;
+    if (!BettableSpotAt(press.m_X, press.m_Y, true, click)) continue;
     click.Left = press.m_Button == XMOUSE_LBUTTON;
     return true;
   }
   return false;
 }
 
-void CBlackJackClientTable::ForgetPresses() {
-  // What was pressed while no bet could be made is not carried into the next betting time.
-  if (CMouse* mouse = glb ? glb->m_pMouse : nullptr) m_PressSeen = mouse->LastPressSerial();
+void CBlackJackClientTable::ForgetStalePresses() {
+  // A quick press the table did not take in the frame it came in is no click later (a held one is
+  // read from the button); the ticks owed for one long frame count as one.
+  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  const uint32_t now = xGetTime();
+  if (!mouse || now == m_PressMarkTime) return;
+  m_PressMarkTime = now;
+  if (m_PressSeen < m_PressMark) m_PressSeen = m_PressMark;
+  m_PressMark = mouse->LastPressSerial();
 }
 
 void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
@@ -411,6 +427,7 @@ void CBlackJackClientTable::OpenBetting() {
   m_BettingClosed = 0;
   m_BetPlacedThisRound = 0;
   m_BetOnTableTold = 0;
+  m_ClickLatch = 0;
   m_BetsChanged = 1;
 }
 

@@ -25,6 +25,7 @@ class CArrow;
 class CBitmap;
 class CBlackJackPlayerData;
 class CChipStack;
+class CMouse;
 class CObject;
 class CPlayerIcon;
 class CProgress;
@@ -776,7 +777,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The message line told this round why the table cannot be left yet.
   int32_t m_BetOnTableTold = 0;
   int32_t m_BettingClosed = 0;
-  uint32_t m_PressSeen = 0;  // the serial of the last mouse press the bet spots took
+  int32_t m_ClickLatch = 0;
+  // Mouse presses by serial: the last the bet spots looked at, and the last of the frame before.
+  uint32_t m_PressSeen = 0, m_PressMark = 0;
+  uint32_t m_PressMarkTime = 0;
   char m_LastDealerLine[256] = {};
   int32_t m_DealerSaysTicks = 0;  // ticks the dealer's words stay on the table
 
@@ -791,12 +795,14 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
     bool Own = false, Free = false, Left = false;
   };
   // The mouse over the spots this frame: true when a press on a spot the player may bet on is to
-  // be handled (the pointer is the hand over any such spot). Every press counts once.
+  // be handled (the pointer is the hand over any such spot). Every press counts, a quick one too.
   bool TakeSpotClick(SSpotClick& click);
   // The spot at (x, y) when the player may bet on it (pressed: a click is meant there).
   bool BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at);
-  // The presses so far are no bets (made outside a betting time).
-  void ForgetPresses();
+  // A quick click (pressed and released between two frames) on a spot, from the mouse's presses.
+  bool TakeQuickPress(CMouse& mouse, SSpotClick& click);
+  // Called each frame: the quick presses of frames before are no clicks any more.
+  void ForgetStalePresses();
   // A press on a seat the player does not hold: the seat asked for with the chosen chip.
   void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.

@@ -60,10 +60,8 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   // The arrow lives on the screen layer, which every frame gives back to the felt: it is drawn
   // again each frame (it draws nothing while stopped).
   if (m_pArrow) m_pArrow->Handler();
+  ForgetStalePresses();
   SeatlessBetClick();
-  // A press while the round is dealt and played is no bet of the next one. (Between rounds the
-  // chips stay offered before the table's betting opens again: a press there is kept for it.)
-  if (HaveSlot() && GetClientState() == TABLE_CLIENTSTATE_GAME) ForgetPresses();
   CarryOutTableKey();
   AgeDealerSays();
   const int32_t request = m_TableInfoRequest;

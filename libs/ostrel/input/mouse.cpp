@@ -138,9 +138,15 @@ bool CMouseBase::PressAfter(uint32_t serial, TMousePress& press) const {
   return true;
 }
 
-void CMouseBase::RecordPress(uint8_t button) {
+void CMouseBase::RecordPress(int32_t button) {
   ++m_PressSerial;
-  m_Presses[m_PressSerial % kPressesKept] = TMousePress{m_PressSerial, m_X, m_Y, button};
+  m_Presses[m_PressSerial % kPressesKept] = TMousePress{m_PressSerial, m_X, m_Y, static_cast<uint8_t>(1u << button), false};
+  m_LastPressOf[button] = m_PressSerial;
+}
+
+void CMouseBase::RecordRelease(int32_t button) {
+  TMousePress& press = m_Presses[m_LastPressOf[button] % kPressesKept];
+  if (press.m_Serial == m_LastPressOf[button]) press.m_Released = true;
 }
 
 void CMouseBase::GetDelta(int32_t* dx, int32_t* dy, uint8_t* buttons) {
@@ -281,9 +287,12 @@ void CMouse::OnPointer(uintptr_t keyFlags) {
     if (down) word |= bit;
     if (down && !m_Down[i]) {
       word |= bit << XMOUSE_PRESSED_SHIFT;
-      RecordPress(static_cast<uint8_t>(bit));
+      RecordPress(i);
     }
-    if (!down && m_Down[i]) word |= bit << XMOUSE_RELEASED_SHIFT;
+    if (!down && m_Down[i]) {
+      word |= bit << XMOUSE_RELEASED_SHIFT;
+      RecordRelease(i);
+    }
     m_Down[i] = down ? 1 : 0;
   }
   m_Buttons = word;

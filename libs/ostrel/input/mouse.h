@@ -40,13 +40,14 @@ struct TMouseCursor {
   int16_t m_B;
 };
 
-// One button press as it happened: the button and where the pointer stood. Serials count every
-// press from 1.
+// One button press as it happened: the button, where the pointer stood, and whether the button
+// has been released since. Serials count every press from 1.
 struct TMousePress {
   uint32_t m_Serial;
   int32_t m_X;
   int32_t m_Y;
   uint8_t m_Button;  // XMOUSE_LBUTTON, XMOUSE_RBUTTON or XMOUSE_MBUTTON
+  bool m_Released;
 };
 
 struct TDeltaHandler {
@@ -123,7 +124,8 @@ class CMouseBase {
   // taken off and, with a scale, mapped into the picture.
   void WindowToPicture(int32_t wx, int32_t wy, int32_t& x, int32_t& y) const;
   void FreeCursorRecord(TMouseCursor& c);
-  void RecordPress(uint8_t button);
+  void RecordPress(int32_t button);
+  void RecordRelease(int32_t button);
 
   static constexpr uint32_t kPressesKept = 16;
 
@@ -141,6 +143,7 @@ class CMouseBase {
   uint8_t m_Down[3] = {};
   TMousePress m_Presses[kPressesKept] = {};
   uint32_t m_PressSerial = 0;
+  uint32_t m_LastPressOf[3] = {};  // per button, the serial of its latest press
   float m_Sensitivity = 1.0f;
   uint32_t m_Flags = 0;
   int32_t m_AddX = 0;
