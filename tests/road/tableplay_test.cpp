@@ -5,6 +5,7 @@
 // soft hand after STAND).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "common/widgets/playericon.h"
 #include "kavoroad.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/graphics/font.h"
 #include "ostrel/resources/resflags.h"
 #include "road/kit/roadkit.h"
 #include "roadfixture.h"
@@ -279,6 +281,42 @@ TEST_F(TablePlay, TheHandsValueStandsWhileTheInsuranceQuestionIsOpen) {
   EXPECT_EQ(RunMain(), 1);
   EXPECT_EQ(text, "19");
   EXPECT_TRUE(drawn) << "the value drawn beside the question";
+}
+
+// His ace and king against the dealer's nine and seven: the natural's value reads "Blackjack" whole
+// on the felt (it was cut to "Blackja..." in a box narrower than the word).
+TEST_F(TablePlay, ANaturalReadsBlackjackWhole) {
+  Arrive(1020, {A, K, C9 + kSuit, C7 + kSuit});
+  std::string text;
+  int32_t needed = -1, drawnWidth = -1;
+  Bet(1020);
+  auto shown = std::make_shared<int32_t>(0);
+  Pilot().When([] { return ValueText(kValueUnsplit) == "Blackjack"; }, [this, shown] { *shown = Pilot().Passes(); },
+               "the natural's value");
+  Pilot().When([this, shown] { return Pilot().Passes() >= *shown + 5; },
+               [&] {
+                 text = ValueText(kValueUnsplit);
+                 CControlBase* box = SectionControl(KAVOROAD_TABLE, kValueUnsplit + KavoRoadOwnSeat());
+                 CFont* font = box ? box->GetLook().m_pFont : nullptr;
+                 needed = font ? font->GetTextWidth("Blackjack", -1, -1, TEXT_SINGLELINE) : -1;
+                 // The columns around the box where the table draws over the bare felt.
+                 const SRoadRect r = ControlRect(KAVOROAD_TABLE, kValueUnsplit + KavoRoadOwnSeat());
+                 const TRgbImage now = ShownPicture();
+                 int32_t first = -1, last = -1;
+                 for (int32_t x = std::max(0, r.m_Left - 30); x < std::min(now.width, r.m_Right + 30); ++x)
+                   if (RoadDifference(m_Bare, now, {x, r.m_Top, x + 1, r.m_Bottom}) > 0) {
+                     if (first < 0) first = x;
+                     last = x;
+                   }
+                 drawnWidth = first < 0 ? 0 : last - first + 1;
+               },
+               "the value as drawn");
+  AtResult([] {});
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_EQ(text, "Blackjack");
+  ASSERT_GT(needed, 0);
+  EXPECT_GE(drawnWidth, needed - 2) << "the whole word drawn";
 }
 
 // Two aces split against the dealer's nine and seven (a king to draw): one card each, no turn.

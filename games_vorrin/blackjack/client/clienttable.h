@@ -747,6 +747,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_DealerValuePos[2] = {};
   // The dealer's value box as the script makes it; a longer text widens it away from his cards.
   int32_t m_DealerValueSize[2] = {};
+  // The players' value boxes (159 to 174 less the dealer's) where the view placed them, and their
+  // width as the script makes them; a longer text widens a box about its middle.
+  int32_t m_ValueHome[KAVO_HAND_POSITIONS][2] = {};
+  int32_t m_ValueWidth = 0;
   int32_t m_HandoutSpots[KAVO_NUM_SEATS][KAVO_HANDOUT_SPOTS][2] = {};
   // The side-bet table's bet spot and hand-out point of each seat in the current view.
   int32_t m_SideBetSpots[KAVO_NUM_SEATS][2] = {};
@@ -888,6 +892,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void WriteShownText(int32_t control, const char* text);
   // The dealer's value box wide enough for its text, its edge by his cards where it stands.
   void FitDealerValue(CControlBase& box, const char* text);
+  // A player's value box wide enough for its text ("Blackjack" was cut to "Blackja..."), about
+  // the middle of its place.
+  void FitPlayerValue(int32_t control, CControlBase& box, const char* text);
   // The dealer's words above his place for a few seconds (the table's tick takes them away).
   void ShowDealerSays(const char* text);
   void AgeDealerSays();

@@ -145,7 +145,10 @@ void CBlackJackClientTable::WriteShownText(int32_t control, const char* text) {
   cut.resize(std::min(cut.size(), static_cast<size_t>(size - 1)));
   if (cut == buffer) return;
   snprintf(buffer, static_cast<size_t>(size), "%s", cut.c_str());
-  if (control == kDealerValue) FitDealerValue(*box, buffer);
+  if (control == kDealerValue)
+    FitDealerValue(*box, buffer);
+  else if (control >= kValueFirst && control < kValueFirst + kValueCount)
+    FitPlayerValue(control, *box, buffer);
   box->FormatText();
   // Writing the buffer does not mark the control for the next frame's drawing; Validate does.
   box->Validate();
@@ -166,6 +169,23 @@ void CBlackJackClientTable::FitDealerValue(CControlBase& box, const char* text) 
   box.Validate();  // the old place is drawn again without it
   box.SetPos(x, y);
   box.SetSize(width, m_DealerValueSize[1]);
+  box.Validate();
+}
+
+void CBlackJackClientTable::FitPlayerValue(int32_t control, CControlBase& box, const char* text) {
+  const int32_t* home = m_ValueHome[control - kValueFirst];
+  if (m_ValueWidth <= 0) return;
+  CFont* font = box.GetLook().m_pFont;
+  const int32_t needed = font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) + kValueTextPad : 0;
+  const int32_t width = std::max(m_ValueWidth, needed);
+  const int32_t x = home[0] - (width - m_ValueWidth) / 2;
+  int32_t atX = 0, atY = 0, w = 0, h = 0;
+  box.GetPos(atX, atY);
+  box.GetSize(w, h);
+  if (atX == x && atY == home[1] && w == width) return;
+  box.Validate();  // the old place is drawn again without it
+  box.SetPos(x, home[1]);
+  box.SetSize(width, h);
   box.Validate();
 }
 
