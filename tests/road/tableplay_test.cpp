@@ -319,6 +319,42 @@ TEST_F(TablePlay, ANaturalReadsBlackjackWhole) {
   EXPECT_GE(drawnWidth, needed - 2) << "the whole word drawn";
 }
 
+// Ten and nine against the dealer's seven and ten: the win's chips fly from the bet spot to the name
+// plate, across the time bar's place. While they fly, that place shows them, not the bar drawn over
+// them; the bar is back once they have landed.
+TEST_F(TablePlay, ThePayoutFliesOverTheTimeBarNotUnderIt) {
+  constexpr int32_t kMeter = 132, kSettleRun = 0;
+  Arrive(1020, {T, C9, C7 + kSuit, T + kSuit});
+  TRgbImage barDrawn;
+  int32_t flying = 0, shownOver = 0;
+  bool barBack = false;
+  Pilot().EachPass([&](int32_t) {
+    const CBlackJackClientTable* table = KavoRoadClient();
+    if (!table) return;
+    const SRoadRect bar = ControlRect(KAVOROAD_TABLE, kMeter);
+    if (!table->IsChipRunStarted(kSettleRun)) {
+      if (!flying) barDrawn = RoadCrop(ShownPicture(), bar);
+      return;
+    }
+    ++flying;
+    if (RoadDifference(barDrawn, RoadCrop(ShownPicture(), bar)) > 0) ++shownOver;
+  });
+  Bet(1020);
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([&flying] { return flying > 0; }, [] {}, "the payout flying");
+  Pilot().When([] { return BettingOpen(); },
+               [&] {
+                 const CControlBase* bar = SectionControl(KAVOROAD_TABLE, kMeter);
+                 barBack = bar && const_cast<CControlBase*>(bar)->GetState() != XGUI_HIDDEN;
+               },
+               "the next betting");
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_GT(flying, 0);
+  EXPECT_GT(shownOver, 0) << "the flight shows where the bar stood, in some of its " << flying << " frames";
+  EXPECT_TRUE(barBack) << "the bar is back for the next round";
+}
+
 // Two aces split against the dealer's nine and seven (a king to draw): one card each, no turn.
 // Each hand shows its own value by the table's rule once its card is there, and the whole value
 // once the dealer plays; the unsplit hand's text is gone from the felt.

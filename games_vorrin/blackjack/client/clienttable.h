@@ -484,6 +484,12 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // 0 while it goes on, -1 when a flight cannot be set up (run reset as well).
   int32_t StepChipRun(SChipRun& run, int32_t first, int32_t last, TPlanFlight plan, TLandFlight land);
   void EndChipRun(SChipRun& run);
+  // The time bar is a control over the felt: a flight across it would slide under it. The round's
+  // time is over while chips fly, so the bar steps aside for the flight (and comes back when its
+  // run ends).
+  void KeepMeterOffFlight(const SChipFlight& flight);
+  void MeterBack();
+  int32_t m_MeterAside = 0;
 
   // The animations of more than one step.
   int32_t AnimateCardMove();
