@@ -9,6 +9,7 @@
 
 #include "client/clienttable.h"
 #include "client/playerdata.h"
+#include "valuebox.h"
 #include "common/options/options.h"
 #include "common/widgets/chipstack.h"
 #include "common/widgets/forfundlg.h"
@@ -25,8 +26,6 @@ constexpr int32_t kTimeoutMeter = 132;
 constexpr int32_t kValueFirst = 159;  // 159 + seat, 164 the dealer, 165 + seat, 170 + seat
 constexpr int32_t kValueCount = 16;
 constexpr int32_t kDealerValue = 164;
-// Room beside a value's text inside its box.
-constexpr int32_t kValueTextPad = 4;
 // Buttons of the action dialog and of the table's dialogs.
 constexpr int32_t kHit = 155, kStand = 156, kSplit = 157, kDouble = 158;
 constexpr int32_t kRepeatBets = 190;
@@ -157,7 +156,7 @@ void CBlackJackClientTable::WriteShownText(int32_t control, const char* text) {
 void CBlackJackClientTable::FitDealerValue(CControlBase& box, const char* text) {
   if (m_DealerValueSize[0] <= 0) return;
   CFont* font = box.GetLook().m_pFont;
-  const int32_t needed = font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) + kValueTextPad : 0;
+  const int32_t needed = font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) + KAVO_VALUE_TEXT_PAD : 0;
   const int32_t width = std::max(m_DealerValueSize[0], needed);
   // His cards lie right of the view's box: a longer text grows it to the left ("Blackjack" was
   // cut off where his first card begins).
@@ -176,9 +175,8 @@ void CBlackJackClientTable::FitPlayerValue(int32_t control, CControlBase& box, c
   const int32_t* home = m_ValueHome[control - kValueFirst];
   if (m_ValueWidth <= 0) return;
   CFont* font = box.GetLook().m_pFont;
-  const int32_t needed = font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) + kValueTextPad : 0;
-  const int32_t width = std::max(m_ValueWidth, needed);
-  const int32_t x = home[0] - (width - m_ValueWidth) / 2;
+  int32_t x = 0, width = 0;
+  KavoValueBox(home[0], m_ValueWidth, font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) : 0, x, width);
   int32_t atX = 0, atY = 0, w = 0, h = 0;
   box.GetPos(atX, atY);
   box.GetSize(w, h);
