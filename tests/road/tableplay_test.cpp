@@ -357,11 +357,13 @@ TEST_F(TablePlay, ThePayoutFliesOverTheTimeBarNotUnderIt) {
 
 // Two aces split against the dealer's nine and seven (a king to draw): one card each, no turn.
 // Each hand shows its own value by the table's rule once its card is there, and the whole value
-// once the dealer plays; the unsplit hand's text is gone from the felt.
+// once the dealer plays; the unsplit hand's text is gone from the felt, no piece of it left where
+// the split hands' boxes do not reach.
 TEST_F(TablePlay, SplitAcesShowEachHandsOwnValue) {
   Arrive(1020, {A, A + kSuit, C9, C7, C6, C4 + kSuit, K});
   std::string hand1, hand2, unsplit;
-  bool drawn1 = false, drawn2 = false;
+  bool drawn1 = false, drawn2 = false, pairUncovered = false;
+  int64_t pairLeft = -1;
   Bet(1020);
   KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_SPLIT);
   AtResult([&] {
@@ -370,12 +372,26 @@ TEST_F(TablePlay, SplitAcesShowEachHandsOwnValue) {
     unsplit = ValueText(kValueUnsplit);
     drawn1 = ValueDrawn(kValueHand1);
     drawn2 = ValueDrawn(kValueHand2);
+    // Where the pair's value stood and the split hands' boxes do not reach: bare felt again.
+    const int32_t seat = KavoRoadOwnSeat();
+    const SRoadRect pair = ControlRect(KAVOROAD_TABLE, kValueUnsplit + seat);
+    const SRoadRect one = ControlRect(KAVOROAD_TABLE, kValueHand1 + seat);
+    const SRoadRect two = ControlRect(KAVOROAD_TABLE, kValueHand2 + seat);
+    const SRoadRect below{pair.m_Left, std::max(one.m_Bottom, two.m_Bottom), pair.m_Right, pair.m_Bottom};
+    const SRoadRect between{std::max(pair.m_Left, one.m_Right), pair.m_Top, std::min(pair.m_Right, two.m_Left),
+                            pair.m_Bottom};
+    pairLeft = 0;
+    for (const SRoadRect& r : {below, between})
+      if (!r.Empty()) pairLeft += RoadDifference(m_Bare, ShownPicture(), r);
+    pairUncovered = !below.Empty() || !between.Empty();
   });
   Leave();
   EXPECT_EQ(RunMain(), 1);
   EXPECT_EQ(hand1, "15") << "ace and four";
   EXPECT_EQ(hand2, "17") << "ace and six";
   EXPECT_EQ(unsplit, "");
+  EXPECT_TRUE(pairUncovered) << "part of the pair's value box lies outside the split hands' boxes";
+  EXPECT_EQ(pairLeft, 0) << "no piece of the pair's value before the split stays on the felt";
   EXPECT_TRUE(drawn1 && drawn2) << "both values drawn";
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }
