@@ -1,7 +1,8 @@
 // What the table's keys, its "i" button and its options do for a seated player, as he meets them
 // with the mouse and the keyboard: Esc closes an open panel and otherwise leaves the table,
 // whichever of the table's windows he clicked last; the pointer on "i" shows the table's limits
-// for as long as it rests there, and a click keeps them or takes them away; the option "Show the value of
+// for as long as it rests there, a click shows them, the next takes them away, and they go with the
+// pointer; the option "Show the value of
 // each hand" shows its box checked as it stands and the hands' values follow it.
 #include <gtest/gtest.h>
 
@@ -105,11 +106,11 @@ TEST_F(TableKeys, EscClosesTheOpenPanelFirstAndThenLeavesTheTableWhateverWindowW
   EXPECT_TRUE(tableStayed) << "Esc over an open panel closes it, not the table";
 }
 
-TEST_F(TableKeys, TheInfoButtonShowsTheLimitsWhileThePointerRestsOnItAndAClickKeepsThemOrTakesThemAway) {
+TEST_F(TableKeys, TheInfoButtonShowsTheLimitsOnAClickAndTheNextClickOrLeavingTakesThemAway) {
   Arrive();
   TRgbImage bare;
-  bool shownOnHover = false, stillShown = false, goneOnClick = false, backOnClick = false, keptOff = false,
-       goneOnLastClick = false, goneOff = false;
+  bool shownOnHover = false, stillShown = false, keptOnClick = false, goneOnClick = false, backOnClick = false,
+       goneOff = false, shownOnDirectClick = false, goneOffAgain = false;
   const auto shown = [] { return IsSectionShown(kTableInfoPopup); };
   Pilot().When([] { return true; }, [&] { bare = ShownPicture(); }, "the table without the popup");
   PointAt(KAVOROAD_TABLE, KAVOROAD_TABLE_INFO);
@@ -129,31 +130,28 @@ TEST_F(TableKeys, TheInfoButtonShowsTheLimitsWhileThePointerRestsOnItAndAClickKe
     Wait(15, what);
     Pilot().When([] { return true; }, [&seen, shown, want] { seen = shown() == want; }, what);
   };
-  click(goneOnClick, false, "a click on the shown popup's button");
-  click(backOnClick, true, "another click");
-  // Off the button, onto the felt: the popup a click showed stays.
+  click(keptOnClick, true, "a click on the shown popup's button");
+  click(goneOnClick, false, "another click");
+  click(backOnClick, true, "a third click");
   Pilot().When([] { return true; }, [this] { Pilot().QueueMove(400, 300); }, "the pointer away");
   Wait(15, "the pointer away");
-  Pilot().When([] { return true; }, [&] { keptOff = shown(); }, "after leaving i");
-  click(goneOnLastClick, false, "a click takes it away");
-  // Shown by the pointer alone, it goes with the pointer.
-  Pilot().When([] { return true; }, [this] { Pilot().QueueMove(400, 300); }, "the pointer away again");
-  Wait(15, "the pointer away");
-  PointAt(KAVOROAD_TABLE, KAVOROAD_TABLE_INFO);
-  Wait(15, "the pointer back on i");
+  Pilot().When([] { return true; }, [&] { goneOff = !shown(); }, "after leaving i");
+  // From the felt straight to a click on i, as a player clicks it.
+  click(shownOnDirectClick, true, "a click on i straight from the felt");
   Pilot().When([] { return true; }, [this] { Pilot().QueueMove(400, 300); }, "the pointer off i");
   Wait(15, "the pointer off i");
-  Pilot().When([] { return true; }, [&] { goneOff = !shown(); }, "after the pointer left");
+  Pilot().When([] { return true; }, [&] { goneOffAgain = !shown(); }, "after the pointer left");
   Pilot().Click(PANEL_SECTION_BUTTONS, PANEL_CTRL_EXIT).When(AtLobby, [] {}, "the lobby");
   Quit();
   EXPECT_EQ(RunMain(), 1);
   EXPECT_TRUE(shownOnHover) << "the pointer on i shows the popup";
   EXPECT_TRUE(stillShown) << "and it stays while the pointer rests there";
-  EXPECT_TRUE(goneOnClick) << "a click takes it away";
-  EXPECT_TRUE(backOnClick) << "another brings it back";
-  EXPECT_TRUE(keptOff) << "and keeps it off the button";
-  EXPECT_TRUE(goneOnLastClick) << "until the next click";
-  EXPECT_TRUE(goneOff) << "shown by the pointer, it goes with the pointer";
+  EXPECT_TRUE(keptOnClick) << "a click shows it";
+  EXPECT_TRUE(goneOnClick) << "the next click takes it away";
+  EXPECT_TRUE(backOnClick) << "the next brings it back";
+  EXPECT_TRUE(goneOff) << "leaving i takes it away";
+  EXPECT_TRUE(shownOnDirectClick) << "a click straight from the felt shows it";
+  EXPECT_TRUE(goneOffAgain) << "and it goes with the pointer";
 }
 
 // A hand of ten and six against the dealer's nine (a seven below, a ten to draw): he stands.

@@ -194,6 +194,11 @@ void CAutopilot::QueueClick(int32_t x, int32_t y, bool right, int32_t holdPasses
   m_Mouse.push_back({right ? 4 : 2, x, y});
 }
 
+void CAutopilot::QueueQuickClick(int32_t x, int32_t y, bool right) {
+  QueueMove(x, y);
+  m_Mouse.push_back({right ? 9 : 8, x, y});
+}
+
 void CAutopilot::QueueKey(uint32_t virtualKey) {
   m_Mouse.push_back({5, static_cast<int32_t>(virtualKey), 0});
   m_Mouse.push_back({6, static_cast<int32_t>(virtualKey), 0});
@@ -228,7 +233,11 @@ void CAutopilot::Pass() {
     m_Mouse.pop_front();
     CHeadlessDisplay* display = PlatformHeadless();
     if (m.m_Kind == 7) return;
-    if (m.m_Kind == 0)
+    if (m.m_Kind >= 8) {
+      const int32_t button = m.m_Kind == 8 ? XMOUSE_LEFT : XMOUSE_RIGHT;
+      display->QueueMouseButton(button, true, m.m_X, m.m_Y);
+      display->QueueMouseButton(button, false, m.m_X, m.m_Y);
+    } else if (m.m_Kind == 0)
       display->QueueMouseMove(m.m_X, m.m_Y);
     else if (m.m_Kind >= 5)
       display->QueueKey(static_cast<uint32_t>(m.m_X), m.m_Kind == 5);

@@ -86,6 +86,10 @@ class CAutopilot : public CTimer {
   // at once, ahead of the script's next step; the right button with `right`. The press is held
   // `holdPasses` passes more, as a hand holds it (what reads the mouse once a frame sees it).
   void QueueClick(int32_t x, int32_t y, bool right = false, int32_t holdPasses = 0);
+  // A quick hand's click: the press and its release reach the program together, between two of its
+  // frames (as a real mouse clicked fast does), so what reads the mouse once a frame never sees the
+  // button down.
+  void QueueQuickClick(int32_t x, int32_t y, bool right = false);
   // The pointer moved there (twice: the first move only wakes a mouse that has seen none).
   void QueueMove(int32_t x, int32_t y);
   // A key pressed and released (a virtual key code of ostrel/input/keycodes.h).
@@ -106,7 +110,9 @@ class CAutopilot : public CTimer {
     std::string m_What;
   };
   struct SMouse {
-    int32_t m_Kind;  // 0 move, 1 press, 2 release, 3 right press, 4 right release, 5 key down, 6 key up, 7 hold
+    // 0 move, 1 press, 2 release, 3 right press, 4 right release, 5 key down, 6 key up, 7 hold,
+    // 8 press and release at once, 9 the same of the right button
+    int32_t m_Kind;
     int32_t m_X, m_Y;
   };
 

@@ -23,11 +23,13 @@
 #include "dialogstage.h"
 #include "fennic/fennic.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/graphics/font.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/shade.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/system/globals.h"
 #include "spothighlight.h"
+#include "valuebox.h"
 #include "support/png.h"
 #include "support/tempdir.h"
 
@@ -266,6 +268,17 @@ int main(int argc, char** argv) {
     for (int32_t i = 0; i < 16; ++i) {
       place(valueIds[i], values[(view * 16 + i) * 2], values[(view * 16 + i) * 2 + 1]);
       dialog->SetText(valueIds[i], kValues[i]);
+      // A player's box widens about its middle for a longer text, as the table's does.
+      CControlBase* box = dialog->GetCtrl(valueIds[i]);
+      CFont* font = box ? box->GetLook().m_pFont : nullptr;
+      if (font && valueIds[i] != 164) {
+        int32_t x = 0, y = 0, w = 0, h = 0, left = 0, width = 0;
+        box->GetPos(x, y);
+        box->GetSize(w, h);
+        KavoValueBox(x, w, font->GetTextWidth(kValues[i], -1, -1, TEXT_SINGLELINE), left, width);
+        box->SetPos(left, y);
+        box->SetSize(width, h);
+      }
       if (!kValues[i][0]) {
         if (CControlBase* c = dialog->GetCtrl(valueIds[i])) c->SetState(5);
       }

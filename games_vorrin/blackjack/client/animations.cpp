@@ -129,7 +129,7 @@ void CBlackJackClientTable::ShowValueAfterCard() {
     return;
   }
   CBlackJackPlayerData* turn = m_TurnSeat < KAVO_NUM_SEATS ? GetPlayerRecord(m_TurnSeat) : nullptr;
-  if (turn && (turn->IsDoubled() || GetGameState() == KAVO_GS_SPLIT)) ShowSeatHandValue(m_TurnSeat);
+  if (turn && (turn->IsDoubled() || GetGameState() == KAVO_GS_SPLIT || m_SplitAces)) ShowSeatHandValue(m_TurnSeat);
 }
 
 // ---- 2: the lost hands collected ----

@@ -16,6 +16,7 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/input/mouse.h"
+#include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commnode.h"
 
@@ -134,15 +135,8 @@ bool CBlackJackClientTable::MouseReachesTable(int32_t x, int32_t y, bool pressed
   return false;
 }
 
-bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
-  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (m_BettingClosed || IsAnimationRunning() || !mouse) return false;
-  int32_t x = 0, y = 0;
-  uint8_t buttons = 0;
-  mouse->GetState(&x, &y, &buttons);
-  const bool left = (buttons & XMOUSE_LBUTTON) != 0, right = (buttons & XMOUSE_RBUTTON) != 0;
-  if (!left && !right) m_ClickLatch = 0;
-  if (!MouseReachesTable(x, y, left || right)) return false;
+bool CBlackJackClientTable::BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at) {
+  if (!MouseReachesTable(x, y, pressed)) return false;
   const int32_t spot = SpotValueAt(x, y);
   const int32_t seat = SeatOfSpot(spot);
   if (seat < 0) return false;
@@ -151,11 +145,54 @@ bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   const bool free = connection && !connection->IsHeld() && !connection->IsReserved();
   // Another player's seat at the one-deck table, or any seat beyond the most a player may hold.
   if (!own && ((m_OneDeck && !free) || OwnSeatCount() >= MaxOwnSeats())) return false;
-  if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
-  if ((!left && !right) || m_ClickLatch) return false;
-  m_ClickLatch = 1;
-  click = SSpotClick{spot, seat, own != 0, free, left};
+  at = SSpotClick{spot, seat, own != 0, free, true};
   return true;
+}
+
+bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
+  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  if (m_BettingClosed || IsAnimationRunning() || !mouse) return false;
+  int32_t x = 0, y = 0;
+  uint8_t buttons = 0;
+  mouse->GetState(&x, &y, &buttons);
+  const bool left = (buttons & XMOUSE_LBUTTON) != 0, right = (buttons & XMOUSE_RBUTTON) != 0;
+  if (!left && !right) m_ClickLatch = 0;
+  SSpotClick over;
+  const bool onSpot = BettableSpotAt(x, y, left || right, over);
+  if (onSpot)
+    if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
+  if (TakeQuickPress(*mouse, click)) return true;
+  // A held button is one bet per press, read as it stands.
+  if (!onSpot || (!left && !right) || m_ClickLatch) return false;
+  m_ClickLatch = 1;
+  click = over;
+  click.Left = left;
+  return true;
+}
+
+bool CBlackJackClientTable::TakeQuickPress(CMouse& mouse, SSpotClick& click) {
+  // A click pressed and released since the frame before never shows as a held button: it is taken
+  // where it was pressed.
+  TMousePress press{};
+  while (mouse.PressAfter(m_PressSeen, press)) {
+    m_PressSeen = press.m_Serial;
+    if (!press.m_Released || press.m_Button == XMOUSE_MBUTTON) continue;
+    if (!BettableSpotAt(press.m_X, press.m_Y, true, click)) continue;
+    click.Left = press.m_Button == XMOUSE_LBUTTON;
+    return true;
+  }
+  return false;
+}
+
+void CBlackJackClientTable::ForgetStalePresses() {
+  // A quick press the table did not take in the frame it came in is no click later (a held one is
+  // read from the button); the ticks owed for one long frame count as one.
+  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  const uint32_t now = xGetTime();
+  if (!mouse || now == m_PressMarkTime) return;
+  m_PressMarkTime = now;
+  if (m_PressSeen < m_PressMark) m_PressSeen = m_PressMark;
+  m_PressMark = mouse->LastPressSerial();
 }
 
 void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {

@@ -108,7 +108,17 @@ void CBlackJackClientTable::PlaceSeatControls(int32_t view) {
   }
   for (int32_t i = 0; i < KAVO_HAND_POSITIONS; ++i) {
     const int32_t at = 2 * (view * KAVO_HAND_POSITIONS + i);
-    Place(m_MainDialog.GetCtrl(kValueTexts[i]), l.CardValueCoords[at], l.CardValueCoords[at + 1]);
+    CControlBase* value = m_MainDialog.GetCtrl(kValueTexts[i]);
+    Place(value, l.CardValueCoords[at], l.CardValueCoords[at + 1]);
+    if (!value || kValueTexts[i] == KAVOCTRL_DEALER_VALUE) continue;
+    // A box a long text widened comes back to the script's width at its new place.
+    int32_t w = 0, h = 0;
+    value->GetSize(w, h);
+    if (!m_ValueWidth) m_ValueWidth = w;
+    value->SetSize(m_ValueWidth, h);
+    int32_t* home = m_ValueHome[kValueTexts[i] - kValueTexts[0]];
+    home[0] = l.CardValueCoords[at];
+    home[1] = l.CardValueCoords[at + 1];
   }
   Place(m_MainDialog.GetCtrl(KAVOCTRL_TIMEOUT), l.TimeoutMeterPos[2 * view], l.TimeoutMeterPos[2 * view + 1]);
   for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat) {

@@ -1,5 +1,6 @@
 // The table's chip flights: runs over the seats (settlement, collection of lost hands, refused
 // bets handed back, insurance) and the single flights of a natural, a bust and a bonus win.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "client/playerdata.h"
 #include "common/widgets/chipstack.h"
 #include "fennic/cardtable.h"
+#include "ostrel/controls/progress.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/resources/resflags.h"
@@ -71,6 +73,7 @@ int32_t CBlackJackClientTable::StepChipRun(SChipRun& run, int32_t first, int32_t
         return -1;
       }
       run.Started = 1;
+      KeepMeterOffFlight(flight);
     }
     int32_t finished = 0;
     m_pChipStack->Move(finished);
@@ -87,6 +90,30 @@ int32_t CBlackJackClientTable::StepChipRun(SChipRun& run, int32_t first, int32_t
 void CBlackJackClientTable::EndChipRun(SChipRun& run) {
   run = SChipRun();
   if (m_pChipStack) m_pChipStack->SetSpeed(kChipSpeed);
+  MeterBack();
+}
+
+void CBlackJackClientTable::KeepMeterOffFlight(const SChipFlight& flight) {
+  CControlBase* bar = m_pTimeoutBar;
+  if (!bar || !m_pChipStack || bar->GetState() == XGUI_HIDDEN) return;
+  // The stack is drawn with its foot's middle at the flight's point.
+  const int32_t halfWidth = m_Layout.ChipXSize / 2 + 1, foot = m_Layout.ChipYSize / 2 + 1;
+  const int32_t top = std::min(flight.FromY, flight.ToY) + foot - m_pChipStack->GetHeight();
+  CRect path(std::min(flight.FromX, flight.ToX) - halfWidth, top, std::max(flight.FromX, flight.ToX) + halfWidth,
+             std::max(flight.FromY, flight.ToY) + foot);
+  CRect meter = bar->ScreenRect(), both;
+  if (!both.Intersect(&path, &meter)) return;
+  bar->SetState(XGUI_HIDDEN);
+  bar->Invalidate();
+  m_MeterAside = 1;
+}
+
+void CBlackJackClientTable::MeterBack() {
+  CControlBase* bar = m_pTimeoutBar;
+  if (!m_MeterAside || !bar) return;
+  m_MeterAside = 0;
+  bar->SetState(XGUI_RELEASED);
+  bar->Invalidate();
 }
 
 int32_t CBlackJackClientTable::GetChipRunSeat(int32_t run) const {

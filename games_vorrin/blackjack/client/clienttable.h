@@ -25,6 +25,7 @@ class CArrow;
 class CBitmap;
 class CBlackJackPlayerData;
 class CChipStack;
+class CMouse;
 class CObject;
 class CPlayerIcon;
 class CProgress;
@@ -210,6 +211,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   TMoney PlayerRoundNet(int32_t seat) const;
   // The part of it the side bets made; 0 when none of his seats had one.
   int32_t PlayerSideNet(int32_t seat, TMoney& net) const;
+  // The part of it the insurance made; 0 when none of his seats was insured.
+  int32_t PlayerInsuranceNet(int32_t seat, TMoney& net) const;
   // The stake of the player's seats that the table returned undealt; 1 when any was.
   int32_t ReturnedStake(int32_t seat, TMoney& stake) const;
   // 1 when the player's net result is above zero.
@@ -283,8 +286,11 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t NewRound();
   int32_t StartRoundTimer(int32_t total, int32_t remaining);
   void ResetTimeoutMeter();
-  // Writes a hand's value text and starts its spoken sequence.
-  void ShowHandValue(int32_t soft, int32_t hard, int32_t control, int32_t cards, int32_t split, int32_t doubled);
+  // Writes a hand's value text and (with speak) starts its spoken sequence.
+  void ShowHandValue(int32_t soft, int32_t hard, int32_t control, int32_t cards, int32_t split, int32_t doubled,
+                     bool speak = true);
+  // Every seat's dealt hand with its value, unspoken (while the insurance question stands).
+  void ShowDealtValues();
   void ClearValueTexts();
   void ShowValueTexts(int32_t on);
   int32_t OptionsChangedKavo();
@@ -478,6 +484,12 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // 0 while it goes on, -1 when a flight cannot be set up (run reset as well).
   int32_t StepChipRun(SChipRun& run, int32_t first, int32_t last, TPlanFlight plan, TLandFlight land);
   void EndChipRun(SChipRun& run);
+  // The time bar is a control over the felt: a flight across it would slide under it. The round's
+  // time is over while chips fly, so the bar steps aside for the flight (and comes back when its
+  // run ends).
+  void KeepMeterOffFlight(const SChipFlight& flight);
+  void MeterBack();
+  int32_t m_MeterAside = 0;
 
   // The animations of more than one step.
   int32_t AnimateCardMove();
@@ -707,7 +719,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   CBitmap* m_pSpotMap = nullptr;                  // owned; the view's spot map
   int32_t m_Greyed = 0;
   int32_t m_TableInfoRequest = 0;  // 0 none, 1 show, 2 hide, 3 on or off
-  int32_t m_TableInfoPinned = 0;   // the popup was shown by a click: it stays off the button
+  int32_t m_TableInfoClicks = 0;   // clicks on the button since the pointer came onto it
+  bool m_PointerOnTableInfo = false;  // the pointer stood on the button at the last tick
   int32_t m_PendingTableKey = 0;   // a key the hook took, for the next tick
   std::unique_ptr<CDialog> m_pLeaveQuestion;
   int32_t m_LeaveAnswer = 0;
@@ -740,6 +753,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_DealerValuePos[2] = {};
   // The dealer's value box as the script makes it; a longer text widens it away from his cards.
   int32_t m_DealerValueSize[2] = {};
+  // The players' value boxes (159 to 174 less the dealer's) where the view placed them, and their
+  // width as the script makes them; a longer text widens a box about its middle.
+  int32_t m_ValueHome[KAVO_HAND_POSITIONS][2] = {};
+  int32_t m_ValueWidth = 0;
   int32_t m_HandoutSpots[KAVO_NUM_SEATS][KAVO_HANDOUT_SPOTS][2] = {};
   // The side-bet table's bet spot and hand-out point of each seat in the current view.
   int32_t m_SideBetSpots[KAVO_NUM_SEATS][2] = {};
@@ -771,6 +788,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_BetOnTableTold = 0;
   int32_t m_BettingClosed = 0;
   int32_t m_ClickLatch = 0;
+  // Mouse presses by serial: the last the bet spots looked at, and the last of the frame before.
+  uint32_t m_PressSeen = 0, m_PressMark = 0;
+  uint32_t m_PressMarkTime = 0;
   char m_LastDealerLine[256] = {};
   int32_t m_DealerSaysTicks = 0;  // ticks the dealer's words stay on the table
 
@@ -785,8 +805,14 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
     bool Own = false, Free = false, Left = false;
   };
   // The mouse over the spots this frame: true when a press on a spot the player may bet on is to
-  // be handled (the pointer is the hand over any such spot).
+  // be handled (the pointer is the hand over any such spot). Every press counts, a quick one too.
   bool TakeSpotClick(SSpotClick& click);
+  // The spot at (x, y) when the player may bet on it (pressed: a click is meant there).
+  bool BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at);
+  // A quick click (pressed and released between two frames) on a spot, from the mouse's presses.
+  bool TakeQuickPress(CMouse& mouse, SSpotClick& click);
+  // Called each frame: the quick presses of frames before are no clicks any more.
+  void ForgetStalePresses();
   // A press on a seat the player does not hold: the seat asked for with the chosen chip.
   void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.
@@ -872,6 +898,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void WriteShownText(int32_t control, const char* text);
   // The dealer's value box wide enough for its text, its edge by his cards where it stands.
   void FitDealerValue(CControlBase& box, const char* text);
+  // A player's value box wide enough for its text ("Blackjack" was cut to "Blackja..."), about
+  // the middle of its place.
+  void FitPlayerValue(int32_t control, CControlBase& box, const char* text);
   // The dealer's words above his place for a few seconds (the table's tick takes them away).
   void ShowDealerSays(const char* text);
   void AgeDealerSays();
@@ -917,6 +946,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void TellRoundResult(int32_t own);
   // "Player Wins: " and the amount in the table's money form.
   void WinLine(char* line, size_t size, const TMoney& amount) const;
+  // A bet's own result after the hands' on the result line: its win (`paysId`, then the amount)
+  // or its loss (`lostId`).
+  void AppendBetResult(char* line, size_t size, const TMoney& net, int32_t paysId, const char* paysDefault,
+                       int32_t lostId, const char* lostDefault) const;
   // The message line shows that line now.
   bool LineShows(const std::string& line);
   // An own seat's natural, paid before the turns, told as it lands.
@@ -945,9 +978,17 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The dealer's value text at its place of the view, shifted as far on the screen as the
   // dealer's last card of the count lies from his first.
   void FollowDealerCards(int32_t cards);
+  // The value text of a hand whose play is over, `total` its soft total.
+  void FinishValueText(int32_t control, int32_t total);
   void StartAnimation(int32_t n) { m_Animation = n; }
   // Decision time on the turn (playeractions.cpp).
   int32_t DecisionTime();
+  // The player's decision time ran out: the table stood for him (KAVO_TIMEOUT_STOOD) or the
+  // server forfeited his hand (KAVO_TIMEOUT_LOST). Said at once, and before the round's result.
+  void TellTimeRanOut(int32_t what);
+  const char* TimeRanOutText(int32_t what) const;
+  enum : int32_t { KAVO_TIMEOUT_NONE = 0, KAVO_TIMEOUT_STOOD = 1, KAVO_TIMEOUT_LOST = 2 };
+  int32_t m_TimeRanOut = KAVO_TIMEOUT_NONE;
   void SetActionButtons(int32_t hitStand, int32_t split, int32_t doubled);
   void DisableActionButtons();
   void SetProgress(int32_t value);
@@ -986,6 +1027,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_HoleCardLanding = 0;
   int32_t m_ShowHoleCard = 0;
   int32_t m_SplitSeen = 0, m_DoubleSeen = 0, m_BustSeen = 0;
+  int32_t m_SplitAces = 0;  // the turn's split was of two aces: no turn follows for either hand
   int32_t m_SpotLit = 0;
   int32_t m_BustHand = 0;
   int32_t m_InsuranceResultRead = 0;  // 1 read, 2 shown

@@ -32,6 +32,10 @@ constexpr const char* kPushDefault = "Push.";
 constexpr int32_t kStrSideWins = 10223, kStrSideLost = 10224;
 constexpr const char* kSideWinsDefault = "Side bet pays";
 constexpr const char* kSideLostDefault = "Side bet lost.";
+// The insurance's result, beside the hands'.
+constexpr int32_t kStrInsuranceWins = 10250, kStrInsuranceLost = 10251;
+constexpr const char* kInsuranceWinsDefault = "Insurance pays";
+constexpr const char* kInsuranceLostDefault = "Insurance lost.";
 // A bet the table settled without dealing it a card.
 constexpr int32_t kStrBetReturned = 10225;
 constexpr const char* kBetReturnedDefault = "No cards were dealt: your bet is returned";
@@ -110,6 +114,8 @@ int32_t CBlackJackClientTable::StateNewRound() {
   m_SpotLit = 0;
   m_HitStandEnabled = m_SplitEnabled = m_DoubleEnabled = 0;
   m_ActionSent = m_SplitSeen = m_DoubleSeen = m_BustSeen = 0;
+  m_SplitAces = 0;
+  m_TimeRanOut = KAVO_TIMEOUT_NONE;
   m_DealtToDealer = m_HoleCardDealt = m_HoleCardLanding = m_ShowHoleCard = 0;
   m_BustHand = 0;
   m_InsuranceResultRead = 0;
@@ -157,6 +163,7 @@ int32_t CBlackJackClientTable::StateTurn() {
   m_TurnSeat = seat;
   m_HitStandEnabled = m_SplitEnabled = m_DoubleEnabled = 0;
   m_ActionSent = m_SplitSeen = m_DoubleSeen = m_BustSeen = 0;
+  m_SplitAces = 0;
   ShowSeatHandValue(seat);
   if (m_pArrow) {
     m_pArrow->StartArrow(record->IsSplit() && hand == KAVO_HAND_2 ? GetNumSlots() + seat : seat);
@@ -192,8 +199,9 @@ int32_t CBlackJackClientTable::StateSettle() {
 }
 
 void CBlackJackClientTable::TellRoundResult(int32_t own) {
-  // The hands' result and the side bet's apart, each by what it left the player: a side bet's win
-  // beside a lost hand reads as the two amounts they are, not as one figure.
+  // The hands' result, the insurance's and the side bet's apart, each by what it left the player:
+  // a side bet's or an insurance's win beside a lost hand reads as the amounts they are, not as
+  // one figure.
   TMoney returned;
   if (ReturnedStake(own, returned)) {
     const char* text = MainString(kStrBetReturned);
@@ -204,40 +212,52 @@ void CBlackJackClientTable::TellRoundResult(int32_t own) {
     m_Scroll.AddMessage(said);
     return;
   }
-  TMoney side;
+  TMoney side, insurance;
   const bool hadSide = PlayerSideNet(own, side) != 0;
-  const TMoney hands = PlayerRoundNet(own) - (hadSide ? side : TMoney());
+  const bool hadInsurance = PlayerInsuranceNet(own, insurance) != 0;
+  const TMoney hands = PlayerRoundNet(own) - (hadSide ? side : TMoney()) - (hadInsurance ? insurance : TMoney());
   char line[200] = {};
   if (hands > TMoney()) {
     WinLine(line, sizeof line, hands);
   } else if (hands.IsNegative()) {
     const char* text = MainString(kStrDealerWins);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
-  } else if (hadSide) {
+  } else if (hadSide || hadInsurance) {
     const char* text = MainString(kStrPush);
     std::snprintf(line, sizeof line, "%s", text && *text ? text : kPushDefault);
   }
-  if (hadSide) {
-    const size_t used = std::strlen(line);
-    if (side > TMoney()) {
-      const char* text = MainString(kStrSideWins);
-      std::snprintf(line + used, sizeof line - used, "   %s ", text && *text ? text : kSideWinsDefault);
-      AppendMoney(line, sizeof line, side);
-    } else {
-      const char* text = MainString(kStrSideLost);
-      std::snprintf(line + used, sizeof line - used, "   %s", text && *text ? text : kSideLostDefault);
-    }
-  }
+  if (hadInsurance)
+    AppendBetResult(line, sizeof line, insurance, kStrInsuranceWins, kInsuranceWinsDefault, kStrInsuranceLost,
+                    kInsuranceLostDefault);
+  if (hadSide)
+    AppendBetResult(line, sizeof line, side, kStrSideWins, kSideWinsDefault, kStrSideLost, kSideLostDefault);
   if (!*line) return;
-  m_ResultLine = line;
+  if (m_TimeRanOut != KAVO_TIMEOUT_NONE) {
+    // The result follows what the time's running out did to the hand.
+    char told[sizeof line + 80] = {};
+    std::snprintf(told, sizeof told, "%s   %s", TimeRanOutText(m_TimeRanOut), line);
+    m_ResultLine = told;
+  } else {
+    m_ResultLine = line;
+  }
   // A natural paid at once told its win already; while that line stands it is not told twice.
-  if (!LineShows(m_ResultLine)) m_Scroll.AddMessage(line);
+  if (!LineShows(m_ResultLine)) m_Scroll.AddMessage(m_ResultLine.c_str());
 }
 
 void CBlackJackClientTable::WinLine(char* line, size_t size, const TMoney& amount) const {
   const char* label = MainString(kStrPlayerWins);
   std::snprintf(line, size, "%s ", label && *label ? label : kPlayerWinsDefault);
   AppendMoney(line, size, amount);
+}
+
+void CBlackJackClientTable::AppendBetResult(char* line, size_t size, const TMoney& net, int32_t paysId,
+                                            const char* paysDefault, int32_t lostId, const char* lostDefault) const {
+  const size_t used = std::strlen(line);
+  const bool won = net > TMoney();
+  const char* text = MainString(won ? paysId : lostId);
+  if (!text || !*text) text = won ? paysDefault : lostDefault;
+  std::snprintf(line + used, size - used, won ? "   %s " : "   %s", text);
+  if (won) AppendMoney(line, size, net);
 }
 
 bool CBlackJackClientTable::LineShows(const std::string& line) {
@@ -291,7 +311,8 @@ int32_t CBlackJackClientTable::StateSplit() {
     DrawPictureOver(grown);
   }
   RedrawOtherHands(seat, hasArea ? &area : nullptr);
-  record->DoSplit();
+  // Split aces take one card each and no turn: each hand's value is shown as its card lands.
+  m_SplitAces = record->DoSplit();
   // The second hand takes a bet as large as the first's, on its own spot.
   const int32_t hand = record->GetCurrentHand();
   record->SetCurrentHand(KAVO_HAND_2);
@@ -368,6 +389,10 @@ int32_t CBlackJackClientTable::StateBust() {
   CBlackJackPlayerData* record = GetPlayerRecord(m_TurnSeat < GetNumSlots() ? m_TurnSeat : seat);
   if (!record) return 0;
   m_BustHand = record->IsSplit() ? record->GetCurrentHand() : KAVO_HAND_UNSPLIT;
+  // A hand taken without going over 21 was forfeited: its time ran out on the server.
+  int32_t soft = 0, hard = 0;
+  record->GetHandTotals(soft, hard);
+  if (hard <= 21 && IsOwnSeat(m_TurnSeat < GetNumSlots() ? m_TurnSeat : seat)) TellTimeRanOut(KAVO_TIMEOUT_LOST);
   record->MarkDone();
   m_ClearMode = 3;
   StartAnimation(15);
@@ -465,21 +490,27 @@ void CBlackJackClientTable::ShowSeatHandValue(int32_t seat) {
   int32_t control = kValueDealer;
   if (seat < dealer) {
     control = HandValueControl(seat, record->IsSplit() ? record->GetCurrentHand() : KAVO_HAND_UNSPLIT);
-    if (record->IsSplit()) SetTextBuffer(&m_MainDialog, kValueUnsplit + seat, "");
+    if (record->IsSplit()) WriteShownText(kValueUnsplit + seat, "");
   }
-  // The hand left behind keeps its total as a plain number, unless it ended on 21 or more.
-  if (control != m_LastValueCtrl && m_LastValueTotal < 21 && !m_SplitSeen && m_LastValueCtrl != -1 &&
-      m_LastValueCtrl != kValueDealer) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(m_LastValueTotal));
-    SetTextBuffer(&m_MainDialog, m_LastValueCtrl, text);
-  }
+  if (control != m_LastValueCtrl) FinishValueText(m_LastValueCtrl, m_LastValueTotal);
   if (control == kValueDealer) FollowDealerCards(record->GetNumCards());
   int32_t soft = 0, hard = 0;
   record->GetHandTotals(soft, hard);
   ShowHandValue(soft, hard, control, record->GetNumCards(), record->IsSplit(), record->IsDoubled());
   m_LastValueCtrl = control;
   m_LastValueTotal = soft;
+}
+
+void CBlackJackClientTable::FinishValueText(int32_t control, int32_t total) {
+  // A finished hand keeps its total as a plain number ("19", not "9/19"), unless it ended on 21
+  // or more (its text says so), or a split took its text away.
+  if (control == -1 || control == kValueDealer || total >= 21) return;
+  const CControlBase* box = m_MainDialog.GetCtrl(control);
+  const char* shown = box ? const_cast<CControlBase*>(box)->GetTextBuffer(0) : nullptr;
+  if (!shown || !*shown) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(total));
+  WriteShownText(control, text);
 }
 
 void CBlackJackClientTable::FollowDealerCards(int32_t) {

@@ -91,6 +91,8 @@ void CBlackJackClientTable::OfferInsurance() {
   for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
     if (seats[s] && !m_InsuranceAnswered[s] && InsuranceStake(s) > TMoney()) ShowInsuranceWindow(s, 1);
   m_InsuranceOffered = 1;
+  // The question is answered with the hands in sight: each shows its value as dealt.
+  ShowDealtValues();
   PlaySample(kSampleInsuranceOffer);
 }
 

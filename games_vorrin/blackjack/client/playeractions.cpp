@@ -17,6 +17,10 @@ constexpr int32_t kLeaveBelowMs = 5000;
 constexpr int32_t kMaxTimeOutSeconds = 3600;
 // The side-bet table's own actions, carried out by its own table.
 constexpr int32_t kSideBetActionFirst = 6, kSideBetActionLast = 7;
+// What the table says when the decision time ran out.
+constexpr int32_t kStrTimeOutStood = 10252, kStrTimeOutLost = 10253;
+constexpr const char* kTimeOutStoodDefault = "Your time ran out: your hand stands.";
+constexpr const char* kTimeOutLostDefault = "Your time ran out: your hand is lost.";
 }  // namespace
 
 int32_t CBlackJackClientTable::DecisionTime() {
@@ -32,8 +36,10 @@ int32_t CBlackJackClientTable::DecisionTime() {
   if (!record) return CarryOutPendingAction();
   int32_t soft = 0, hard = 0;
   record->GetHandTotals(soft, hard);
+  const bool handOver = hard > 21 || soft == 21 || hard == 21;
   if (hard > 21) m_PendingAction = KAVO_ACTION_BUST;
   if (soft == 21 || hard == 21) m_PendingAction = KAVO_ACTION_STAND;
+  if (left <= 0 && !handOver) TellTimeRanOut(KAVO_TIMEOUT_STOOD);
   const int32_t hitStand = m_HitStandEnabled || (hard < 21 && soft != 21);
   const TMoney free = GetSeatFreeMoney(m_TurnSeat);
   // The buttons take clicks once their dialog stands in its place: a press on a button that slides
@@ -43,6 +49,18 @@ int32_t CBlackJackClientTable::DecisionTime() {
   else
     SetActionButtons(hitStand, record->CanSplit(free), record->CanDouble(free));
   return CarryOutPendingAction();
+}
+
+const char* CBlackJackClientTable::TimeRanOutText(int32_t what) const {
+  const char* text = MainString(what == KAVO_TIMEOUT_LOST ? kStrTimeOutLost : kStrTimeOutStood);
+  return text && *text ? text : what == KAVO_TIMEOUT_LOST ? kTimeOutLostDefault : kTimeOutStoodDefault;
+}
+
+void CBlackJackClientTable::TellTimeRanOut(int32_t what) {
+  if (m_TimeRanOut == what) return;
+  m_TimeRanOut = what;
+  SayDealer(TimeRanOutText(what));
+  m_Scroll.AddMessage(TimeRanOutText(what));
 }
 
 int32_t CBlackJackClientTable::CarryOutPendingAction() {

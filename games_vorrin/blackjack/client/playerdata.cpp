@@ -229,12 +229,18 @@ TMoney CBlackJackPlayerData::GetRoundNet(int32_t insurancePays) {
     else if (GetWinCondition(hand) != KAVO_WIN_PUSH && GetWinCondition(hand) != KAVO_WIN_RETURNED)
       net -= GetBet(hand);
   }
-  if (m_Insured) {
-    // A paid insurance's record holds its win; a lost one takes its stake.
-    const TMoney stake = GetTotalStake(1) - GetTotalStake(0);
-    net += insurancePays ? m_InsuranceStake : TMoney() - stake;
-  }
+  TMoney insurance;
+  if (GetInsuranceNet(insurancePays, insurance)) net += insurance;
   return net;
+}
+
+int32_t CBlackJackPlayerData::GetInsuranceNet(int32_t insurancePays, TMoney& net) {
+  net = TMoney();
+  if (!m_Insured) return 0;
+  // A paid insurance's record holds its win; a lost one takes its stake.
+  const TMoney stake = GetTotalStake(1) - GetTotalStake(0);
+  net = insurancePays ? m_InsuranceStake : TMoney() - stake;
+  return 1;
 }
 
 // ---- packet items ----

@@ -38,6 +38,9 @@ class CBlackJackPlayerData {
     net = TMoney();
     return 0;
   }
+  // The part of it the insurance made (its win, or its lost stake); 0 when the seat was not
+  // insured.
+  int32_t GetInsuranceNet(int32_t insurancePays, TMoney& net);
   // From the entered "KavoPlayerWin" chunk of the node's received record; the hand the result
   // belongs to (1 or 2), or 0 with the record unchanged when an item is missing or bad.
   virtual int32_t ReadWin(CCommNode* node, int32_t& hand);

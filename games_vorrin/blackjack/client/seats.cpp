@@ -226,17 +226,29 @@ TMoney CBlackJackClientTable::PlayerRoundNet(int32_t seat) const {
   return net;
 }
 
-int32_t CBlackJackClientTable::PlayerSideNet(int32_t seat, TMoney& net) const {
+// Sums a part of the round's net over the seat's player's seats; 1 when any seat had that part.
+template <class F>
+static int32_t SumPlayerPart(const CBlackJackClientTable& table, int32_t seat, TMoney& net, F part) {
   net = TMoney();
   int32_t any = 0;
-  ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& r) {
-    TMoney side;
-    if (r.GetSideNet(side)) {
-      net += side;
+  ForPlayerSeats(table, seat, [&](CBlackJackPlayerData& r) {
+    TMoney value;
+    if (part(r, value)) {
+      net += value;
       any = 1;
     }
   });
   return any;
+}
+
+int32_t CBlackJackClientTable::PlayerSideNet(int32_t seat, TMoney& net) const {
+  return SumPlayerPart(*this, seat, net, [](CBlackJackPlayerData& r, TMoney& v) { return r.GetSideNet(v); });
+}
+
+int32_t CBlackJackClientTable::PlayerInsuranceNet(int32_t seat, TMoney& net) const {
+  const int32_t pays = m_InsurancePays;
+  return SumPlayerPart(*this, seat, net,
+                       [pays](CBlackJackPlayerData& r, TMoney& v) { return r.GetInsuranceNet(pays, v); });
 }
 
 int32_t CBlackJackClientTable::ReturnedStake(int32_t seat, TMoney& stake) const {

@@ -9,6 +9,7 @@
 
 #include "client/clienttable.h"
 #include "client/playerdata.h"
+#include "valuebox.h"
 #include "common/options/options.h"
 #include "common/widgets/chipstack.h"
 #include "common/widgets/forfundlg.h"
@@ -25,8 +26,6 @@ constexpr int32_t kTimeoutMeter = 132;
 constexpr int32_t kValueFirst = 159;  // 159 + seat, 164 the dealer, 165 + seat, 170 + seat
 constexpr int32_t kValueCount = 16;
 constexpr int32_t kDealerValue = 164;
-// Room beside a value's text inside its box.
-constexpr int32_t kValueTextPad = 4;
 // Buttons of the action dialog and of the table's dialogs.
 constexpr int32_t kHit = 155, kStand = 156, kSplit = 157, kDouble = 158;
 constexpr int32_t kRepeatBets = 190;
@@ -145,7 +144,10 @@ void CBlackJackClientTable::WriteShownText(int32_t control, const char* text) {
   cut.resize(std::min(cut.size(), static_cast<size_t>(size - 1)));
   if (cut == buffer) return;
   snprintf(buffer, static_cast<size_t>(size), "%s", cut.c_str());
-  if (control == kDealerValue) FitDealerValue(*box, buffer);
+  if (control == kDealerValue)
+    FitDealerValue(*box, buffer);
+  else if (control >= kValueFirst && control < kValueFirst + kValueCount)
+    FitPlayerValue(control, *box, buffer);
   box->FormatText();
   // Writing the buffer does not mark the control for the next frame's drawing; Validate does.
   box->Validate();
@@ -154,7 +156,7 @@ void CBlackJackClientTable::WriteShownText(int32_t control, const char* text) {
 void CBlackJackClientTable::FitDealerValue(CControlBase& box, const char* text) {
   if (m_DealerValueSize[0] <= 0) return;
   CFont* font = box.GetLook().m_pFont;
-  const int32_t needed = font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) + kValueTextPad : 0;
+  const int32_t needed = font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) + KAVO_VALUE_TEXT_PAD : 0;
   const int32_t width = std::max(m_DealerValueSize[0], needed);
   // His cards lie right of the view's box: a longer text grows it to the left ("Blackjack" was
   // cut off where his first card begins).
@@ -166,6 +168,22 @@ void CBlackJackClientTable::FitDealerValue(CControlBase& box, const char* text) 
   box.Validate();  // the old place is drawn again without it
   box.SetPos(x, y);
   box.SetSize(width, m_DealerValueSize[1]);
+  box.Validate();
+}
+
+void CBlackJackClientTable::FitPlayerValue(int32_t control, CControlBase& box, const char* text) {
+  const int32_t* home = m_ValueHome[control - kValueFirst];
+  if (m_ValueWidth <= 0) return;
+  CFont* font = box.GetLook().m_pFont;
+  int32_t x = 0, width = 0;
+  KavoValueBox(home[0], m_ValueWidth, font && *text ? font->GetTextWidth(text, -1, -1, TEXT_SINGLELINE) : 0, x, width);
+  int32_t atX = 0, atY = 0, w = 0, h = 0;
+  box.GetPos(atX, atY);
+  box.GetSize(w, h);
+  if (atX == x && atY == home[1] && w == width) return;
+  box.Validate();  // the old place is drawn again without it
+  box.SetPos(x, home[1]);
+  box.SetSize(width, h);
   box.Validate();
 }
 
@@ -181,7 +199,7 @@ void CBlackJackClientTable::SpeakValue(int32_t first, int32_t second) {
 }
 
 void CBlackJackClientTable::ShowHandValue(int32_t soft, int32_t hard, int32_t control, int32_t cards, int32_t split,
-                                          int32_t doubled) {
+                                          int32_t doubled, bool speak) {
   if (control < kValueFirst || control >= kValueFirst + kValueCount) return;
   const bool dealer = control == kDealerValue;
   // Both totals or the soft one alone.
@@ -220,7 +238,17 @@ void CBlackJackClientTable::ShowHandValue(int32_t soft, int32_t hard, int32_t co
     first = kSpeakTotal + soft;
   }
   WriteShownText(control, text);
-  if (cards >= 2 && first >= 0) SpeakValue(first, second);
+  if (speak && cards >= 2 && first >= 0) SpeakValue(first, second);
+}
+
+void CBlackJackClientTable::ShowDealtValues() {
+  for (int32_t seat = 0; seat < GetNumSlots(); ++seat) {
+    CBlackJackPlayerData* record = GetPlayerRecord(seat);
+    if (!record || record->GetNumCards() < 2) continue;
+    int32_t soft = 0, hard = 0;
+    record->GetHandTotals(soft, hard);
+    ShowHandValue(soft, hard, HandValueControl(seat, KAVO_HAND_UNSPLIT), record->GetNumCards(), 0, 0, false);
+  }
 }
 
 void CBlackJackClientTable::ClearValueTexts() {

@@ -20,7 +20,8 @@ constexpr int32_t kStrTableActive = 10200;
 constexpr int32_t kTableInfoDialog = 300;
 constexpr int32_t kTableInfoPicture = 302;
 constexpr const char* kPopupPictures[] = {"tableInfoPopup1Bm", "tableInfoPopup2Bm", "tableInfoPopup3Bm"};
-constexpr int32_t kRequestShow = 1, kRequestHide = 2, kRequestToggle = 3;
+// The button's requests; its leaving (2) is read from the pointer instead.
+constexpr int32_t kRequestShow = 1, kRequestToggle = 3;
 constexpr int32_t kTableInfoButton = 301;
 
 CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
@@ -59,26 +60,33 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   // The arrow lives on the screen layer, which every frame gives back to the felt: it is drawn
   // again each frame (it draws nothing while stopped).
   if (m_pArrow) m_pArrow->Handler();
+  ForgetStalePresses();
   SeatlessBetClick();
   CarryOutTableKey();
   AgeDealerSays();
   const int32_t request = m_TableInfoRequest;
   m_TableInfoRequest = 0;
-  // The pointer on the button shows the popup until it moves off; a click shows it to stay (or
-  // takes it away), until the next click.
+  // The pointer's arrival on the button shows the limits; a click shows them too (when the
+  // arrival already did, they stay), the next click takes them away, the next brings them back.
+  // Leaving the button takes them away, and the count starts again.
   if (request == kRequestToggle) {
-    const bool shown = m_pTableInfoPopup != nullptr;
-    if (shown) CloseTableInfoPopup();
-    else ShowTableInfoPopup();
-    m_TableInfoPinned = shown ? 0 : 1;
-  } else if (request == kRequestShow && !m_pTableInfoPopup) {
+    ++m_TableInfoClicks;
+    if (m_TableInfoClicks % 2 == 0)
+      CloseTableInfoPopup();
+    else if (!m_pTableInfoPopup)
+      ShowTableInfoPopup();
+  } else if (request == kRequestShow && !m_pTableInfoPopup && m_TableInfoClicks == 0) {
     // Shown once while the pointer rests on the button, not made again each time it is lit.
     ShowTableInfoPopup();
-    m_TableInfoPinned = 0;
   }
-  // Whatever the button's events said (the popup's own window takes the table's activity), a
-  // popup the pointer showed goes once the pointer is off the button.
-  if (m_pTableInfoPopup && !m_TableInfoPinned && !PointerOnTableInfo()) CloseTableInfoPopup();
+  // Whatever the button's events said (the popup's own window takes the table's activity), the
+  // popup goes once the pointer leaves the button.
+  const bool on = PointerOnTableInfo();
+  if (m_PointerOnTableInfo && !on) {
+    CloseTableInfoPopup();
+    m_TableInfoClicks = 0;
+  }
+  m_PointerOnTableInfo = on;
 }
 
 bool CBlackJackClientTable::PointerOnTableInfo() {

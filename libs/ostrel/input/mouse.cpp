@@ -131,6 +131,24 @@ void CMouseBase::GetBtnState(int32_t* buttons) {
   m_Buttons &= ~XMOUSE_EVENT_BITS;
 }
 
+bool CMouseBase::PressAfter(uint32_t serial, TMousePress& press) const {
+  if (serial >= m_PressSerial) return false;
+  const uint32_t oldestKept = m_PressSerial > kPressesKept ? m_PressSerial - kPressesKept + 1 : 1;
+  press = m_Presses[std::max(serial + 1, oldestKept) % kPressesKept];
+  return true;
+}
+
+void CMouseBase::RecordPress(int32_t button) {
+  ++m_PressSerial;
+  m_Presses[m_PressSerial % kPressesKept] = TMousePress{m_PressSerial, m_X, m_Y, static_cast<uint8_t>(1u << button), false};
+  m_LastPressOf[button] = m_PressSerial;
+}
+
+void CMouseBase::RecordRelease(int32_t button) {
+  TMousePress& press = m_Presses[m_LastPressOf[button] % kPressesKept];
+  if (press.m_Serial == m_LastPressOf[button]) press.m_Released = true;
+}
+
 void CMouseBase::GetDelta(int32_t* dx, int32_t* dy, uint8_t* buttons) {
   if (dx) *dx = m_DX;
   if (dy) *dy = m_DY;
@@ -267,8 +285,14 @@ void CMouse::OnPointer(uintptr_t keyFlags) {
     const bool down = (keyFlags & kKeyFlag[i]) != 0;
     const uint32_t bit = 1u << i;
     if (down) word |= bit;
-    if (down && !m_Down[i]) word |= bit << XMOUSE_PRESSED_SHIFT;
-    if (!down && m_Down[i]) word |= bit << XMOUSE_RELEASED_SHIFT;
+    if (down && !m_Down[i]) {
+      word |= bit << XMOUSE_PRESSED_SHIFT;
+      RecordPress(i);
+    }
+    if (!down && m_Down[i]) {
+      word |= bit << XMOUSE_RELEASED_SHIFT;
+      RecordRelease(i);
+    }
     m_Down[i] = down ? 1 : 0;
   }
   m_Buttons = word;

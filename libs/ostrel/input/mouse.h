@@ -40,6 +40,16 @@ struct TMouseCursor {
   int16_t m_B;
 };
 
+// One button press as it happened: the button, where the pointer stood, and whether the button
+// has been released since. Serials count every press from 1.
+struct TMousePress {
+  uint32_t m_Serial;
+  int32_t m_X;
+  int32_t m_Y;
+  uint8_t m_Button;  // XMOUSE_LBUTTON, XMOUSE_RBUTTON or XMOUSE_MBUTTON
+  bool m_Released;
+};
+
 struct TDeltaHandler {
   int32_t m_Id;
   int32_t m_A;
@@ -80,6 +90,12 @@ class CMouseBase {
   void GetState(int32_t* x, int32_t* y, uint8_t* buttons) const;
   // The whole button word, then the pressed and released bits are cleared.
   void GetBtnState(int32_t* buttons);
+  // The oldest press kept that came after `serial` (false when none). The last presses are kept
+  // with their places, so a reader that looks once a frame still sees a press that was released,
+  // or moved away from, before it looked.
+  bool PressAfter(uint32_t serial, TMousePress& press) const;
+  // The newest press's serial (0 before any): a reader that starts here sees only what follows.
+  uint32_t LastPressSerial() const { return m_PressSerial; }
   // Relative movement and buttons, then the movement is zeroed.
   void GetDelta(int32_t* dx, int32_t* dy, uint8_t* buttons);
   // A new delta-handler record; its id (also into *id), 0 when id is null.
@@ -108,6 +124,10 @@ class CMouseBase {
   // taken off and, with a scale, mapped into the picture.
   void WindowToPicture(int32_t wx, int32_t wy, int32_t& x, int32_t& y) const;
   void FreeCursorRecord(TMouseCursor& c);
+  void RecordPress(int32_t button);
+  void RecordRelease(int32_t button);
+
+  static constexpr uint32_t kPressesKept = 16;
 
   std::vector<TMouseCursor> m_Cursors;
   uint32_t m_NextCursorId = 1;
@@ -121,6 +141,9 @@ class CMouseBase {
   uint32_t m_Buttons = 0;
   uint32_t m_PrevButtons = 0;
   uint8_t m_Down[3] = {};
+  TMousePress m_Presses[kPressesKept] = {};
+  uint32_t m_PressSerial = 0;
+  uint32_t m_LastPressOf[3] = {};  // per button, the serial of its latest press
   float m_Sensitivity = 1.0f;
   uint32_t m_Flags = 0;
   int32_t m_AddX = 0;

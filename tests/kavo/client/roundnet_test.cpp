@@ -131,9 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The first seven pays the side bet 3; the 17 loses its 25 to 19: told apart.
         SNetCase{"side bet won, hand lost", true, {Card(kSeven), Card(kTen), Card(kNine, 1), Card(kTen, 1)},
                  {KAVO_ACTION_STAND}, false, "-22", "Dealer wins.   Super Seven pays $3.00"},
-        // The dealer's blackjack under his ace: the insurance's 25 pays for the hand's.
+        // The dealer's blackjack under his ace: the insurance's 25 pays for the hand's, told apart.
         SNetCase{"insurance paid, hand lost", false, {Card(kTen), Card(kNine), Card(kAce, 1), Card(kKing, 1)}, {},
-                 true, "0", nullptr},
+                 true, "0", "Dealer wins.   Insurance pays $25.00"},
+        // A seven under his ace: the insurance's 12.50 is lost, the 20 beats 18.
+        SNetCase{"insurance lost, hand won", false, {Card(kTen), Card(kKing), Card(kAce, 1), Card(kSeven, 1)},
+                 {KAVO_ACTION_STAND}, true, "12.5", "Player wins $25.00   Insurance lost."},
         // Eights split against 17: 18 wins, 16 loses.
         SNetCase{"split, one won one lost", false,
                  {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kEight, 3)},

@@ -857,6 +857,41 @@ TEST_F(CKavoStatesTest, ABustClosesTheTurnSeatsHand) {
   }
 }
 
+// A hand the server takes without its going over 21 was forfeited on the server's time-out: the
+// player is told his time ran out (once), on the message line and by the dealer. A true bust, or
+// another player's forfeit, says nothing of time.
+TEST_F(CKavoStatesTest, AForfeitedHandTellsThePlayerHisTimeRanOut) {
+  struct SCase {
+    const char* What;
+    int32_t Seat;
+    std::vector<int32_t> Cards;
+    bool Told;
+  } const cases[] = {{"own forfeit", 2, {C8, C8}, true},
+                     {"own bust", 2, {T, C6, K}, false},
+                     {"another's forfeit", 3, {C8, C8}, false}};
+  const std::string told = "Your time ran out: your hand is lost.";
+  SitDown(2);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    CRecordingScroll scroll;
+    m_pClient->GetScrollHandler().Init(&scroll);
+    State(KAVO_GS_DEALSTART);
+    ASSERT_EQ(Pump(), 1);
+    Rec(c.Seat).Reset();
+    for (int32_t card : c.Cards) ASSERT_EQ(Rec(c.Seat).AddCard(card), 1);
+    m_pClient->SetTurn(c.Seat);
+    const std::string before = m_pClient->GetLastDealerLine();
+    State(KAVO_GS_BUST);
+    ServerSends("{ = PlayerData, Bust, " + std::to_string(c.Seat == 2 ? m_Ann : m_Ann + 1) + ", " +
+                std::to_string(c.Seat) + "\n}\n");
+    ASSERT_EQ(Pump(), 1);
+    EXPECT_EQ(scroll.Shown.rfind(told, 0) == 0, c.Told) << scroll.Shown;
+    const std::string dealer = m_pClient->GetLastDealerLine();
+    EXPECT_EQ(dealer != before && dealer.find(told) != std::string::npos, c.Told) << dealer;
+    m_pClient->GetScrollHandler().Exit();
+  }
+}
+
 TEST_F(CKavoStatesTest, NoSettlementClearsTheDealerOnce) {
   State(KAVO_GS_NOSETTLE);
   ASSERT_EQ(Pump(), 1);

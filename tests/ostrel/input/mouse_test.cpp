@@ -167,6 +167,55 @@ TEST_F(Mouse, PressedAndReleasedBitsAreReportedOnce) {
   EXPECT_EQ(Buttons(), 0);
 }
 
+// A press and its release between two readings, and a press whose pointer moved on before the
+// reading: each is there with the place it happened, and whether it was released.
+TEST_F(Mouse, PressesAreKeptWithTheirPlacesUntilRead) {
+  Wake();
+  TMousePress press{};
+  EXPECT_EQ(M().LastPressSerial(), 0u);
+  EXPECT_FALSE(M().PressAfter(0, press));
+  d().QueueMouseButton(XMOUSE_LEFT, true, 5, 6);
+  d().QueueMouseButton(XMOUSE_LEFT, false, 5, 6);
+  d().QueueMouseButton(XMOUSE_RIGHT, true, 50, 60);
+  d().QueueMouseMove(70, 80);
+  xHandler();
+  ASSERT_TRUE(M().PressAfter(0, press));
+  EXPECT_EQ((std::vector<int32_t>{int32_t(press.m_Serial), press.m_X, press.m_Y, press.m_Button}),
+            (std::vector<int32_t>{1, 5, 6, XMOUSE_LBUTTON}));
+  EXPECT_TRUE(press.m_Released);
+  ASSERT_TRUE(M().PressAfter(1, press));
+  EXPECT_EQ((std::vector<int32_t>{int32_t(press.m_Serial), press.m_X, press.m_Y, press.m_Button}),
+            (std::vector<int32_t>{2, 50, 60, XMOUSE_RBUTTON}));
+  EXPECT_FALSE(press.m_Released) << "still held";
+  EXPECT_FALSE(M().PressAfter(2, press));
+  // Held, the right button makes no second press; the middle one makes its own (seen through the
+  // key flags of the next message).
+  d().QueueMouseButton(XMOUSE_MIDDLE, true, 70, 80);
+  d().QueueMouseMove(70, 80);
+  xHandler();
+  EXPECT_EQ(M().LastPressSerial(), 3u);
+  ASSERT_TRUE(M().PressAfter(2, press));
+  EXPECT_EQ(press.m_Button, XMOUSE_MBUTTON);
+  d().QueueMouseButton(XMOUSE_MIDDLE, false, 70, 80);
+  d().QueueMouseButton(XMOUSE_RIGHT, false, 70, 80);
+  xHandler();
+  ASSERT_TRUE(M().PressAfter(1, press));
+  EXPECT_TRUE(press.m_Released) << "the right button let go";
+  // More presses than are kept: a reader far behind gets the oldest still kept.
+  for (int32_t n = 0; n < 30; ++n) {
+    d().QueueMouseButton(XMOUSE_LEFT, true, n, n);
+    d().QueueMouseButton(XMOUSE_LEFT, false, n, n);
+  }
+  xHandler();
+  EXPECT_EQ(M().LastPressSerial(), 33u);
+  ASSERT_TRUE(M().PressAfter(1, press));
+  EXPECT_EQ(press.m_Serial, 18u);
+  EXPECT_EQ(press.m_X, 14);
+  ASSERT_TRUE(M().PressAfter(32, press));
+  EXPECT_EQ(press.m_Serial, 33u);
+  EXPECT_EQ(press.m_Y, 29);
+}
+
 TEST_F(Mouse, RelativeModeWarpsBackAndIgnoresTheWarpsOwnMove) {
   Wake();
   M().NeedDelta(1);
