@@ -50,6 +50,7 @@ bool HasHotJournal(const std::string& path) {
 bool CheckHeader(const std::string& path, SStovaOpenFailure& failure) {
   uint64_t size = 0;
   if (!FileSize(path, size)) {
+    failure.m_SystemError = errno;
     SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read");
     return false;
   }
@@ -58,6 +59,7 @@ bool CheckHeader(const std::string& path, SStovaOpenFailure& failure) {
   const size_t got = f ? std::fread(header, 1, sizeof header, f) : 0;
   if (f) std::fclose(f);
   if (!f) {
+    failure.m_SystemError = errno;
     SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be read");
     return false;
   }
@@ -96,6 +98,7 @@ bool CheckHeader(const std::string& path, SStovaOpenFailure& failure) {
 
 bool EngineFailure(sqlite3* db, int rc, const std::string& path, const char* what, SStovaOpenFailure& failure) {
   const int code = rc & 0xFF;
+  failure.m_SystemError = db ? sqlite3_system_errno(db) : 0;
   std::string text = path + ": " + what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   if (code == SQLITE_NOTADB)
     SetFailure(failure, STOVA_ERR_NOT_A_DATABASE, rc, path + ": not a database (" + text.substr(path.size() + 2) + ")");
@@ -159,7 +162,10 @@ bool CreateFile(const std::string& path, SStovaOpenFailure& failure) {
   bool placed = false;
   if (made) {
     placed = link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
-    if (!placed) SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be created (" + std::strerror(errno) + ")");
+    if (!placed) {
+      failure.m_SystemError = errno;
+      SetFailure(failure, STOVA_ERR_SQLITE, 0, path + ": cannot be created (" + std::strerror(errno) + ")");
+    }
   }
   unlink(temp.c_str());
   return placed;

@@ -114,6 +114,7 @@ inline constexpr size_t STOVA_ERROR_TEXT_SIZE = 512;
 struct c2stovaError {
   int32_t m_Code = STOVA_ERR_NONE;  // EStovaError
   int32_t m_EngineCode = 0;         // SQLite's extended result code, 0 when the fault is ours
+  int32_t m_SystemError = 0;        // the system's errno behind an engine failure, 0 when none
   char m_Text[STOVA_ERROR_TEXT_SIZE] = {};
 
   const char* GetText() const { return m_Text; }
