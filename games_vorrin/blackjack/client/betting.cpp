@@ -389,7 +389,6 @@ void CBlackJackClientTable::ShowOwnTotal() {
 void CBlackJackClientTable::OpenBetting() {
   m_BettingClosed = 0;
   m_BetPlacedThisRound = 0;
-  m_BetOnTableTold = 0;
   m_ClickLatch = 0;
   m_BetsChanged = 1;
 }

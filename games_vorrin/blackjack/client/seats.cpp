@@ -6,6 +6,7 @@
 
 #include "client/betamounts.h"
 #include "client/clienttable.h"
+#include "client/countformat.h"
 #include "client/playerdata.h"
 #include "common/widgets/panel.h"
 
@@ -16,12 +17,6 @@ using TMoney = CBlackJackClientTable::TMoney;
 constexpr int32_t kSeatSeated = 1;
 
 constexpr int32_t kStrSeatGivenUp = 10222;
-
-// The text holds exactly one conversion, and it is "%d".
-bool HoldsOneCount(const char* format) {
-  const char* at = std::strchr(format, '%');
-  return at && at[1] == 'd' && !std::strchr(at + 2, '%');
-}
 }  // namespace
 
 // ---- who sits where ----
@@ -180,7 +175,7 @@ void CBlackJackClientTable::TellSeatGivenUp(int32_t rounds) {
   const char* format = MainString(kStrSeatGivenUp);
   char text[256];
   // The script's text holds the count once, as "%d"; any other text is said as it stands.
-  if (format && HoldsOneCount(format))
+  if (KavoHoldsOneCount(format))
     std::snprintf(text, sizeof text, format, rounds);
   else
     std::snprintf(text, sizeof text, "%s", format ? format : "");

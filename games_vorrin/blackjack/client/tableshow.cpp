@@ -61,6 +61,7 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   if (m_pArrow) m_pArrow->Handler();
   SeatlessBetClick();
   CarryOutTableKey();
+  TickLeaveQuestion();
   AgeDealerSays();
   const int32_t request = m_TableInfoRequest;
   m_TableInfoRequest = 0;
