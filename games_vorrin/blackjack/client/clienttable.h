@@ -185,6 +185,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   }
   int32_t SeatRequestDone() override { return CanRequestSeat(); }
   TMoney GetClientPlayerTotalBet() override { return OwnTotalBet(); }
+  // A seat's balance arrived: the bet that came with the click for a seat just granted is placed
+  // against it now.
+  int32_t GetPlayerMoneyCallback(int32_t seat) override { return PlacePendingBet(seat); }
   // The limits of the player node's "GameSpec" chunk; 0 for a missing, negative or malformed one,
   // which leaves the limits in force.
   int32_t ReadTableLimits();
@@ -198,6 +201,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t RepeatBets();
   int32_t SeatAllocated(int32_t seat, int32_t playerId, int32_t result);
   int32_t SeatFreed(int32_t seat, int32_t playerId);
+  // The chip clicked for an own seat, once its player's cash is known: placed while betting is
+  // open (refused with the limits' true words), else given back. 0 when it could not be sent.
+  int32_t PlacePendingBet(int32_t seat);
   // 1 when no seat request is wanted now.
   int32_t CanRequestSeat();
   TMoney OwnTotalBet();
