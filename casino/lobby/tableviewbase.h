@@ -155,6 +155,9 @@ class CTableViewBase {
   virtual int32_t IsDialogAnswered();
   virtual void DoPendingAction();
   virtual int32_t ReadTableSettings();
+  // The game's settings were stored by another window (the options' game page): what the view
+  // shows of them follows. Reads them by default.
+  virtual void SettingsStoredElsewhere() { ReadTableSettings(); }
   virtual void DrainInfoNode();
   virtual void Refresh();
   virtual int32_t CreateWindow();
