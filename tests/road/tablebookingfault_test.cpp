@@ -2,7 +2,7 @@
 // player's turn a column the settlement writes goes missing from the file (as in a file an older
 // version left), so the round's money cannot be saved. The player is told so in the box a file
 // problem is told in, with the cause and the file; he is back in the lobby of his for-fun session,
-// never restarted into the real-money road; the database keeps the balance it had before the round,
+// which goes on (never restarted into the real-money road); the database keeps the balance it had before the round,
 // and its bookings add up.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -92,8 +92,13 @@ TEST_P(TableBookingFault, TheRoundThatCannotBeSavedIsToldAndThePlayerIsBackInHis
                "the box");
   Pilot().When([&] { return KavoRoadAtLobby() && CentsOf(ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).c_str()) == Db().Cash(kPlayer); },
                [&] { lobbyBalance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the lobby with the kept balance");
+  // The for-fun session goes on in its lobby: no restart ends it.
+  int32_t inLobby = 0;
+  bool stayed = false;
+  Pilot().When([&] { return KavoRoadAtLobby() && ++inLobby > 50; }, [&] { stayed = true; }, "a second in the lobby");
   Pilot().Click(IDD_LOBBY, KAVOROAD_CLOSE_BOX).Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
+  EXPECT_TRUE(stayed) << "the session ended after the table";
   EXPECT_EQ(told, "Your practice money could not be saved: the file is damaged.\n" + m_Folder.File("c2user.stova"));
   EXPECT_EQ(Db().Cash(kPlayer), start) << "nothing of the round was booked";
   EXPECT_EQ(CentsOf(lobbyBalance.c_str()), start) << lobbyBalance;
