@@ -109,6 +109,45 @@ TEST_F(TableLeave, ClosingTheWindowMidHandAsksFirstStayKeepsTheHandAndLeaveLoses
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }
 
+// Nobody answers the question: his decision time runs on under it, counted down on its time line;
+// when it runs out the question closes itself, the table says so on its message line, and he is
+// still at the table, his hand standing as a time-out leaves it (19 beats the dealer's 18) and
+// booked so.
+TEST_F(TableLeave, TheDecisionTimeRunningOutUnderTheQuestionClosesItAndTheTableSaysSo) {
+  SetPassBudget(6000);
+  Arrive();
+  int64_t start = -1, whileAsked = -1;
+  std::string firstTimeLine, laterTimeLine, line;
+  bool atTable = false;
+  Pilot().When([] { return true; }, [&] { start = Db().Cash(kPlayer); }, "the balance at the start");
+  BetAndDeal();
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BUTTONS, PANEL_CTRL_EXIT);
+  Pilot().When([] { return IsSectionShown(kQuestion) && !ControlText(kQuestion, kTimeLine).empty(); },
+               [&] { firstTimeLine = ControlText(kQuestion, kTimeLine); }, "the question");
+  Pilot().When([&] { return IsSectionShown(kQuestion) && ControlText(kQuestion, kTimeLine) != firstTimeLine; },
+               [&] {
+                 laterTimeLine = ControlText(kQuestion, kTimeLine);
+                 whileAsked = Db().Cash(kPlayer);
+               },
+               "the time line counting down");
+  Pilot().When([] { return !IsSectionShown(kQuestion); },
+               [&] { atTable = IsSectionShown(KAVOROAD_TABLE) && !KavoRoadAtLobby(); }, "the question gone by itself");
+  Pilot().When([] { return KavoRoadMessageLine().find("ran out") != std::string::npos; },
+               [&] { line = KavoRoadMessageLine(); }, "the table saying so");
+  Pilot().When([] { return KavoRoadBettingOpen() && KavoRoadTotalBet() == 0; }, [] {}, "the next betting");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BUTTONS, PANEL_CTRL_EXIT);
+  Pilot().When(KavoRoadAtLobby, [] {}, "the lobby");
+  Pilot().Click(IDD_LOBBY, KAVOROAD_CLOSE_BOX).Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_NE(firstTimeLine.find("seconds left"), std::string::npos) << firstTimeLine;
+  EXPECT_NE(laterTimeLine.find("seconds left"), std::string::npos) << laterTimeLine;
+  EXPECT_EQ(whileAsked, start) << "nothing is booked while he is asked";
+  EXPECT_TRUE(atTable) << "the run-out time does not take him out of the table";
+  EXPECT_EQ(line.rfind("Your decision time ran out while you were asked: you stay at the table.", 0), 0u) << line;
+  EXPECT_EQ(Db().Cash(kPlayer), start + 10000) << "the hand whose time ran out stood and won";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
 // A bet on the table while betting is open: "Leave" leaves at once, without a question, and the
 // bet comes back; nothing is booked.
 TEST_F(TableLeave, LeaveWhileBettingIsOpenTakesTheBetBackWithoutAQuestion) {
