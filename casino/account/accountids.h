@@ -55,6 +55,7 @@ inline constexpr int32_t STR_PROT_EXCLUSION_BEFORE = 13415;
 inline constexpr int32_t STR_PROT_EXCLUSION_AFTER = 13416;
 inline constexpr int32_t STR_PROT_EXCLUSION_BETWEEN = 13417;
 inline constexpr int32_t STR_PROT_REMOVAL_OPENING = 13418;
+inline constexpr int32_t STR_PROT_LOSS_FORMAT = 13419;
 inline constexpr int32_t STR_PROT_AMOUNT_FORMAT = 13430;
 
 // ---- the identity document (section 3400) ----

@@ -8,6 +8,7 @@
 #include "casino/mainclient/controltext.h"
 #include "casino/mainclient/percentencode.h"
 #include "casino/startup/clientresources.h"
+#include "ostrel/base/typedamount.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/crypto/random.h"
@@ -19,6 +20,7 @@
 #include "ostrel/system/registry.h"
 #include "ostrel/system/shell.h"
 #include "stova/stova.h"
+#include "stova/stovaproblem.h"
 
 namespace {
 constexpr const char* kCodeValue = "Code";
@@ -35,26 +37,6 @@ bool ReadMoney(CResData& res, const char* name, TStovaMoney& value) {
   if (!res.GetItem(name, KMONEY, &read, KEND) || read.GetError()) return false;
   value = read;
   return true;
-}
-
-enum class EAmountForm { Empty, Positive, Negative, Other };
-
-// How the player wrote an amount: blanks, then digits with at most one point among or after them,
-// a minus sign before them for a negative one.
-EAmountForm AmountForm(const char* text) {
-  if (!text) return EAmountForm::Empty;
-  while (*text == ' ' || *text == '\t') ++text;
-  if (!*text) return EAmountForm::Empty;
-  const bool negative = *text == '-';
-  if (negative) ++text;
-  bool digit = false, point = false;
-  for (; *text; ++text) {
-    if (*text >= '0' && *text <= '9') digit = true;
-    else if (*text == '.' && !point) point = true;
-    else return EAmountForm::Other;
-  }
-  if (!digit) return EAmountForm::Other;
-  return negative ? EAmountForm::Negative : EAmountForm::Positive;
 }
 
 // A whole decimal number without sign, as the counter is kept.
@@ -116,10 +98,14 @@ int32_t ForFunCashierDialog::Show() {
 
 int32_t ForFunCashierDialog::Refill(const TStovaMoney& amount) {
   const TStovaMoney& credit = amount.IsZero() ? m_WithdrawAmount : amount;
+  m_RefillProblem = EFileProblem::None;
+  // A balance never holds a fraction of a cent, whatever a script or a caller asks for.
+  if (!xIsWholeCents(credit)) return 0;
   CStovaConn db;
   uint32_t id = 0;
   int32_t found = 0, ok = 0;
   if (db.Init() && db.GetUserId(FORFUN_PLAYER, id, found) && found) db.IncUserCash(id, credit, 0, ok, 1);
+  m_RefillProblem = xStovaFileProblem(db.GetLastFailure());
   c2stovaError error;
   while (db.GetLastStovaError(error)) xprintf("ForFunCashierDialog::Refill: %s", error.GetText());
   db.Exit();
@@ -166,16 +152,14 @@ void ForFunCashierDialog::Command(int32_t controlId) {
 void ForFunCashierDialog::Credit() {
   if (IsEmailWay()) return;
   TStovaMoney amount;
-  const char* text = m_pDialog->GetTextBuffer(IDC_FORFUN_AMOUNT, 0);
-  const bool read = text && TStovaMoney::Translate(text, amount) && !amount.GetError();
-  const EAmountForm form = AmountForm(text);
-  if (form == EAmountForm::Empty) {
+  const ETypedAmount form = xReadTypedAmount(m_pDialog->GetTextBuffer(IDC_FORFUN_AMOUNT, 0), amount);
+  if (form == ETypedAmount::Empty) {
     Explain(STR_FORFUN_NO_AMOUNT);
-  } else if (form == EAmountForm::Other) {
+  } else if (form == ETypedAmount::NotAnAmount || form == ETypedAmount::TooFine) {
     Explain(STR_FORFUN_NOT_AN_AMOUNT);
-  } else if (form == EAmountForm::Negative || (read && amount <= 0)) {
+  } else if (form == ETypedAmount::Negative || (form == ETypedAmount::Amount && amount <= 0)) {
     Explain(STR_FORFUN_NOT_POSITIVE);
-  } else if (!read || amount > m_MaxWithdraw) {
+  } else if (form == ETypedAmount::TooLarge || amount > m_MaxWithdraw) {
     // Digits beyond what money holds are more than any maximum too.
     char most[kMoneyText] = {};
     TStovaMoney::Print(m_MaxWithdraw, most, -1, 2);
@@ -183,13 +167,21 @@ void ForFunCashierDialog::Credit() {
     xCheckedFormatText(line, sizeof line, GetMainString(STR_FORFUN_TOO_MUCH, ""), most);
     Explain(line);
   } else if (!Refill(amount)) {
-    Explain(STR_FORFUN_NOT_BOOKED);
+    ExplainRefused();
   } else {
     m_nState = FINISHED;
   }
 }
 
 void ForFunCashierDialog::Explain(int32_t stringId) { Explain(GetMainString(stringId, "")); }
+
+void ForFunCashierDialog::ExplainRefused() {
+  if (m_RefillProblem == EFileProblem::None) return Explain(STR_FORFUN_NOT_BOOKED);
+  // The database's refusal in the words every file problem is told with.
+  Explain(PlatformFileProblemText(GetMainString(STR_FORFUN_NOT_SAVED, "The practice money could not be added"),
+                                  m_RefillProblem, xStovaFilePath())
+              .c_str());
+}
 
 void ForFunCashierDialog::Explain(const char* text) {
   xSetControlText(m_pDialog.get(), IDC_FORFUN_MESSAGE, text);

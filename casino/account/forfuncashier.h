@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/fileproblem.h"
 #include "stova/stovarecords.h"
 
 class CDialog;
@@ -31,6 +32,8 @@ inline constexpr int32_t STR_FORFUN_NOT_AN_AMOUNT = 12093;
 inline constexpr int32_t STR_FORFUN_NOT_POSITIVE = 12094;
 inline constexpr int32_t STR_FORFUN_TOO_MUCH = 12095;
 inline constexpr int32_t STR_FORFUN_NOT_BOOKED = 12096;
+// What a refusal of the database cost (its cause and the file follow).
+inline constexpr int32_t STR_FORFUN_NOT_SAVED = 12097;
 inline constexpr const char* FORFUN_EMAIL_HINT = "Enter your e-mail here";
 inline constexpr const char* FORFUN_PLAYER = "vorrin";
 
@@ -54,7 +57,10 @@ class ForFunCashierDialog {
   virtual ~ForFunCashierDialog();
 
   // Credits amount (the withdrawal amount for 0) to "vorrin"; 1 only when the database booked it.
+  // An amount finer than a cent is refused. The cause of a refusal the database gave is kept
+  // (RefillProblem) until the next call.
   int32_t Refill(const TStovaMoney& amount);
+  EFileProblem RefillProblem() const { return m_RefillProblem; }
 
   int32_t GetState() const { return m_nState; }
   int32_t IsEmailWay() const { return m_nCashierType != 0; }
@@ -69,6 +75,8 @@ class ForFunCashierDialog {
   // The reason an amount was not added, in the dialog's message line.
   void Explain(int32_t stringId);
   void Explain(const char* text);
+  // Why the last refill was not booked.
+  void ExplainRefused();
   void RequestCode();
   void RedeemCode();
   // The pending code's digits; false when there is none (or it does not decode).
@@ -81,6 +89,7 @@ class ForFunCashierDialog {
 
   std::unique_ptr<CDialog> m_pDialog;
   int32_t m_nState = FINISHED;
+  EFileProblem m_RefillProblem = EFileProblem::None;
   int32_t m_nCashierType = 0;
   TStovaMoney m_MaxWithdraw;
   TStovaMoney m_WithdrawAmount;

@@ -230,7 +230,24 @@ bool CPlayerProtectionDialog::CheckLossLimits() {
   return pendings == 0 || Confirm(MessageTitle(), PendingMessage(pending, pendings)) == ANSWER_OK;
 }
 
+bool CPlayerProtectionDialog::LossLimitsWritten() {
+  // A loss limit is kept in whole dollars: cents typed would be cut off unseen, and a digit below
+  // the cent is no amount at all. The player is told how to write one, and nothing goes out.
+  for (int32_t i : kLossRows) {
+    const char* text = m_pDialog ? m_pDialog->GetTextBuffer(m_Rows[i].m_Controls[CTRL_ENTRY], 0) : nullptr;
+    const char* point = text ? std::strchr(text, '.') : nullptr;
+    if (!point) continue;
+    for (const char* digit = point + 1; *digit; ++digit) {
+      if (*digit == '0' || *digit == ' ') continue;
+      Confirm(MessageTitle(), String(STR_PROT_LOSS_FORMAT));
+      return false;
+    }
+  }
+  return true;
+}
+
 void CPlayerProtectionDialog::SetLossLimits() {
+  if (!LossLimitsWritten()) return;
   for (int32_t i : kLossRows) ReadEntered(m_Rows[i]);
   if (!CheckLossLimits()) return;
   SProtectionValue values[3];

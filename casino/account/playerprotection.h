@@ -79,6 +79,8 @@ class CPlayerProtectionDialog {
   void RemoveLimits(const int32_t* rows, int32_t count, const char* clearItem);
   std::string PendingMessage(const PlayerProtectionLimitRow* const* rows, int32_t count) const;
   // The modal confirmation: 1 OK, 2 cancel.
+  // false, after saying how a limit is written, when a loss limit was typed with cents.
+  bool LossLimitsWritten();
   int32_t Confirm(const char* title, const std::string& text);
   void SetState(int32_t controlId, int32_t state);
 

@@ -5,6 +5,7 @@
 #include "common/options/gametablesettings.h"
 #include "ostrel/system/debug.h"
 #include "stova/stovaconn.h"
+#include "stova/stovaproblem.h"
 
 namespace {
 // The connection's error records, oldest first, as every caller of the database must take them.
@@ -14,12 +15,15 @@ void ReportStovaErrors(CStovaConn& db) {
 }
 }  // namespace
 
-int32_t WriteForFunTable(int32_t tableId, const std::array<int32_t, TABLE_PLAYER_SETTINGS>& settings) {
+int32_t WriteForFunTable(int32_t tableId, const std::array<int32_t, TABLE_PLAYER_SETTINGS>& settings,
+                         EFileProblem* problem) {
   CStovaConn db;
-  if (!db.Init()) {
+  const auto refused = [&] {
+    if (problem) *problem = xStovaFileProblem(db.GetLastFailure());
     ReportStovaErrors(db);
     return 0;
-  }
+  };
+  if (!db.Init()) return refused();
   c2stovaTable record;
   record.m_TableId = static_cast<uint32_t>(tableId);
   record.m_Owner = FORFUN_TABLE_OWNER;
@@ -29,7 +33,7 @@ int32_t WriteForFunTable(int32_t tableId, const std::array<int32_t, TABLE_PLAYER
   int32_t ok = 0;
   const int32_t result = db.CreateTable(&record, 0, id, ok);
   if (!result || !ok) {
-    ReportStovaErrors(db);
+    refused();
     db.Exit();
     return 0;
   }

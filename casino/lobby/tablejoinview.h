@@ -47,6 +47,8 @@ class CTableJoinView : public CTableViewBase {
   int32_t IsDialogAnswered() override;
   void DoPendingAction() override;
   int32_t ReadTableSettings() override;
+  // The settings panel beside the room is laid anew from the stored settings.
+  void SettingsStoredElsewhere() override;
   void DrainInfoNode() override;
   void Refresh() override;
   int32_t CreateWindow() override;

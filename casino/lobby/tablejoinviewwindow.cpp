@@ -180,6 +180,14 @@ void CTableJoinView::OpenSettingsPanel(const STableViewStart& start) {
   m_pSettings = std::move(settings);
 }
 
+void CTableJoinView::SettingsStoredElsewhere() {
+  ReadTableSettings();
+  if (!m_pSettings || !m_pSettingsPanel) return;
+  if (!m_pSettings->CreateSettings(m_pSettingsPanel.get(), m_Description.m_GameBaseId))
+    xprintf("CTableJoinView: the game's settings cannot be laid over the panel again");
+  m_pSettingsPanel->Validate();
+}
+
 void CTableJoinView::OpenJackpots() {
   const char* file = m_pGameRes->GetResString(TABLEJOIN_JACKPOTS_STRING);
   if (!file) return;

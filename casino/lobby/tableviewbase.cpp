@@ -212,7 +212,7 @@ int32_t CTableViewBase::TakeRequest(ETableViewRequest request) {
     g_Away[request] = 0;
     EnableWindow(1);
     if (request == TABLEVIEW_REQUEST_SETTINGS) {
-      ReadTableSettings();
+      SettingsStoredElsewhere();
       ResendListKind();
     }
   }

@@ -62,6 +62,8 @@ inline constexpr int32_t TABLEVIEW_TEXT_JOINING = 13101;
 inline constexpr int32_t TABLEVIEW_TEXT_ASKING = 13102;
 inline constexpr int32_t TABLEVIEW_TEXT_BALANCE_CAPTION = 13103;
 inline constexpr int32_t TABLEVIEW_TEXT_BALANCE = 13104;
+// What a table the player database did not take costs (the cause and the file follow).
+inline constexpr int32_t TABLEVIEW_TEXT_NOT_WRITTEN = 13105;
 inline constexpr int32_t TABLEVIEW_TEXT_NO_VALUES = 12010;
 // Controls 120-129 and 600-609 hold the seats.
 inline constexpr int32_t TABLEVIEW_MAX_SEATS = 10;
@@ -153,6 +155,9 @@ class CTableViewBase {
   virtual int32_t IsDialogAnswered();
   virtual void DoPendingAction();
   virtual int32_t ReadTableSettings();
+  // The game's settings were stored by another window (the options' game page): what the view
+  // shows of them follows. Reads them by default.
+  virtual void SettingsStoredElsewhere() { ReadTableSettings(); }
   virtual void DrainInfoNode();
   virtual void Refresh();
   virtual int32_t CreateWindow();

@@ -1,6 +1,7 @@
 // The table window's create and join: the pending actions, the exchange's waits counted in
 // passes, the password and refusal dialogs, and the local create of play for fun.
 #include <cstring>
+#include <string>
 
 #include "casino/connection/messagewindow.h"
 #include "casino/lobby/forfuntable.h"
@@ -12,6 +13,8 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
 #include "ostrelcomm/commnode.h"
+#include "platform/files/fileproblem.h"
+#include "stova/stovaproblem.h"
 
 namespace {
 void SetOutputs(int32_t* done, int32_t* tableId, int32_t* start, int32_t table, int32_t startGame) {
@@ -123,11 +126,18 @@ void CTableViewBase::Create(int32_t number) {
     m_PollCount = 0;
     return;
   }
-  // A table the database did not take has no record for the game to find.
-  if (WriteForFunTable(ForFunTableId(m_Description.m_GameBaseId), m_Settings.m_Values))
+  // A table the database did not take has no record for the game to find: the player is told
+  // why, in the words every file problem is told with.
+  EFileProblem problem = EFileProblem::None;
+  if (WriteForFunTable(ForFunTableId(m_Description.m_GameBaseId), m_Settings.m_Values, &problem)) {
     m_JoinState = JOINSTATE_LOCAL_CREATED;
-  else
-    m_JoinState = JOINSTATE_IDLE;
+    return;
+  }
+  m_JoinState = JOINSTATE_IDLE;
+  const std::string text = PlatformFileProblemText(
+      GetMainString(TABLEVIEW_TEXT_NOT_WRITTEN, "The table could not be opened"), problem, xStovaFilePath());
+  MessageWindow box(nullptr);
+  box.Show(text.c_str(), MESSAGEWINDOW_PLAIN, GetMainString(TABLEVIEW_TEXT_BALANCE_CAPTION, "Casino"));
 }
 
 void CTableViewBase::Join() {

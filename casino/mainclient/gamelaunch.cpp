@@ -78,7 +78,7 @@ int32_t CMainClient::LaunchGameModule() {
     const int32_t playerId = m_pLoginSession ? m_pLoginSession->m_PlayerId : 0;
     const int32_t result = xMain(playerId, m_nTableId, chat, link, userName, m_pMusic.get(), m_pServerMessage,
                                  m_nJoinMode, m_nJoinFlags, m_nMoneyMode);
-    launched = TakeGameModuleResult(result);
+    launched = TakeGameModuleResult(result, realMoney);
   }
   // A module that ended before it took the screen over, or one that never gave it back, would
   // leave the player a frozen picture.
@@ -93,9 +93,12 @@ int32_t CMainClient::LaunchGameModule() {
   return launched;
 }
 
-int32_t CMainClient::TakeGameModuleResult(int32_t result) {
+int32_t CMainClient::TakeGameModuleResult(int32_t result, bool realMoney) {
   switch (result) {
     case GAMERESULT_ENDED:
+      // A restart comes back at the start screen's real-money road: never for a for-fun player,
+      // whose table ran in this process and lost no link.
+      if (!realMoney) break;
       m_bRestartClient = 1;
       return 0;
     case GAMERESULT_RESTART:

@@ -683,8 +683,9 @@ class CMainClient : public CTimer {
   int32_t SettleServerMessage();
   void ChatBackToLobby();
   void RedrawScreen();
-  // The module's answer taken: the state and requests it asks for; 0 for a lost link, else 1.
-  int32_t TakeGameModuleResult(int32_t result);
+  // The module's answer taken: the state and requests it asks for; 0 for a lost link, else 1. A
+  // for-fun table has no link to lose: one that ended comes back to the lobby.
+  int32_t TakeGameModuleResult(int32_t result, bool realMoney);
   void PressStartControl(int32_t controlId);
   void StopAnimators();
   // Opens a page of the main resources in the browser; a message when none can be started. A

@@ -1,8 +1,15 @@
 #include "tableloop.h"
 
+#include <string>
+
 #include "client/clienttable.h"
 #include "common/tables/clienttablebase.h"
 #include "common/tables/servertablebase.h"
+#include "ostrel/dialogs/messagebox.h"
+#include "ostrel/resources/resdata.h"
+#include "platform/files/fileproblem.h"
+#include "server/servertable.h"
+#include "stova/stovaproblem.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/startuplog.h"
 #include "ostrel/system/sysservices.h"
@@ -11,6 +18,10 @@
 
 namespace {
 constexpr int32_t kLeavePasses = 16;
+// The box that tells a player his money could not be booked: its caption and what was lost.
+constexpr int32_t kStrBookingCaption = 10234, kStrBookingLost = 10235;
+constexpr const char* kBookingCaptionDefault = "Practice money";
+constexpr const char* kBookingLostDefault = "Your practice money could not be saved";
 
 // Queued packets (the leave message above all) must reach the server before the visit ends. The
 // link's own handler writes them; a link that fails or drops counts as flushed.
@@ -18,6 +29,18 @@ void FlushLink(CCommRemoteClient* link) {
   while (link && !link->IsFlushed()) {
     if (xHandler() != 0 || !link->NonBlockedHandler()) break;
   }
+}
+
+// A booking the practice table's database refused crashed the player out, his money as it was:
+// he is told why, in the words every file problem is told with, before he is back in the lobby.
+void TellBookingProblem(CBlackJackClientTable& client, CServerTableBase* server) {
+  auto* table = dynamic_cast<CBlackJackServerTable*>(server);
+  const EFileProblem problem = table ? table->TakeBookingProblem() : EFileProblem::None;
+  if (problem == EFileProblem::None) return;
+  const CResData& script = client.GetMainScript();
+  const std::string text =
+      PlatformFileProblemText(script.GetResString(kStrBookingLost, kBookingLostDefault), problem, xStovaFilePath());
+  xMessageBox(script.GetResString(kStrBookingCaption, kBookingCaptionDefault), text.c_str(), 0);
 }
 }  // namespace
 
@@ -45,7 +68,8 @@ int32_t LeaveForQuit(CClientTableBase& client, CServerTableBase* server, int32_t
 }
 }  // namespace
 
-int32_t RunTableLoop(CBlackJackClientTable& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link) {
+namespace {
+int32_t RunFrames(CBlackJackClientTable& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link) {
   SetMinimumFrameTime(KAVO_FRAME_MS);
   SetUpdateTime(KAVO_FRAME_MS);
   xLogStartupSuccess();
@@ -68,7 +92,9 @@ int32_t RunTableLoop(CBlackJackClientTable& client, CServerTableBase* server, in
     if (const int32_t answer = client.TakeLeaveAnswer()) {
       if (answer == CBlackJackClientTable::KAVO_LEAVE_YES) {
         if (waitingClose) xSetUserWantToQuit(1);
-        return LeaveForQuit(client, server, remote, link, waitingQuit);
+        if (waitingQuit || waitingClose) return LeaveForQuit(client, server, remote, link, waitingQuit);
+        // Asked by the table's own way out: he leaves the table as that way does.
+        client.SendLeaveMsg();
       }
       waitingQuit = 0;
       waitingClose = false;
@@ -81,4 +107,11 @@ int32_t RunTableLoop(CBlackJackClientTable& client, CServerTableBase* server, in
     if (client.WantExit()) return ExitWish(client);
     if (remote && (!link || !link->NonBlockedHandler())) return KAVO_RESULT_ENDED;
   }
+}
+}  // namespace
+
+int32_t RunTableLoop(CBlackJackClientTable& client, CServerTableBase* server, int32_t remote, CCommRemoteClient* link) {
+  const int32_t result = RunFrames(client, server, remote, link);
+  TellBookingProblem(client, server);
+  return result;
 }

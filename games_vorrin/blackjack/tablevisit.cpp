@@ -52,6 +52,9 @@ int32_t StartServerTable(CBlackJackServerTable*& server, int32_t type, int32_t t
   if (script && !LoadLimitsScript(script, limits)) return 0;
   ApplyLimits(limits, *server);
   server->SetRestoreMode(flags.m_Restore);
+  // Play for fun has no reconnect to keep a game for: a player who leaves or is crashed out is
+  // settled at once, as a player who stops acting.
+  server->SetSaveReconnect(0);
   server->SetReserveId(playerId);
   server->SetBetTimeout(KAVO_FOR_FUN_BET_SECONDS);
   if (!server->InitTable(tableId, 0, 0, 0, 0)) return 0;

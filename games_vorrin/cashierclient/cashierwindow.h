@@ -355,6 +355,9 @@ class CCashierWindow {
   bool PlaceholderValue(const std::string& name, std::string* value) const;
   std::string HelpTextOf(const char* windowName) const;
   std::string AmountText() const;
+  // 1, after telling the player how to write an amount, when the window's amount field holds
+  // text that is no amount in cents (a digit below the cent, letters): such a transfer is not sent.
+  int32_t RefuseTypedAmount(CDialog* window);
   // The text of the first text code the name begins with (ignoring case), or null.
   const std::string* TextCodeFor(const std::string& name) const;
   // The text of the text code of that name (ignoring case), or null.

@@ -8,6 +8,7 @@
 #include "cashiermessagebox.h"
 #include "cashiertransfer.h"
 #include "cashierwindow.h"
+#include "ostrel/base/typedamount.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr const char* kSecCodeAmount = "SecCodeAmount";
 constexpr const char* kPincode = "Pincode";
 constexpr const char* kAmountControl = "IDE_AMOUNT";
+// How an amount is written: digits, and no more than the cents after the point.
+constexpr const char* kAmountFormat = "Please type the amount in digits, with a point before the cents, such as 250.50.";
 // The help text placeholder stays below this length.
 constexpr size_t kHelpTextMax = 2048;
 
@@ -124,6 +127,17 @@ std::string CCashierWindow::AmountText() const {
   char printed[64];
   std::snprintf(printed, sizeof printed, "%.2f", std::strtod(text ? text : "", nullptr));
   return printed;
+}
+
+int32_t CCashierWindow::RefuseTypedAmount(CDialog* window) {
+  int32_t id = 0;
+  CControlBase* control = window && ResolveId(kAmountControl, &id) ? window->GetCtrl(id) : nullptr;
+  if (!control) return 0;
+  TCashierMoney amount;
+  const ETypedAmount form = xReadTypedAmount(control->GetTextBuffer(0), amount);
+  if (form != ETypedAmount::TooFine && form != ETypedAmount::NotAnAmount) return 0;
+  CashierMessageBox(CASHIER_CAPTION_MESSAGE, kAmountFormat);
+  return 1;
 }
 
 bool CCashierWindow::PlaceholderValue(const std::string& name, std::string* value) const {

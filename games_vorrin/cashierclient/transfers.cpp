@@ -92,6 +92,7 @@ int32_t CCashierWindow::CmdSendTransfer(const TArguments&, bool) {
 }
 
 int32_t CCashierWindow::SendTransferOf(CDialog* window) {
+  if (RefuseTypedAmount(window)) return 1;
   CKCBL& request = *m_pCurrentTransfer->m_pRequest;
   StoreWindowValues(&request, window);
   request.PushChunk();

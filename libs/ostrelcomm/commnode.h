@@ -104,6 +104,12 @@ class CCommNode : public CKCBL {
   // ---- sending: SendInit, then the record or the block ----
   // Opens a send and clears the outgoing record.
   int32_t SendInit();
+  // Closes an open send without sending, its record freed: a record begun for what then had
+  // nothing to say leaves the node free for the next send.
+  void AbandonSend() {
+    Free();
+    CloseSend();
+  }
   // Exports the record and sends the text; the record is freed and the send closed whatever the
   // outcome.
   int32_t SendKCBLPacket();

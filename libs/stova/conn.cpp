@@ -59,21 +59,29 @@ CStovaConn::CStovaConn() : m_pDb(nullptr), m_InCallerTransaction(false) {}
 CStovaConn::~CStovaConn() { Exit(); }
 
 int32_t CStovaConn::Fail(int32_t code, const char* format, ...) {
-  if (m_Errors.size() >= STOVA_MAX_QUEUED_ERRORS) return 0;
-  c2stovaError& e = m_Errors.emplace_back();
+  c2stovaError e;
   e.m_Code = code;
   va_list args;
   va_start(args, format);
   std::vsnprintf(e.m_Text, sizeof e.m_Text, format, args);
   va_end(args);
+  Queue(e);
   return 0;
+}
+
+void CStovaConn::Queue(const c2stovaError& error) {
+  m_LastFailure = error;
+  if (m_Errors.size() < STOVA_MAX_QUEUED_ERRORS) m_Errors.push_back(error);
 }
 
 int32_t CStovaConn::FailEngine(const char* what) {
   if (!m_pDb) return Fail(STOVA_ERR_NOT_OPEN, "%s: no database open", what);
-  const int32_t engine = m_pDb->EngineCode();
-  Fail(STOVA_ERR_SQLITE, "%s: %s", what, m_pDb->Message());
-  if (!m_Errors.empty() && m_Errors.back().m_Code == STOVA_ERR_SQLITE) m_Errors.back().m_EngineCode = engine;
+  c2stovaError e;
+  e.m_Code = STOVA_ERR_SQLITE;
+  e.m_EngineCode = m_pDb->EngineCode();
+  e.m_SystemErrno = m_pDb->SystemError();
+  std::snprintf(e.m_Text, sizeof e.m_Text, "%s: %s", what, m_pDb->Message());
+  Queue(e);
   return 0;
 }
 
@@ -95,11 +103,12 @@ int32_t CStovaConn::Init() {
   SStovaOpenFailure failure;
   m_pDb = CStovaDatabase::Open(STOVA_FILE_NAME, failure);
   if (m_pDb) return 1;
-  Fail(failure.m_Code, "Init: %s", failure.m_Text.c_str());
-  if (!m_Errors.empty()) {
-    m_Errors.back().m_EngineCode = failure.m_EngineCode;
-    m_Errors.back().m_SystemErrno = failure.m_SystemErrno;
-  }
+  c2stovaError e;
+  e.m_Code = failure.m_Code;
+  e.m_EngineCode = failure.m_EngineCode;
+  e.m_SystemErrno = failure.m_SystemErrno;
+  std::snprintf(e.m_Text, sizeof e.m_Text, "Init: %s", failure.m_Text.c_str());
+  Queue(e);
   return 0;
 }
 

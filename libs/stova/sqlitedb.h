@@ -35,6 +35,8 @@ class CStovaDatabase {
   int Exec(const char* sql);
   const char* Message() const { return sqlite3_errmsg(m_pDb); }
   int EngineCode() const { return sqlite3_extended_errcode(m_pDb); }
+  // The system's errno of the engine's last failed call to it (0 when none).
+  int SystemError() const { return sqlite3_system_errno(m_pDb); }
 
  private:
   explicit CStovaDatabase(sqlite3* db);

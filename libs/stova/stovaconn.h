@@ -130,6 +130,11 @@ class CStovaConn : public CStovaConnBase {
   int32_t Exit() override;
   // The oldest error record not yet handed out: 1 and the record, or 0 when none is left.
   int32_t GetLastStovaError(c2stovaError& error) override;
+  // The record of the latest failure, kept after the queue is read (code STOVA_ERR_NONE while
+  // none has happened since the connection was made or the record forgotten): what a caller tells
+  // the player once the diagnostics have had the queue.
+  const c2stovaError& GetLastFailure() const { return m_LastFailure; }
+  void ForgetLastFailure() { m_LastFailure = c2stovaError(); }
 
   // found 1 and the id when a member of that name exists (names compare without regard to
   // ASCII case); found 0 and id 0 when none does.
@@ -231,6 +236,8 @@ class CStovaConn : public CStovaConnBase {
   int32_t Fail(int32_t code, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Queues the storage engine's last message after what; 0.
   int32_t FailEngine(const char* what);
+  // Queues a record (dropped beyond the queue's limit) and keeps it as the last failure.
+  void Queue(const c2stovaError& error);
 
  private:
   // 0 with a record when no database is open.
@@ -258,6 +265,7 @@ class CStovaConn : public CStovaConnBase {
 
   CStovaDatabase* m_pDb;
   std::deque<c2stovaError> m_Errors;
+  c2stovaError m_LastFailure;
   bool m_InCallerTransaction;
 };
 

@@ -152,6 +152,35 @@ TEST_F(CashierTransferSend, EveryOpenWindowOfTheTransferSendsItsOwnValues) {
   EXPECT_TRUE(RecordedBoxes().empty());
 }
 
+// An amount typed finer than a cent, or not as an amount, is not sent: the player is told how an
+// amount is written. One in cents, or none, goes as typed.
+TEST_F(CashierTransferSend, AnAmountFinerThanACentIsNotSentAndSaysHowToWriteOne) {
+  SetUpWithPrefix("VOR", &m_pNodes->m_Cashier);
+  ASSERT_EQ(RunServer("Windows = IDW_DEPOSIT"), 1);
+  CDialog* window = nullptr;
+  for (int32_t slot = 0; slot < CASHIER_WINDOW_SLOTS && !window; ++slot)
+    if (CDialog* open = m_pWindow->GetWindow(slot); open && open->GetID() == Id("IDW_DEPOSIT")) window = open;
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* m_Typed;
+    bool m_Sent;
+  } cases[] = {{"12.345", false}, {"0.005", false}, {"1,000", false}, {"12.50", true}, {"12.340", true}, {"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_Typed);
+    const size_t boxes = RecordedBoxes().size();
+    window->GetCtrl(Id("IDE_AMOUNT"))->SetText(c.m_Typed);
+    ASSERT_EQ(RunServer("NewTransfer = IDW_DEPOSIT\nSendTransfer"), 1);
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.find("ReqTransfer") != std::string::npos, c.m_Sent) << sent;
+    if (c.m_Sent) {
+      EXPECT_EQ(RecordedBoxes().size(), boxes);
+      continue;
+    }
+    ASSERT_EQ(RecordedBoxes().size(), boxes + 1);
+    EXPECT_EQ(RecordedBoxes().back().m_Text, "Please type the amount in digits, with a point before the cents, such as 250.50.");
+  }
+}
+
 // hashlib.md5(b"4711").hexdigest()
 constexpr const char* kPinDigest = "b52340b4de4566b804c9880aa0b4af5f";
 

@@ -129,7 +129,10 @@ TEST_P(MainScript, NamesEveryStringWithItsFiles) {
   std::vector<int32_t> ids;
   for (int32_t id = 10000; id <= 10042; ++id) ids.push_back(id);
   for (int32_t id : {10200, 10201, 10202}) ids.push_back(id);
-  for (int32_t id = 10205; id <= 10214; ++id) ids.push_back(id);
+  for (int32_t id = 10205; id <= 10214; ++id)
+    if (id != 10210) ids.push_back(id);
+  // The leave question's words, its time line and the words of a booking refused.
+  for (int32_t id = 10230; id <= 10235; ++id) ids.push_back(id);
   for (int32_t id = 10300; id <= 10313; ++id) ids.push_back(id);
   for (int32_t id : {10400, 10500, 10501, 10502, 10503, 10700, 10800, 11000}) ids.push_back(id);
   if (t.SideBet) ids.insert(ids.end(), {10220, 10221});

@@ -44,12 +44,15 @@ int32_t KavoRoadOwnSeat() {
   return table ? table->GetIndex() : -1;
 }
 
-bool KavoRoadSpot(int32_t game, bool side, int32_t& x, int32_t& y) {
-  const int32_t seat = KavoRoadOwnSeat();
-  // The table is seen from the player's seat.
+bool KavoRoadSeatSpot(int32_t game, int32_t seat, bool side, int32_t& x, int32_t& y) {
+  // The table is seen from the view it shows.
   const CBlackJackClientTable* table = KavoRoadClient();
   return seat >= 0 && table &&
          KavoSpotPoint(KavoRoadSpotPrefix(game), table->GetViewIndex(), seat + (side ? 6 : 1), x, y);
+}
+
+bool KavoRoadSpot(int32_t game, bool side, int32_t& x, int32_t& y) {
+  return KavoRoadSeatSpot(game, KavoRoadOwnSeat(), side, x, y);
 }
 
 int64_t KavoRoadSeatCash() {
@@ -109,6 +112,21 @@ void KavoRoadClickEnabled(CAutopilot& pilot, int32_t section, int32_t control) {
         pilot.QueueClick(x, y);
       },
       "click " + std::to_string(section) + "." + std::to_string(control) + " once enabled");
+}
+
+void KavoRoadClickSeatSpot(CAutopilot& pilot, int32_t game, int32_t seat) {
+  pilot.When(
+      [game, seat] {
+        int32_t x = 0, y = 0;
+        return KavoRoadSeatSpot(game, seat, false, x, y);
+      },
+      [&pilot, game, seat] {
+        int32_t x = 0, y = 0, wx = 0, wy = 0;
+        KavoRoadSeatSpot(game, seat, false, x, y);
+        RoadWindowPoint(x, y, wx, wy);
+        pilot.QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
+      },
+      "click the bet spot of seat " + std::to_string(seat));
 }
 
 void KavoRoadClickSpot(CAutopilot& pilot, int32_t game, bool side, bool right) {
@@ -172,3 +190,12 @@ bool KavoRoadResultTold() {
     if (line.find(words) != std::string::npos) return true;
   return false;
 }
+
+bool KavoRoadBettingOpen() {
+  const int32_t state = ControlState(PANEL_SECTION_CHIPS, KAVOROAD_CHIP5);
+  return KavoRoadSeatCash() >= 0 && state != -1 && state != XGUI_DISABLED;
+}
+
+bool KavoRoadHisTurn() { return KavoRoadEnabled(KAVOROAD_ACTIONS, KAVOROAD_STAND); }
+
+bool KavoRoadAtLobby() { return IsSectionShown(IDD_LOBBY) && !IsSectionShown(KAVOROAD_TABLE); }

@@ -29,6 +29,8 @@ int32_t KavoRoadOwnSeat();
 // The point of a spot of the own seat as the table shows it from its view (side = its side-bet
 // spot), in screen points (RoadWindowPoint turns them into the window's, where a click lands).
 bool KavoRoadSpot(int32_t game, bool side, int32_t& x, int32_t& y);
+// The same for any seat (0..4), the player's or not.
+bool KavoRoadSeatSpot(int32_t game, int32_t seat, bool side, int32_t& x, int32_t& y);
 // The own seat's name plate cash in cents (-1 when none shows).
 int64_t KavoRoadSeatCash();
 // From now on the table's server half deals these card codes in this order (rank = code % 13:
@@ -47,11 +49,18 @@ CBlackJackClientTable* KavoRoadClient();
 class CAutopilot;
 // The control is shown and takes clicks (lit under the pointer or not).
 bool KavoRoadEnabled(int32_t section, int32_t control);
+// Betting is open for the seated player (his cash shown, the chips live); his turn (STAND live);
+// the lobby in front with no table.
+bool KavoRoadBettingOpen();
+bool KavoRoadHisTurn();
+bool KavoRoadAtLobby();
 // Steps of a player at the table, each taken once what it needs is drawn: a control clicked once
 // it is enabled (a disabled one takes no click), a spot of his seat clicked (held as a hand holds
 // it; `right` takes a chip off).
 void KavoRoadClickEnabled(CAutopilot& pilot, int32_t section, int32_t control);
 void KavoRoadClickSpot(CAutopilot& pilot, int32_t game, bool side, bool right = false);
+// The bet spot of any seat clicked once the table shows it (a free one asks for the seat).
+void KavoRoadClickSeatSpot(CAutopilot& pilot, int32_t game, int32_t seat);
 // Cards of the own seat's hands as the table holds them (both hands after a split), and whether
 // an own spot shows chips.
 int32_t KavoRoadOwnCards();

@@ -1,6 +1,7 @@
 // The for-fun lobby's cashier button: the practice money dialog of the shipped script says in its
-// own message line why an amount is not added (none, not written as an amount, not above 0, above
-// the maximum), keeps itself open for another try, and adds a good amount to the balance.
+// own message line why an amount is not added (none, not written as an amount in cents, not above
+// 0, above the maximum), keeps itself open for another try, and adds a good amount to the balance;
+// the player database holds that amount, to the cent, and nothing finer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,9 @@ TEST_F(PracticeMoneyRoad, EveryRefusedAmountSaysWhyAndAGoodOneIsAdded) {
       {"", "Please type how much you would like, such as 500."},
       {"abc-1.5", "Please type the amount in digits, with a point before the cents, such as 250.50."},
       {"1,000,000", "Please type the amount in digits, with a point before the cents, such as 250.50."},
+      // Nothing finer than a cent reaches the balance.
+      {"0.005", "Please type the amount in digits, with a point before the cents, such as 250.50."},
+      {"12.345", "Please type the amount in digits, with a point before the cents, such as 250.50."},
       {"-500", "The amount must be more than 0."},
       {"0.00", "The amount must be more than 0."},
       {"1000000", "You can add at most $10000.00 at a time."},
@@ -57,6 +61,7 @@ TEST_F(PracticeMoneyRoad, EveryRefusedAmountSaysWhyAndAGoodOneIsAdded) {
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(reasons[i], rows[i].m_Reason) << '"' << rows[i].m_Typed << '"';
   EXPECT_EQ(balance, "$5250.50");
   EXPECT_EQ(VorrinCash().at(0), "5250.5000000000");
+  EXPECT_EQ(VorrinCash().at(3), "1") << "the bookings add up";
 }
 
 }  // namespace

@@ -151,7 +151,10 @@ bool CBlackJackClientTable::BettableSpotAt(int32_t x, int32_t y, bool pressed, S
 
 bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (m_BettingClosed || IsAnimationRunning() || !mouse) return false;
+  // A player without a seat may ask for one whenever he likes: a table without players starts no
+  // round, so its betting would never open for him.
+  const bool seatless = OwnSeatCount() == 0;
+  if ((m_BettingClosed && !seatless) || IsAnimationRunning() || !mouse) return false;
   int32_t x = 0, y = 0;
   uint8_t buttons = 0;
   mouse->GetState(&x, &y, &buttons);
@@ -426,7 +429,6 @@ void CBlackJackClientTable::ShowOwnTotal() {
 void CBlackJackClientTable::OpenBetting() {
   m_BettingClosed = 0;
   m_BetPlacedThisRound = 0;
-  m_BetOnTableTold = 0;
   m_ClickLatch = 0;
   m_BetsChanged = 1;
 }

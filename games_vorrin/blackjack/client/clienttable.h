@@ -115,15 +115,24 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // 1 when the key event is the table's (swallowed).
   int32_t TakeTableKey(uint32_t virtualKey, bool down, bool repeat);
   void CarryOutTableKey();
-  // ---- the question before a closed window ends a hand in play (leavequestion.cpp) ----
-  // The player has a bet in play on one of his seats.
-  int32_t BetInPlay() { return OwnSeatHasBet(); }
-  // Shows the question (once); its answer comes back through TakeLeaveAnswer.
+  // ---- the question before leaving ends a hand in play (leavequestion.cpp) ----
+  // The player has a bet in play that leaving would cost: one on his seats that betting no longer
+  // takes back (a bet still open to change goes back to him when he leaves).
+  int32_t BetInPlay();
+  // Shows the question (once); its answer comes back through TakeLeaveAnswer. It says what leaving
+  // costs and, while his decision time runs, how much of it is left.
   void AskBeforeLeaving();
   int32_t IsAskingBeforeLeaving() const { return m_pLeaveQuestion != nullptr; }
+  CDialog* GetLeaveQuestion() const { return m_pLeaveQuestion.get(); }
   // 0 while unanswered, KAVO_LEAVE_YES or KAVO_LEAVE_NO once answered (the question then goes).
   int32_t TakeLeaveAnswer();
   void AnswerLeaveQuestion(int32_t answer);
+  // The question's time line, once a tick: a decision time that runs out while the question stands
+  // closes it (the player stays), and the table says so.
+  void TickLeaveQuestion();
+  // The milliseconds left of the player's own decision (his turn or his insurance answer); -1
+  // while none of his runs.
+  int32_t OwnDecisionLeft();
   enum : int32_t { KAVO_LEAVE_YES = 1, KAVO_LEAVE_NO = 2 };
   int32_t GetTableInfoRequest() const { return m_TableInfoRequest; }
   int32_t IsGreyed() const { return m_Greyed; }
@@ -177,6 +186,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   }
   int32_t SeatRequestDone() override { return CanRequestSeat(); }
   TMoney GetClientPlayerTotalBet() override { return OwnTotalBet(); }
+  // A seat's balance arrived: the bet that came with the click for a seat just granted is placed
+  // against it now.
+  int32_t GetPlayerMoneyCallback(int32_t seat) override { return PlacePendingBet(seat); }
   // The limits of the player node's "GameSpec" chunk; 0 for a missing, negative or malformed one,
   // which leaves the limits in force.
   int32_t ReadTableLimits();
@@ -190,6 +202,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t RepeatBets();
   int32_t SeatAllocated(int32_t seat, int32_t playerId, int32_t result);
   int32_t SeatFreed(int32_t seat, int32_t playerId);
+  // The chip clicked for an own seat, once its player's cash is known: placed while betting is
+  // open (refused with the limits' true words), else given back. 0 when it could not be sent.
+  int32_t PlacePendingBet(int32_t seat);
   // 1 when no seat request is wanted now.
   int32_t CanRequestSeat();
   TMoney OwnTotalBet();
@@ -724,6 +739,7 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_PendingTableKey = 0;   // a key the hook took, for the next tick
   std::unique_ptr<CDialog> m_pLeaveQuestion;
   int32_t m_LeaveAnswer = 0;
+  int32_t m_LeaveSecondsShown = -1;  // the seconds the question's time line shows; -1 none
   int32_t m_TableKeyHeld = 0;      // the hook took the press of the key held
   std::vector<int32_t> m_ClearCoords;  // CLEAR_COORDS as read, until the areas are built
   // Camera views and card moves.
@@ -784,8 +800,6 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_BetsChanged = 1;
   int32_t m_StacksView = -1;  // the view the stacks were last built for
   int32_t m_BetPlacedThisRound = 0;
-  // The message line told this round why the table cannot be left yet.
-  int32_t m_BetOnTableTold = 0;
   int32_t m_BettingClosed = 0;
   int32_t m_ClickLatch = 0;
   // Mouse presses by serial: the last the bet spots looked at, and the last of the frame before.
@@ -910,9 +924,6 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   CDialog* PanelWindow() const;
   int32_t IsRemoteTable() const { return IsRealMoney(); }
   int32_t OwnSeatHasBet();
-  // Why the close box does not leave while a bet is on the table: the dealer's chat line and the
-  // message line.
-  void TellBetOnTable();
   int32_t m_WatchMode = 0;
   int32_t m_Sitting = 0;
   int32_t m_StartSeatAsked = 0;  // the host's start seat was looked at

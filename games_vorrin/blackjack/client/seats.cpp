@@ -6,6 +6,7 @@
 
 #include "client/betamounts.h"
 #include "client/clienttable.h"
+#include "client/countformat.h"
 #include "client/playerdata.h"
 #include "common/widgets/panel.h"
 
@@ -16,12 +17,6 @@ using TMoney = CBlackJackClientTable::TMoney;
 constexpr int32_t kSeatSeated = 1;
 
 constexpr int32_t kStrSeatGivenUp = 10222;
-
-// The text holds exactly one conversion, and it is "%d".
-bool HoldsOneCount(const char* format) {
-  const char* at = std::strchr(format, '%');
-  return at && at[1] == 'd' && !std::strchr(at + 2, '%');
-}
 }  // namespace
 
 // ---- who sits where ----
@@ -128,13 +123,9 @@ int32_t CBlackJackClientTable::SeatAllocated(int32_t seat, int32_t playerId, int
       panel->SwitchScrollAndBet(1);
     }
     ShowOwnTotal();
-    if (const int32_t pending = m_PendingBets[seat]) {
-      // Betting closed before the seat came: the stake goes back. Else the bet is placed; one
-      // that the limits refuse now, or that cannot be sent, goes back too.
-      const int32_t placed = IsBettingOpen() ? ChangeBet(pending, seat, 1) : 0;
-      if (placed != 1) RefundPendingBet(seat);
-      if (placed < 0) ok = 0;
-    }
+    // A seat granted to a player who holds no other has no cash to check the bet against until
+    // the server's money list for it: the bet waits for it.
+    if (m_PendingBets[seat] && PlayerCash(seat) > TMoney() && !PlacePendingBet(seat)) ok = 0;
     if (m_pPlayerSeatState) m_pPlayerSeatState[seat] = kSeatSeated;
     // The framework marks a seat joined only when it restores one; a granted seat is joined too,
     // or the player could never bet on it.
@@ -142,11 +133,22 @@ int32_t CBlackJackClientTable::SeatAllocated(int32_t seat, int32_t playerId, int
   } else if (result == -1) {
     RefundPendingBet(seat);
   }
-  m_PendingBets[seat] = 0;
+  if (!(own && result == 1)) m_PendingBets[seat] = 0;
   if (own) m_SeatRequest = -1;
   m_BetsChanged = 1;
   UpdateBetTexts();
   return ok;
+}
+
+int32_t CBlackJackClientTable::PlacePendingBet(int32_t seat) {
+  const int32_t pending = seat >= 0 && seat < KAVO_NUM_SEATS && IsSeatMine(seat) ? m_PendingBets[seat] : 0;
+  if (!pending) return 1;
+  // Betting closed before the seat came: the stake goes back. Else the bet is placed; one that
+  // the limits refuse now, or that cannot be sent, goes back too.
+  const int32_t placed = IsBettingOpen() ? ChangeBet(pending, seat, 1) : 0;
+  if (placed != 1) RefundPendingBet(seat);
+  m_PendingBets[seat] = 0;
+  return placed < 0 ? 0 : 1;
 }
 
 int32_t CBlackJackClientTable::SeatFreed(int32_t seat, int32_t playerId) {
@@ -180,7 +182,7 @@ void CBlackJackClientTable::TellSeatGivenUp(int32_t rounds) {
   const char* format = MainString(kStrSeatGivenUp);
   char text[256];
   // The script's text holds the count once, as "%d"; any other text is said as it stands.
-  if (format && HoldsOneCount(format))
+  if (KavoHoldsOneCount(format))
     std::snprintf(text, sizeof text, format, rounds);
   else
     std::snprintf(text, sizeof text, "%s", format ? format : "");
@@ -265,10 +267,14 @@ int32_t CBlackJackClientTable::ReturnedStake(int32_t seat, TMoney& stake) const 
 int32_t CBlackJackClientTable::PlayerNetWin(int32_t seat) const { return PlayerRoundNet(seat) > TMoney() ? 1 : 0; }
 
 TMoney CBlackJackClientTable::PlayerCash(int32_t seat) const {
-  // A seat just granted has no cash of its own until the server's next money list: the player's
-  // cash is that of his first seat, as the framework's GetCash has it.
-  const int32_t first = IsSeatMine(seat) ? GetIndex() : seat;
-  return GetSeatMoney(first);
+  // Every seat of a player shows his one balance, but a seat just granted has none until the
+  // server's next money list, whichever of his seats it is: the highest of them is his cash.
+  TMoney cash = GetSeatMoney(seat);
+  ForPlayerSeats(*this, seat, [&](CBlackJackPlayerData& record) {
+    const TMoney money = GetSeatMoney(record.GetSeat());
+    if (money > cash) cash = money;
+  });
+  return cash;
 }
 
 TMoney CBlackJackClientTable::FreeMoneyForSeat(int32_t seat) const {

@@ -40,9 +40,8 @@ constexpr int32_t kDealButton = PANEL_CTRL_BET1, kRepeatButton = PANEL_CTRL_BET2
 // Events.
 constexpr int32_t kEventCommand = 2, kEventPress = 3, kEventRelease = 20;
 // Strings.
-constexpr int32_t kStrBetOnTable = 10210, kStrBlackjack = 10211, kStrBust = 10212, kStrChoose = 10213;
+constexpr int32_t kStrBlackjack = 10211, kStrBust = 10212, kStrChoose = 10213;
 constexpr int32_t kStrMusic = 10700;
-constexpr const char* kBetOnTableDefault = "Please wait until your bet is settled before you leave the table.";
 // Options.
 constexpr int32_t kOptionValueTexts = 421000, kOptionSound = 420011;
 // Samples and sequences.
@@ -336,23 +335,10 @@ int32_t CBlackJackClientTable::OwnSeatHasBet() {
 
 int32_t CBlackJackClientTable::ExitGameChecked() {
   const bool quitting = (glb && glb->m_UserWantsToQuit) || IsLeaving();
-  if (quitting || !HaveSlot()) return SendLeaveMsg();
-  if (OwnSeatHasBet()) {
-    TellBetOnTable();
-    return 1;
-  }
-  return SendLeaveMsg();
-}
-
-void CBlackJackClientTable::TellBetOnTable() {
-  const char* text = MainString(kStrBetOnTable);
-  if (!text || !*text) text = kBetOnTableDefault;
-  SayDealer(text);
-  // A table without a chat shows no dealer line: the message line, seen in every state, says it
-  // too, once a round however often the box is pressed.
-  if (m_BetOnTableTold) return;
-  m_BetOnTableTold = 1;
-  m_Scroll.AddMessage(text);
+  if (quitting || !HaveSlot() || !BetInPlay()) return SendLeaveMsg();
+  // Leaving costs a bet in play: the player is asked first, and told what it costs.
+  AskBeforeLeaving();
+  return 1;
 }
 
 // ---- the table's dialogs ----

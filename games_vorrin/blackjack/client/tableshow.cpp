@@ -63,6 +63,7 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   ForgetStalePresses();
   SeatlessBetClick();
   CarryOutTableKey();
+  TickLeaveQuestion();
   AgeDealerSays();
   const int32_t request = m_TableInfoRequest;
   m_TableInfoRequest = 0;

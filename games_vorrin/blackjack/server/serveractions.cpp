@@ -128,6 +128,7 @@ int32_t CBlackJackServerTable::CheckTripleSeven(int32_t& crashed) {
   if (!m_TripleSevenEnabled || !record->IsTripleSeven()) return 1;
   if (!SendChangeGameState(KAVO_GS_TRIPLESEVEN)) return 0;
   if (!record->PayTripleSeven()) {
+    NoteBookingRefused();
     CrashUser(GetPlayerConnection(m_CurrentSeat)->m_PlayerId);
     crashed = 1;
   }

@@ -153,6 +153,8 @@ int32_t CBlackJackServerPlayer::BookSettlement(const TMoney& debit, const TMoney
   CStovaConn* db = m_pTable->GetStova();
   int32_t ok = 0;
   const int32_t player = PlayerId();
+  // The cause of a refusal is this call's own.
+  if (db) db->ForgetLastFailure();
   const int32_t done = db && player > 0 &&
                        db->DecIncUserCash(static_cast<uint32_t>(player), debit, KAVO_BOOKING_STAKE, credit,
                                           KAVO_BOOKING_WIN, ok);
@@ -313,6 +315,7 @@ int32_t CBlackJackServerPlayer::PayTripleSeven() {
     CStovaConn* db = m_pTable->GetStova();
     const int32_t player = PlayerId();
     int32_t ok = 0;
+    if (db) db->ForgetLastFailure();
     const int32_t type = hand == KAVO_HAND_2 ? KAVO_BOOKING_BONUS_HAND2 : KAVO_BOOKING_WIN;
     const int32_t done = db && player > 0 && db->IncUserCash(static_cast<uint32_t>(player), bonus, type, ok, 1);
     if (!xStovaCallOk(db, done, ok, "CBlackJackServerPlayer::TripleSeven: stova call returned error:%s",

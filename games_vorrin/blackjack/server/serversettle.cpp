@@ -42,11 +42,18 @@ int32_t CBlackJackServerTable::SettleAllSeats(int32_t& anySettled) {
     if (settled) anySettled = 1;
     if (refused) failed.push_back(GetPlayerConnection(seat)->m_PlayerId);
   }
-  const int32_t sent = anySettled ? node->SendKCBLPacket() : 1;
+  // A packet begun for seats whose bookings all failed has nothing to say; left open it would
+  // refuse every later send of the table.
+  int32_t sent = 1;
+  if (anySettled)
+    sent = node->SendKCBLPacket();
+  else if (!failed.empty())
+    node->AbandonSend();
   for (int32_t seat : returned) {
     GetPlayer(seat)->Reset();
     SetBetFlag(seat, 0);
   }
+  if (!failed.empty()) NoteBookingRefused();
   for (int32_t playerId : failed) CrashUser(playerId);
   return sent;
 }
@@ -61,6 +68,8 @@ int32_t CBlackJackServerTable::PayNatural(int32_t seat) {
   if (record->Settle(22, 22, 3)) {
     if (!node->SendKCBLPacket()) return 0;
   } else {
+    node->AbandonSend();
+    NoteBookingRefused();
     CrashUser(playerId);
   }
   record->Reset();

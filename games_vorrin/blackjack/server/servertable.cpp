@@ -8,6 +8,8 @@
 #include "common/tables/createtable.h"
 #include "ostrel/system/debug.h"
 #include "ostrelcomm/commnode.h"
+#include "stova/stovaconn.h"
+#include "stova/stovaproblem.h"
 
 CBlackJackServerTable::CBlackJackServerTable() = default;
 
@@ -220,6 +222,7 @@ int32_t CBlackJackServerTable::TakeSeatsOutOfRound(int32_t playerId, int32_t for
     if (dealt && m_RoundState != KAVO_RS_ENDOFROUND && IsBettingSeat(seat)) {
       if (!forfeit) continue;
       if (!record->Forfeit()) {
+        NoteBookingRefused();
         settled = 0;
         continue;
       }
@@ -230,10 +233,27 @@ int32_t CBlackJackServerTable::TakeSeatsOutOfRound(int32_t playerId, int32_t for
   return settled;
 }
 
-int32_t CBlackJackServerTable::SettleLeavingPlayer(int32_t playerId) { return TakeSeatsOutOfRound(playerId, 0); }
+int32_t CBlackJackServerTable::KeepsGameForReconnect() const { return !GetIsPlayingForPractice() && GetSaveReconnect(); }
+
+int32_t CBlackJackServerTable::SettleLeavingPlayer(int32_t playerId) {
+  return TakeSeatsOutOfRound(playerId, KeepsGameForReconnect() ? 0 : 1);
+}
+
+void CBlackJackServerTable::NoteBookingRefused() {
+  const CStovaConn* db = GetStova();
+  // A step that failed without the database failing (a packet) is no refusal of the database.
+  if (m_BookingProblem != EFileProblem::None || !db) return;
+  m_BookingProblem = xStovaFileProblem(db->GetLastFailure());
+}
+
+EFileProblem CBlackJackServerTable::TakeBookingProblem() {
+  const EFileProblem problem = m_BookingProblem;
+  m_BookingProblem = EFileProblem::None;
+  return problem;
+}
 
 int32_t CBlackJackServerTable::TimeOutUser(int32_t playerId) {
-  if (GetIsPlayingForPractice() || !GetSaveReconnect()) TakeSeatsOutOfRound(playerId, 1);
+  if (!KeepsGameForReconnect()) TakeSeatsOutOfRound(playerId, 1);
   return CrashUser(playerId);
 }
 

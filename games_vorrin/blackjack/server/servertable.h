@@ -10,6 +10,7 @@
 
 #include "common/tables/servertablebase.h"
 #include "kavoprotocol.h"
+#include "platform/files/fileproblem.h"
 #include "server/serverplayer.h"
 
 class CDeck;
@@ -73,13 +74,22 @@ class CBlackJackServerTable : public CServerTableBase {
   int32_t GetPendingCash(TMoney& amount, int32_t playerId) override;
   int32_t IsPlayerInGame(int32_t playerId) override;
   // Every seat of the player that leaves: a bet not yet dealt to goes back (the seat leaves the
-  // round). A hand dealt stays as it stands: the table crashes the player out, as the rules for a
-  // leaving seat say (his game kept for his reconnect where the table keeps one); it is played on
-  // no further and not settled here, as when his program is killed.
+  // round). A table that keeps his game for his reconnect (real money) leaves a dealt hand as it
+  // stands and crashes him out, his stake kept as pending cash. Any other table settles him as a
+  // player who stops acting: every dealt hand not yet settled is lost, a side bet or insurance
+  // already decided is booked as decided (a player must not keep the good hands and walk away
+  // from the bad ones).
   int32_t SettleLeavingPlayer(int32_t playerId) override;
   // The player's time ran out: he is crashed out, and at a table that keeps no game for his
   // reconnect (practice money) what he had in play is settled first, as a seat given up.
   int32_t TimeOutUser(int32_t playerId);
+  // The table saves a crashed player's game for his reconnect (real money with save-reconnect).
+  int32_t KeepsGameForReconnect() const;
+  // The first booking the database refused since the table started, with its cause (None while
+  // every booking went through): the player it crashed out is told why his money stayed as it was.
+  EFileProblem GetBookingProblem() const { return m_BookingProblem; }
+  // Taken by whoever tells the player: None afterwards.
+  EFileProblem TakeBookingProblem();
   // The player's seats leave the round: undealt bets go back; dealt hands are given up and booked
   // lost with `forfeit`, else left as they stand. 0 when a booking failed.
   int32_t TakeSeatsOutOfRound(int32_t playerId, int32_t forfeit);
@@ -220,6 +230,9 @@ class CBlackJackServerTable : public CServerTableBase {
   int32_t CheckTripleSeven(int32_t& crashed);
   // The balance less the player's stakes at the table; 0 when unreadable (errors drained).
   TMoney FreeMoneyForDecision(int32_t seat);
+  // A booking was refused: its cause, from the connection's last failure, is kept unless an
+  // earlier one waits to be told.
+  void NoteBookingRefused();
   int32_t OccupiedSeats() const;
 
   int32_t m_CurrentSeat = KAVO_NUM_SEATS;
@@ -241,6 +254,7 @@ class CBlackJackServerTable : public CServerTableBase {
   int32_t m_OneDeck = 0;
   CBlackJackServerPlayer* m_pPlayers[KAVO_NUM_SEATS + 1] = {};
   int32_t m_RoundState = KAVO_RS_DEAL;
+  EFileProblem m_BookingProblem = EFileProblem::None;
 };
 
 class CSuperSevenServerTable : public CBlackJackServerTable {

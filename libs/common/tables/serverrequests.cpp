@@ -8,6 +8,7 @@
 #include "common/database/stovaerrors.h"
 #include "common/tables/processclient.h"
 #include "common/tables/servertablebase.h"
+#include "ostrel/base/typedamount.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrelcomm/commnode.h"
@@ -272,7 +273,8 @@ int32_t CServerTableBase::CheckForPlayerNodeMessage() {
       const int32_t read = record.GetItem(TABLE_ITEM_PRACTICEMONEY, KMONEY, &amount, KEND);
       RecvExitPrivatePlayerData(node);
       node->RecvKCBLFree();
-      if (!read || amount.GetError() || !(amount > 0)) continue;
+      // A balance never holds a fraction of a cent.
+      if (!read || amount.GetError() || !(amount > 0) || !xIsWholeCents(amount)) continue;
       int32_t ok = 0;
       const int32_t set = m_pStova->PracticeSetUserCash(static_cast<uint32_t>(player), amount, ok);
       if (!xStovaCallOk(m_pStova, set, ok, "CServerTableBase::PracticeSetUserCash stova call returned error:%s",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/info/translate.h"
+#include "ostrel/base/typedamount.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/progress.h"
 #include "ostrel/controls/guitypes.h"
@@ -21,6 +22,7 @@ char kNoAnim[] = "Could create anim dialog";
 char kBufferTooSmall[] = "Textbuffer to small";
 
 constexpr const char* kMaxWaitKey = "FORPRACTICE_MAXWAIT_MONEY";
+constexpr const char* kFormatDefault = "Type digits, at most two after the point.";
 constexpr uint32_t kBarStepMs = 1000;
 }  // namespace
 
@@ -37,7 +39,23 @@ CForFunDlg::~CForFunDlg() {
 }
 
 void CForFunDlg::Callback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
-  if (event == GUIMSG_COMMAND && controlId == FORFUN_CLOSE && user) static_cast<CForFunDlg*>(user)->m_Pressed = FORFUN_CLOSE;
+  if (event == GUIMSG_COMMAND && controlId == FORFUN_CLOSE && user) static_cast<CForFunDlg*>(user)->TryClose();
+}
+
+void CForFunDlg::TryClose() {
+  // An amount typed that money in cents cannot hold keeps the window open, and says how to write
+  // one; an empty field keeps the balance as it is.
+  CHugeFixedPoint<10, 10> typed;
+  const char* text = GetCtrl(FORFUN_AMOUNT) ? GetTextBuffer(FORFUN_AMOUNT, 0) : nullptr;
+  const ETypedAmount form = xReadTypedAmount(text, typed);
+  if (form != ETypedAmount::Empty && form != ETypedAmount::Amount) {
+    if (CControlBase* hint = GetCtrl(FORFUN_HINT)) {
+      hint->SetText(m_pRes ? m_pRes->GetResString(FORFUN_STR_FORMAT, kFormatDefault) : kFormatDefault);
+      hint->Validate();
+    }
+    return;
+  }
+  m_Pressed = FORFUN_CLOSE;
 }
 
 void CForFunDlg::CreateGui(int32_t section, int32_t flags) {
@@ -103,7 +121,10 @@ int32_t CForFunDlg::CheckMoney() { return 1; }
 int32_t CForFunDlg::ReadAmount(int32_t id, CHugeFixedPoint<10, 10>& amount) {
   const char* buffer = AmountBuffer(id);
   const std::string text(buffer, strnlen(buffer, static_cast<size_t>(GetTextBufferSize(id))));
-  return CHugeFixedPoint<10, 10>::Translate(text.c_str(), amount);
+  // Only an amount in cents counts: a finer one is no amount of the player's balance.
+  if (xReadTypedAmount(text.c_str(), amount) == ETypedAmount::Amount) return 1;
+  amount = CHugeFixedPoint<10, 10>();
+  return 0;
 }
 
 void CForFunDlg::GetMoney(CHugeFixedPoint<10, 10>& amount) {

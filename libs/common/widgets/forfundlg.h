@@ -19,6 +19,8 @@ enum : int32_t {
   FORFUN_AMOUNTTEXT = 203, // the amount shown
   FORFUN_PROGRESS = 204,
   FORFUN_ANIMSECTION = 250,
+  FORFUN_HINT = 252,        // the line above the amounts: how to write an amount when one was refused
+  FORFUN_STR_FORMAT = 13306,
 };
 // Both amount texts need a buffer of at least this many bytes.
 inline constexpr int32_t FORFUN_AMOUNT_BUFFER = 24;
@@ -66,9 +68,12 @@ class CForFunDlg : public CDialog {
 
  private:
   static void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
+  // The close button: the window closes unless the amount typed is not one in cents.
+  void TryClose();
   // The control's text buffer when it holds at least FORFUN_AMOUNT_BUFFER bytes; throws else.
   char* AmountBuffer(int32_t id);
-  // Reads the amount of control id; 0 when its text is no amount.
+  // Reads the amount of control id; 0 when its text is no amount in cents (nothing finer, not
+  // below 0).
   int32_t ReadAmount(int32_t id, CHugeFixedPoint<10, 10>& amount);
   void WriteAmount(int32_t id, const char* text);
 

@@ -82,20 +82,20 @@ TEST_F(ForFunCashier, TheAmountWayCreditsOnlyAValidPositiveAmountWithinTheMaximu
   EXPECT_EQ(Balance(), (std::vector<std::string>{"350.55", "350.55", "350.55"}));
 }
 
-// Money keeps ten decimals: "0.001" is a positive amount within the maximum and is credited
-// exactly, neither dropped as zero nor rounded to a cent (the lobby's two decimals cut it).
-TEST_F(ForFunCashier, AnAmountBelowACentIsCreditedExactly) {
+// A balance holds no fraction of a cent: "0.001" is refused, the dialog stays for another try (the
+// words it says are read in the road suite, with the shipped dialog), and nothing is booked.
+TEST_F(ForFunCashier, AnAmountBelowACentIsRefusedAndNothingIsBooked) {
   ASSERT_NE(AddPlayer("100.00"), 0u);
   ForFunCashierDialog dialog;
   ASSERT_EQ(dialog.Show(), 1);
   Autopilot(50).SetText(IDD_FORFUN_AMOUNT, IDC_FORFUN_AMOUNT, "0.001").Press(IDD_FORFUN_AMOUNT, IDC_FORFUN_CREDIT);
   RunDialog(dialog, 20);
-  EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::FINISHED);
+  EXPECT_EQ(dialog.GetState(), ForFunCashierDialog::SHOWN);
   const auto rows = RunPythonTool("stova_rows.py", m_Folder.File(STOVA_FILE_NAME) +
                                                        "\nSELECT u.cash, b.amount, b.balance FROM users u JOIN bookings b "
                                                        "ON b.user_id = u.id WHERE u.name = 'vorrin' ORDER BY b.id");
-  ASSERT_EQ(rows.size(), 2u);  // the opening balance, then the credit
-  EXPECT_EQ(rows[1], Hex("100.0010000000") + "\t" + Hex("0.0010000000") + "\t" + Hex("100.0010000000"));
+  ASSERT_EQ(rows.size(), 1u);  // the opening balance only
+  EXPECT_EQ(Balance(), (std::vector<std::string>{"100.00", "100.00", "100.00"}));
 }
 
 TEST_F(ForFunCashier, ACreditWhileTheLocalProcessHoldsTheDatabaseOpenIsBooked) {

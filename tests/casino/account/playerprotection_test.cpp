@@ -36,6 +36,7 @@ std::string Pending(const std::vector<std::string>& captions, const char* openin
 std::string Removal(const std::vector<std::string>& captions) {
   return Pending(captions, "Removing a limit takes effect after ");
 }
+const std::string kLossFormat = "Please type each loss limit in whole dollars, in digits, such as 500.";
 const std::string kDay = "Maximum loss per day", kWeek = "Maximum loss per week", kMonth = "Maximum loss per month",
                   kSession = "Maximum session (minutes)";
 
@@ -91,6 +92,12 @@ TEST_F(PlayerProtection, TheCheckRulesAskAndSendAsTheyShould) {
        {Losses("    LossPerDay = 150\n    LossPerWeek = 50\n")}},
       {"\"12a\" reads as 12", {}, {}, {{IDC_PROT_DAY_ENTRY, "12a"}}, IDC_PROT_SET_LOSSES, {},
        {Losses("    LossPerDay = 12\n")}},
+      {"\"12.00\" is 12", {}, {}, {{IDC_PROT_DAY_ENTRY, "12.00"}}, IDC_PROT_SET_LOSSES, {},
+       {Losses("    LossPerDay = 12\n")}},
+      {"\"12.345\" is refused with the format: nothing sent", {}, {}, {{IDC_PROT_DAY_ENTRY, "12.345"}},
+       IDC_PROT_SET_LOSSES, {{kLossFormat, IDC_PROT_MESSAGE_OK}}, {}},
+      {"\"12.50\" would lose its cents: refused too", {}, {}, {{IDC_PROT_WEEK_ENTRY, "12.50"}},
+       IDC_PROT_SET_LOSSES, {{kLossFormat, IDC_PROT_MESSAGE_OK}}, {}},
       {"\"-5\" is nothing typed", {}, {}, {{IDC_PROT_DAY_ENTRY, "-5"}}, IDC_PROT_SET_LOSSES, {}, {Losses("")}},
       {"99999999999 goes out as the largest long", {}, {}, {{IDC_PROT_MONTH_ENTRY, "99999999999"}},
        IDC_PROT_SET_LOSSES, {}, {Losses("    LossPerMonth = 2147483647\n")}},

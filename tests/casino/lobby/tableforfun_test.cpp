@@ -2,10 +2,13 @@
 // the database library and with Python's sqlite3, and a database that is none left as it is.
 #include <gtest/gtest.h>
 
+#include "casino/connection/messagewindow.h"
 #include "casino/lobby/forfuntable.h"
 #include "common/options/gametablesettings.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "stova/stova.h"
+#include "stova/stovaproblem.h"
+#include "support/controlreaders.h"
 #include "support/pyoracle.h"
 #include "support/stovausers.h"
 #include "tableviewfixture.h"
@@ -119,13 +122,21 @@ TEST_F(TableForFun, ASecondCreateReplacesTheFirst) {
   EXPECT_EQ(table.Longs()[11], 0);
 }
 
-TEST_F(TableForFun, ADatabaseThatIsNoneIsLeftAsItIsAndNothingStarts) {
+// The player is told why nothing opens, in the file-problem words, and the file is left as it is.
+TEST_F(TableForFun, ADatabaseThatIsNoneIsLeftAsItIsNothingStartsAndThePlayerIsToldWhy) {
   const std::string junk = "this is no database of ours\n";
   m_Folder.Write(STOVA_FILE_NAME, junk);
   ASSERT_TRUE(StartAll());
   ASSERT_EQ(InitView(), 1);
-  EXPECT_FALSE(CreateByClick());
-  EXPECT_TRUE(Autopilot().ScriptDone()) << "the click was taken";
+  std::string told;
+  m_Result = SViewResult();
+  Autopilot()
+      .Click(TABLEVIEW_WINDOW, TABLEVIEW_CREATE)
+      .Do(MESSAGEWINDOW_PLAIN, [&](CDialog&) { told = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT); }, "read why")
+      .Click(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+  EXPECT_TRUE(RunUntil([&] { return Autopilot().ScriptDone(); })) << "the click was taken, the box answered";
+  EXPECT_FALSE(RunToDone(20));
+  EXPECT_EQ(told, "The table could not be opened: the file is damaged.\n" + xStovaFilePath());
   EXPECT_EQ(m_pView->GetJoinState(), JOINSTATE_IDLE);
   EXPECT_EQ(ReadWholeFile(m_Folder.File(STOVA_FILE_NAME)), junk);
 }

@@ -1,7 +1,8 @@
 // A table's visit that ends with the link lost: the stand-in game answering 0 at a real-money
-// table joined through the table window, and kavo.so refusing a for-fun table it has no record
-// of. Either way the client waits for its restart, the notice counting the seconds down on the
-// test clock, and ends its loop asking for the restart; nothing of the lobby's return runs.
+// table joined through the table window; the client waits for its restart, the notice counting
+// the seconds down on the test clock, and ends its loop asking for the restart; nothing of the
+// lobby's return runs. kavo.so refusing a for-fun table it has no record of lost no link: that
+// session comes back to its lobby.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,42 +108,36 @@ class RefusedTable : public CGameLaunchTest {
   CRestartNotice m_Notice;
 };
 
-// No record of the table: xMain answers 0 before any table runs, and the client takes it as a
-// lost link, with the countdown and the restart. A record whose levels are out of the limits
-// script's range (three bet limits, two decision times) is refused by the in-process server table
-// at its first pass, which ends the visit as leaving (1): the lobby, no restart.
-TEST_F(RefusedTable, ATableWithoutItsRecordRestartsOneWithBadLevelsEndsInTheLobby) {
+// No record of the table: xMain answers 0 before any table runs. A for-fun session has no link to
+// lose and nothing to restart for (a restart would take the player to the start screen's real-money
+// road): the client comes back to its lobby. A record whose levels are out of the limits script's
+// range (three bet limits, two decision times) is refused by the in-process server table at its
+// first pass, which ends the visit as leaving (1): the lobby, no restart, too.
+TEST_F(RefusedTable, ATableWithoutItsRecordOrWithBadLevelsEndsInTheLobbyOfTheForFunSession) {
   const struct {
     const char* m_What;
     uint32_t m_TableId;
     int32_t m_Limit, m_Time;  // the record's levels; 0, 0: no record
-    int32_t m_State;
   } cases[] = {
-      {"no record", 1020009, 0, 0, MC_WAITRESTART},
-      {"limit level 0", 1020001, 0, 1, MC_LOBBY},
-      {"limit level 4", 1020002, 4, 1, MC_LOBBY},
-      {"time level 3", 1021001, 1, 3, MC_LOBBY},
-      {"time level -1", 1021002, 2, -1, MC_LOBBY},
-      {"no record of the side-bet game", 1021009, 0, 0, MC_WAITRESTART},
+      {"no record", 1020009, 0, 0},
+      {"limit level 0", 1020001, 0, 1},
+      {"limit level 4", 1020002, 4, 1},
+      {"time level 3", 1021001, 1, 3},
+      {"time level -1", 1021002, 2, -1},
+      {"no record of the side-bet game", 1021009, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_What);
     if (c.m_Limit || c.m_Time) { ASSERT_EQ(WriteTable(c.m_TableId, c.m_Limit, c.m_Time), 1); }
-    const bool lost = c.m_State == MC_WAITRESTART;
     m_pClient->m_bRestartClient = 0;
     m_pClient->m_nTableId = static_cast<int32_t>(c.m_TableId);
     m_pClient->m_nState = MC_PLAY;
     m_Notice = CRestartNotice();
     ASSERT_EQ(Frame(), 1);
-    EXPECT_EQ(m_pClient->m_nState, c.m_State);
-    EXPECT_EQ(m_pClient->m_bRestartClient, lost ? 1 : 0);
+    EXPECT_EQ(m_pClient->m_nState, MC_LOBBY);
+    EXPECT_EQ(m_pClient->m_bRestartClient, 0);
     EXPECT_EQ(m_pClient->m_nMoneyMode, MONEY_FORFUN);
-    if (!lost) continue;
-    uint32_t took = 0;
-    EXPECT_EQ(TimedPass([&] { return Frame(); }, took), 0);
-    EXPECT_EQ(m_Notice.m_Texts, CRestartNotice::Countdown(10));
-    EXPECT_GE(took, 10000u);
-    EXPECT_LT(took, 10200u);
+    EXPECT_TRUE(m_Notice.m_Texts.empty()) << "no countdown";
   }
 }
 

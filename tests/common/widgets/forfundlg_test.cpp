@@ -127,6 +127,30 @@ TEST_F(ForFunDlg, TheCloseButtonEndsTheWait) {
   EXPECT_EQ(dlg.IsWaiting(), 1);
 }
 
+// OK with an amount finer than a cent (or none at all) keeps the window waiting and says how to
+// write one on its hint line; OK with an amount in cents ends the wait.
+TEST_F(ForFunDlg, TheCloseButtonRefusesAnAmountFinerThanACent) {
+  StartScreen(800, 600);
+  CForFunDlg dlg(&m_Res);
+  dlg.CreateGui(200, 0);
+  Frame();
+  const CRect r = dlg.GetCtrl(FORFUN_CLOSE)->ScreenRect();
+  for (const char* refused : {"12.345", "0.005", "1,000"}) {
+    SetAmountText(dlg, FORFUN_AMOUNT, refused);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(dlg.GetPressed(), 0) << refused;
+    EXPECT_EQ(dlg.IsWaiting(), 1) << refused;
+    const char* hint = dlg.GetTextBuffer(FORFUN_HINT, 0);
+    EXPECT_STREQ(hint, "Type digits, at most two after the point.") << refused;
+  }
+  SetAmountText(dlg, FORFUN_AMOUNT, "12.34");
+  Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(dlg.GetPressed(), FORFUN_CLOSE);
+  Money amount;
+  dlg.GetMoney(amount);
+  EXPECT_EQ(amount, Money("12.34"));
+}
+
 struct SMoneyRow {
   const char* m_Amount;
   const char* m_Text;
@@ -218,6 +242,10 @@ TEST_F(ForFunDlg, GetMoneyReadsTheEditThenTheShownAmount) {
       {"", "", nullptr},
       {"twelve", "99999999999", nullptr},
       {"  42", "1", "42"},
+      // Nothing finer than a cent is an amount of a balance; zeros after the cents change nothing.
+      {"12.345", "100.00", "100"},
+      {"0.005", "5000.00", "5000"},
+      {"12.340", "1", "12.34"},
   };
   CForFunDlg dlg(&m_Res);
   dlg.CreateGui(200, 0);

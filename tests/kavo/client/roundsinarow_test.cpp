@@ -229,34 +229,54 @@ TEST_F(KavoRoundsInARow, ASplitShowsABetOnEachHand) {
   EXPECT_EQ(Player().GetSpotAmount(kSeat, 4), 0);
 }
 
-// The close box pressed in the middle of his own hand keeps the player at the table and says why
-// on the message line (a for-fun table has no chat for the dealer's line), once however often he
-// presses; once the hand is settled the box lets him go.
-TEST_F(KavoRoundsInARow, TheCloseBoxInTheOwnTurnSaysWhyTheTableWaits) {
+// The close box pressed in the middle of his own hand asks first (one question however often he
+// presses) and keeps him at the table meanwhile. The question says what leaving costs and how much
+// of his decision time is left, counting down; when that time runs out under it, it closes itself,
+// the table says so on the message line, and the hand stands as at every time-out. Once the hand is
+// settled the box lets him go at once.
+TEST_F(KavoRoundsInARow, TheCloseBoxInTheOwnTurnAsksAndTheQuestionCountsTheDecisionTimeDown) {
   OpenTable();
   if (HasFatalFailure()) return;
-  const std::string why = Player().GetMainScript().GetResString(10210);
-  ASSERT_FALSE(why.empty());
-  auto lineSays = [&] { return LineShows(why.c_str()); };
+  const std::string cost = Player().GetMainScript().GetResString(10230);
+  const std::string ranOut = Player().GetMainScript().GetResString(10233);
+  ASSERT_FALSE(cost.empty());
+  ASSERT_FALSE(ranOut.empty());
   auto pressCloseBox = [&] { CBlackJackClientTable::MainDialogCallback(2, 0, 1002, 0, &Player()); };
+  auto shown = [&](int32_t control) {
+    CDialog* question = Player().GetLeaveQuestion();
+    CControlBase* line = question ? question->GetCtrl(control) : nullptr;
+    return std::string(line && line->GetTextBuffer(0) ? line->GetTextBuffer(0) : "");
+  };
 
   SetShoe({Card(kTen), Card(kNine), Card(kNine, 1), Card(kEight)});
   ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
   ASSERT_EQ(Player().ChangeBet(25, kSeat, 1), 1);
   ASSERT_TRUE(RunUntil([&] { return Player().GetGameState() == KAVO_GS_WAITACTION && Player().GetTurnSeat() == kSeat; }));
-  const int32_t queued = Player().GetScrollHandler().NumQueued();
   for (int32_t press = 0; press < 3; ++press) pressCloseBox();
-  EXPECT_EQ(Player().GetScrollHandler().NumQueued(), queued + 1) << "told once";
-  EXPECT_EQ(std::string(Player().GetLastDealerLine()), "<Dealer> " + why);
-  ASSERT_TRUE(RunUntil(lineSays, 15000)) << "the message line";
+  ASSERT_TRUE(Player().IsAskingBeforeLeaving());
+  EXPECT_EQ(shown(252), cost);
+  Step();
+  const std::string first = shown(255);
+  EXPECT_NE(first.find("seconds left"), std::string::npos) << first;
+  ASSERT_TRUE(RunUntil([&] { return shown(255) != first; }, 3000)) << "the time line counts down";
   EXPECT_EQ(Player().IsLeaving(), 0);
   EXPECT_EQ(Player().GetIndex(), kSeat);
 
-  const int32_t presented = Player().m_Presented;
-  Player().m_Decisions = {KAVO_ACTION_STAND};
-  ASSERT_TRUE(RunUntil([&] { return Player().m_Presented > presented; }));
+  // Nobody answers: the decision time runs out under the question.
+  int32_t answer = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    if (!answer) answer = Player().TakeLeaveAnswer();
+    return answer != 0;
+  }, 40000)) << "the question closed itself";
+  EXPECT_EQ(answer, CBlackJackClientTable::KAVO_LEAVE_NO);
+  EXPECT_FALSE(Player().IsAskingBeforeLeaving());
+  EXPECT_EQ(std::string(Player().GetLastDealerLine()), "<Dealer> " + ranOut);
+  ASSERT_TRUE(RunUntil([&] { return LineShows(ranOut.c_str()); }, 15000)) << "the message line";
+  EXPECT_EQ(Player().IsLeaving(), 0);
+
   ASSERT_TRUE(RunUntil([&] { return Player().IsBettingOpen() != 0; }));
   pressCloseBox();
+  EXPECT_FALSE(Player().IsAskingBeforeLeaving());
   EXPECT_EQ(Player().IsLeaving(), 1);
 }
 

@@ -82,13 +82,20 @@ TEST_P(KavoEndToEnd, ANewPlayerSitsBetsDealsAndDecidesByClicks) {
   EXPECT_EQ(scripted.SideBetPlaced(), plan.m_SideBet);
   // The 25 chip on the spot of a player who came with 5,000.00.
   EXPECT_EQ(CentsOf(scripted.CashWithBet().c_str()), 497500) << scripted.CashWithBet();
-  // Closing the window in the middle of the round, he is asked and leaves: the hand is played no
-  // further and nothing of it is booked, as when the program is killed (the side bet with it).
+  // Closing the window in the middle of the round, he is asked and leaves: the hand, played no
+  // further, is lost and booked so, its stake (with the side bet's unit) taken and nothing paid but
+  // what a side bet its cards decided won.
   if (scripted.LeftMidHand()) {
     const std::vector<int64_t> balances = Balances();
     ASSERT_EQ(balances.size(), 3u);
-    EXPECT_EQ(balances[0], 500000);
     EXPECT_EQ(balances[2], balances[0]) << "the bookings explain it";
+    const std::vector<std::string> rows = RunPythonTool(
+        "stova_rows.py", m_Dir.File("c2user.stova") +
+                             "\nSELECT type, CAST(ROUND(CAST(amount AS REAL) * 100) AS INTEGER) FROM bookings "
+                             "WHERE type >= 50 ORDER BY id");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], std::string("50\t-") + (plan.m_SideBet ? "2600" : "2500"));
+    if (!plan.m_SideBet) EXPECT_EQ(rows[1], "54\t0");
   }
   xSetUserWantToQuit(0);
   Frame();

@@ -1,5 +1,7 @@
 // The round handler step by step with a rigged shoe: the exact records the clients get on each
 // path, the pauses and time-outs on the test clock, the dealer rule, and the restore hook.
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
@@ -284,25 +286,31 @@ INSTANTIATE_TEST_SUITE_P(Tables, CKavoTimeOutByTableTest, ::testing::Values(STOV
                            return std::string(info.param == STOVA_TABLE_PRACTICE ? "Practice" : "RealMoney");
                          });
 
-// A player who leaves while his hands are in play is crashed out, as the rules for a leaving seat
-// say, whatever the table: his seat is released, the round goes on without him, and nothing of
-// his hands is booked, at his leave or at the round's settlement (a real-money table keeps his
-// game for his reconnect; a practice table keeps nothing, as when his program is killed).
-class CKavoLeaveByTableTest : public CKavoTimeOutByTableTest {};
+// A player who leaves while his hands are in play: a real-money table keeps his game for his
+// reconnect (he is crashed out, nothing of his hands is booked at his leave or at the round's
+// settlement: his stake waits as pending cash); a practice table keeps nothing, so it settles him
+// as a player who stops acting: every dealt hand not yet settled is lost at once, and the round
+// goes on without him.
+class CKavoLeaveByTableTest : public CKavoTimeOutByTableTest {
+ protected:
+  bool Practice() const { return GetParam() == STOVA_TABLE_PRACTICE; }
+};
 
-TEST_P(CKavoLeaveByTableTest, LeavingDuringTheTurnLeavesTheOpenHandUnbooked) {
+TEST_P(CKavoLeaveByTableTest, LeavingDuringTheTurnLosesTheOpenHandAtAPracticeTable) {
   Ready({T, C6, C9, C7});
   StepUntil(KAVO_RS_AWAITACTION);
   Packets();
   ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
-  EXPECT_TRUE(Bookings(m_Ann).empty());
+  const std::vector<std::string> lost{"50 -1000", "54 0"};
+  EXPECT_EQ(Bookings(m_Ann), Practice() ? lost : std::vector<std::string>{});
   EXPECT_EQ(m_pTable->GetPlayerConnection(2)->IsHeld(), 0);
   EXPECT_EQ(m_pTable->IsPlayerInGame(m_Ann), 0);
   StepUntil(KAVO_RS_ENDOFROUND);
-  EXPECT_TRUE(Bookings(m_Ann).empty());
+  EXPECT_EQ(Bookings(m_Ann), Practice() ? lost : std::vector<std::string>{}) << "booked once, at the leave";
+  EXPECT_EQ(BalanceCents(m_Ann), Practice() ? 99000 : 100000);
 }
 
-TEST_P(CKavoLeaveByTableTest, LeavingASplitAfterStandingOnOneHandBooksNeither) {
+TEST_P(CKavoLeaveByTableTest, LeavingASplitAfterStandingOnOneHandLosesBothAtAPracticeTable) {
   Ready({C8, C8, C9, C7, T, C3});
   StepUntil(KAVO_RS_AWAITACTION);
   Act(2, KAVO_ACTION_SPLIT);
@@ -311,9 +319,22 @@ TEST_P(CKavoLeaveByTableTest, LeavingASplitAfterStandingOnOneHandBooksNeither) {
   Step();
   ASSERT_EQ(Record(2).GetCurrentHand(), KAVO_HAND_1);
   ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
-  EXPECT_TRUE(Bookings(m_Ann).empty());
+  const std::vector<std::string> lost{"50 -1000", "54 0", "50 -1000", "54 0"};
+  EXPECT_EQ(Bookings(m_Ann), Practice() ? lost : std::vector<std::string>{});
   StepUntil(KAVO_RS_ENDOFROUND);
-  EXPECT_TRUE(Bookings(m_Ann).empty());
+  EXPECT_EQ(Bookings(m_Ann), Practice() ? lost : std::vector<std::string>{});
+}
+
+TEST_P(CKavoLeaveByTableTest, LeavingAfterAnInsuranceThatLostBooksItWithTheLostHand) {
+  // Ace up, a nine below: the insurance he took loses (half the bet), then he leaves on his turn.
+  Ready({T, C6, A, C9});
+  StepUntil(KAVO_RS_COLLECTINSURANCE);
+  SendClient(m_Ann, 2, KAVO_MSG_INSURANCE, "Insurance = 1\n");
+  StepUntil(KAVO_RS_AWAITACTION);
+  ASSERT_EQ(Record(2).IsInsured(), 1);
+  ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
+  const std::vector<std::string> lost{"50 -1500", "54 0"};
+  EXPECT_EQ(Bookings(m_Ann), Practice() ? lost : std::vector<std::string>{});
 }
 
 TEST_P(CKavoLeaveByTableTest, LeavingBeforeTheDealTakesTheBetBackAndBooksNothing) {
@@ -331,6 +352,26 @@ INSTANTIATE_TEST_SUITE_P(Tables, CKavoLeaveByTableTest, ::testing::Values(STOVA_
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                            return std::string(info.param == STOVA_TABLE_PRACTICE ? "Practice" : "RealMoney");
                          });
+
+// A settlement the player database refuses (here a column missing in an old file, dropped by
+// SQLite itself): nothing of the round is booked, the player is crashed out, and the table keeps
+// the cause, once, for whoever tells him.
+TEST_F(CKavoRoundTest, ARefusedSettlementBooksNothingAndKeepsItsCauseOnce) {
+  Ready({C9, T, C7, C8, K});
+  StepUntil(KAVO_RS_AWAITACTION);
+  Act(2, KAVO_ACTION_STAND);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(m_Dir.File(STOVA_FILE_NAME).c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE bookings DROP COLUMN value;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(m_pTable->GetBookingProblem(), EFileProblem::None);
+  StepUntil(KAVO_RS_ENDOFROUND);
+  EXPECT_EQ(Bookings(m_Ann), std::vector<std::string>{});
+  EXPECT_EQ(BalanceCents(m_Ann), 100000);
+  EXPECT_EQ(m_pTable->GetPlayerConnection(2)->IsHeld(), 0);
+  EXPECT_EQ(m_pTable->TakeBookingProblem(), EFileProblem::Damaged);
+  EXPECT_EQ(m_pTable->TakeBookingProblem(), EFileProblem::None);
+}
 
 TEST_F(CKavoRoundTest, AnInsuranceTimeOutCrashesTheSeatsThatDidNotAnswer) {
   const int32_t bob = CreateMember("bob", "100");

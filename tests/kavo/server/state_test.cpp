@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "common/cards/deck.h"
+#include "common/tables/pendingcash.h"
 #include "kavoserverkit.h"
+#include "server/scripteddeck.h"
 
 namespace {
 class CKavoStateTest : public CKavoTableTest {
@@ -237,6 +239,63 @@ TEST_F(CKavoStateTest, ACrashedSplitSeatIsSavedInTheDatabaseAndEachHandBookedOnc
   ASSERT_EQ(fresh->SettleAllSeats(any), 1);
   EXPECT_EQ(Bookings(m_Ann).size(), 4u);
   EXPECT_EQ(BalanceCents(m_Ann), 100000 + 2000);
+  fresh->ExitTable();
+}
+}  // namespace
+
+namespace {
+// How a real-money table settles a hand its player left: it does not settle it when he leaves; his
+// game waits in the database (the stake as pending cash) for his return. When he comes back, a new
+// table restores the round and plays it on as any round; should he then not act, his time runs out,
+// he is crashed out again and his game is saved again, still unbooked, for his next return. The
+// table itself never books a saved hand against a player who is not there.
+class CKavoRealMoneyLeaveTest : public CKavoStateTest {
+ protected:
+  TMoney PendingCash() {
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    int32_t ok = 0;
+    TMoney amount;
+    if (m_pDb->ReadRaw(static_cast<uint32_t>(m_Ann), SERVERTABLE_RAW_PENDINGCASH, SERVERTABLE_RAW_PENDINGCASH_INDEX, data,
+                       size, ok) &&
+        ok)
+      xPendingCashFromBytes(data, size, amount);
+    else
+      amount.SetError(1);
+    delete[] data;
+    return amount;
+  }
+};
+
+TEST_F(CKavoRealMoneyLeaveTest, ALeftHandWaitsAsPendingCashAndARestoredRoundWithoutHimSavesItAgain) {
+  m_TableType = STOVA_TABLE_PUBLIC;
+  StartTable();
+  m_pTable->SetState(SERVERSTATE_GAMEPLAY);
+  Seat(2, m_Ann);
+  PlaceBet(2, "10");
+  RigShoe({9, 5, 8, 6, 9, 9, 9, 9});  // ten and six against the dealer's nine
+  for (int32_t i = 0; i < 20 && m_pTable->GetRoundState() != KAVO_RS_AWAITACTION; ++i) m_pTable->GameHandler();
+  ASSERT_EQ(m_pTable->GetRoundState(), KAVO_RS_AWAITACTION);
+  ASSERT_EQ(m_pTable->LeaveTable(m_Ann), 1);
+  EXPECT_TRUE(Bookings(m_Ann).empty());
+  EXPECT_EQ(PendingCash(), TMoney(10)) << "his stake waits for his return";
+
+  // He comes back: a new table restores his round where it stood.
+  auto fresh = FreshTable();
+  fresh->SetReserveId(m_Ann);
+  fresh->SetShoe(new CKavoScriptedDeck({9, 9, 9, 9}));
+  ASSERT_EQ(fresh->RestoreServerPlayerConnections(), 1);
+  ASSERT_EQ(fresh->RestoreServer(), 1);
+  ASSERT_EQ(fresh->RestoreGameAlterationCallback(), 1);
+  ASSERT_EQ(fresh->DeleteRestore(), 1);
+  EXPECT_EQ(fresh->GetRoundState(), KAVO_RS_AWAITACTION);
+  EXPECT_EQ(fresh->GetPlayerConnection(2)->m_PlayerId, m_Ann);
+  // He does not act: his time runs out.
+  m_Clock.Advance((30 + 17) * 1000 + 1);
+  for (int32_t i = 0; i < 40 && fresh->GetRoundState() != KAVO_RS_ENDOFROUND; ++i) fresh->GameHandler();
+  EXPECT_EQ(fresh->GetRoundState(), KAVO_RS_ENDOFROUND);
+  EXPECT_TRUE(Bookings(m_Ann).empty()) << "nothing booked without him";
+  EXPECT_EQ(PendingCash(), TMoney(10)) << "saved again for his next return";
   fresh->ExitTable();
 }
 }  // namespace

@@ -180,3 +180,34 @@ TEST_F(CKavoSideBetTest, ASeatTheSettlementMeetsWithoutCardsGetsItsWholeStakeBac
   }
 }
 }  // namespace
+
+namespace {
+// A player who leaves a practice table on his turn: the hand is lost, the side bet its first
+// cards decided is booked as decided, in the one booking of the hand.
+TEST_F(CKavoSideBetTest, LeavingOnTheTurnLosesTheHandAndBooksTheDecidedSideBet) {
+  struct SCase {
+    std::vector<int32_t> m_Shoe;
+    std::vector<std::string> m_Bookings;
+  } const cases[] = {
+      {{H7, K, C9, K}, {"50 -1100", "54 400"}},  // a seven first: 3 units and the unit back
+      {{K, H7, C9, K}, {"50 -1100", "54 0"}},    // no seven first: the unit is lost
+  };
+  for (const SCase& c : cases) {
+    const int32_t player = CreateMember(c.m_Shoe[0] == H7 ? "sev" : "kin", "100");
+    m_pTable->SetRoundState(KAVO_RS_DEAL);
+    m_pTable->NewRoundStarted();
+    Seat(2, player);
+    PlaceBet(2, "10");
+    Side(2).SetSideBet(1);
+    m_pTable->SetShoe(new CKavoScriptedDeck(c.m_Shoe));
+    for (int32_t i = 0; i < 20 && m_pTable->GetRoundState() != KAVO_RS_AWAITACTION; ++i)
+      ASSERT_EQ(m_pTable->GameHandler(), 1);
+    ASSERT_EQ(m_pTable->GetRoundState(), KAVO_RS_AWAITACTION);
+    ASSERT_EQ(m_pTable->LeaveTable(player), 1);
+    EXPECT_EQ(Bookings(player), c.m_Bookings) << c.m_Shoe[0];
+    for (int32_t i = 0; i < 40 && m_pTable->GetRoundState() != KAVO_RS_ENDOFROUND; ++i)
+      ASSERT_EQ(m_pTable->GameHandler(), 1);
+    EXPECT_EQ(Bookings(player), c.m_Bookings) << "nothing more at the round's end";
+  }
+}
+}  // namespace

@@ -1,0 +1,75 @@
+#include "stova/stovaproblem.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/files/resolver.h"
+#include "stova/stovaconn.h"
+
+namespace {
+// The errno a write to the file, or a new file in its folder, meets now; 0 when both go.
+int WriteProbe(const std::string& path) {
+  const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (file < 0) return errno == ENOENT ? 0 : errno;
+  close(file);
+  const size_t slash = path.rfind('/');
+  std::string probe = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.stovaprobeXXXXXX";
+  const int made = mkstemp(probe.data());
+  if (made < 0) return errno;
+  close(made);
+  unlink(probe.c_str());
+  return 0;
+}
+
+EFileProblem FromEngine(int32_t engineCode, int32_t systemError) {
+  switch (engineCode & 0xFF) {
+    case SQLITE_FULL:
+      return EFileProblem::DiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+      return EFileProblem::Damaged;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_IOERR:
+    case SQLITE_AUTH: {
+      if (systemError == 0) systemError = WriteProbe(xStovaFilePath());
+      if (systemError != 0) return PlatformFileProblemFromErrno(systemError);
+      return (engineCode & 0xFF) == SQLITE_IOERR ? EFileProblem::DiskError : EFileProblem::NoPermission;
+    }
+    default:
+      return systemError != 0 ? PlatformFileProblemFromErrno(systemError) : EFileProblem::Other;
+  }
+}
+}  // namespace
+
+EFileProblem xStovaFileProblem(const c2stovaError& error) {
+  switch (error.m_Code) {
+    case STOVA_ERR_NONE:
+      return EFileProblem::None;
+    case STOVA_ERR_NOT_A_DATABASE:
+    case STOVA_ERR_TRUNCATED:
+    case STOVA_ERR_DAMAGED_VALUE:
+    case STOVA_ERR_NEWER_SCHEMA:
+      return EFileProblem::Damaged;
+    case STOVA_ERR_SQLITE:
+      return FromEngine(error.m_EngineCode, error.m_SystemErrno);
+    default:
+      return EFileProblem::Other;
+  }
+}
+
+std::string xStovaFilePath() {
+  const std::string path = PlatformResolvePath(STOVA_FILE_NAME);
+  if (!path.empty() && path[0] == '/') return path;
+  char folder[PATH_MAX];
+  if (!getcwd(folder, sizeof folder)) return path;
+  return std::string(folder) + "/" + path;
+}

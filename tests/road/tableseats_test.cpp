@@ -1,0 +1,164 @@
+// Seats as a player takes them with the mouse at a blackjack table: a click with a chip on a free
+// betting circle while he sits gives him that seat too, with the chip's bet on it (the framework
+// lets a player hold a second seat); both hands are dealt, settled and booked. And after the table
+// gave his seat up for rounds without a bet, its words "Click a free betting circle to play again"
+// hold: a click on a circle seats him again. Wherever a bet is refused, the words are true: a
+// player with money is never told he has none.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/account/memberids.h"
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "client/clienttable.h"
+#include "client/playerdata.h"
+#include "common/tables/clienttablebase.h"
+#include "common/widgets/panel.h"
+#include "kavoroad.h"
+#include "ostrel/resources/resflags.h"
+#include "quickstart.h"
+#include "road/kit/roadkit.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/casino/memberformfill.h"
+#include "support/controlreaders.h"
+#include "support/tableplayer/scriptedplayer.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+constexpr int32_t kGame = 1020;
+constexpr const char* kPlayer = "vorrin";
+// Passes of a whole betting round without a bet (15 s to bet, 10 s more on the server, 20 ms a
+// pass), and enough of them for the table to give a seat up after its rounds without a bet.
+constexpr int32_t kRoundPasses = 1250, kGiveUpBudget = 14 * kRoundPasses;
+
+
+// The player's seats.
+std::vector<int32_t> OwnSeats() {
+  std::vector<int32_t> seats;
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  int32_t own[KAVO_NUM_SEATS] = {};
+  if (table && table->GetIndex(own) >= 0)
+    for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
+      if (own[s]) seats.push_back(s);
+  return seats;
+}
+
+// The highest free seat below the player's first one (-1 for none).
+int32_t FreeSeatBelowHis() {
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  const std::vector<int32_t> own = OwnSeats();
+  if (!table || own.empty()) return -1;
+  for (int32_t s = own.front() - 1; s >= 0; --s)
+    if (table->GetSlotStatus(s) == TABLE_SLOTSTATUS_FREE) return s;
+  return -1;
+}
+
+class TableSeats : public CRoadTest {
+ protected:
+  void SetUp() override {
+    CRoadTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, kGame));
+  }
+  CRoadDatabase Db() { return CRoadDatabase(m_Folder.File("c2user.stova")); }
+  void Arrive(const std::vector<int32_t>& cards) {
+    Pilot().Click(kStartScreen, kPlayForFun);
+    FillMemberForm(Pilot());
+    Pilot()
+        .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+        .When(KavoRoadBettingOpen, [cards] { ASSERT_TRUE(KavoRoadDeal(cards)); }, "seated at the table, the shoe set");
+    // Every word the dealer says at the table.
+    Pilot().EachPass([this](int32_t) {
+      const CBlackJackClientTable* table = KavoRoadClient();
+      const std::string line = table ? table->GetLastDealerLine() : "";
+      if (!line.empty() && (m_Said.empty() || m_Said.back() != line)) m_Said.push_back(line);
+    });
+  }
+  // A click at the spot of a seat chosen as the road goes.
+  void ClickSeatSpot(const std::shared_ptr<int32_t>& seat, const std::string& what) {
+    Pilot().When([seat] {
+      int32_t x = 0, y = 0;
+      return *seat >= 0 && KavoRoadSeatSpot(kGame, *seat, false, x, y);
+    },
+                 [this, seat] {
+                   int32_t x = 0, y = 0, wx = 0, wy = 0;
+                   KavoRoadSeatSpot(kGame, *seat, false, x, y);
+                   RoadWindowPoint(x, y, wx, wy);
+                   Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
+                 },
+                 what);
+  }
+  bool ToldNoMoney() const {
+    for (const std::string& line : m_Said)
+      if (line.find("enough money") != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> m_Said;
+};
+
+TEST_F(TableSeats, AClickOnAnotherFreeCircleTakesASecondSeatWithItsBetAndBothHandsAreBooked) {
+  // Dealt from the higher seat: his own seat a ten and a nine (19), the second a ten and an eight
+  // (18), the dealer a nine and an eight (17).
+  Arrive({9, 9, 8, 7, 8, 7, 9, 9, 9});
+  int64_t start = -1;
+  auto second = std::make_shared<int32_t>(-1);
+  std::vector<int32_t> seatsWithBets;
+  Pilot().When([] { return true; }, [&] { start = Db().Cash(kPlayer); }, "the balance at the start");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), kGame, false);
+  Pilot().When([] { return KavoRoadTotalBet() == 2500; }, [second] { *second = FreeSeatBelowHis(); },
+               "the bet on his seat, a free seat below it");
+  ClickSeatSpot(second, "a click on the free seat's circle");
+  Pilot().When([] { return OwnSeats().size() == 2 && KavoRoadTotalBet() == 5000; },
+               [&] {
+                 CBlackJackClientTable* table = KavoRoadClient();
+                 for (int32_t s : OwnSeats())
+                   if (table && table->GetPlayerRecord(s)->GetBet(1) > CBlackJackClientTable::TMoney()) seatsWithBets.push_back(s);
+               },
+               "two seats, a bet on each");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([] { return !KavoRoadHisTurn(); }, [] {}, "the first turn over");
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([&] { return KavoRoadResultTold() && Db().Cash(kPlayer) != start; }, [] {}, "the round settled");
+  Pilot().When([] { return KavoRoadBettingOpen() && KavoRoadTotalBet() == 0; },
+               [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "the next round's betting");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_EQ(seatsWithBets.size(), 2u) << "a bet on each of his seats";
+  EXPECT_FALSE(ToldNoMoney()) << (m_Said.empty() ? "" : m_Said.back());
+  EXPECT_EQ(Db().Cash(kPlayer), start + 2 * 2500) << "19 and 18 beat the dealer's 17";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
+TEST_F(TableSeats, AfterTheSeatWasGivenUpAClickOnAFreeCircleSeatsHimAgain) {
+  SetPassBudget(kGiveUpBudget);
+  Arrive({});
+  auto seat = std::make_shared<int32_t>(-1);
+  std::string told;
+  bool seatedAgain = false;
+  auto until = std::make_shared<int32_t>(0);
+  Pilot().When([] { return OwnSeats().empty(); },
+               [&, until] {
+                 const CBlackJackClientTable* table = KavoRoadClient();
+                 told = table ? table->GetLastDealerLine() : "";
+                 *until = Pilot().Passes() + 2 * kRoundPasses;
+               },
+               "the seat given up");
+  // He reads the words while the table, without a player, stops dealing rounds.
+  Pilot().When([this, until] { return Pilot().Passes() >= *until; }, [seat] { *seat = 2; }, "a while later");
+  ClickSeatSpot(seat, "a click on a free circle");
+  Pilot().When([] { return OwnSeats().size() == 1; }, [&] { seatedAgain = true; }, "seated again");
+  Pilot().When(KavoRoadBettingOpen, [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "betting open for him");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_NE(told.find("Click a free betting circle to play again"), std::string::npos) << told;
+  EXPECT_TRUE(seatedAgain);
+  EXPECT_FALSE(ToldNoMoney()) << ::testing::PrintToString(m_Said);
+}
+
+}  // namespace
