@@ -41,12 +41,14 @@ int32_t WithScreenOptions(const std::function<bool(COptions&)>& work) {
   return ok;
 }
 
-// 1 with the mode read; full screen unless the option names window mode.
+// 1 with the mode read. Only the options window's two values mean anything: any other is window
+// mode, and is stored so.
 int32_t ReadScreenMode(bool& fullScreen) {
   return WithScreenOptions([&](COptions& options) {
     int32_t mode = 0;
     if (!options.GetLong(OPTION_DISPLAYMODE, &mode)) return false;
-    fullScreen = mode != OPTION_WINDOWMODE;
+    fullScreen = mode == OPTION_FULLSCREEN;
+    if (!fullScreen && mode != OPTION_WINDOWMODE) options.SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE);
     return true;
   });
 }
@@ -120,6 +122,13 @@ int32_t InitApplication(int32_t, char**) {
     glb->m_pCurrentScreen = nullptr;
     return fullScreen ? RestartInWindowMode()
                       : StartError("Error: Minimum resolution", "Desktop display area is to small!");
+  }
+  // Granted is not shown: a full screen the player cannot see is a full screen that failed.
+  if (fullScreen && !FullScreenShows()) {
+    xprintf("InitApplication: full screen was granted but the window does not cover the desktop");
+    glb->m_pCurrentScreen->ExitMode();
+    glb->m_pCurrentScreen = nullptr;
+    return RestartInWindowMode();
   }
   DeleteLeftoverTableFiles();
   if (!LoadClientResources()) return StartError(CLIENT_END_CAPTION, CLIENT_BROKEN_INSTALLATION);

@@ -4,10 +4,12 @@
 // in front and with the keyboard, so Return answers it; then it ends with its code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientmain.h"
@@ -63,10 +65,11 @@ class XEarlyMessage : public ::testing::Test {
 
   // The program shows the message in its own window, answered with Return; its exit code.
   int32_t ExpectMessage(CRoadXProgram& x, const std::string& program, const std::string& caption,
-                        const std::string& text, const std::string& shot) {
+                        const std::string& text, const std::string& shot,
+                        const std::vector<std::string>& arguments = {}) {
     const TRgbImage expected = RoadMessageWindowPicture(VORRIN_DIST_DIR, caption, text);
     EXPECT_FALSE(expected.rgb.empty()) << "the message window drawn headless";
-    EXPECT_TRUE(x.Start(program, {}));
+    EXPECT_TRUE(x.Start(program, arguments));
     if (!x.WaitForWindow(30000)) {
       ADD_FAILURE() << "no window of the program's own for \"" << text << "\" (exit " << x.WaitEnd(10000)
                     << ")\n" << x.Log();
@@ -157,5 +160,23 @@ INSTANTIATE_TEST_SUITE_P(XEarlyMessage, XSecondCopy,
                          [](const ::testing::TestParamInfo<SSecondCopy>& info) {
                            return std::string(info.param.m_Program);
                          });
+
+// A full-screen start that failed hands the restart to the updater with the message that the
+// casino switched to window mode (the words the casino passes, split at blanks as it starts the
+// updater); the updater says so in its own window before it restarts the program it is given.
+TEST_F(XEarlyMessage, TheUpdaterSaysTheFullScreenFailedInAWindowOfItsOwn) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  const std::string message = "Failed to start in Full Screen Mode (DirectX) switching to Window Mode.";
+  // The program restarted is one that ends at once: this road is the updater's.
+  const std::string words = "updateconf=silent=0,restart_app=/bin/true,message=" + message;
+  std::vector<std::string> arguments;
+  for (size_t at = 0; at < words.size();) {
+    const size_t blank = std::min(words.find(' ', at), words.size());
+    arguments.push_back(words.substr(at, blank - at));
+    at = blank + 1;
+  }
+  EXPECT_EQ(ExpectMessage(x, "update", CLIENT_END_CAPTION, message, "xvfb_fullscreen_fallback.png", arguments), 0);
+}
 
 }  // namespace
