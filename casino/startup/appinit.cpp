@@ -26,8 +26,10 @@
 
 namespace {
 // Runs work on the player's options as the option script names them, then saves them. 0 when
-// the script or the options cannot be had, work fails, or the options cannot be saved.
-int32_t WithScreenOptions(const std::function<bool(COptions&)>& work) {
+// the script or the options cannot be had or work fails. A save that fails is no failure of the
+// start: the options live on in memory for the run and the player is told why (optionsstore.h);
+// *saved says whether the file holds them.
+int32_t WithScreenOptions(const std::function<bool(COptions&)>& work, bool* saved = nullptr) {
   CResData names;
   if (!names.Load(SCREEN_OPTIONS_SCRIPT)) {
     xprintf("InitApplication: %s could not be loaded", SCREEN_OPTIONS_SCRIPT);
@@ -36,19 +38,23 @@ int32_t WithScreenOptions(const std::function<bool(COptions&)>& work) {
   int32_t ok = 0;
   {
     COptions options(&names);
-    ok = options.Load(nullptr, nullptr) && work(options) && options.Save();
+    ok = options.Load(nullptr, nullptr) && work(options);
+    const bool written = ok && options.Save();
+    if (saved) *saved = written;
     options.Exit();
   }
   names.Free();
   return ok;
 }
 
-// 1 with the mode read; full screen unless the option names window mode.
+// 1 with the mode read. Only the options window's two values mean anything: any other is window
+// mode, and is stored so.
 int32_t ReadScreenMode(bool& fullScreen) {
   return WithScreenOptions([&](COptions& options) {
     int32_t mode = 0;
     if (!options.GetLong(OPTION_DISPLAYMODE, &mode)) return false;
-    fullScreen = mode != OPTION_WINDOWMODE;
+    fullScreen = mode == OPTION_FULLSCREEN;
+    if (!fullScreen && mode != OPTION_WINDOWMODE) options.SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE);
     return true;
   });
 }
@@ -78,15 +84,38 @@ int32_t StartError(const char* caption, const char* text) {
   return 0;
 }
 
-// Full screen could not be had: the next start is windowed, and the updater restarts the
-// client at once. Always 0.
-int32_t RestartInWindowMode() {
-  if (!WithScreenOptions([](COptions& options) { return options.SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE) != 0; }))
-    xprintf("InitApplication: window mode could not be saved");
+// The full-screen screen open and seen by the player; false, with no screen running, otherwise.
+bool OpenFullScreen() {
+  // A display without full-screen video lists no full-screen screen: that start failed too.
+  if (!FindScreenMode(SCREENTYPE_FULLSCREEN)) return false;
+  if (!OpenClientScreen(SCREENTYPE_FULLSCREEN)) {
+    glb->m_pCurrentScreen = nullptr;
+    return false;
+  }
+  // Granted is not shown: a full screen the player cannot see is a full screen that failed.
+  if (FullScreenShows()) return true;
+  xprintf("InitApplication: full screen was granted but the window does not cover the desktop");
+  glb->m_pCurrentScreen->ExitMode();
+  glb->m_pCurrentScreen = nullptr;
+  return false;
+}
+
+// Full screen could not be had: window mode is stored and the updater restarts the client in a
+// window (true: this start ends). Where window mode cannot be stored, a restart would try full
+// screen again and again: this run goes on in a window, the player told why (false).
+bool RestartInWindowMode() {
+  bool saved = false;
+  WithScreenOptions([](COptions& options) { return options.SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE) != 0; },
+                    &saved);
+  if (!saved) {
+    xprintf("InitApplication: window mode could not be saved; this run goes on in a window");
+    PlatformShowMessage(CLIENT_END_CAPTION, CLIENT_FULLSCREEN_FAILED);
+    return false;
+  }
   SRelaunch relaunch;
   relaunch.m_Kind = RELAUNCH_WINDOW_MODE;
   StartRelaunch(relaunch);
-  return 0;
+  return true;
 }
 
 void ShapeWindow(uint32_t style) {
@@ -114,14 +143,16 @@ int32_t InitApplication(int32_t, char**) {
   if (!xInit() || !xCommStartup(glb, sglb)) return 0;
   bool fullScreen = false;
   if (!ReadScreenMode(fullScreen)) return StartError(CLIENT_END_CAPTION, CLIENT_BROKEN_INSTALLATION);
-  const int32_t type = fullScreen ? SCREENTYPE_FULLSCREEN : SCREENTYPE_WINDOW;
-  // A display without full-screen video lists no full-screen screen: that start failed too.
-  if (!FindScreenMode(type))
-    return fullScreen ? RestartInWindowMode() : StartError("Error: Display", "Couldn't set screenmode!");
-  if (!OpenClientScreen(type)) {
-    glb->m_pCurrentScreen = nullptr;
-    return fullScreen ? RestartInWindowMode()
-                      : StartError("Error: Minimum resolution", "Desktop display area is to small!");
+  if (fullScreen && !OpenFullScreen()) {
+    if (RestartInWindowMode()) return 0;
+    fullScreen = false;
+  }
+  if (!fullScreen) {
+    if (!FindScreenMode(SCREENTYPE_WINDOW)) return StartError("Error: Display", "Couldn't set screenmode!");
+    if (!OpenClientScreen(SCREENTYPE_WINDOW)) {
+      glb->m_pCurrentScreen = nullptr;
+      return StartError("Error: Minimum resolution", "Desktop display area is to small!");
+    }
   }
   DeleteLeftoverTableFiles();
   std::string damaged;

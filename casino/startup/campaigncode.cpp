@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "casino/connection/messagewindow.h"
 #include "casino/mainclient/controltext.h"
@@ -13,6 +14,8 @@
 #include "ostrel/sound/milessample.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
+#include "ostrel/system/debug.h"
+#include "platform/files/fileproblem.h"
 #include "platform/files/resolver.h"
 
 namespace {
@@ -38,9 +41,14 @@ bool ReadWholeText(const char* name, std::string& text) {
   return ok;
 }
 
-void ReportSaveFailure(CMilesSample* click) {
+// The resource's words, the real cause and the file, and that the code counts for this run.
+void ReportSaveFailure(CMilesSample* click, EFileProblem problem) {
+  std::string what = GetMainString(STR_CAMPAIGN_SAVE_FAILED, kSaveFailed);
+  while (!what.empty() && (what.back() == '.' || what.back() == ' ')) what.pop_back();
+  const std::string text =
+      PlatformFileProblemText(what, problem, PlatformFileFullName(CAMPAIGN_FILE)) + "\n" + CAMPAIGN_CODE_KEPT;
   MessageWindow window(click);
-  window.Show(GetMainString(STR_CAMPAIGN_SAVE_FAILED, kSaveFailed), MESSAGEWINDOW_PLAIN);
+  window.Show(text.c_str(), MESSAGEWINDOW_PLAIN);
 }
 }  // namespace
 
@@ -81,10 +89,9 @@ int32_t CampaignCodeDialog::StoreBlankCode() {
   char blanks[CAMPAIGN_CODE_MAX + 1];
   std::memset(blanks, ' ', CAMPAIGN_CODE_MAX);
   blanks[CAMPAIGN_CODE_MAX] = '\0';
-  if (WriteCampaignFile(blanks)) return 1;
-  // Reported rather than passed over: the login would otherwise fail later without a word.
-  ReportSaveFailure(m_pClick);
-  return 0;
+  // Nothing the player chose is lost where the file cannot take it: the blanks count for the run.
+  if (!WriteCampaignFile(blanks)) xprintf("CampaignCodeDialog: %s cannot be written; the blank code is kept for this run", CAMPAIGN_FILE);
+  return 1;
 }
 
 int32_t CampaignCodeDialog::OpenDialog() {
@@ -110,12 +117,11 @@ void CampaignCodeDialog::TakeCode() {
 }
 
 void CampaignCodeDialog::SaveCode() {
-  if (WriteCampaignFile(m_Code)) {
-    m_State = SAVED;
-    return;
-  }
-  ReportSaveFailure(m_pClick);
-  m_State = EDITING;
+  EFileProblem problem = EFileProblem::None;
+  // A code the file cannot take counts for the run; asking again would not make the folder
+  // writable.
+  if (!WriteCampaignFile(m_Code, &problem)) ReportSaveFailure(m_pClick, problem);
+  m_State = SAVED;
 }
 
 void CampaignCodeDialog::Callback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {

@@ -19,6 +19,8 @@ inline constexpr int32_t IDC_CAMPAIGN_SUGGESTION = 4072;
 inline constexpr int32_t IDC_CAMPAIGN_OK = 101;
 inline constexpr int32_t IDC_CAMPAIGN_CANCEL = 106;
 inline constexpr int32_t STR_CAMPAIGN_SAVE_FAILED = 12081;
+// After the cause, when the file cannot take the code.
+inline constexpr const char CAMPAIGN_CODE_KEPT[] = "The code counts until you close the casino.";
 
 class CampaignCodeDialog {
  public:
@@ -29,9 +31,10 @@ class CampaignCodeDialog {
   CampaignCodeDialog(const CampaignCodeDialog&) = delete;
   CampaignCodeDialog& operator=(const CampaignCodeDialog&) = delete;
 
-  // 1 when a code is stored or none is needed; 0 when the player cancelled, the program was asked
-  // to quit, the dialog could not be made, or the blank code could not be stored. Blocks, one
-  // frame a pass. The click sound (not owned, may be null) plays on every command.
+  // 1 when a code is stored or none is needed (a code the file cannot take is kept for the run,
+  // the player told why where he typed it); 0 when the player cancelled, the program was asked to
+  // quit, or the dialog could not be made. Blocks, one frame a pass. The click sound (not owned,
+  // may be null) plays on every command.
   int32_t Run(CMilesSample* clickSound);
 
  private:

@@ -6,6 +6,7 @@
 
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/appinit.h"
+#include "casino/startup/campaignfile.h"
 #include "casino/startup/clientresources.h"
 #include "casino/startup/commandline.h"
 #include "casino/startup/debugoptions.h"
@@ -14,6 +15,7 @@
 #include "casino/startup/singleinstance.h"
 #include "common/info/commonversion.h"
 #include "common/info/registrypath.h"
+#include "common/options/optionsstore.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/otherwindows.h"
@@ -25,6 +27,11 @@
 namespace {
 constexpr char kCommandLineRefused[] =
     "The casino was started with words it cannot use. Please start it again from its shortcut.";
+
+void TellSettingsUnsaved(EFileProblem problem, const std::string& file) {
+  const std::string text = PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, problem, file) + "\n" + CLIENT_SETTINGS_KEPT;
+  ShowEarlyMessage(CLIENT_END_CAPTION, text.c_str());
+}
 
 void ShowVersions() {
   xShowVersionInfo("Version Info: Main Client v3.0", __DATE__ ", " __TIME__);
@@ -90,6 +97,10 @@ int32_t ClientMain(int32_t argc, char** argv) {
     ShowEarlyMessage(CLIENT_END_CAPTION, kCommandLineRefused);
     return 0;
   }
+  // A run of its own: nothing kept from another, nobody told yet.
+  OptionsStoreReset();
+  ForgetKeptCampaignCode();
+  OptionsStoreSetUnsavedHandler(TellSettingsUnsaved);
   if (!InitApplication(argc, argv)) {
     ExitApplication();
     return ApplicationEndCode();

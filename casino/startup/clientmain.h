@@ -14,6 +14,11 @@ inline constexpr const char CLIENT_BROKEN_INSTALLATION_STRING[] = "STR_BROKEN_IN
 inline constexpr const char CLIENT_BROKEN_INSTALLATION[] =
     "The casino cannot go on: some of its files are missing or damaged. Please install it again.";
 
+// What a run whose settings cannot be written tells the player, once: the cause and the file
+// (PlatformFileProblemText), then that the run goes on with them.
+inline constexpr const char CLIENT_SETTINGS_UNSAVED[] = "Your settings could not be saved";
+inline constexpr const char CLIENT_SETTINGS_KEPT[] = "The casino goes on: what you set counts until you close it.";
+
 // argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
 // and when another client runs; 0 when the command line is refused, the application cannot
 // start, or a relaunch needs the program's own path and it cannot be had; CLIENT_EXIT_NO_AUTHORITY

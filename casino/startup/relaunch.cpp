@@ -67,8 +67,7 @@ int32_t BuildRelaunchText(const SRelaunch& relaunch, const char* ownPath, std::s
       text = " updateconf=sleep=0,silent=1,restart_app=" + own + ",";
       break;
     case RELAUNCH_WINDOW_MODE:
-      text = "updateconf=silent=0,restart_app=" + own +
-             ",message=Failed to start in Full Screen Mode (DirectX) switching to Window Mode.";
+      text = "updateconf=silent=0,restart_app=" + own + ",message=" + CLIENT_FULLSCREEN_FAILED;
       break;
     case RELAUNCH_CALLER:
       text = "updateconf=silent=1,restart=1,restart_app=" + relaunch.m_Target + ",";

@@ -18,6 +18,10 @@ enum ERelaunch : int32_t {
   RELAUNCH_POKER,         // a poker client, handed the client's path
 };
 
+// What the player is told after a full-screen start that failed (the updater shows it).
+inline constexpr const char CLIENT_FULLSCREEN_FAILED[] =
+    "Failed to start in Full Screen Mode (DirectX) switching to Window Mode.";
+
 struct SRelaunch {
   ERelaunch m_Kind = RELAUNCH_NONE;
   SConnectionValues m_Connection;  // RELAUNCH_CONNECTION

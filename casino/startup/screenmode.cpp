@@ -6,6 +6,7 @@
 #include "ostrel/screens/screenlist.h"
 #include "ostrel/screens/vmode.h"
 #include "ostrel/system/globals.h"
+#include "platform/display/display.h"
 
 namespace {
 constexpr int32_t kMaxDepth = 24;
@@ -51,4 +52,15 @@ int32_t OpenClientScreen(int32_t type) {
   CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
   if (!screen) return 0;
   return screen->InitModeRez(CLIENT_SCREEN_WIDTH, CLIENT_SCREEN_HEIGHT, ClientScreenDepth(), WindowKindOf(type));
+}
+
+int32_t FullScreenShows() {
+  const CDisplayBackend* display = PlatformDisplay();
+  if (!display->IsWindowOpen() || !display->IsWindowVisible() || display->IsWindowMinimized() ||
+      display->GetFullScreen() == EFullScreen::Off)
+    return 0;
+  int32_t desktopWidth = 0, desktopHeight = 0, width = 0, height = 0;
+  display->GetDesktopSize(desktopWidth, desktopHeight);
+  display->GetClientSize(width, height);
+  return desktopWidth > 0 && desktopHeight > 0 && width >= desktopWidth && height >= desktopHeight ? 1 : 0;
 }

@@ -17,3 +17,8 @@ int32_t ClientScreenDepth();
 
 // Starts the current screen's 800 x 600 mode of that type at ClientScreenDepth; 1 when it runs.
 int32_t OpenClientScreen(int32_t type);
+
+// 1 when the program's window shows the full-screen picture to the player: shown, not minimised,
+// full screen and as large as the desktop. A display may grant full screen and leave the window as
+// it was (a desktop whose window manager does not act on the request, or none at all).
+int32_t FullScreenShows();

@@ -95,6 +95,7 @@ class CSdlDisplay : public CQueuedDisplay {
   bool HasFlag(uint32_t flag) const { return m_pWindow && (SDL_GetWindowFlags(m_pWindow) & flag) != 0; }
   SDL_Cursor* Cursor(EDisplayCursor cursor) const;
   int DisplayIndex() const;
+  void CoverDisplay();
   void QueueSdlKey(const SDL_KeyboardEvent& e, const SDL_Event* next, bool& tookNext);
   void QueueWindowEvent(const SDL_WindowEvent& e);
   void QueueSize(uint32_t kind);
@@ -218,20 +219,35 @@ void CSdlDisplay::ClientOrigin(int32_t& x, int32_t& y) const {
 bool CSdlDisplay::SetFullScreen(EFullScreen mode) {
   if (!m_pWindow) return false;
   uint32_t flags = 0;
-  if (mode == EFullScreen::Desktop) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (m_FullScreen == EFullScreen::Off) GetWindowRect(m_Windowed.x, m_Windowed.y, m_Windowed.w, m_Windowed.h);
+  if (mode == EFullScreen::Desktop) {
+    CoverDisplay();
+    flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
   if (mode == EFullScreen::Exclusive) {
     SDL_SetWindowDisplayMode(m_pWindow, nullptr);  // the mode closest to the window's size
     flags = SDL_WINDOW_FULLSCREEN;
   }
-  if (m_FullScreen == EFullScreen::Off) GetWindowRect(m_Windowed.x, m_Windowed.y, m_Windowed.w, m_Windowed.h);
-  if (SDL_SetWindowFullscreen(m_pWindow, flags) != 0) return false;
+  if (SDL_SetWindowFullscreen(m_pWindow, flags) != 0 && mode != EFullScreen::Desktop) return false;
   // Not every driver gives the window its place back.
   if (mode == EFullScreen::Off && m_FullScreen != EFullScreen::Off) {
+    SetWindowStyle(m_Style);
     SDL_SetWindowSize(m_pWindow, m_Windowed.w, m_Windowed.h);
     SDL_SetWindowPosition(m_pWindow, m_Windowed.x, m_Windowed.y);
   }
   m_FullScreen = mode;
   return true;
+}
+
+// The desktop's full screen asks the window manager, and with none (or one that ignores it) SDL
+// reports the display's size while the window keeps its own: the window covers the display by
+// itself first, borderless, so the full screen holds either way.
+void CSdlDisplay::CoverDisplay() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(DisplayIndex(), &bounds) != 0 || bounds.w < 1 || bounds.h < 1) return;
+  SDL_SetWindowBordered(m_pWindow, SDL_FALSE);
+  SDL_SetWindowPosition(m_pWindow, bounds.x, bounds.y);
+  SDL_SetWindowSize(m_pWindow, bounds.w, bounds.h);
 }
 
 int CSdlDisplay::DisplayIndex() const {

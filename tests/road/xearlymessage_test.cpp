@@ -4,16 +4,19 @@
 // in front and with the keyboard, so Return answers it; then it ends with its code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "casino/startup/appinit.h"
 #include "casino/startup/clientmain.h"
 #include "casino/startup/singleinstance.h"
 #include "install/startup/installermain.h"
 #include "ostrel/system/mutex.h"
+#include "platform/files/fileproblem.h"
 #include "road/kit/roadkit.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
@@ -61,27 +64,34 @@ class XEarlyMessage : public ::testing::Test {
     ASSERT_TRUE(m_Server.Start()) << m_Server.Error();
   }
 
-  // The program shows the message in its own window, answered with Return; its exit code.
-  int32_t ExpectMessage(CRoadXProgram& x, const std::string& program, const std::string& caption,
-                        const std::string& text, const std::string& shot) {
+  // The program, started, shows the message in its own window, drawn exactly as the message
+  // window draws it, and takes Return for its answer without a click; false when no window came.
+  bool AnswerMessage(CRoadXProgram& x, const std::string& program, const std::string& caption,
+                     const std::string& text, const std::string& shot, const std::vector<std::string>& arguments) {
     const TRgbImage expected = RoadMessageWindowPicture(VORRIN_DIST_DIR, caption, text);
     EXPECT_FALSE(expected.rgb.empty()) << "the message window drawn headless";
-    EXPECT_TRUE(x.Start(program, {}));
+    EXPECT_TRUE(x.Start(program, arguments));
     if (!x.WaitForWindow(30000)) {
       ADD_FAILURE() << "no window of the program's own for \"" << text << "\" (exit " << x.WaitEnd(10000)
                     << ")\n" << x.Log();
-      return -1;
+      return false;
     }
     TRgbImage shown;
     EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return RoadDifference(p, expected) == 0; }, 30000, &shown))
         << "the window shows " << shown.width << " x " << shown.height << ", the message window is " << expected.width
         << " x " << expected.height << ", " << RoadDifference(shown, expected) << " pixels differ";
     RoadKeepShot(shot, shown);
-    // Centred on the 1024 x 768 screen.
     EXPECT_EQ(x.Width(), expected.width);
     EXPECT_EQ(x.Height(), expected.height);
-    // The keyboard is the message's without a click.
     EXPECT_TRUE(x.Key("Return"));
+    return true;
+  }
+
+  // AnswerMessage, then the program ends: its exit code (-1 without the window).
+  int32_t ExpectMessage(CRoadXProgram& x, const std::string& program, const std::string& caption,
+                        const std::string& text, const std::string& shot,
+                        const std::vector<std::string>& arguments = {}) {
+    if (!AnswerMessage(x, program, caption, text, shot, arguments)) return -1;
     const int32_t code = x.WaitEnd(30000);
     EXPECT_NE(x.Log().find(text), std::string::npos) << "the text also on stderr\n" << x.Log();
     return code;
@@ -169,5 +179,47 @@ INSTANTIATE_TEST_SUITE_P(XEarlyMessage, XSecondCopy,
                          [](const ::testing::TestParamInfo<SSecondCopy>& info) {
                            return std::string(info.param.m_Program);
                          });
+
+// A full-screen start that failed hands the restart to the updater with the message that the
+// casino switched to window mode (the words the casino passes, split at blanks as it starts the
+// updater); the updater says so in its own window before it restarts the program it is given.
+TEST_F(XEarlyMessage, TheUpdaterSaysTheFullScreenFailedInAWindowOfItsOwn) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  const std::string message = "Failed to start in Full Screen Mode (DirectX) switching to Window Mode.";
+  // The program restarted is one that ends at once: this road is the updater's.
+  const std::string words = "updateconf=silent=0,restart_app=/bin/true,message=" + message;
+  std::vector<std::string> arguments;
+  for (size_t at = 0; at < words.size();) {
+    const size_t blank = std::min(words.find(' ', at), words.size());
+    arguments.push_back(words.substr(at, blank - at));
+    at = blank + 1;
+  }
+  EXPECT_EQ(ExpectMessage(x, "update", CLIENT_END_CAPTION, message, "xvfb_fullscreen_fallback.png", arguments), 0);
+}
+
+// A program folder the player may not write: the casino, run without the superuser's override of
+// file permissions (as a player runs it), says once in its own window that the settings cannot be
+// saved and why, then opens its start screen; its close box ends it.
+TEST_F(XEarlyMessage, AFolderThePlayerMayNotWriteIsToldOnceAndTheCasinoStarts) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  WriteWholeFile(x.File("casino-as-player"),
+                 "#!/bin/sh\nexec setpriv --bounding-set=-dac_override,-dac_read_search,-fowner \"$(dirname \"$0\")/casino\"\n");
+  fs::permissions(x.File("casino-as-player"), fs::perms::owner_all);
+  const std::string text =
+      PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, EFileProblem::NoPermission,
+                              fs::canonical(x.Folder()).string() + "/options.cfg") +
+      "\n" + CLIENT_SETTINGS_KEPT;
+  fs::permissions(x.Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  ASSERT_TRUE(AnswerMessage(x, "casino-as-player", CLIENT_END_CAPTION, text, "xvfb_settings_unsaved.png", {}));
+  // The start screen, in the program's window.
+  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; }, 60000)) << x.Log();
+  EXPECT_TRUE(x.RequestClose());
+  EXPECT_EQ(x.WaitEnd(60000), 1) << x.Log();
+  fs::permissions(x.Folder(), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_FALSE(fs::exists(x.File("options.cfg")));
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/options/optionids.h"
+#include "common/options/optionsstore.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/kcbl/kcblnumbers.h"
 #include "ostrel/resources/resdata.h"
@@ -41,7 +42,7 @@ int32_t COptions::Load(const char* section, const char* user) {
   m_HasUser = user != nullptr;
 
   // A damaged file counts as none rather than as the part before the damage.
-  if (!CKCBL::Load(OPTIONS_FILE_NAME)) Free();
+  if (!OptionsStoreRead(*this, OPTIONS_FILE_NAME)) Free();
   if (m_HasUser) {
     MainChunk();
     if (!EnterOrMakeChunk("User", m_User) || !EnterOrMakeChunk("Global", nullptr)) return 0;
@@ -72,7 +73,7 @@ int32_t COptions::Reset() {
   return Load(m_Section, m_HasUser ? m_User : nullptr);
 }
 
-int32_t COptions::Save() { return CKCBL::Save(OPTIONS_FILE_NAME); }
+int32_t COptions::Save() { return OptionsStoreWrite(*this, OPTIONS_FILE_NAME); }
 
 int32_t COptions::Exit() {
   Free();

@@ -32,13 +32,14 @@ class COptions : public CKCBL {
   explicit COptions(CResData* res);
   ~COptions() override;
 
-  // Reads "options.cfg" (missing or unreadable: no options), makes the user's chunks when a user
-  // is given (null: none; "" is a user too) and adds the built-in defaults. 0 only when a chunk
-  // cannot be made.
+  // Reads "options.cfg" (missing, unreadable or oversized: no options; see optionsstore.h), makes
+  // the user's chunks when a user is given (null: none; "" is a user too) and adds the built-in
+  // defaults. 0 only when a chunk cannot be made.
   int32_t Load(const char* section, const char* user);
   // Drops what is in memory and loads the file again for the same section and user.
   int32_t Reset();
-  // Replaces "options.cfg" whole (a failed write leaves the old file); the write's result.
+  // Replaces "options.cfg" whole (a failed write leaves the old file); the write's result. What
+  // could not be written still counts for the rest of the run (optionsstore.h).
   int32_t Save();
   int32_t Exit();
 

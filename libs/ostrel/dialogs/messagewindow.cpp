@@ -31,6 +31,13 @@ bool ProgramWindowShows(int32_t width, int32_t height) {
   return shownWidth >= width && shownHeight >= height;
 }
 
+// Ending a mode empties the screen's list of modes: they are listed again, so the program finds
+// its screen as before the message.
+void EndMode(CScreenBase& screen) {
+  screen.ExitMode();
+  if (screen.ScreenAvailable()) screen.GetVideoModes();
+}
+
 // What the box stands on, made where the program has not made it yet and taken down again.
 class CMessageGround {
  public:
@@ -39,7 +46,7 @@ class CMessageGround {
   CMessageGround& operator=(const CMessageGround&) = delete;
   ~CMessageGround() {
     if (m_pOwnScreen) {
-      m_pOwnScreen->ExitMode();
+      EndMode(*m_pOwnScreen);
       glb->m_pCurrentScreen = nullptr;
       PlatformDisplay()->ShowWindow(false);
     }
@@ -66,11 +73,11 @@ class CMessageGround {
   // nobody saw (a window of one pixel, a full screen that never showed) gives way to it.
   bool OpenOwnWindow(const char* caption, int32_t width, int32_t height) {
     if (CScreenBase* shown = glb->m_pCurrentScreen) {
-      shown->ExitMode();
+      EndMode(*shown);
       glb->m_pCurrentScreen = nullptr;
     }
     if (!sglb->m_pDibScreen || !xOpenWindowedScreen(width, height)) {
-      if (sglb->m_pDibScreen) sglb->m_pDibScreen->ExitMode();
+      if (sglb->m_pDibScreen) EndMode(*sglb->m_pDibScreen);
       glb->m_pCurrentScreen = nullptr;
       return false;
     }

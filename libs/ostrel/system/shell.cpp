@@ -14,6 +14,7 @@
 
 #include "ostrel/base/xstring.h"
 #include "ostrel/system/debug.h"
+#include "platform/display/display.h"
 #include "platform/files/folders.h"
 #include "platform/files/resolver.h"
 #include "platform/modules/modules.h"
@@ -79,11 +80,19 @@ std::deque<std::string>& FailedAddresses() {
   return failed;
 }
 
+// A program this one started has ended, and its windows with it. The desktop gave that window the
+// keyboard; with no window manager nobody hands it back: the program's own window takes it, when
+// it is shown at all.
+void TakeKeyboardBack() {
+  CDisplayBackend* display = PlatformDisplay();
+  if (display->IsWindowOpen() && display->IsWindowVisible() && !display->IsWindowMinimized()) display->RaiseWindow();
+}
+
 int32_t StartProgramAt(const std::string& path, const std::vector<std::string>& arguments) {
   // A name without a folder would be looked for on PATH.
   std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return Start(argv) ? 0 : -1;
+  return PlatformLauncher()->StartThen(argv, TakeKeyboardBack) ? 0 : -1;
 }
 
 // "casino.exe" -> "casino", with '/' between folders.

@@ -35,6 +35,7 @@ void CHeadlessDisplay::Reset() {
   ClearPresented();
   m_PresentFails = false;
   m_FullScreenFails = false;
+  m_FullScreenIgnored = false;
   m_Seen = false;
   m_Maximized = false;
   m_IconPixels.clear();
@@ -213,6 +214,8 @@ bool CHeadlessDisplay::SetFullScreen(EFullScreen mode) {
   m_DesktopWidth = m_SavedDesktopWidth;
   m_DesktopHeight = m_SavedDesktopHeight;
   m_FullScreen = mode;
+  // The mode is reported, the window stays as it was.
+  if (m_FullScreenIgnored && mode != EFullScreen::Off) return true;
   switch (mode) {
     case EFullScreen::Off:
       m_X = m_SavedX;

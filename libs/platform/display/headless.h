@@ -76,6 +76,9 @@ class CHeadlessDisplay : public CQueuedDisplay {
   void SetPresentFails(bool fails) { m_PresentFails = fails; }
   // Full screen is listed (with SetFullScreenVideo) but refused when asked for.
   void SetFullScreenFails(bool fails) { m_FullScreenFails = fails; }
+  // Full screen is granted but nothing happens to the window (a desktop without a window manager
+  // that would act on the request).
+  void SetFullScreenIgnored(bool ignored) { m_FullScreenIgnored = ignored; }
   // The display stands for one a person looks at: messages come in the program's own window.
   void SetSeen(bool seen) { m_Seen = seen; }
   // The desktop's own doings: queue the messages the window gets from them.
@@ -131,6 +134,7 @@ class CHeadlessDisplay : public CQueuedDisplay {
   int32_t m_PresentCount = 0;
   bool m_PresentFails = false;
   bool m_FullScreenFails = false;
+  bool m_FullScreenIgnored = false;
   bool m_Seen = false;
   std::vector<uint32_t> m_IconPixels;
   int32_t m_IconWidth = 0, m_IconHeight = 0;

@@ -1,6 +1,11 @@
 #include "platform/files/fileproblem.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
+
+#include "platform/files/resolver.h"
 
 EFileProblem PlatformFileProblemFromErrno(int error) {
   switch (error) {
@@ -52,4 +57,14 @@ std::string PlatformFileProblemText(const std::string& what, EFileProblem proble
   std::string text = what + ": " + PlatformFileProblemCause(problem) + ".";
   if (!file.empty()) text += "\n" + file;
   return text;
+}
+
+std::string PlatformFileFullName(const char* path) {
+  const std::string resolved = PlatformResolvePath(path ? path : "");
+  if (!resolved.empty() && resolved[0] == '/') return resolved;
+  char* here = getcwd(nullptr, 0);
+  if (!here) return resolved;
+  std::string full = std::string(here) + "/" + resolved;
+  std::free(here);
+  return full;
 }

@@ -26,3 +26,7 @@ const char* PlatformFileProblemCause(EFileProblem problem);
 // file leaves the second line out.
 std::string PlatformFileProblemText(const std::string& what, EFileProblem problem,
                                     const std::string& file);
+
+// The full name of a file, as the player is to find it: resolved as every file name is, and made
+// absolute from the working folder.
+std::string PlatformFileFullName(const char* path);

@@ -13,6 +13,12 @@ class CSpawnLauncher : public CLauncherBase {
  public:
   bool Start(const std::vector<std::string>& argv) override { return StartWatched(argv, nullptr); }
 
+  bool StartThen(const std::vector<std::string>& argv, std::function<void()> ended) override {
+    if (!StartWatched(argv, nullptr)) return false;
+    m_Children.back().m_Ended = std::move(ended);
+    return true;
+  }
+
   bool StartWatched(const std::vector<std::string>& argv, std::function<void()> failed) override {
     Reap();
     if (argv.empty() || argv[0].empty()) return false;
@@ -41,7 +47,7 @@ class CSpawnLauncher : public CLauncherBase {
 
   // Children are never waited for: their end is collected here, without blocking.
   void Reap() override {
-    std::vector<std::function<void()>> failures;
+    std::vector<std::function<void()>> reports;
     for (size_t i = 0; i < m_Children.size();) {
       int status = 0;
       const pid_t r = waitpid(m_Children[i].m_Pid, &status, WNOHANG);
@@ -51,17 +57,19 @@ class CSpawnLauncher : public CLauncherBase {
       }
       // -1: the child is gone already (nothing left to report).
       const bool failed = r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      if (failed && m_Children[i].m_Failed) failures.push_back(std::move(m_Children[i].m_Failed));
+      if (failed && m_Children[i].m_Failed) reports.push_back(std::move(m_Children[i].m_Failed));
+      if (m_Children[i].m_Ended) reports.push_back(std::move(m_Children[i].m_Ended));
       m_Children.erase(m_Children.begin() + static_cast<std::ptrdiff_t>(i));
     }
     // Called once the list is settled: a handler may start another program.
-    for (const auto& report : failures) report();
+    for (const auto& report : reports) report();
   }
 
  private:
   struct SChild {
     pid_t m_Pid;
     std::function<void()> m_Failed;
+    std::function<void()> m_Ended;
   };
   std::vector<SChild> m_Children;
 };

@@ -18,8 +18,14 @@ class CLauncherBase {
     (void)failed;
     return Start(argv);
   }
+  // As Start; ended is called from a later Reap once the program has ended, however it ended.
+  virtual bool StartThen(const std::vector<std::string>& argv, std::function<void()> ended) {
+    (void)ended;
+    return Start(argv);
+  }
   // Collects the programs started here that have ended, so none lingers as a zombie, and calls
-  // the handlers of the watched ones that failed. The frame loop calls it every pass.
+  // the handlers of the watched ones that failed and of those started with StartThen. The frame
+  // loop calls it every pass.
   virtual void Reap() {}
 };
 

@@ -121,13 +121,29 @@ TEST_F(AppInit, TheDebugScreenKeepsTheWindowUnmaximised) {
   EXPECT_FALSE(Display().IsWindowMaximized());
 }
 
-// A full-screen start that cannot have full screen, on a display without full-screen video (the
-// headless default) and on one that lists it but refuses it.
-class FullScreenRefused : public AppInit, public ::testing::WithParamInterface<bool> {
+// A full-screen start that cannot have full screen: on a display without full-screen video (the
+// headless default), on one that lists it but refuses it, and on one that grants it and leaves the
+// window as it was (a desktop without a window manager to act on the request).
+enum class EFullScreenWay { NotListed, ListedButFailing, GrantedButNotShown };
+
+std::string WayName(EFullScreenWay way) {
+  switch (way) {
+    case EFullScreenWay::NotListed:
+      return "NotListed";
+    case EFullScreenWay::ListedButFailing:
+      return "ListedButFailing";
+    case EFullScreenWay::GrantedButNotShown:
+      break;
+  }
+  return "GrantedButNotShown";
+}
+
+class FullScreenRefused : public AppInit, public ::testing::WithParamInterface<EFullScreenWay> {
  protected:
   void ConfigureDisplay(CHeadlessDisplay& display) override {
-    display.SetFullScreenVideo(GetParam());
-    display.SetFullScreenFails(GetParam());
+    display.SetFullScreenVideo(GetParam() != EFullScreenWay::NotListed);
+    display.SetFullScreenFails(GetParam() == EFullScreenWay::ListedButFailing);
+    display.SetFullScreenIgnored(GetParam() == EFullScreenWay::GrantedButNotShown);
   }
 };
 
@@ -145,10 +161,28 @@ TEST_P(FullScreenRefused, SwitchesToWindowModeAndRestartsThroughTheUpdater) {
   EXPECT_EQ(m_pLaunches->m_Started.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AppInit, FullScreenRefused, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "ListedButFailing" : "NotListed");
-                         });
+INSTANTIATE_TEST_SUITE_P(AppInit, FullScreenRefused,
+                         ::testing::Values(EFullScreenWay::NotListed, EFullScreenWay::ListedButFailing,
+                                           EFullScreenWay::GrantedButNotShown),
+                         [](const ::testing::TestParamInfo<EFullScreenWay>& info) { return WayName(info.param); });
+
+// A display mode the options window never stores is window mode, and is stored so: no full screen
+// is tried, nothing is relaunched.
+class UnknownDisplayMode : public AppInit, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void ConfigureDisplay(CHeadlessDisplay& display) override { display.SetFullScreenVideo(true); }
+};
+
+TEST_P(UnknownDisplayMode, StartsInAWindowAndStoresWindowMode) {
+  WriteOptions(std::string("OPT_DISPLAYMODE = ") + GetParam());
+  ASSERT_EQ(StartClient(), 1);
+  EXPECT_EQ(Screen(), sglb->m_pDibScreen);
+  EXPECT_EQ(Display().GetFullScreen(), EFullScreen::Off);
+  EXPECT_NE(Options().find(kWindowMode), std::string::npos) << Options();
+  EXPECT_TRUE(m_pLaunches->m_Started.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AppInit, UnknownDisplayMode, ::testing::Values("99", "0", "-1", "420102", "420099"));
 
 class FullScreenAvailable : public AppInit {
  protected:

@@ -10,6 +10,7 @@
 #include "casino/startup/campaignfile.h"
 #include "support/casinotest.h"
 #include "support/controlreaders.h"
+#include "support/readonlyfile.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -24,7 +25,18 @@ std::string StoredCode() {
   return ReadCampaignFile(code) ? std::string(code) : "<unread>";
 }
 
-class CampaignFile : public CCasinoTest {};
+// A code kept from a write that failed belongs to that test's run alone.
+class CampaignFile : public CCasinoTest {
+ protected:
+  void SetUp() override {
+    CCasinoTest::SetUp();
+    ForgetKeptCampaignCode();
+  }
+  void TearDown() override {
+    ForgetKeptCampaignCode();
+    CCasinoTest::TearDown();
+  }
+};
 
 TEST_F(CampaignFile, ReadsAtMostAHundredCharactersAlwaysTerminated) {
   const struct {
@@ -67,10 +79,10 @@ TEST_F(CampaignFile, WritesExactlyAHundredBytesZeroFilled) {
   EXPECT_EQ(WriteCampaignFile("ABC"), 0);
 }
 
-class CampaignDialog : public CCasinoTest {
+class CampaignDialog : public CampaignFile {
  protected:
   void SetUp() override {
-    CCasinoTest::SetUp();
+    CampaignFile::SetUp();
     ASSERT_EQ(StartClient(), 1);
   }
   int32_t Run() {
@@ -95,13 +107,12 @@ TEST_F(CampaignDialog, WithoutTheMarkerAHundredBlanksAreStored) {
   EXPECT_EQ(Autopilot().Passes(), 0);
 }
 
-TEST_F(CampaignDialog, TheBlankCodeThatCannotBeStoredIsReported) {
+// Nothing the player chose is lost: the run goes on with the blank code, no dialog, no message.
+TEST_F(CampaignDialog, TheBlankCodeThatCannotBeStoredCountsForTheRun) {
   fs::create_directory(m_Folder.File(CAMPAIGN_FILE));
-  Autopilot().Do(MESSAGEWINDOW_PLAIN, [](CDialog&) {
-    EXPECT_EQ(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT), "Unable to save campaign code.");
-  }).Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(Autopilot().ScriptDone());
+  Autopilot().EachPass([](int32_t) { EXPECT_FALSE(IsSectionShown(MESSAGEWINDOW_PLAIN)); });
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(StoredCode(), std::string(CAMPAIGN_CODE_MAX, ' '));
 }
 
 TEST_F(CampaignDialog, TheCodeIsStoredInUpperCaseAndTheSuggestionShown) {
@@ -133,22 +144,24 @@ TEST_F(CampaignDialog, AMegabyteSuggestionIsShownWhole) {
   EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(CampaignDialog, AFailedSaveIsReportedAndThePlayerEditsAgain) {
+// A code the file cannot take: the player is told the real cause and the file, never to install
+// again, and the code counts for the run; asking again would not make the folder writable.
+TEST_F(CampaignDialog, AFailedSaveNamesTheCauseAndTheCodeCountsForTheRun) {
   m_Folder.Write(CAMPAIGN_MARKER_FILE, "");
-  fs::create_directory(m_Folder.File(CAMPAIGN_FILE));
+  CReadOnlyFile folder(m_Folder.Path());
+  ASSERT_TRUE(folder.Made());
+  const std::string told = "Unable to save campaign code: you are not allowed to change files in its folder.\n" +
+                           fs::canonical(m_Folder.Path()).string() + "/cam.cas\n" + CAMPAIGN_CODE_KEPT;
   Autopilot()
       .SetText(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_CODE, "first")
       .Press(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_OK)
-      .Do(MESSAGEWINDOW_PLAIN, [](CDialog&) {
-        EXPECT_EQ(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT), "Unable to save campaign code.");
-      })
-      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK)
-      .Do(IDD_CAMPAIGNCODE, [&](CDialog&) { fs::remove(m_Folder.File(CAMPAIGN_FILE)); }, "free the file's place")
-      .SetText(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_CODE, "second")
-      .Press(IDD_CAMPAIGNCODE, IDC_CAMPAIGN_OK);
+      .Do(MESSAGEWINDOW_PLAIN,
+          [&](CDialog&) { EXPECT_EQ(ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT), told); })
+      .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(Autopilot().ScriptDone());
-  EXPECT_EQ(StoredCode(), "SECOND");
+  EXPECT_FALSE(fs::exists(m_Folder.File(CAMPAIGN_FILE)));
+  EXPECT_EQ(StoredCode(), "FIRST");
 }
 
 TEST_F(CampaignDialog, CancelStoresNothing) {

@@ -133,10 +133,23 @@ TEST_F(MessageWindow, AScreenWhoseWindowShowsNothingGivesWayToTheMessagesWindow)
   EXPECT_EQ(reader.m_Seen.m_Height, reader.m_Seen.m_BoxHeight);
   EXPECT_GT(reader.m_Seen.m_Colours, 8u);
   EXPECT_TRUE(Display().SystemMessages().empty());
-  // The runtime stays, its window hidden again; no screen runs.
+  // The runtime stays, its window hidden again; no screen runs, and the program's screen opens
+  // again as it did.
   EXPECT_TRUE(Display().IsWindowOpen());
   EXPECT_FALSE(Display().IsWindowVisible());
   EXPECT_EQ(glb->m_pCurrentScreen, nullptr);
+  EXPECT_EQ(screen->InitModeRez(800, 600, 24, VMODE_WINDOW), 1);
+}
+
+// A start that tells the player something before its screen opens (settings that cannot be
+// saved) goes on: its screen opens as it would have.
+TEST_F(MessageWindow, AStartGoesOnToItsScreenAfterTheMessage) {
+  ASSERT_EQ(xInit(), 1);
+  CReader reader;
+  PlatformShowMessage(kCaption, kText);
+  EXPECT_GT(reader.m_Seen.m_Colours, 8u);
+  ASSERT_NE(sglb->m_pDibScreen, nullptr);
+  EXPECT_EQ(sglb->m_pDibScreen->InitModeRez(800, 600, 24, VMODE_WINDOW), 1);
 }
 
 // A program window that shows its picture takes the box over it, and stays as it was.

@@ -12,6 +12,7 @@
 #include "ostrel/system/sysservices.h"
 #include "ostrel/system/shell.h"
 #include "ostrel/system/winmsg.h"
+#include "platform/display/headless.h"
 #include "support/childprocesses.h"
 #include "support/runtimefixture.h"
 #include "support/tempdir.h"
@@ -140,6 +141,39 @@ TEST_F(FrameLoop, AStartedProgramThatEndsIsCollectedByTheNextPass) {
   ASSERT_EQ(ChildProcessesIn("Z").size(), 1u) << "the killed program has ended";
   EXPECT_EQ(xHandler(), 0);
   EXPECT_TRUE(ChildProcessesIn("RSDZ").empty()) << "the killed program lingers as a zombie";
+}
+
+// A program started here opened a window of its own (the installer) and ended: with no window
+// manager nobody hands the keyboard back, so the next pass raises the casino's window (which takes
+// it), whatever the program's exit status; a hidden or minimized window stays as it is.
+TEST_F(FrameLoop, AStartedProgramThatEndsHandsTheKeyboardBackToTheShownWindow) {
+  struct Case {
+    const char* script;
+    bool shown;
+    bool minimized;
+    int32_t raises;
+  } cases[] = {{"exit 0", true, false, 1}, {"exit 1", true, false, 1}, {"exit 0", false, false, 0},
+               {"exit 0", true, true, 0}};
+  CHeadlessDisplay& display = *PlatformHeadless();
+  CTempDir dir;
+  for (const Case& c : cases) {
+    display.ShowWindow(c.shown);
+    if (c.minimized)
+      display.MinimizeWindow();
+    else
+      display.RestoreWindow();
+    WriteWholeFile(dir.File("ender"), std::string("#!/bin/sh\n") + c.script + "\n");
+    std::filesystem::permissions(dir.File("ender"), std::filesystem::perms::owner_all);
+    ASSERT_EQ(xStartProgram(dir.File("ender").c_str(), {}), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ChildProcessesIn("Z").empty() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(ChildProcessesIn("Z").size(), 1u) << c.script;
+    const int32_t before = display.RaiseCount();
+    EXPECT_EQ(xHandler(), 0);
+    EXPECT_EQ(display.RaiseCount() - before, c.raises) << c.script << (c.shown ? " shown" : " hidden")
+                                                       << (c.minimized ? " minimized" : "");
+  }
 }
 
 TEST_F(FrameLoop, GlobalsHoldTheSquaresTable) {

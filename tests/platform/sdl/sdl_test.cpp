@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "ostrel/screens/dxscreen.h"
 #include "ostrel/screens/screenlist.h"
 #include "ostrel/system/frameloop.h"
+#include "ostrel/system/shell.h"
 #include "ostrel/system/sysservices.h"
 #include "ostrel/system/winmsg.h"
 #include "platform/display/sdl/sdldisplay.h"
 #include "support/spawnedchild.h"
+#include "support/testpaths.h"
 
 namespace {
 class CRecorder : public CWinMsg {
@@ -484,3 +487,58 @@ TEST_F(SdlOnXvfb, FullScreenScreenRunsAMode) {
   EXPECT_EQ(screen->ExitMode(), 1);
   EXPECT_EQ(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
+
+namespace {
+
+// The name of the window that has the keyboard ("" for none), as xdotool reads it.
+std::string FocusedWindowName() {
+  CSpawnedChild tool;
+  if (!tool.StartSystemProgram("xdotool", {"getwindowfocus", "getwindowname"})) return "?";
+  std::string name;
+  tool.TryReadLine(name, 5000);
+  tool.Wait();
+  return name;
+}
+
+bool RunTool(const std::vector<std::string>& args) {
+  CSpawnedChild tool;
+  return tool.StartSystemProgram("xdotool", args) && tool.Wait() == 0;
+}
+
+// Runs the frame loop until done() holds or ms of real time passed (each look may start a tool).
+bool LoopUntil(const std::function<bool()>& done, uint32_t ms) {
+  const uint64_t end = SDL_GetTicks64() + ms;
+  while (SDL_GetTicks64() < end) {
+    xHandler();
+    if (done()) return true;
+    SDL_Delay(20);
+  }
+  return false;
+}
+
+// A program started here shows a window (the X server gives it the keyboard) and ends, as the
+// installer opened from the lobby ends: with no window manager nobody hands the keyboard back,
+// so this program's window takes it, and typed keys reach it without a click.
+TEST_F(SdlOnXvfb, AProgramStartedHereThatEndsGivesTheKeyboardBack) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  D().SetTitle("Casino under test");
+  D().SetWindowSize(400, 300);
+  D().ShowWindow(true);
+  D().RaiseWindow();
+  CRecorder keys;
+  RegisterWinMsg(&keys, XMSG_KEYDOWN);
+  ASSERT_TRUE(LoopUntil([] { return FocusedWindowName() == "Casino under test"; }, 10000)) << FocusedWindowName();
+  // The updater with a message to show: its own window, waiting for Return; then it starts a
+  // program that ends at once.
+  const std::string update = std::string(VORRIN_DIST_DIR) + "/update";
+  ASSERT_EQ(xStartProgram(update.c_str(), {"updateconf=silent=0,restart_app=/bin/true,message=Moved"}), 0);
+  ASSERT_TRUE(LoopUntil([] { return FocusedWindowName() == "Vorrin Casino"; }, 30000)) << FocusedWindowName();
+  ASSERT_TRUE(RunTool({"key", "Return"}));
+  EXPECT_TRUE(LoopUntil([] { return FocusedWindowName() == "Casino under test"; }, 30000)) << FocusedWindowName();
+  ASSERT_TRUE(RunTool({"key", "a"}));
+  EXPECT_TRUE(LoopUntil([&] { return !keys.m_Seen.empty(); }, 10000)) << "the key reached the window";
+  if (!keys.m_Seen.empty()) EXPECT_EQ(keys.m_Seen[0].wParam, static_cast<uintptr_t>('A'));
+  UnRegisterWinMsgAll(&keys);
+}
+
+}  // namespace
