@@ -56,6 +56,8 @@ void BInstaller::ExtractModules() {
   BResetUnpackedBytes();
   CArchive archive;
   archive.SetCallback(BOnUnpackProgress);
+  // The journal stays until the final check has recorded the new files (the main dialog ends it).
+  archive.KeepReplacingJournal(1);
   for (const auto& module : m_DownloadModules) {
     if (xDoUserWantToQuit()) {
       m_State = BINSTALLER_CANCELLED;

@@ -19,12 +19,15 @@
 #include "install/maindlg/maindlg.h"
 #include "install/maindlg/statusread.h"
 #include "install/tracker/tracker.h"
+#include "ostrel/controls/checkbox.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "install/startup/installersetup.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
+#include "platform/files/fileproblem.h"
+#include "platform/files/replacingset.h"
 
 namespace {
 constexpr char kServerList[] = "srvmap.lst";
@@ -284,6 +287,8 @@ void BInstallerMainDlg::AfterRequestWork(int32_t began) {
     ValidateList(&m_RequestList, kRequestFrameMs, "Process Filemap failed!");
     SendToClient(MAINMSG_CHANGED, 0);
   }
+  // The lists now record what the packages put into place: their journal has done its work.
+  PlatformEndReplacing(PLATFORM_REPLACING_JOURNAL);
   GameListWindow(1);
   if (m_pGameList) m_pGameList->FillWithDefaultMarks();
   if (m_RequestQueue.empty()) TurnBackRequests();

@@ -81,6 +81,8 @@ void RunGuarded(int32_t argc, char** argv, TBMainDialogFactory makeDialog) {
   try {
     BSetupWindowAndDisplay(argc == 0 ? 1 : 0);
     BInstallUpdaterHooks();
+    // Once the updater's hooks stand: a package finished here is checked and recorded with them.
+    TidyInstallFolder();
     if (makeDialog) dialog.reset(makeDialog());
     if (dialog) RunDialog(*dialog, argc, argv);
   } catch (BException* e) {

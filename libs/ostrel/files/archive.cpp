@@ -181,6 +181,7 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
   // all are does any replace its file. Whatever fails first leaves every file as it was.
   const std::string folder = targetFolder && *targetFolder ? std::string(targetFolder) : std::string(".");
   CPlatformReplacingSet set(folder + "/" + PLATFORM_REPLACING_JOURNAL);
+  if (m_KeepJournal) set.KeepJournal();
   std::vector<std::pair<std::string, uint32_t>> written;
 
   for (const SArchiveEntry& entry : entries) {

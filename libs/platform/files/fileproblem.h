@@ -26,3 +26,10 @@ const char* PlatformFileProblemCause(EFileProblem problem);
 // file leaves the second line out.
 std::string PlatformFileProblemText(const std::string& what, EFileProblem problem,
                                     const std::string& file);
+
+// The last file the platform's writers (the replacing writer and set) could not write, with the
+// system's answer (errno): a caller whose work failed somewhere below it learns here whether the
+// disk was the cause. 0 and "" when none failed since PlatformClearWriteFailure.
+void PlatformNoteWriteFailure(const std::string& file, int error);
+int PlatformLastWriteFailure(std::string* file);
+void PlatformClearWriteFailure();

@@ -1,5 +1,6 @@
 #include "platform/files/resolver.h"
 
+#include "platform/files/durablecalls.h"
 #include "platform/files/folderlistings.h"
 #include "platform/files/replacingwriter.h"
 
@@ -149,7 +150,7 @@ int32_t PlatformMakeFolder(const char* path) {
   if (!path) return 0;
   std::string name = PlatformResolvePath(path);
   if (name.empty()) return 0;
-  if (mkdir(name.c_str(), 0777) == 0) {
+  if (PlatformDurableCalls().m_MakeFolder(name.c_str(), 0777) == 0) {
     PlatformNoteNameMade(name);
     return 1;
   }
