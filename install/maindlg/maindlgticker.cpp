@@ -7,9 +7,11 @@
 #include "common/updater/fversionvalidate.h"
 #include "common/updater/gamestxtmodule.h"
 #include "install/engine/bexception.h"
+#include "install/engine/localproblem.h"
 #include "install/engine/downloadpackedmodule.h"
 #include "install/engine/installer.h"
 #include "install/engine/installerstate.h"
+#include "install/engine/resumenote.h"
 #include "install/gamelist/gamelistdlg.h"
 #include "install/client/clientstart.h"
 #include "install/gamelist/gamelisttext.h"
@@ -221,9 +223,10 @@ void BInstallerMainDlg::WorkStep(int32_t next) {
 
 void BInstallerMainDlg::ValidateList(CGames* list, int32_t frameTime, const char* failure) {
   SetMinimumFrameTime(frameTime);
+  PlatformClearWriteFailure();
   const int32_t ok = FVersion_ValidateFiles(kServerList, kInstalledList, 0, 1, 0, list, 1);
   SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
-  if (!ok) BThrow(failure);
+  if (!ok) BThrowCheckFailure(failure);
 }
 
 int32_t BInstallerMainDlg::CountStatus(CGames& list, int32_t status) {

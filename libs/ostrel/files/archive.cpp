@@ -1,6 +1,7 @@
 #include "ostrel/files/archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "ostrel/base/paths.h"
@@ -162,6 +163,8 @@ bool ScanArchive(CFile& in, uint32_t size, const char* targetFolder, std::vector
 }  // namespace
 
 int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFolder, int32_t deleteAfter) {
+  m_WriteErrno = 0;
+  m_WriteFailedName.clear();
   CFile in;
   uint32_t size = 0;
   if (!archivePath || !in.Open(archivePath, XFILE_READ) || !in.GetSize(&size)) return 0;
@@ -202,14 +205,21 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
     char* merged = targetFolder ? String_MergeDirectoryAndFile(targetFolder, entry.m_Name.c_str()) : nullptr;
     std::string target = merged ? merged : entry.m_Name;
     String_Free(merged);
-    xCreateDirsForFile(target.c_str());
+    errno = 0;
+    if (!xCreateDirsForFile(target.c_str())) {
+      m_WriteErrno = errno ? errno : EIO;
+      m_WriteFailedName = target;
+      return 0;
+    }
 
     if (m_pCallback) {
       const int32_t n = static_cast<int32_t>(entry.m_RecordLen);
       m_pCallback(n, n, 1);
     }
-    // A file that may not be written (read-only) keeps the whole package out.
+    // A file that may not be written (read-only, a full disk) keeps the whole package out.
     if (!set.Stage(target.c_str(), unpacked, entry.m_Unpacked)) {
+      m_WriteErrno = errno ? errno : EIO;
+      m_WriteFailedName = target;
       xprintf("CArchive::ExtractArchive: %s cannot be written", target.c_str());
       return 0;
     }
@@ -218,7 +228,11 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
     xCalcCRC(unpacked, entry.m_Unpacked, &crc, XCRC_POLY);
     written.emplace_back(std::move(target), crc);
   }
-  if (!set.Commit()) return 0;
+  if (!set.Commit()) {
+    m_WriteErrno = errno ? errno : EIO;
+    m_WriteFailedName = folder;
+    return 0;
+  }
   for (const auto& [name, crc] : written) xRememberFileCrc(name.c_str(), crc);
   in.Close();
   if (deleteAfter) xFileDelete(archivePath);

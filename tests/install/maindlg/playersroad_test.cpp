@@ -80,7 +80,8 @@ TEST_F(PlayersRoad, CancellingTheWorkIsReported) {
 }
 
 // The server's list breaks while the game comes down: the step after the work cannot take the
-// new files in, says so once and returns to the list; the installer goes on.
+// new files in, says so once in the player's words, naming the damaged list, and returns to the
+// list; the installer goes on.
 TEST_F(PlayersRoad, AnErrorAfterTheWorkReturnsToTheList) {
   WaitingWithOneTicked("BlackjackSuperSeven");
   std::vector<std::string> texts;
@@ -89,7 +90,8 @@ TEST_F(PlayersRoad, AnErrorAfterTheWorkReturnsToTheList) {
   ASSERT_NE(m_pDialog->GetState(), MAIN_STATE_WAIT);
   m_Folder.Write("home/srvmap.lst", "{ = module, broken\n");
   const std::vector<int32_t> states = RunScriptToWaiting();
-  EXPECT_EQ(texts, std::vector<std::string>{"Process Filemap for downloaded game failed!"});
+  EXPECT_EQ(texts, std::vector<std::string>{"The installed games could not be checked: the file is damaged.\n" + m_Home +
+                                            "/srvmap.lst"});
   EXPECT_FALSE(m_Ended);
   ASSERT_GE(states.size(), 3u);
   EXPECT_EQ(states[states.size() - 3], MAIN_STATE_PLAYER_DONE);
