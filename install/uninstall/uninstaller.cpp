@@ -10,6 +10,7 @@
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/fvnames.h"
 #include "install/log/installershortcut.h"
+#include "install/engine/resumenote.h"
 #include "install/log/installlog.h"
 #include "ostrel/base/types.h"
 #include "ostrel/files/filehelpers.h"
@@ -51,6 +52,8 @@ void AddListedFiles(const char* listName, std::set<std::string>& files) {
   // The current module's files.
   const auto addModule = [&] {
     add(list.CurrModule_GetPackedFileName());
+    if (const char* packed = list.CurrModule_GetPackedFileName(); packed && *packed)
+      files.insert(BResumeNoteName(packed));
     for (list.NormalFile_First(); list.NormalFile_Exists(); list.NormalFile_Next()) {
       if (!list.NormalFile_Fetch()) continue;
       add(list.NormalFile_GetNormalName());
