@@ -17,6 +17,7 @@
 #include "ostrel/system/folders.h"
 #include "ostrel/system/mutex.h"
 #include "platform/files/resolver.h"
+#include "platform/os/folderlock.h"
 #include "platform/shell/desktopentry.h"
 
 namespace {
@@ -26,7 +27,8 @@ constexpr const char* kGuards[] = {"Vorrin_Installer", "Vorrin_Casino"};
 bool AnyHeld() {
   for (const char* name : kGuards)
     if (CMutex::Exists(name)) return true;
-  return false;
+  // An installer of another runtime folder is known by its lock on the install folder.
+  return PlatformFolderLocked(".") != 0;
 }
 
 std::set<std::string> LoggedValues(const InstalLog& log, const char* key) {
