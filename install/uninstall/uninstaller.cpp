@@ -1,5 +1,6 @@
 #include "install/uninstall/uninstaller.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -22,6 +23,11 @@
 
 namespace {
 constexpr const char* kGuards[] = {"Vorrin_Installer", "Vorrin_Casino"};
+// The logs the programs write into their folder (the start-up log always, the others when a debug
+// option asks): no list names them, and the folder could not go while they stay.
+constexpr const char* kProgramLogs[] = {"startup.log", "download.log",  "ftpfull.log",  "ftprecvlow.log",
+                                        "ftpsendlow.log", "comm.log",   "commnode.log", "COMM.LOG",
+                                        "COMM2.LOG",   "INFONODE.LOG",  "UserProc.LOG", "messages.log"};
 
 // Looks without opening: a program starting meanwhile still finds its name its own.
 bool AnyHeld() {
@@ -83,6 +89,23 @@ int32_t RemoveEmptyFoldersBelow() {
   return removed;
 }
 
+// The folders the setup made for the shortcut (the applications folder and those above it), once
+// empty, the deepest first. Only the applications folder and the folders above it are taken.
+int32_t RemoveSetupFolders(const std::set<std::string>& logged, const std::string& menu) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders;
+  for (const std::string& folder : logged)
+    if (!menu.empty() && (folder == menu || menu.compare(0, folder.size() + 1, folder + "/") == 0))
+      folders.push_back(folder);
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  int32_t removed = 0;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec) && fs::remove(folder, ec)) ++removed;
+  }
+  return removed;
+}
+
 int32_t RemoveInstallFolderIfEmpty() {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -140,6 +163,7 @@ int32_t BUninstall(const std::function<void(uint32_t ms)>& sleep, SUninstallResu
   for (const char* list : {UNINSTALL_FILE_LIST, UNINSTALL_SERVER_LIST})
     if (files.count(list)) Count(done, RemoveFile(list));
   done.m_Leftovers = FVRemoveLeftovers(".");
+  for (const char* name : kProgramLogs) Count(done, RemoveFile(name));
   char forUser[XMAX_PATH] = {}, forAll[XMAX_PATH] = {};
   xGetStartMenuForUser(forUser);
   xGetStartMenuForAllUsers(forAll);
@@ -149,6 +173,7 @@ int32_t BUninstall(const std::function<void(uint32_t ms)>& sleep, SUninstallResu
   // The log goes once everything it leads to is gone: an uninstall cut off before can run again.
   xFileDelete(INSTALL_LOG_FILE);
   done.m_Folders += RemoveInstallFolderIfEmpty();
+  done.m_Folders += RemoveSetupFolders(LoggedValues(log, INSTALL_LOG_FOLDER), forUser);
   if (result) *result = done;
   return 0;
 }
