@@ -10,6 +10,7 @@
 #include "install/removal/removedgames.h"
 #include "install/tracker/trackersend.h"
 #include "maindialogfixture.h"
+#include "support/controlreaders.h"
 #include "support/trackerpeer.h"
 
 namespace {
@@ -96,5 +97,8 @@ TEST_F(PlayersRoad, AnErrorAfterTheWorkReturnsToTheList) {
   ASSERT_GE(states.size(), 3u);
   EXPECT_EQ(states[states.size() - 3], MAIN_STATE_PLAYER_DONE);
   EXPECT_EQ(states[states.size() - 2], MAIN_STATE_BACK);
+  // The status line says the installer is ready again.
+  Run([&] { return ControlText(MAIN_WINDOW, MAIN_STATUS) == "Ready"; });
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "Ready");
 }
 }  // namespace
