@@ -215,6 +215,8 @@ class BInstallerMainDlg : public CDialog,
   void StepLeftoverDownload();
   std::string String(int32_t id, const char* fallback) const;
 
+  static bool EscapeDown();
+
   // The quit question and apply.
   void QuitQuestion();
   void Apply();
@@ -247,6 +249,7 @@ class BInstallerMainDlg : public CDialog,
   std::vector<uint8_t> m_Background;
   int32_t m_ModalId = 0;
   int32_t m_ModalResult = 0;
+  bool m_EscDown = false;
   CDisplayTimer m_Timer;
   bool m_TimersStarted = false;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "maindialogfixture.h"
+#include "ostrel/input/keycodes.h"
 #include "platform/display/headless.h"
 #include "platform/display/translator.h"
 #include "support/controlreaders.h"
@@ -147,6 +148,15 @@ TEST_F(FirstStart, TheListTakesClicksAndTheBackgroundDownloadShowsItsProgress) {
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), 0u)
       << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
 }
+// Esc closes a message as its OK does: the welcome goes and the list waits for the player.
+TEST_F(FirstStart, EscClosesAMessage) {
+  Make();
+  Autopilot().Do(210, [this](CDialog&) { Autopilot().QueueKey(XKEY_ESC); }, "Esc");
+  RunToWaiting();
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  EXPECT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
+}
+
 // A question over the window while the packages still come down: nothing of the progress bar shows
 // around it, and the bar is back once it is answered.
 TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
