@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 CForgetfulDisk* g_pDisk = nullptr;
 
-int MakeTempCall(char* pattern) { return g_pDisk->MakeTemp(pattern); }
+int MakeTempCall(char* pattern, mode_t mode) { return g_pDisk->MakeTemp(pattern, mode); }
 ssize_t WriteCall(int fd, const void* data, size_t n) { return g_pDisk->Write(fd, data, n); }
 int CloseCall(int fd) { return close(fd); }
 int SyncDataCall(int fd) { return g_pDisk->SyncData(fd); }
@@ -76,8 +76,8 @@ size_t CForgetfulDisk::NodeOf(int fd) const {
   return found == m_Names.end() ? 0 : found->second;
 }
 
-int CForgetfulDisk::MakeTemp(char* pattern) {
-  const int fd = mkostemp(pattern, O_CLOEXEC);
+int CForgetfulDisk::MakeTemp(char* pattern, mode_t mode) {
+  const int fd = PlatformSystemDurableCalls().m_MakeTemp(pattern, mode);
   const std::string name = fd >= 0 ? Relative(pattern) : std::string();
   if (!name.empty()) {
     m_Names[name] = m_Nodes.size();

@@ -45,7 +45,7 @@ class CForgetfulDisk {
   static void LayOut(const TDiskState& state, const std::string& folder);
 
   // The recorder's entry points (the platform calls them through the table).
-  int MakeTemp(char* pattern);
+  int MakeTemp(char* pattern, mode_t mode);
   ssize_t Write(int fd, const void* data, size_t n);
   int SyncData(int fd);
   int SyncFolder(const char* folder);

@@ -6,10 +6,34 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <cstdio>
 
 namespace {
-int MakeTemp(char* pattern) { return mkostemp(pattern, O_CLOEXEC); }
+// mkostemp's own, but with the mode given: a file that then needs no change of mode.
+int MakeTemp(char* pattern, mode_t mode) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static thread_local uint64_t state = std::random_device{}() ^ (uint64_t{static_cast<uint32_t>(getpid())} << 32);
+  const size_t n = std::strlen(pattern);
+  if (n < 6 || std::strcmp(pattern + n - 6, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // xorshift64*: the names need only differ, O_EXCL keeps them apart.
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    uint64_t bits = state * 0x2545F4914F6CDD1DULL;
+    for (size_t i = n - 6; i < n; ++i, bits /= 62) pattern[i] = kLetters[bits % 62];
+    const int fd = open(pattern, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 int SyncFolder(const char* folder) {
   const int fd = open(folder && *folder ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -8,8 +8,9 @@
 #include <sys/types.h>
 
 struct SPlatformDurableCalls {
-  // mkostemp(pattern, O_CLOEXEC): the name is filled in, the new file opened.
-  int (*m_MakeTemp)(char* pattern);
+  // A new file, opened for writing, under the pattern's name with its trailing "XXXXXX" made
+  // unique (filled in); mode as open gives it (the umask applies).
+  int (*m_MakeTemp)(char* pattern, mode_t mode);
   ssize_t (*m_Write)(int fd, const void* data, size_t n);
   int (*m_Close)(int fd);
   // The file's data and size on the disk (fdatasync).

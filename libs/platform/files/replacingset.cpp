@@ -116,11 +116,21 @@ int32_t PlatformIsReplacingLeftover(const char* fileName) {
 }
 
 CPlatformReplacingSet::CPlatformReplacingSet(std::string journal)
-    : m_Journal(Absolute(PlatformResolvePath(journal.c_str()))), m_Folder(FolderOf(m_Journal)) {}
+    : m_Journal(Absolute(PlatformResolvePath(journal.c_str()))),
+      m_Folder(FolderOf(m_Journal)),
+      m_Here(FolderOf(Absolute("./x"))),
+      m_Mask(CurrentMask()) {}
+
+std::string CPlatformReplacingSet::FromRoot(const std::string& path) const {
+  // The working folder was read once: most names need only be put behind it.
+  const bool plain = path.find("/.") == std::string::npos && path.compare(0, 1, ".") != 0;
+  if (path[0] == '/') return plain ? path : Absolute(path);
+  return plain && !m_Here.empty() ? (m_Here == "/" ? "" : m_Here) + "/" + path : Absolute(path);
+}
 
 CPlatformReplacingSet::~CPlatformReplacingSet() { Abandon(); }
 
-int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_t n) {
+int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_t n, struct stat* written) {
   if (!path || (!data && n)) {
     errno = EINVAL;
     return 0;
@@ -130,7 +140,7 @@ int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_
     errno = EISDIR;
     return 0;
   }
-  target = Absolute(target);
+  target = FromRoot(target);
   struct stat st;
   const bool exists = lstat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
@@ -148,15 +158,16 @@ int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_
   SStaged* earlier = before == m_ByName.end() ? nullptr : &m_Staged[before->second];
   if (earlier) target = earlier->m_Target;
   std::string temp = target + kTempMark + "XXXXXX";
-  const int fd = PlatformDurableCalls().m_MakeTemp(temp.data());
+  // The mode of the file it replaces, else what a new file gets.
+  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~m_Mask);
+  const int fd = PlatformDurableCalls().m_MakeTemp(temp.data(), mode);
   if (fd < 0) {
     PlatformNoteWriteFailure(target, errno);
     return 0;
   }
-  // The mode of the file it replaces, else what a new file gets.
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentMask());
-  const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, data, n);
-  if (!Close(fd, written)) {
+  const bool made = ((mode & m_Mask) == 0 || fchmod(fd, mode) == 0) && WriteAll(fd, data, n) &&
+                    (!written || fstat(fd, written) == 0);
+  if (!Close(fd, made)) {
     const int saved = errno;
     PlatformDurableCalls().m_Unlink(temp.c_str());
     PlatformNoteWriteFailure(target, saved);
@@ -181,24 +192,7 @@ std::vector<std::string> CPlatformReplacingSet::Folders() const {
   return {folders.begin(), folders.end()};
 }
 
-bool CPlatformReplacingSet::MakeStagedDurable() const {
-  // Data first, then the names: a journal must never name a file the disk does not hold whole.
-  for (const SStaged& s : m_Staged) {
-    const int fd = open(s.m_Temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = PlatformDurableCalls().m_SyncData(fd) == 0;
-    const int saved = errno;
-    close(fd);
-    if (!synced) {
-      errno = saved;
-      return false;
-    }
-  }
-  const std::vector<std::string> folders = Folders();
-  return SyncFolders({folders.begin(), folders.end()});
-}
-
-bool CPlatformReplacingSet::WriteJournal(const std::string& before) const {
+bool CPlatformReplacingSet::WriteJournal(const std::string& before, std::string& written) const {
   // Names below the journal's folder, so that a folder that was moved is still finished.
   const auto below = [this](const std::string& path) {
     return path.compare(0, m_Folder.size() + 1, m_Folder + "/") == 0 ? path.substr(m_Folder.size() + 1) : path;
@@ -206,16 +200,12 @@ bool CPlatformReplacingSet::WriteJournal(const std::string& before) const {
   std::string text = before;
   for (const SStaged& s : m_Staged) text += below(s.m_Temp) + "\t" + below(s.m_Target) + "\n";
   const SPlatformDurableCalls& calls = PlatformDurableCalls();
-  std::string name = m_Journal + kTempMark + "XXXXXX";
-  const int fd = calls.m_MakeTemp(name.data());
+  written = m_Journal + kTempMark + "XXXXXX";
+  const int fd = calls.m_MakeTemp(written.data(), 0666 & ~m_Mask);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, text.data(), text.size()) && calls.m_SyncData(fd) == 0;
-  // The journal is whole on the disk before it takes its name, and its name before any rename.
-  if (Close(fd, written) && calls.m_Rename(name.c_str(), m_Journal.c_str()) == 0 &&
-      calls.m_SyncFolder(m_Folder.c_str()) == 0)
-    return true;
+  if (Close(fd, WriteAll(fd, text.data(), text.size()))) return true;
   const int saved = errno;
-  calls.m_Unlink(name.c_str());
+  calls.m_Unlink(written.c_str());
   errno = saved;
   return false;
 }
@@ -231,8 +221,17 @@ int32_t CPlatformReplacingSet::Commit() {
     PlatformFinishReplacing(m_Journal.c_str());
   }
   if (m_Staged.empty()) return 1;
-  if (!MakeStagedDurable() || !WriteJournal(before)) {
+  const SPlatformDurableCalls& calls = PlatformDurableCalls();
+  // One wait puts every staged file (data and name) and the journal's text on the disk: a
+  // journal must never name a file the disk does not hold whole, and a wait for each file
+  // would commit the disk's own journal once a file. Then the journal takes its name, on the
+  // disk before the first rename.
+  std::string journal;
+  const bool journaled = WriteJournal(before, journal);
+  if (!journaled || calls.m_SyncFileSystem(m_Folder.c_str()) != 0 ||
+      calls.m_Rename(journal.c_str(), m_Journal.c_str()) != 0 || calls.m_SyncFolder(m_Folder.c_str()) != 0) {
     const int saved = errno;
+    if (journaled) calls.m_Unlink(journal.c_str());
     PlatformNoteWriteFailure(m_Journal, saved);
     Abandon();
     errno = saved;
@@ -240,11 +239,11 @@ int32_t CPlatformReplacingSet::Commit() {
   }
   int32_t failed = 0;
   for (const SStaged& s : m_Staged) {
-    if (PlatformDurableCalls().m_Rename(s.m_Temp.c_str(), s.m_Target.c_str()) == 0) {
+    if (calls.m_Rename(s.m_Temp.c_str(), s.m_Target.c_str()) == 0) {
       PlatformNoteNameMade(s.m_Target);
       continue;
     }
-    PlatformDurableCalls().m_Unlink(s.m_Temp.c_str());
+    calls.m_Unlink(s.m_Temp.c_str());
     ++failed;
   }
   // The renames on the disk before anyone records the new files, and before the journal goes.

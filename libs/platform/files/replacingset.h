@@ -9,6 +9,9 @@
 // it knows which files to look at again.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -28,8 +31,9 @@ class CPlatformReplacingSet {
 
   // The n bytes written beside path; 1, or 0 when they cannot be (nothing of it stays), or when
   // path names a folder or a file that may not be written. A name staged before (in any case) is
-  // written anew. errno tells why it failed.
-  int32_t Stage(const char* path, const void* data, uint32_t n);
+  // written anew. errno tells why it failed. written, when given, receives the new file's status
+  // (a rename keeps it).
+  int32_t Stage(const char* path, const void* data, uint32_t n, struct stat* written = nullptr);
   // Every staged file over its target, each on the disk before the call returns. 1 when all
   // replaced theirs; 0 when the files or the journal could not be put on the disk (every target
   // as it was, errno tells why) or a rename failed once the journal stood (the journal stays for
@@ -46,14 +50,17 @@ class CPlatformReplacingSet {
   struct SStaged {
     std::string m_Temp, m_Target;  // absolute
   };
-  // The staged files' data and names on the disk.
-  bool MakeStagedDurable() const;
-  bool WriteJournal(const std::string& before) const;
+  // The journal's text (what it named before, then this set) under a temporary name: written.
+  bool WriteJournal(const std::string& before, std::string& written) const;
+  // The path from the root, without "." and ".." components.
+  std::string FromRoot(const std::string& path) const;
   // The folders of the staged files, and those between them and the journal's folder.
   std::vector<std::string> Folders() const;
 
   std::string m_Journal;
   std::string m_Folder;  // the journal's
+  std::string m_Here;    // the working folder when the set was made
+  mode_t m_Mask;
   std::vector<SStaged> m_Staged;
   // Where each target stands in m_Staged, by its name without case.
   std::unordered_map<std::string, size_t> m_ByName;

@@ -52,12 +52,13 @@ int32_t CPlatformReplacingWriter::Write(const char* path, const void* data, uint
   if (target.empty() || target.back() == '/') return 0;
   std::string temp = target + ".tmp-XXXXXX";
   const SPlatformDurableCalls& calls = PlatformDurableCalls();
-  const int fd = calls.m_MakeTemp(temp.data());
+  const mode_t mode = ModeFor(target);
+  const int fd = calls.m_MakeTemp(temp.data(), mode);
   if (fd < 0) {
     PlatformNoteWriteFailure(target, errno);
     return 0;
   }
-  if (fchmod(fd, ModeFor(target)) != 0 || !WriteAll(fd, data, n)) {
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, data, n)) {
     const int saved = errno;
     calls.m_Close(fd);
     calls.m_Unlink(temp.c_str());
