@@ -15,7 +15,13 @@ namespace {
 // mkostemp's own, but with the mode given: a file that then needs no change of mode.
 int MakeTemp(char* pattern, mode_t mode) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static thread_local uint64_t state = std::random_device{}() ^ (uint64_t{static_cast<uint32_t>(getpid())} << 32);
+  // Seeded again in a forked child, whose names would otherwise follow its parent's.
+  static thread_local uint64_t state = 0;
+  static thread_local pid_t seededIn = 0;
+  if (const pid_t pid = getpid(); pid != seededIn || state == 0) {
+    seededIn = pid;
+    state = (uint64_t{std::random_device{}()} << 32 | std::random_device{}()) ^ static_cast<uint64_t>(pid) | 1;
+  }
   const size_t n = std::strlen(pattern);
   if (n < 6 || std::strcmp(pattern + n - 6, "XXXXXX") != 0) {
     errno = EINVAL;
