@@ -1,5 +1,7 @@
 #include "install/engine/downloadpackedmodule.h"
 
+#include "install/engine/resumenote.h"
+
 #include <new>
 
 #include "common/updater/fvmodulehandler.h"
@@ -35,6 +37,8 @@ bool FileCrc(const char* name, uint32_t& crc) { return Callback_FileCalcCRC(name
 // Bounds the manager's steps in one frame (new, sites, connect: a server list and a few dead
 // sites fit).
 constexpr int kManagerStepsPerFrame = 16;
+// A pause between two steps longer than this was not spent waiting for the server.
+constexpr uint32_t kLongestFrameMs = 2000;
 }  // namespace
 
 int32_t BIsKnownPackedSize(uint32_t size) { return size != 0 && size != 0xFFFFFFFFu ? 1 : 0; }
@@ -60,6 +64,8 @@ void BDownLoadPackedModule::Count(SEntry& entry, uint64_t bytes) {
 void BDownLoadPackedModule::Uncount(SEntry& entry) {
   m_CompleteBytes -= entry.m_Counted < m_CompleteBytes ? entry.m_Counted : m_CompleteBytes;
   entry.m_Counted = 0;
+  // Bytes the set gave up itself are fetched again: coming again, they are progress.
+  m_ProgressBytes = GetBytesDone();
 }
 
 int32_t BDownLoadPackedModule::Append(std::unique_ptr<SFVersionDownloadItem> item) {
@@ -78,8 +84,12 @@ int32_t BDownLoadPackedModule::Start() {
   m_Error = BDOWNLOAD_OK;
   m_ErrorName.clear();
   m_ErrorCause.clear();
+  m_ErrorServer.clear();
+  m_LocalErrno = 0;
   m_ManagerTries = 0;
   m_Retries = 0;
+  // The wait for bytes counts from the set's start, over every round and site.
+  m_ProgressTime = m_SteppedTime = xGetTime();
   return 1;
 }
 
@@ -150,6 +160,11 @@ int32_t BDownLoadPackedModule::GetTries() const {
 
 const char* BDownLoadPackedModule::GetCurrentSite() const { return m_pManager ? m_pManager->GetCurrentSite() : ""; }
 
+std::string BDownLoadPackedModule::GetCurrentServer() const {
+  const DownloadManager::SSite* site = m_pManager ? m_pManager->GetCurrentSiteRecord() : nullptr;
+  return site ? site->ConnectHost() : std::string();
+}
+
 const char* BDownLoadPackedModule::GetCurrentFile() const {
   return m_pManager ? m_pManager->GetDownloadRemoteFileName() : "";
 }
@@ -187,6 +202,7 @@ void BDownLoadPackedModule::Fail(int32_t state, int32_t error, const char* name)
   m_Error = error;
   m_ErrorName = name ? name : "";
   if (m_pManager && !m_pManager->GetFailureCause().empty()) m_ErrorCause = m_pManager->GetFailureCause();
+  m_ErrorServer = GetCurrentServer().empty() ? m_LastServer : GetCurrentServer();
   xprintf("BDownLoadPackedModule: error %d (%s) %s", static_cast<int>(error), m_ErrorName.c_str(),
           m_ErrorCause.c_str());
   if (state == BDOWNLOAD_IDLE) Tidy();
@@ -219,7 +235,6 @@ void BDownLoadPackedModule::StartRound() {
     if (!Prepare(entry)) return Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_LOCAL_FILE, entry.m_pItem->m_pPackedName);
   m_Rate.Clear(GetBytesDone(), xGetTime());
   m_ProgressBytes = GetBytesDone();
-  m_ProgressTime = xGetTime();
   m_State = BDOWNLOAD_DOWNLOADING;
 }
 
@@ -248,9 +263,13 @@ bool BDownLoadPackedModule::Prepare(SEntry& entry) {
     const std::string beside = FVMakeBeside(name);
     if (beside.empty()) return false;
     Queue(entry, beside, 0);
-  } else if (present < size) {
+  } else if (present < size && (!BHasResumeNote(name) || BResumeNoteMatches(name, item.m_PackedCRC, size))) {
     Queue(entry, name, present);
     m_CurrentBytes = present;
+  } else if (present < size) {
+    // Noted as the start of another package than the list names now: the server's package changed.
+    xFileDelete(name);
+    Queue(entry, name, 0);
   } else if (item.m_PackedCRC != BDOWNLOAD_UNCHECKED) {
     uint32_t crc = 0;
     if (FileCrc(name, crc) && crc == item.m_PackedCRC) {
@@ -271,6 +290,8 @@ void BDownLoadPackedModule::Queue(SEntry& entry, const std::string& local, uint3
   // right ones: a reply that claims more ends there, and the check judges what came.
   const bool judged = BIsKnownPackedSize(item.m_PackedSize) && item.m_PackedCRC != BDOWNLOAD_UNCHECKED;
   const uint32_t size = judged || offset ? item.m_PackedSize : 0;
+  // What comes may be taken up again later, while the list still names this package.
+  if (judged && local == item.m_pPackedName) BWriteResumeNote(item.m_pPackedName, item.m_PackedCRC, item.m_PackedSize);
   m_pManager->AddFile(local.c_str(), item.m_pPackedName, offset, size);
   ++m_Queued;
 }
@@ -300,11 +321,18 @@ bool BDownLoadPackedModule::TakeIn(SEntry& entry) {
 
 void BDownLoadPackedModule::StepDownloading() {
   if (!m_pManager) return Fail(BDOWNLOAD_FAILED, BDOWNLOAD_ERR_NO_MANAGER, nullptr);
+  // Only the time the set was stepped in counts as waiting for the server: a frame held up by a
+  // dialog asked nothing of it.
+  const uint32_t gap = xTimeDiff(m_SteppedTime, xGetTime());
+  if (gap > kLongestFrameMs) m_ProgressTime += gap;
+  m_SteppedTime = xGetTime();
   if (m_Queued) {
     // The manager's own steps up to a connection wait for nothing: they run within one frame,
     // which then waits on the sockets.
     for (int steps = 0; steps < kManagerStepsPerFrame; ++steps) {
-      if (!m_pManager->Update()) return Fail(BDOWNLOAD_FAILED, BDOWNLOAD_ERR_TRANSFER, nullptr);
+      const int ok = m_pManager->Update();
+      if (m_pManager->GetLocalErrno()) return FailLocally();
+      if (!ok) return Fail(BDOWNLOAD_FAILED, BDOWNLOAD_ERR_TRANSFER, nullptr);
       if (m_pManager->GetState() >= DownloadManager::DM_CONNECTED) break;
     }
     if (!TakeNotes()) return;
@@ -319,9 +347,15 @@ void BDownLoadPackedModule::StepDownloading() {
   m_CurrentRate = m_pManager->GetDownloadSpeed();
   const uint32_t now = xGetTime();
   m_Rate.Sample(GetBytesDone(), now);
-  if (GetBytesDone() != m_ProgressBytes) {
+  if (!GetCurrentServer().empty()) m_LastServer = GetCurrentServer();
+  // Progress is bytes beyond the most the set has held: a server that sends the same few bytes
+  // again on every new connection makes none.
+  if (GetBytesDone() > m_ProgressBytes) {
     m_ProgressBytes = GetBytesDone();
     m_ProgressTime = now;
+  } else if (xTimeDiff(m_ProgressTime, now) >= BDOWNLOAD_STALL_LIMIT_MS) {
+    // Tries and rounds go on for as long as bytes come; a server that sends none is given up.
+    Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_STALLED, nullptr);
   }
 }
 
@@ -343,6 +377,7 @@ bool BDownLoadPackedModule::TakeNotes() {
     if ((item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (FileCrc(name, crc) && crc == item->m_PackedCRC)) &&
         TakeIn(*entry)) {
       Count(*entry, BIsKnownPackedSize(item->m_PackedSize) ? item->m_PackedSize : size);
+      BDropResumeNote(item->m_pPackedName);
       m_CurrentBytes = 0;
       m_pManager->RemoveFinishedFile(name);
       continue;
@@ -351,12 +386,24 @@ bool BDownLoadPackedModule::TakeNotes() {
     xFileDelete(name);
     Requeue(*entry);
     m_CurrentBytes = 0;
+    m_ProgressBytes = GetBytesDone();
     if (!m_pManager->GotoNextSite()) {
       Fail(BDOWNLOAD_FAILED, BDOWNLOAD_ERR_CHECKSUM, item->m_pPackedName);
       return false;
     }
   }
   return true;
+}
+
+void BDownLoadPackedModule::FailLocally() {
+  m_LocalErrno = m_pManager->GetLocalErrno();
+  const std::string file = m_pManager->GetLocalFile();
+  for (SEntry& entry : m_Items) {
+    if (!entry.m_Local.empty() && xFileExists(entry.m_Local.c_str())) xFileDelete(entry.m_Local.c_str());
+    BDropResumeNote(entry.m_pItem->m_pPackedName);
+    entry.m_Local.clear();
+  }
+  Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_LOCAL_WRITE, file.c_str());
 }
 
 void BDownLoadPackedModule::CheckAll() {
@@ -386,6 +433,7 @@ void BDownLoadPackedModule::CheckAll() {
     }
   }
   if (!checksumFailed && !missing) {
+    for (SEntry& entry : m_Items) BDropResumeNote(entry.m_pItem->m_pPackedName);
     m_CurrentBytes = 0;
     m_State = BDOWNLOAD_FINISHED;
     return;

@@ -38,7 +38,12 @@ enum : int32_t {
   BDOWNLOAD_ERR_CHECKSUM = 10,
   BDOWNLOAD_ERR_LOCAL_FILE = 11,
   BDOWNLOAD_ERR_ENTRY = 12,
+  BDOWNLOAD_ERR_STALLED = 13,  // no byte came for BDOWNLOAD_STALL_LIMIT_MS
+  BDOWNLOAD_ERR_LOCAL_WRITE = 14,  // a fetched file could not be written here (GetLocalErrno)
 };
+
+// A set that gains no byte for this long gives up (what came stays for the next try).
+inline constexpr uint32_t BDOWNLOAD_STALL_LIMIT_MS = 60000;
 
 // A packed CRC that is not checked.
 inline constexpr uint32_t BDOWNLOAD_UNCHECKED = 0xFFFFFFFFu;
@@ -73,6 +78,10 @@ class BDownLoadPackedModule {
   // What the servers said of it (a reply or status line), or why the transfer failed; "" when
   // nothing is known.
   const std::string& GetErrorCause() const { return m_ErrorCause; }
+  // For BDOWNLOAD_ERR_LOCAL_WRITE: the system's answer (errno); the file is the error's name.
+  int GetLocalErrno() const { return m_LocalErrno; }
+  // The server (its host) the set was fetching from when the error came; "" when none was known.
+  const std::string& GetErrorServer() const { return m_ErrorServer; }
   // Milliseconds since the bytes done last grew, while the set runs (0 otherwise).
   uint32_t GetStalledMs() const;
   // Transfers taken up again so far: after lost or silent connections, on other sites, and in new
@@ -87,6 +96,8 @@ class BDownLoadPackedModule {
   int32_t GetCurrentRate() const { return m_CurrentRate; }
   // "" while there is no manager.
   const char* GetCurrentSite() const;
+  // The current site's host, as a player knows the server; "" while there is none.
+  std::string GetCurrentServer() const;
   const char* GetCurrentFile() const;
   int32_t GetItemCount() const { return static_cast<int32_t>(m_Items.size()); }
   int32_t GetRetryCount() const { return m_Retries; }
@@ -117,6 +128,9 @@ class BDownLoadPackedModule {
   bool TakeIn(SEntry& entry);
   void DropManager();
   void DropBesideFiles();
+  // A file that could not be written here ends the set at once; what it wrote goes, so that a
+  // full disk is not kept full.
+  void FailLocally();
   void StepDownloading();
   // The notes of finished files; false when the round ended.
   bool TakeNotes();
@@ -133,8 +147,12 @@ class BDownLoadPackedModule {
   int32_t m_Error = BDOWNLOAD_OK;
   std::string m_ErrorName;
   std::string m_ErrorCause;
+  std::string m_ErrorServer;
+  int m_LocalErrno = 0;
+  std::string m_LastServer;  // the host of the last site the manager worked with
   uint64_t m_ProgressBytes = 0;
   uint32_t m_ProgressTime = 0;
+  uint32_t m_SteppedTime = 0;
   int32_t m_ManagerTries = 0;
   uint64_t m_CurrentBytes = 0;
   uint64_t m_CompleteBytes = 0;

@@ -41,5 +41,5 @@ int32_t BDownloadRate::Rate() {
 void BFormatRate(int32_t rate, char* out, uint32_t size) {
   if (!out || !size) return;
   const long shown = rate < 0 ? 0 : rate;
-  std::snprintf(out, size, "%ld.%02ld Kb/s", shown / 1024, (shown % 1024) * 100 / 1024);
+  std::snprintf(out, size, "%ld.%02ld KB/s", shown / 1024, (shown % 1024) * 100 / 1024);
 }

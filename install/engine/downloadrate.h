@@ -33,6 +33,6 @@ class BDownloadRate {
   int32_t m_Kept = 0;
 };
 
-// "%ld.%02ld Kb/s": whole kilobytes and hundredths of a rate in bytes per second, a negative
+// "%ld.%02ld KB/s": whole kilobytes and hundredths of a rate in bytes per second, a negative
 // rate shown as 0.
 void BFormatRate(int32_t rate, char* out, uint32_t size);

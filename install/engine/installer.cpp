@@ -6,6 +6,7 @@
 #include "common/updater/fversiondownloaditem.h"
 #include "common/updater/gamestxtmodule.h"
 #include "install/engine/bexception.h"
+#include "install/engine/localproblem.h"
 #include "install/engine/unpackprogress.h"
 #include "ostrel/base/xstring.h"
 
@@ -40,12 +41,37 @@ const char* BDownloadErrorText(int32_t error) {
     case 5: return "Unable to set login on ftp server";
     case 6: return "Unable to set password on ftp server";
     case 8: return "Unable to get file.Downloading was aborted!";
-    case BDOWNLOAD_ERR_TRANSFER: return "Error when downloading";
-    case BDOWNLOAD_ERR_CHECKSUM: return "Incorrect checksum when downloading";
+    case BDOWNLOAD_ERR_TRANSFER: return "Error when downloading %s";
+    case BDOWNLOAD_ERR_CHECKSUM: return "Incorrect checksum when downloading %s";
+    case BDOWNLOAD_ERR_STALLED:
+      return "%s has sent nothing for a minute: the download was stopped. What came is kept for the next try.";
+    case BDOWNLOAD_ERR_LOCAL_WRITE: return "The game could not be downloaded";
     case BDOWNLOAD_ERR_LOCAL_FILE: return "Could not open local file %s";
     case BDOWNLOAD_ERR_ENTRY: return "Incomplete module list entry %s";
     default: return "Wrong internal state";
   }
+}
+
+std::string BDownloadErrorMessage(const BDownLoadPackedModule& set) {
+  const char* text = BDownloadErrorText(set.GetError());
+  if (!text) return {};
+  const std::string& server = set.GetErrorServer();
+  std::string what = set.GetErrorName();
+  // The player's own disk, not the server: the cause in his words, and where.
+  if (set.GetError() == BDOWNLOAD_ERR_LOCAL_WRITE)
+    return BLocalProblemText(text, set.GetLocalErrno(), what);
+  if (set.GetError() == BDOWNLOAD_ERR_STALLED) {
+    what = server.empty() ? "The server" : "The server " + server;
+  } else if (set.GetError() == BDOWNLOAD_ERR_TRANSFER || set.GetError() == BDOWNLOAD_ERR_CHECKSUM) {
+    if (!what.empty() && !server.empty()) what += " from " + server;
+  }
+  std::string message = BFormatText(text, what.c_str());
+  // "Error when downloading" with nothing known to name.
+  if (what.empty() && (set.GetError() == BDOWNLOAD_ERR_TRANSFER || set.GetError() == BDOWNLOAD_ERR_CHECKSUM))
+    message.pop_back();
+  // What the server said of it, on a line of its own.
+  if (!set.GetErrorCause().empty() && set.GetError() != BDOWNLOAD_ERR_STALLED) message += "\n" + set.GetErrorCause();
+  return message;
 }
 
 BInstaller::BInstaller(CFVModuleHandler* handler, int32_t options) : m_Options(options) {
@@ -199,9 +225,7 @@ void BInstaller::Download() {
   set.Step();
   if (set.IsRunning()) return;
   if (const char* text = BDownloadErrorText(set.GetError())) {
-    // The error's own text, then what the server said of it on a line of its own.
-    std::string message = BFormatText(text, set.GetErrorName());
-    if (!set.GetErrorCause().empty()) message += "\n" + set.GetErrorCause();
+    const std::string message = BDownloadErrorMessage(set);
     m_State = BINSTALLER_CANCELLED;
     set.Cancel();
     BThrow(message.c_str());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "install/engine/downloadpackedmodule.h"
@@ -101,3 +102,6 @@ class BInstaller {
 
 // The text the set's error is shown with; null for none (0).
 const char* BDownloadErrorText(int32_t error);
+// What the player is told of the set's error: the text, the file and the server it came from,
+// then what the server said of it on a line of its own; "" for none.
+std::string BDownloadErrorMessage(const BDownLoadPackedModule& set);

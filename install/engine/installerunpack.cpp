@@ -8,11 +8,13 @@
 #include "common/updater/fvreplace.h"
 #include "install/engine/bexception.h"
 #include "install/engine/installer.h"
+#include "install/engine/localproblem.h"
 #include "install/engine/unpackprogress.h"
 #include "ostrel/base/types.h"
 #include "ostrel/files/archive.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/sysservices.h"
+#include "platform/files/fileproblem.h"
 
 namespace {
 constexpr char kCouldNotUnpack[] = "Could not unpack %s";
@@ -56,6 +58,8 @@ void BInstaller::ExtractModules() {
   BResetUnpackedBytes();
   CArchive archive;
   archive.SetCallback(BOnUnpackProgress);
+  // The journal stays until the final check has recorded the new files (the main dialog ends it).
+  archive.KeepReplacingJournal(1);
   for (const auto& module : m_DownloadModules) {
     if (xDoUserWantToQuit()) {
       m_State = BINSTALLER_CANCELLED;
@@ -64,7 +68,15 @@ void BInstaller::ExtractModules() {
     const char* packed = module->GetModPackedFileName();
     if (!HasText(packed)) BThrow("Could not get PackedFileName");
     // A package that is missing after the download, or that does not extract whole, ends the
-    // round: the player hears of it.
-    if (!xFileExists(packed) || !archive.ExtractArchive(packed, nullptr, 1)) BThrow(kCouldNotUnpack, packed);
+    // round: the player hears of it, and every installed file stays as it was.
+    if (!xFileExists(packed)) BThrow(kCouldNotUnpack, packed);
+    if (archive.ExtractArchive(packed, nullptr, 1)) continue;
+    if (!archive.GetWriteErrno()) BThrow(kCouldNotUnpack, packed);
+    // His disk stopped it: he is told why and where; a full disk is not kept full by the package
+    // this run fetched.
+    const std::string text = BLocalProblemText("The game could not be installed", archive.GetWriteErrno(),
+                                               archive.GetWriteFailedName());
+    if (PlatformFileProblemFromErrno(archive.GetWriteErrno()) == EFileProblem::DiskFull) xFileDelete(packed);
+    BThrow(text.c_str());
   }
 }

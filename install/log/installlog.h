@@ -11,6 +11,9 @@ inline constexpr char INSTALL_LOG_SOURCE[] = "Source: ";
 inline constexpr char INSTALL_LOG_CASINO_NAME[] = "VorrinCasinoName: ";
 inline constexpr char INSTALL_LOG_SHELL_LINK[] = "Shell Link: ";
 inline constexpr char INSTALL_LOG_ERROR[] = "Error: ";
+// A folder outside the install folder that the setup made (the applications folder and those
+// above it that were missing): the uninstaller removes it again once it is empty.
+inline constexpr char INSTALL_LOG_FOLDER[] = "Folder: ";
 // A log beyond this is no setup program's: it is not loaded.
 inline constexpr uint32_t INSTALL_LOG_MAX = 16u << 20;
 

@@ -188,6 +188,11 @@ class BInstallerMainDlg : public CDialog,
   void AfterPlayerWork();
   void AfterRequestWork(int32_t began);
   void Waiting();
+  // The games an earlier run was asked for and did not finish (status 3 at the start, before the
+  // check of the installer's own files turns it back) whose packages it had begun to fetch.
+  void FindUnfinishedGames();
+  // Those games ticked and their work begun, as if the player had asked again.
+  void ResumeUnfinishedGames();
   int32_t End();
   void TakeStepError(const char* message);
   void ValidateList(CGames* list, int32_t frameTime, const char* failure);
@@ -210,6 +215,8 @@ class BInstallerMainDlg : public CDialog,
   void StepLeftoverDownload();
   std::string String(int32_t id, const char* fallback) const;
 
+  static bool EscapeDown();
+
   // The quit question and apply.
   void QuitQuestion();
   void Apply();
@@ -229,6 +236,7 @@ class BInstallerMainDlg : public CDialog,
   // Games of the delete list already removed when the player applied: the work itself records
   // each removal, so the count after the work is taken against this one.
   int32_t m_RemovedAtApply = 0;
+  std::vector<std::string> m_AskedAtStart, m_Unfinished;
   std::string m_ClientName;
   CResData m_Common;
   std::unique_ptr<BInstaller> m_pInstaller;
@@ -241,6 +249,7 @@ class BInstallerMainDlg : public CDialog,
   std::vector<uint8_t> m_Background;
   int32_t m_ModalId = 0;
   int32_t m_ModalResult = 0;
+  bool m_EscDown = false;
   CDisplayTimer m_Timer;
   bool m_TimersStarted = false;
 };

@@ -49,7 +49,9 @@ void BInstallerMainDlg::OnDisplayTimer() {
   const BDownLoadPackedModule* set = working ? &installer.GetDownload() : background;
   const int32_t rate = working ? installer.GetRate() : m_pDownload ? m_pDownload->GetRate() : 0;
   if (rate > 0) SetLastRate(rate);
-  if (working) BShowControlText(*this, MAIN_STATUS, "");
+  // The status and the progress share one line: "Ready" only while nothing runs, and again once
+  // the work, or an error, is over.
+  BShowControlText(*this, MAIN_STATUS, working || background ? "" : String(10104, "").c_str());
   const bool extracting = working && installer.GetState() == BINSTALLER_UNPACK;
   const bool downloading = (working && installer.GetState() == BINSTALLER_DOWNLOAD) || background;
   const uint64_t total = working ? installer.GetTotalBytes() : background ? background->GetTotalBytes() : 0;
@@ -58,12 +60,14 @@ void BInstallerMainDlg::OnDisplayTimer() {
   std::string first;
   if (extracting)
     first = res ? res->GetResString(PROGRESS_STRING_EXTRACTING, "Installing...") : "";
-  else if (downloading && set && set->GetStalledMs() >= PROGRESS_STALL_SHOWN_MS)
+  const bool waiting = downloading && set && set->GetStalledMs() >= PROGRESS_STALL_SHOWN_MS;
+  if (waiting)
     first = BWaitingText(res, set->GetStalledMs(), set->GetTries());
   else if (downloading)
     first = BRemainingText(res, done, total, GetLastRate());
   BShowControlText(*this, MAIN_TEXT_1, first.c_str());
-  const bool rateShown = ((working && !extracting) || background) && GetLastRate() > 0;
+  // While the server sends nothing there is no rate to show, least of all the last one.
+  const bool rateShown = ((working && !extracting) || background) && !waiting && GetLastRate() > 0;
   BShowControlText(*this, MAIN_TEXT_2, rateShown ? BRateText(res, GetLastRate()).c_str() : "");
   BShowControlText(*this, MAIN_TEXT_3, downloading || extracting ? BPercentText(res, done, total).c_str() : "");
   auto* progress = static_cast<CProgress*>(bar);

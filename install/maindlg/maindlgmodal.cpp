@@ -13,8 +13,11 @@
 #include "install/tracker/tracker.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/messagebox.h"
+#include "ostrel/input/keyboard.h"
+#include "ostrel/input/keycodes.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/system/frameloop.h"
+#include "ostrel/system/globals.h"
 #include "ostrel/system/shell.h"
 #include "ostrel/system/sysservices.h"
 
@@ -32,6 +35,8 @@ bool OffersClient(int32_t dialog) { return dialog == INSTALLED_AGAIN_DIALOG || d
 int32_t BInstallerMainDlg::OpenModal(const char* title, const char* text, int32_t dialog, int32_t fallback) {
   if (m_pModal) BThrow("Modal dialog already exist");
   m_ModalResult = 0;
+  // A key already down when the box comes (the Esc that asked the question) does not answer it.
+  m_EscDown = EscapeDown();
   CResData* res = BGetInstallerResources();
   int32_t id = 0;
   if (res && res->GetResName(dialog)) {
@@ -56,8 +61,14 @@ int32_t BInstallerMainDlg::OpenModal(const char* title, const char* text, int32_
   return 1;
 }
 
+bool BInstallerMainDlg::EscapeDown() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(XKEY_ESC); }
+
 int32_t BInstallerMainDlg::PollModal() {
   if (!m_pModal) BThrow("Modal dialog didn't exist");
+  // Esc answers a box as a message is read and a question declined.
+  const bool escape = EscapeDown();
+  if (m_ModalResult == 0 && escape && !m_EscDown) m_ModalResult = IsQuestion(m_ModalId) ? MAIN_CANCEL : MAIN_OK;
+  m_EscDown = escape;
   if (m_ModalResult == 0) return 1;
   m_pModal.reset();
   m_ModalId = 0;

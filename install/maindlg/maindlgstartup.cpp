@@ -3,6 +3,7 @@
 
 #include "common/updater/fversionvalidate.h"
 #include "install/engine/bexception.h"
+#include "install/engine/localproblem.h"
 #include "install/engine/installerstate.h"
 #include "install/maindlg/maindlg.h"
 #include "install/startup/installersetup.h"
@@ -11,6 +12,7 @@
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/mutex.h"
+#include "platform/files/fileproblem.h"
 
 namespace {
 constexpr int32_t kDescriptionLength = 250;
@@ -45,10 +47,11 @@ void BInstallerMainDlg::ValidateSelf() {
   }
   if (!held) return;
   SetMinimumFrameTime(1);
+  PlatformClearWriteFailure();
   const int32_t ok = FVersion_ValidateFiles("srvmap.lst", "filemap.lst", 1, 1, 0, nullptr, 1);
   SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
   lock.Release();
-  if (!ok) BThrow("Process Filemap failed!");
+  if (!ok) BThrowCheckFailure("Process Filemap failed!");
   SendToClient(MAINMSG_CHANGED, 0);
   if (BGetRestartFlag() == INSTALLER_RESTART_UPDATED) m_State = MAIN_STATE_END;
   if (BGetRestartFlag() == INSTALLER_RESTART_FAILED) BThrow("Failed to update the installer.");

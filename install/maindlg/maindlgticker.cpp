@@ -1,5 +1,6 @@
 // The state machine: one step a frame, each step's error shown and the machine carried on or
 // ended.
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -7,9 +8,11 @@
 #include "common/updater/fversionvalidate.h"
 #include "common/updater/gamestxtmodule.h"
 #include "install/engine/bexception.h"
+#include "install/engine/localproblem.h"
 #include "install/engine/downloadpackedmodule.h"
 #include "install/engine/installer.h"
 #include "install/engine/installerstate.h"
+#include "install/engine/resumenote.h"
 #include "install/gamelist/gamelistdlg.h"
 #include "install/client/clientstart.h"
 #include "install/gamelist/gamelisttext.h"
@@ -19,12 +22,15 @@
 #include "install/maindlg/maindlg.h"
 #include "install/maindlg/statusread.h"
 #include "install/tracker/tracker.h"
+#include "ostrel/controls/checkbox.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "install/startup/installersetup.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
+#include "platform/files/fileproblem.h"
+#include "platform/files/replacingset.h"
 
 namespace {
 constexpr char kServerList[] = "srvmap.lst";
@@ -128,6 +134,7 @@ void BInstallerMainDlg::StartUp() {
   }
   FillDescription();
   RefreshButtons(0);
+  m_AskedAtStart = BAskedModules();
   if (!(m_Options & MAIN_OPTION_NO_INFO_SERVER)) ConnectInfoServer();
   ShowStep(10097, "Please wait...  Step 5(7).");
   if (!(m_Options & MAIN_OPTION_NO_SELF_VALIDATION)) ValidateSelf();
@@ -182,6 +189,7 @@ void BInstallerMainDlg::ParameterFileStep() {
 void BInstallerMainDlg::ListGames() {
   m_State = MAIN_STATE_BACK;
   BMakeInstallerShortcut();
+  FindUnfinishedGames();
   if (m_RequestQueue.empty()) {
     m_Status.LoadFile();
     m_OneGameInstalled = m_Status.bOneGameIsInstalled(&m_Games);
@@ -194,7 +202,7 @@ void BInstallerMainDlg::ListGames() {
       if (game && game->GetModName() && BListedStatus(m_Status, game->GetModName()) == MODSTATUS_NOT_INSTALLED)
         m_pDownload->AddModule(game->GetModName());
     }
-    if (!m_OneGameInstalled && OpenModal(String(10094, "Welcome").c_str(), String(10095, "").c_str(), 210,
+    if (!m_OneGameInstalled && m_Unfinished.empty() && OpenModal(String(10094, "Welcome").c_str(), String(10095, "").c_str(), 210,
                                          WELCOME_FALLBACK)) {
       HideAll();
       while (PollModal()) {
@@ -218,9 +226,10 @@ void BInstallerMainDlg::WorkStep(int32_t next) {
 
 void BInstallerMainDlg::ValidateList(CGames* list, int32_t frameTime, const char* failure) {
   SetMinimumFrameTime(frameTime);
+  PlatformClearWriteFailure();
   const int32_t ok = FVersion_ValidateFiles(kServerList, kInstalledList, 0, 1, 0, list, 1);
   SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
-  if (!ok) BThrow(failure);
+  if (!ok) BThrowCheckFailure(failure);
 }
 
 int32_t BInstallerMainDlg::CountStatus(CGames& list, int32_t status) {
@@ -284,6 +293,8 @@ void BInstallerMainDlg::AfterRequestWork(int32_t began) {
     ValidateList(&m_RequestList, kRequestFrameMs, "Process Filemap failed!");
     SendToClient(MAINMSG_CHANGED, 0);
   }
+  // The lists now record what the packages put into place: their journal has done its work.
+  PlatformEndReplacing(PLATFORM_REPLACING_JOURNAL);
   GameListWindow(1);
   if (m_pGameList) m_pGameList->FillWithDefaultMarks();
   if (m_RequestQueue.empty()) TurnBackRequests();
@@ -302,7 +313,44 @@ void BInstallerMainDlg::TurnBackRequests() {
   }
 }
 
+void BInstallerMainDlg::FindUnfinishedGames() {
+  m_Unfinished.clear();
+  m_Status.LoadFile();
+  for (CNode* n = m_Games.HeadNode(); n; n = n->m_pNext) {
+    const auto* game = static_cast<GamestxtCFVModule*>(n->m_pData);
+    const char* name = game ? game->GetModName() : nullptr;
+    if (!name || !m_ModuleHandler.FindModule(name)) continue;
+    const int32_t status = BListedStatus(m_Status, name);
+    if (status != MODSTATUS_NOT_INSTALLED && status != MODSTATUS_INSTALL_ASKED) continue;
+    if (std::find(m_AskedAtStart.begin(), m_AskedAtStart.end(), name) == m_AskedAtStart.end()) continue;
+    // Its download had begun (the bytes in hand, or what the list now names instead, follow).
+    const char* packed = m_ModuleHandler.CurrModule_GetPackedFileName();
+    if (packed && xStaysInFolder(nullptr, packed) && xFileExists(packed) && BHasResumeNote(packed))
+      m_Unfinished.push_back(name);
+  }
+}
+
+void BInstallerMainDlg::ResumeUnfinishedGames() {
+  const std::vector<std::string> names = std::move(m_Unfinished);
+  m_Unfinished.clear();
+  if (!m_pGameList) return;
+  for (int32_t i = 0; i < m_pGameList->GetNumBoxes(); ++i) {
+    const GamestxtCFVModule* game = m_Games.Get(i);
+    if (game && game->GetModName() && std::find(names.begin(), names.end(), game->GetModName()) != names.end())
+      m_pGameList->GetBox(i)->SetState(XGUI_CHECKED);
+  }
+  m_pGameList->CollectMarks();
+  if (m_DownloadList.GetNumNodes() == 0) return;
+  Apply();
+  GameListWindow(1);
+}
+
 void BInstallerMainDlg::Waiting() {
+  // What an earlier run was fetching goes on where it stopped, unless a request came first.
+  if (!m_Unfinished.empty() && m_RequestQueue.empty() && !m_pInstaller->IsBusy()) {
+    ResumeUnfinishedGames();
+    return;
+  }
   if (m_pInstaller->IsBusy()) m_pInstaller->Handler();
   StepLeftoverDownload();
   if (xDoUserWantToQuit()) {
@@ -334,7 +382,8 @@ int32_t BInstallerMainDlg::End() {
   for (m_ModuleHandler.FirstNormalModule(); m_ModuleHandler.ExistsNormalModule(); m_ModuleHandler.NextNormalModule()) {
     if (!m_ModuleHandler.FetchNormalModule()) continue;
     const char* packed = m_ModuleHandler.CurrModule_GetPackedFileName();
-    if (packed && xStaysInFolder(nullptr, packed) && xFileExists(packed)) xFileDelete(packed);
+    // A package fetched in part stays, for the next start to take up.
+    if (packed && xStaysInFolder(nullptr, packed) && xFileExists(packed) && !BHasResumeNote(packed)) xFileDelete(packed);
   }
   m_Status.LoadFile();
   TurnBackRequests();

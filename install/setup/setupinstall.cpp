@@ -15,6 +15,7 @@
 #include "ostrel/system/folders.h"
 #include "ostrel/system/shell.h"
 #include "platform/files/resolver.h"
+#include "platform/files/xdgfolders.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -105,7 +106,19 @@ bool CasinoName(std::string& name, std::string& error) {
   return true;
 }
 
-bool MakeShortcut(const std::string& casino, const std::string& folder, std::string& path, std::string& error) {
+// The folders from path up that do not exist yet, the deepest first.
+std::vector<std::string> MissingFolders(const fs::path& path) {
+  std::vector<std::string> missing;
+  std::error_code ec;
+  for (fs::path p = path; !p.empty() && p != p.root_path() && !fs::exists(p, ec); p = p.parent_path())
+    missing.push_back(p.string());
+  return missing;
+}
+
+bool MakeShortcut(const std::string& casino, const std::string& folder, std::string& path,
+                  std::vector<std::string>& made, std::string& error) {
+  // Looked at before the folder is asked for: asking makes it.
+  made = MissingFolders(PlatformXdgDataHome() + "/applications");
   char menu[XMAX_PATH] = {};
   if (!xGetStartMenuForUser(menu) || !*menu) {
     error = "the user's applications folder cannot be had";
@@ -149,9 +162,12 @@ int32_t BSetupInstall(const std::string& medium, const std::string& target, cons
   fileLines += std::string(SETUP_FILE_KEY) + MODSTATUS_FILE + kLineEnd;
   ++result.m_Files;
   std::string casino;
-  if (!CasinoName(casino, result.m_Error) || !MakeShortcut(casino, to.string(), result.m_Shortcut, result.m_Error))
+  std::vector<std::string> made;
+  if (!CasinoName(casino, result.m_Error) ||
+      !MakeShortcut(casino, to.string(), result.m_Shortcut, made, result.m_Error))
     return 0;
   log += std::string(INSTALL_LOG_CASINO_NAME) + casino + kLineEnd;
   log += std::string(INSTALL_LOG_SHELL_LINK) + result.m_Shortcut + kLineEnd;
+  for (const std::string& folder : made) log += std::string(INSTALL_LOG_FOLDER) + folder + kLineEnd;
   return WriteText(INSTALL_LOG_FILE, log + fileLines, result.m_Error) ? 1 : 0;
 }

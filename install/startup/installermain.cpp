@@ -24,6 +24,7 @@
 #include "ostrel/system/versions.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/version.h"
+#include "platform/os/folderlock.h"
 
 namespace {
 void ShowVersions() {
@@ -43,6 +44,21 @@ std::unique_ptr<CMutex> TakeInstance(bool& anotherRuns) {
   if (made && status == MUTEX_CREATED) guard->Wait(0);
   return anotherRuns ? nullptr : std::move(guard);
 }
+
+// The install folder (the working folder) locked for the life of the run: an installer whose
+// runtime folder, where the named mutexes live, is another one still meets this one here.
+class CInstallFolderLock {
+ public:
+  CInstallFolderLock() : m_Handle(PlatformLockFolder(".", &m_HeldElsewhere)) {}
+  ~CInstallFolderLock() { PlatformUnlockFolder(m_Handle); }
+  CInstallFolderLock(const CInstallFolderLock&) = delete;
+  CInstallFolderLock& operator=(const CInstallFolderLock&) = delete;
+  bool HeldElsewhere() const { return m_HeldElsewhere != 0; }
+
+ private:
+  int32_t m_HeldElsewhere = 0;
+  int m_Handle;
+};
 
 // The player is shown the installer that runs: its window, found by the title this one would
 // have had, comes to the front.
@@ -81,6 +97,8 @@ void RunGuarded(int32_t argc, char** argv, TBMainDialogFactory makeDialog) {
   try {
     BSetupWindowAndDisplay(argc == 0 ? 1 : 0);
     BInstallUpdaterHooks();
+    // Once the updater's hooks stand: a package finished here is checked and recorded with them.
+    TidyInstallFolder();
     if (makeDialog) dialog.reset(makeDialog());
     if (dialog) RunDialog(*dialog, argc, argv);
   } catch (BException* e) {
@@ -100,12 +118,12 @@ int32_t BInstallerMain(int32_t argc, char** argv, TBMainDialogFactory makeDialog
   ShowVersions();
   bool anotherRuns = false;
   const std::unique_ptr<CMutex> instance = TakeInstance(anotherRuns);
-  if (anotherRuns) {
+  const CInstallFolderLock folder;
+  if (anotherRuns || folder.HeldElsewhere()) {
     RaiseRunningInstaller();
     BShowSystemMessage("Error", INSTALLER_ALREADY_RUNNING, BMESSAGE_EXCLAMATION);
     return 1;
   }
-  TidyInstallFolder();
   if (!xCommDllSetGlobals(glb, sglb)) return 0;
   BSetRestartFlag(INSTALLER_RESTART_NONE);
   RunGuarded(argc, argv, makeDialog);

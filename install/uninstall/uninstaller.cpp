@@ -1,5 +1,6 @@
 #include "install/uninstall/uninstaller.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -10,22 +11,30 @@
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/fvnames.h"
 #include "install/log/installershortcut.h"
+#include "install/engine/resumenote.h"
 #include "install/log/installlog.h"
 #include "ostrel/base/types.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/folders.h"
 #include "ostrel/system/mutex.h"
 #include "platform/files/resolver.h"
+#include "platform/os/folderlock.h"
 #include "platform/shell/desktopentry.h"
 
 namespace {
 constexpr const char* kGuards[] = {"Vorrin_Installer", "Vorrin_Casino"};
+// The logs the programs write into their folder (the start-up log always, the others when a debug
+// option asks): no list names them, and the folder could not go while they stay.
+constexpr const char* kProgramLogs[] = {"startup.log", "download.log",  "ftpfull.log",  "ftprecvlow.log",
+                                        "ftpsendlow.log", "comm.log",   "commnode.log", "COMM.LOG",
+                                        "COMM2.LOG",   "INFONODE.LOG",  "UserProc.LOG", "messages.log"};
 
 // Looks without opening: a program starting meanwhile still finds its name its own.
 bool AnyHeld() {
   for (const char* name : kGuards)
     if (CMutex::Exists(name)) return true;
-  return false;
+  // An installer of another runtime folder is known by its lock on the install folder.
+  return PlatformFolderLocked(".") != 0;
 }
 
 std::set<std::string> LoggedValues(const InstalLog& log, const char* key) {
@@ -51,6 +60,8 @@ void AddListedFiles(const char* listName, std::set<std::string>& files) {
   // The current module's files.
   const auto addModule = [&] {
     add(list.CurrModule_GetPackedFileName());
+    if (const char* packed = list.CurrModule_GetPackedFileName(); packed && *packed)
+      files.insert(BResumeNoteName(packed));
     for (list.NormalFile_First(); list.NormalFile_Exists(); list.NormalFile_Next()) {
       if (!list.NormalFile_Fetch()) continue;
       add(list.NormalFile_GetNormalName());
@@ -75,6 +86,23 @@ int32_t RemoveEmptyFoldersBelow() {
   int32_t removed = 0;
   for (auto f = folders.rbegin(); f != folders.rend(); ++f)
     if (fs::is_empty(*f, ec) && fs::remove(*f, ec)) ++removed;
+  return removed;
+}
+
+// The folders the setup made for the shortcut (the applications folder and those above it), once
+// empty, the deepest first. Only the applications folder and the folders above it are taken.
+int32_t RemoveSetupFolders(const std::set<std::string>& logged, const std::string& menu) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> folders;
+  for (const std::string& folder : logged)
+    if (!menu.empty() && (folder == menu || menu.compare(0, folder.size() + 1, folder + "/") == 0))
+      folders.push_back(folder);
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  int32_t removed = 0;
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec) && fs::remove(folder, ec)) ++removed;
+  }
   return removed;
 }
 
@@ -135,6 +163,7 @@ int32_t BUninstall(const std::function<void(uint32_t ms)>& sleep, SUninstallResu
   for (const char* list : {UNINSTALL_FILE_LIST, UNINSTALL_SERVER_LIST})
     if (files.count(list)) Count(done, RemoveFile(list));
   done.m_Leftovers = FVRemoveLeftovers(".");
+  for (const char* name : kProgramLogs) Count(done, RemoveFile(name));
   char forUser[XMAX_PATH] = {}, forAll[XMAX_PATH] = {};
   xGetStartMenuForUser(forUser);
   xGetStartMenuForAllUsers(forAll);
@@ -144,6 +173,7 @@ int32_t BUninstall(const std::function<void(uint32_t ms)>& sleep, SUninstallResu
   // The log goes once everything it leads to is gone: an uninstall cut off before can run again.
   xFileDelete(INSTALL_LOG_FILE);
   done.m_Folders += RemoveInstallFolderIfEmpty();
+  done.m_Folders += RemoveSetupFolders(LoggedValues(log, INSTALL_LOG_FOLDER), forUser);
   if (result) *result = done;
   return 0;
 }

@@ -5,6 +5,8 @@
 //                       own the mutex, print "held <status>", then write stdin (to its end) to
 //                       FILE, replacing it whole, and release the mutex: a program's change of a
 //                       file under its lock
+//   folder-lock FOLDER  lock the folder itself as an installer does, print "locked <1/0>", wait
+//                       for stdin's end
 //   mutex-probe NAME    print "open=<Open> status=<Create status> wait=<Wait(0)>"
 //   pipe-serve NAME     serve a channel: "wait" -> ClientReading, "write TEXT", "writen N"
 //   pipe-ask NAME N     open a channel as a client and print "got=<answer>" N times
@@ -25,6 +27,7 @@
 #include "ostrel/system/namedpipe.h"
 #include "ostrel/system/waitdeadline.h"
 #include "platform/files/resolver.h"
+#include "platform/os/folderlock.h"
 
 namespace {
 
@@ -40,6 +43,17 @@ int MutexHold(const char* name) {
   std::string line;
   while (std::getline(std::cin, line)) {
   }
+  return 0;
+}
+
+int FolderLock(const char* folder) {
+  int32_t heldElsewhere = 0;
+  const int handle = PlatformLockFolder(folder, &heldElsewhere);
+  Say("locked " + std::to_string(handle >= 0 ? 1 : 0));
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  PlatformUnlockFolder(handle);
   return 0;
 }
 
@@ -123,6 +137,7 @@ int main(int argc, char** argv) {
   if (mode == "mutex-hold" && argc == 3) return MutexHold(argv[2]);
   if (mode == "mutex-hold-write" && argc == 4) return MutexHoldWrite(argv[2], argv[3]);
   if (mode == "mutex-probe" && argc == 3) return MutexProbe(argv[2]);
+  if (mode == "folder-lock" && argc == 3) return FolderLock(argv[2]);
   if (mode == "pipe-serve" && argc == 3) return PipeServe(argv[2]);
   if (mode == "pipe-ask" && argc == 4) return PipeAsk(argv[2], std::atoi(argv[3]));
   if (mode == "rng-service" && argc == 5)

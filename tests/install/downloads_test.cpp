@@ -191,8 +191,8 @@ TEST_F(InstallPeersTest, AWrongCrcFallsOverToTheNextSiteFromOffsetZero) {
   EXPECT_EQ(set.GetRetryCount(), 0);
 }
 
-// A site that is always wrong: three rounds, then "Incorrect checksum when downloading"; nothing
-// is unpacked and the installed files stay.
+// A site that is always wrong: three rounds, then "Incorrect checksum when downloading" with the
+// package and the server; nothing is unpacked and the installed files stay.
 TEST_F(InstallPeersTest, AWrongCrcOnTheLastSiteEndsAfterThreeRounds) {
   UseServerList();
   StartFtp();
@@ -201,7 +201,7 @@ TEST_F(InstallPeersTest, AWrongCrcOnTheLastSiteEndsAfterThreeRounds) {
   BInstaller installer(&m_Handler, BINSTALLER_NO_SOURCE);
   const GamestxtCFVModule module = Module("Black Jack");
   ASSERT_EQ(installer.AddDownloadModule(&module), 1);
-  EXPECT_EQ(RunInstaller(installer), "Incorrect checksum when downloading");
+  EXPECT_EQ(RunInstaller(installer), "Incorrect checksum when downloading " + Package("Black Jack") + " from 127.0.0.1");
   EXPECT_EQ(CountOf(m_Ftp.Commands(), "RETR " + Package("Black Jack")), 3);
   EXPECT_EQ(ReadWholeFile(Local("kavo.so")), "the installed one");
   EXPECT_FALSE(fs::exists(Local(Package("Black Jack"))));

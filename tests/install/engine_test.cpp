@@ -39,8 +39,8 @@ TEST(InstallRate, TextInKilobytesWithHundredths) {
     int32_t m_Rate;
     const char* m_pText;
   } cases[] = {
-      {1536, "1.50 Kb/s"}, {0, "0.00 Kb/s"},       {1023, "0.99 Kb/s"},           {1024, "1.00 Kb/s"},
-      {-5, "0.00 Kb/s"},   {INT32_MIN, "0.00 Kb/s"}, {INT32_MAX, "2097151.99 Kb/s"}, {10 * 1024 + 10, "10.00 Kb/s"},
+      {1536, "1.50 KB/s"}, {0, "0.00 KB/s"},       {1023, "0.99 KB/s"},           {1024, "1.00 KB/s"},
+      {-5, "0.00 KB/s"},   {INT32_MIN, "0.00 KB/s"}, {INT32_MAX, "2097151.99 KB/s"}, {10 * 1024 + 10, "10.00 KB/s"},
   };
   for (const auto& c : cases) EXPECT_EQ(Rate(c.m_Rate), c.m_pText) << c.m_Rate;
 }
@@ -74,7 +74,7 @@ TEST(InstallRate, SamplesAreHalfASecondApartThirtyAtMostAndComputedIn64Bits) {
   clock.Advance(1000);
   rate.Sample(4000000, clock.Now());
   EXPECT_EQ(rate.Rate(), -1000000);
-  EXPECT_EQ(Rate(rate.Rate()), "0.00 Kb/s");
+  EXPECT_EQ(Rate(rate.Rate()), "0.00 KB/s");
   // Across the wrap of the 32-bit clock.
   clock.Set(0xFFFFFF00u);
   rate.Clear(0, clock.Now());

@@ -126,7 +126,9 @@ TEST_F(InstallHostileTest, BadPackagesWriteNothing) {
   WriteWholeFile(Local("pictures/new.bmp"), "BMold");
   fs::permissions(Local("pictures/new.bmp"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_EQ(InstallPackage("modules/Evil.bos", good), "Could not unpack modules/Evil.bos");
+  EXPECT_EQ(InstallPackage("modules/Evil.bos", good),
+            "The game could not be installed: you are not allowed to change files in its folder.\n" +
+                Local("pictures/new.bmp"));
   EXPECT_EQ(ReadWholeFile(Local("kavo.so")), "the installed kavo.so");
   fs::permissions(Local("pictures/new.bmp"), fs::perms::owner_write, fs::perm_options::add);
   fs::remove(Local("pictures/new.bmp"));
@@ -162,7 +164,8 @@ TEST_F(InstallHostileTest, ItemsNamedOutOfTheFolderAreNotUnpacked) {
 }
 
 // Servers that send more bytes than the package has, fewer (the data connection closed halfway),
-// or another file: the set ends with a clear message after its rounds, nothing is unpacked.
+// or another file: the set ends after its rounds with a message that names the file and the
+// server, nothing is unpacked.
 TEST_F(InstallHostileTest, ServersThatSendTheWrongBytes) {
   UseServerList();
   const std::string package = ReadWholeFile(ServerFile(Package("Roulette")));
@@ -177,10 +180,10 @@ TEST_F(InstallHostileTest, ServersThatSendTheWrongBytes) {
     const char* m_pName;
     const char* m_pText;
   } cases[] = {
-      {"modules/drop-data-9-roulette.bos", "Incorrect checksum when downloading"},
-      {"modules/longer.bos", "Incorrect checksum when downloading"},
-      {"modules/other.bos", "Incorrect checksum when downloading"},
-      {"modules/absent.bos", "Error when downloading\n550 No such file or directory."},
+      {"modules/drop-data-9-roulette.bos", "Incorrect checksum when downloading modules/drop-data-9-roulette.bos from 127.0.0.1"},
+      {"modules/longer.bos", "Incorrect checksum when downloading modules/longer.bos from 127.0.0.1"},
+      {"modules/other.bos", "Incorrect checksum when downloading modules/other.bos from 127.0.0.1"},
+      {"modules/absent.bos", "Error when downloading modules/absent.bos from 127.0.0.1\n550 No such file or directory."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pName);

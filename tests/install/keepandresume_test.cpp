@@ -14,7 +14,9 @@
 #include "common/updater/fvleftovers.h"
 #include "common/updater/fversiondownloaditem.h"
 #include "installfixture.h"
+#include "install/engine/bexception.h"
 #include "support/httppeers.h"
+#include "support/testclock.h"
 
 namespace fs = std::filesystem;
 
@@ -135,4 +137,47 @@ TEST_F(KeepAndResumeTest, AReplyClaimingMoreThanTheFileEndsWithTheFile) {
   EXPECT_EQ(ReadWholeFile(Local(Package("Roulette"))), package);
   EXPECT_EQ(m_Faults.Requests().size(), 1u);
   EXPECT_EQ(set.GetTries(), 0);
+}
+
+// A server that sends the reply's head and ten bytes, then nothing, and the same ten bytes again
+// on every new connection: the transfer is taken up again as long as the minute lasts, but a minute
+// without a new byte gives the download up, with the server's name, and what came stays.
+TEST_F(KeepAndResumeTest, AServerThatSendsNothingIsGivenUpWithinAMinuteByName) {
+  UseServerList();
+  StartFaults();
+  WriteWholeFile(m_Faults.Files() + "/" + Package("Roulette"), ReadWholeFile(ServerFile(Package("Roulette"))));
+  // The sites' own time-outs, as a release has them.
+  m_Handler.AddFtpSite(("http://127.0.0.1:" + std::to_string(m_Faults.Port())).c_str(), "", "", "/drip/", -1, -1);
+  CTestClock clock;
+  const uint32_t start = clock.Now();
+  BInstaller installer(&m_Handler, BINSTALLER_NO_SOURCE);
+  const GamestxtCFVModule module = Module("Roulette");
+  ASSERT_EQ(installer.AddDownloadModule(&module), 1);
+  std::string thrown;
+  uint64_t most = 0;
+  uint32_t lastNewByte = start;
+  // Frames of 100 ms, for five minutes at most.
+  for (int frame = 0; frame < 3000 && (frame == 0 || installer.IsBusy()); ++frame) {
+    try {
+      installer.Handler();
+    } catch (BException* e) {
+      thrown = e->GetMessage();
+      delete e;
+      break;
+    }
+    if (installer.GetBytesDone() > most) {
+      most = installer.GetBytesDone();
+      lastNewByte = clock.Now();
+    }
+    clock.Advance(100);
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  EXPECT_EQ(thrown, "The server 127.0.0.1 has sent nothing for a minute: the download was stopped. What came is kept "
+                    "for the next try.");
+  EXPECT_EQ(most, 10u);
+  const uint32_t waited = clock.Now() - lastNewByte;
+  EXPECT_LE(waited, BDOWNLOAD_STALL_LIMIT_MS + 100) << "given up " << waited << " ms after the last byte";
+  EXPECT_GE(waited, BDOWNLOAD_STALL_LIMIT_MS) << "given up before the minute";
+  EXPECT_GE(m_Faults.Requests().size(), 2u) << "the transfer was taken up again while the minute lasted";
+  EXPECT_TRUE(fs::exists(Local(Package("Roulette")))) << "what came stays";
 }

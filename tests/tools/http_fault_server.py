@@ -10,6 +10,8 @@ Prints "port N" once it listens. Serves the files of FOLDER; the first path comp
   /untilclose/F   no length: the body ends when the server closes
   /drip/F         the header and ten bytes, then silence with the connection open
   /paced/F        the body in pieces of 8 KiB, one every 50 ms (a steady 160 KiB/s)
+  /pacedstall/F   the first 64 KiB in pieces of 8 KiB, one every 100 ms, then silence with the
+                  connection open
   /closemid/F     half the body, then the connection closed
   /closeonce/F    as closemid the first time F is asked for, as plain afterwards
   /http10keep/F   HTTP/1.0 with "Connection: Keep-Alive, x-extra": kept
@@ -172,6 +174,13 @@ class Handler(socketserver.StreamRequestHandler):
                 self.send(data[at:at + 8192])
                 time.sleep(0.05)
             return True
+        if mode == "pacedstall":
+            self.head("200 OK", ["Content-Length: %d" % n])
+            for at in range(0, min(n, 65536), 8192):
+                self.send(data[at:at + 8192])
+                time.sleep(0.1)
+            time.sleep(120)
+            return False
         if mode == "stallhalf":
             if start:
                 self.head("206 Partial Content", ["Content-Length: %d" % (n - start),

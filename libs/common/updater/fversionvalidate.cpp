@@ -21,8 +21,9 @@ int32_t Normalised(int32_t status, const CFVModule& module) {
   return status;
 }
 
-// The entry of a module: its name, forced flag and files.
-GamestxtCFVModule* NewGame(CFVModuleHandler& server) {
+}  // namespace
+
+GamestxtCFVModule* FVersion_NewGameOfModule(CFVModuleHandler& server) {
   auto* game = new (std::nothrow) GamestxtCFVModule;
   if (!game) return nullptr;
   bool ok = game->SetModName(server.CurrModule_GetName());
@@ -44,6 +45,8 @@ GamestxtCFVModule* NewGame(CFVModuleHandler& server) {
   return nullptr;
 }
 
+namespace {
+
 // The games of the server's list that are installed, or forced (unless only listed games count).
 int32_t BuildGames(CFVModuleHandler& server, int32_t listedOnly, CGames& games) {
   CKCBLModStatus status;
@@ -57,7 +60,7 @@ int32_t BuildGames(CFVModuleHandler& server, int32_t listedOnly, CGames& games) 
     const bool taken = normalised == MODSTATUS_INSTALLED || normalised == MODSTATUS_UPDATE_NEEDED ||
                        (normalised == MODSTATUS_NOT_INSTALLED && module.GetModForcedDownload() && !listedOnly);
     if (!taken) continue;
-    GamestxtCFVModule* game = NewGame(server);
+    GamestxtCFVModule* game = FVersion_NewGameOfModule(server);
     if (!game) return 0;
     games.Add(game);
   }

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+class CFVModuleHandler;
 class CGames;
+class GamestxtCFVModule;
 
 // Caption and texts of the message box (when one is registered).
 inline constexpr char FVERSION_RETRY_CAPTION[] = "Error downloading the requested files";
@@ -34,3 +36,7 @@ inline constexpr char FVERSION_INFO_TEXT[] =
 // all failed or were stopped still gives 1 (a second pass then records what is missing).
 int32_t FVersion_ValidateFiles(const char* serverList, const char* installedList, int32_t twoPasses,
                                int32_t listedOnly, int32_t downloadAll, CGames* games, int32_t packageKind);
+
+// The games-list entry of the server list's current module: its name, forced flag, one download
+// item per normal file and one item per indirect file. Null when out of memory.
+GamestxtCFVModule* FVersion_NewGameOfModule(CFVModuleHandler& server);

@@ -24,8 +24,8 @@ bool EndsInRandom(const std::string& name, const char* mark, size_t before) {
   return true;
 }
 
-// Every leftover below folder, folders first where one holds another.
-std::vector<fs::path> FindLeftovers(const char* folder) {
+// Every leftover below folder, folders first where one holds another; the journal too when asked.
+std::vector<fs::path> FindLeftovers(const char* folder, bool journal) {
   std::vector<fs::path> found;
   std::error_code ec;
   const fs::path root = folder && *folder ? fs::path(folder) : fs::path(".");
@@ -35,7 +35,7 @@ std::vector<fs::path> FindLeftovers(const char* folder) {
     const bool isFolder = entry.is_directory(ec) && !entry.is_symlink(ec);
     const std::string name = entry.path().filename().string();
     if (FVIsLeftover(name.c_str(), isFolder ? 1 : 0) ||
-        (!isFolder && it.depth() == 0 && name == PLATFORM_REPLACING_JOURNAL)) {
+        (journal && !isFolder && it.depth() == 0 && name == PLATFORM_REPLACING_JOURNAL)) {
       found.push_back(entry.path());
       if (isFolder) it.disable_recursion_pending();
     }
@@ -63,8 +63,14 @@ int32_t FVIsLeftover(const char* name, int32_t folder) {
 
 int32_t FVFinishInterruptedWork(const char* folder) {
   const std::string root = folder && *folder ? folder : ".";
-  PlatformFinishReplacing((root + "/" + PLATFORM_REPLACING_JOURNAL).c_str());
-  return RemoveAll(FindLeftovers(root.c_str()));
+  const std::string journal = root + "/" + PLATFORM_REPLACING_JOURNAL;
+  std::vector<std::string> replaced;
+  std::error_code ec;
+  const bool working = fs::equivalent(root, ".", ec);
+  // A journal stays while what it names cannot be recorded: the next start tries again.
+  if (PlatformFinishReplacingKept(journal.c_str(), &replaced) && (!working || FVTakeInReplaced(replaced)))
+    PlatformEndReplacing(journal.c_str());
+  return RemoveAll(FindLeftovers(root.c_str(), false));
 }
 
-int32_t FVRemoveLeftovers(const char* folder) { return RemoveAll(FindLeftovers(folder)); }
+int32_t FVRemoveLeftovers(const char* folder) { return RemoveAll(FindLeftovers(folder, true)); }

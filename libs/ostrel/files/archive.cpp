@@ -1,7 +1,10 @@
 #include "ostrel/files/archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ostrel/base/paths.h"
 #include "ostrel/system/debug.h"
@@ -132,9 +135,36 @@ struct SArchiveEntry {
   bool m_Stored;
 };
 
+// 1 when the entry's name stays inside the target folder. The folders on its way are looked at
+// once for all the entries below them; the entry's own name only when something is there.
+class CInsideCheck {
+ public:
+  explicit CInsideCheck(const char* targetFolder) : m_pFolder(targetFolder) {}
+  bool Stays(const std::string& name) {
+    if (!xIsSafeRelativePath(name.c_str())) return false;
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) {
+      const std::string folder = name.substr(0, slash);
+      auto known = m_Folders.find(folder);
+      if (known == m_Folders.end())
+        known = m_Folders.emplace(folder, PlatformStaysInsideFolder(m_pFolder, folder.c_str()) != 0).first;
+      if (!known->second) return false;
+    }
+    char* merged = m_pFolder ? String_MergeDirectoryAndFile(m_pFolder, name.c_str()) : nullptr;
+    const std::string path = merged ? merged : name;
+    String_Free(merged);
+    return !PlatformPathExists(path.c_str()) || PlatformStaysInsideFolder(m_pFolder, name.c_str());
+  }
+
+ private:
+  const char* m_pFolder;
+  std::unordered_map<std::string, bool> m_Folders;
+};
+
 // Every entry's head, name and sizes, read before anything is written: a package with one bad
 // entry anywhere, or that does not end exactly behind its last entry, writes nothing.
 bool ScanArchive(CFile& in, uint32_t size, const char* targetFolder, std::vector<SArchiveEntry>& entries) {
+  CInsideCheck inside(targetFolder);
   for (uint32_t pos = 0; pos < size;) {
     uint8_t head[ARCHIVE_HEAD_SIZE];
     if (size - pos < ARCHIVE_HEAD_SIZE || !in.SeekRaw(pos) || !in.Read(head, sizeof head)) return false;
@@ -148,7 +178,7 @@ bool ScanArchive(CFile& in, uint32_t size, const char* targetFolder, std::vector
     std::string name(static_cast<size_t>(nameLen), '\0');
     if (!in.Read(name.data(), static_cast<uint32_t>(nameLen))) return false;
     pos += static_cast<uint32_t>(nameLen);
-    if (name.find('\0') != std::string::npos || !xStaysInFolder(targetFolder, name.c_str())) {
+    if (name.find('\0') != std::string::npos || !inside.Stays(name)) {
       xprintf("CArchive::ExtractArchive: refused entry name %s", name.c_str());
       return false;
     }
@@ -162,6 +192,8 @@ bool ScanArchive(CFile& in, uint32_t size, const char* targetFolder, std::vector
 }  // namespace
 
 int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFolder, int32_t deleteAfter) {
+  m_WriteErrno = 0;
+  m_WriteFailedName.clear();
   CFile in;
   uint32_t size = 0;
   if (!archivePath || !in.Open(archivePath, XFILE_READ) || !in.GetSize(&size)) return 0;
@@ -181,11 +213,25 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
   // all are does any replace its file. Whatever fails first leaves every file as it was.
   const std::string folder = targetFolder && *targetFolder ? std::string(targetFolder) : std::string(".");
   CPlatformReplacingSet set(folder + "/" + PLATFORM_REPLACING_JOURNAL);
-  std::vector<std::pair<std::string, uint32_t>> written;
+  if (m_KeepJournal) set.KeepJournal();
+  // Each new file's CRC while it is at hand, by what identifies it on the disk: a check of the
+  // installed file needs no second read.
+  std::vector<std::pair<struct stat, uint32_t>> written;
+  written.reserve(entries.size());
+  // The folders made or found so far: most entries share a few.
+  std::unordered_set<std::string> folders;
 
+  // The entries lie one behind the other: the heads between their data are read past, not
+  // sought over, so that the file is read in its buffer's steps.
+  uint64_t at = UINT64_MAX;
+  uint8_t gap[ARCHIVE_HEAD_SIZE + kMaxName];
   for (const SArchiveEntry& entry : entries) {
     uint8_t* data = m_Read.Reserve(entry.m_DataLen);
-    if (!data || !in.SeekRaw(entry.m_DataPos) || !in.Read(data, entry.m_DataLen)) return 0;
+    const bool near = at <= entry.m_DataPos && entry.m_DataPos - at <= sizeof gap;
+    if (!data || (near ? !in.Read(gap, static_cast<uint32_t>(entry.m_DataPos - at)) : !in.SeekRaw(entry.m_DataPos)) ||
+        !in.Read(data, entry.m_DataLen))
+      return 0;
+    at = uint64_t{entry.m_DataPos} + entry.m_DataLen;
     const uint8_t* unpacked = data;
     if (!entry.m_Stored) {
       if (!codec) {
@@ -201,24 +247,37 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
     char* merged = targetFolder ? String_MergeDirectoryAndFile(targetFolder, entry.m_Name.c_str()) : nullptr;
     std::string target = merged ? merged : entry.m_Name;
     String_Free(merged);
-    xCreateDirsForFile(target.c_str());
+    const size_t slash = target.find_last_of("/\\");
+    errno = 0;
+    if (slash != std::string::npos && folders.insert(target.substr(0, slash)).second &&
+        !xCreateDirsForFile(target.c_str())) {
+      m_WriteErrno = errno ? errno : EIO;
+      m_WriteFailedName = target;
+      return 0;
+    }
 
     if (m_pCallback) {
       const int32_t n = static_cast<int32_t>(entry.m_RecordLen);
       m_pCallback(n, n, 1);
     }
-    // A file that may not be written (read-only) keeps the whole package out.
-    if (!set.Stage(target.c_str(), unpacked, entry.m_Unpacked)) {
+    // A file that may not be written (read-only, a full disk) keeps the whole package out.
+    struct stat st {};
+    if (!set.Stage(target.c_str(), unpacked, entry.m_Unpacked, &st)) {
+      m_WriteErrno = errno ? errno : EIO;
+      m_WriteFailedName = target;
       xprintf("CArchive::ExtractArchive: %s cannot be written", target.c_str());
       return 0;
     }
-    // Its CRC while it is at hand: a check of the installed file needs no second read.
     uint32_t crc = 0;
     xCalcCRC(unpacked, entry.m_Unpacked, &crc, XCRC_POLY);
-    written.emplace_back(std::move(target), crc);
+    written.emplace_back(st, crc);
   }
-  if (!set.Commit()) return 0;
-  for (const auto& [name, crc] : written) xRememberFileCrc(name.c_str(), crc);
+  if (!set.Commit()) {
+    m_WriteErrno = errno ? errno : EIO;
+    m_WriteFailedName = folder;
+    return 0;
+  }
+  for (const auto& [st, crc] : written) xRememberFileCrc(st, crc);
   in.Close();
   if (deleteAfter) xFileDelete(archivePath);
   return 1;

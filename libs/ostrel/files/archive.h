@@ -49,6 +49,14 @@ class CArchive {
   // PlatformFinishReplacing at its next start makes every file new. With deleteAfter the archive
   // is deleted once every entry is in place. Works whether or not an archive is open.
   int32_t ExtractArchive(const char* archivePath, const char* targetFolder, int32_t deleteAfter);
+  // keep 1: an extraction leaves its replacing journal (naming every package extracted since it
+  // was last ended) for the caller to end with PlatformEndReplacing once the new files are
+  // recorded; a start that finds it knows which files to look at again.
+  void KeepReplacingJournal(int32_t keep) { m_KeepJournal = keep != 0; }
+  // After an extraction that failed because a file could not be written: the system's answer
+  // (errno) and the file; 0 and "" when it failed for another reason (a damaged archive).
+  int GetWriteErrno() const { return m_WriteErrno; }
+  const std::string& GetWriteFailedName() const { return m_WriteFailedName; }
 
  private:
   int32_t OpenFile(const char* path, int32_t flags);
@@ -66,4 +74,7 @@ class CArchive {
   int32_t m_CodecSwitch = ARCHIVE_CODEC_LZSS;
   std::unique_ptr<CArchiveCodecBase> m_pCodecs[2];
   std::string m_Path;
+  bool m_KeepJournal = false;
+  int m_WriteErrno = 0;
+  std::string m_WriteFailedName;
 };

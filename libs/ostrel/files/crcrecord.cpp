@@ -27,7 +27,11 @@ TIdentity IdentityOf(const struct stat& st) {
 void xRememberFileCrc(const char* path, uint32_t crc) {
   if (!path) return;
   struct stat st;
-  if (stat(PlatformResolvePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (stat(PlatformResolvePath(path).c_str(), &st) == 0) xRememberFileCrc(st, crc);
+}
+
+void xRememberFileCrc(const struct stat& st, uint32_t crc) {
+  if (!S_ISREG(st.st_mode)) return;
   std::lock_guard<std::mutex> hold(g_Lock);
   if (g_Recorded.size() >= kMostRecorded) g_Recorded.clear();
   g_Recorded[IdentityOf(st)] = crc;

@@ -4,10 +4,14 @@
 // identity, and it is read again.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 // Records the CRC of the file as it stands now; nothing when it cannot be looked at.
 void xRememberFileCrc(const char* path, uint32_t crc);
+// The same for the file the status describes (its writer's fstat; a rename keeps it).
+void xRememberFileCrc(const struct stat& st, uint32_t crc);
 // 1 with the CRC recorded for the open file, when it is still the file that was recorded.
 int32_t xRecalledFileCrc(int fd, uint32_t* crc);
 // The same for a name.

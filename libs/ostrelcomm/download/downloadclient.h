@@ -153,12 +153,24 @@ class CDownloadClient {
   const std::string& GetFailureCause() const { return m_FailureCause; }
   // Transfers taken up again after a connection was lost or went silent.
   int32_t GetRetries() const { return m_Retries; }
+  // When the last failure was the local file's: the system's answer (errno) and the file; 0 and
+  // "" otherwise.
+  int GetLocalErrno() const { return m_LocalErrno; }
+  const std::string& GetLocalFile() const { return m_LocalFile; }
 
  protected:
   void SetFailureCause(std::string cause) { m_FailureCause = std::move(cause); }
+  // The local file's failure, as the file reports it.
+  template <class TFile>
+  void NoteLocalFailure(const TFile& file) {
+    m_LocalErrno = file.GetFailedErrno();
+    m_LocalFile = file.GetFailedName();
+  }
   void CountRetry() { ++m_Retries; }
 
   std::string m_FailureCause;
+  int m_LocalErrno = 0;
+  std::string m_LocalFile;
   int32_t m_Retries = 0;
   uint32_t m_ConnectTimeout = DOWNLOAD_DEFAULT_TIMEOUT_MS;
   uint32_t m_DataTimeout = DOWNLOAD_DEFAULT_TIMEOUT_MS;

@@ -183,9 +183,21 @@ int32_t CDownloadManager::ProcessSiteList(const SSite& listSite) {
 void CDownloadManager::DropClient() {
   if (m_pClient) {
     if (!m_pClient->GetFailureCause().empty()) m_FailureCause = m_pClient->GetFailureCause();
+    if (m_pClient->GetLocalErrno()) {
+      m_LocalErrno = m_pClient->GetLocalErrno();
+      m_LocalFile = m_pClient->GetLocalFile();
+    }
     m_Retries += m_pClient->GetRetries();
   }
   m_pClient.reset();
+}
+
+int CDownloadManager::GetLocalErrno() const {
+  return m_pClient && m_pClient->GetLocalErrno() ? m_pClient->GetLocalErrno() : m_LocalErrno;
+}
+
+std::string CDownloadManager::GetLocalFile() const {
+  return m_pClient && m_pClient->GetLocalErrno() ? m_pClient->GetLocalFile() : m_LocalFile;
 }
 
 std::string CDownloadManager::GetFailureCause() const {

@@ -151,6 +151,10 @@ class CDownloadManager {
   // What the servers said of the last failure (CDownloadClient::GetFailureCause), kept when the
   // client that met it is gone; "" while none failed.
   std::string GetFailureCause() const;
+  // When a local file could not be written: the system's answer (errno) and the file; 0 and ""
+  // while none failed. The local disk, not the server, is then at fault.
+  int GetLocalErrno() const;
+  std::string GetLocalFile() const;
   // Transfers taken up again, by the clients after a lost or silent connection and by the manager
   // on another site.
   int32_t GetRetries() const;
@@ -184,6 +188,8 @@ class CDownloadManager {
   std::unique_ptr<CDownloadClient> m_pClient;
   int32_t m_State = DM_NEW;
   std::string m_FailureCause;
+  int m_LocalErrno = 0;
+  std::string m_LocalFile;
   int32_t m_Retries = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "ostrelcomm/download/downloadsupport.h"
 
+#include <cerrno>
+
 #include <cstdio>
 
 #include "ostrel/files/filehelpers.h"
@@ -69,26 +71,44 @@ void CDownloadProgress::Add(uint32_t bytes) {
 
 uint32_t CDownloadProgress::GetElapsed() const { return xTimeDiff(m_StartTime, xGetTime()); }
 
+int32_t CDownloadFile::Failed(const char* name) {
+  m_FailedErrno = errno ? errno : EIO;
+  m_FailedName = name ? name : "";
+  return 0;
+}
+
 int32_t CDownloadFile::Create(const char* name) {
   m_File.Close();
   if (!name) return 0;
+  m_Name = name;
   if (xFileExists(name)) xFileDelete(name);
-  return m_File.Open(name, XFILE_WRITE | XFILE_MAKEDIRS);
+  errno = 0;
+  return m_File.Open(name, XFILE_WRITE | XFILE_MAKEDIRS) ? 1 : Failed(name);
 }
 
 int32_t CDownloadFile::Resume(const char* name, uint32_t position) {
   m_File.Close();
   uint32_t size = 0;
   if (!name || !xFileSize(name, &size) || size < position) return 0;
-  if (size > position && !PlatformTruncateFile(name, position)) return 0;
-  if (!m_File.Open(name, XFILE_UPDATE)) return 0;
+  m_Name = name;
+  errno = 0;
+  if (size > position && !PlatformTruncateFile(name, position)) return Failed(name);
+  if (!m_File.Open(name, XFILE_UPDATE)) return Failed(name);
   if (!m_File.SeekRaw(position)) {
+    Failed(name);
     m_File.Close();
     return 0;
   }
   return 1;
 }
 
-int32_t CDownloadFile::Write(const void* data, uint32_t size) { return size ? m_File.Write(data, size) : 1; }
+int32_t CDownloadFile::Write(const void* data, uint32_t size) {
+  errno = 0;
+  return !size || m_File.Write(data, size) ? 1 : Failed(m_Name.c_str());
+}
 
-int32_t CDownloadFile::Close() { return m_File.IsOpen() ? m_File.Close() : 1; }
+int32_t CDownloadFile::Close() {
+  if (!m_File.IsOpen()) return 1;
+  errno = 0;
+  return m_File.Close() ? 1 : Failed(m_Name.c_str());
+}

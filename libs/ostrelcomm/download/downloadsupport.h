@@ -60,7 +60,16 @@ class CDownloadFile {
   // 1 when everything written reached the file.
   int32_t Close();
   int32_t IsOpen() const { return m_File.IsOpen(); }
+  // The system's answer (errno) to the last open, write or close that failed, and the file's
+  // name; 0 and "" while none failed.
+  int GetFailedErrno() const { return m_FailedErrno; }
+  const std::string& GetFailedName() const { return m_FailedName; }
 
  private:
+  int32_t Failed(const char* name);
+
   CFile m_File;
+  std::string m_Name;
+  int m_FailedErrno = 0;
+  std::string m_FailedName;
 };

@@ -984,7 +984,10 @@ int32_t CFtpClient::StepDownloadStart() {
   const char* local = m_pCurrent->m_File.m_Local.c_str();
   if (xFileExists(local)) xRemoveReadOnly(local);
   const int32_t opened = m_StartPosition ? m_File.Resume(local, m_StartPosition) : m_File.Create(local);
-  if (!opened) return Fail("Unable to open local file.");
+  if (!opened) {
+    NoteLocalFailure(m_File);
+    return Fail("Unable to open local file.");
+  }
   m_Progress.Start();
   m_LastDataTime = xGetTime();
   SetState(FTPDOWNLOADDOWNLOADING);
@@ -1034,8 +1037,10 @@ int32_t CFtpClient::StepDownloading() {
     const int32_t ok = xSocketHandler(m_DataSocket, m_DataConnected, m_pBuffer, fill, kDataBufferSize, nullptr,
                                       noWrite, 0, &m_Crypt);
     if (fill) {
-      if (!m_File.Write(m_pBuffer, fill))
+      if (!m_File.Write(m_pBuffer, fill)) {
+        NoteLocalFailure(m_File);
         return Fail("Error downloading file %s. Unable to write to disk.", m_pCurrent->m_File.m_Local.c_str());
+      }
       m_Progress.Add(fill);
       readThisStep += fill;
     }
@@ -1090,8 +1095,10 @@ int32_t CFtpClient::StepDownloading() {
 }
 
 int32_t CFtpClient::StepDownloadEnd() {
-  if (!m_File.Close())
+  if (!m_File.Close()) {
+    NoteLocalFailure(m_File);
     return Fail("Error downloading file %s. Unable to write to disk.", m_pCurrent->m_File.m_Local.c_str());
+  }
   auto note = std::make_unique<CDownloadedNote>();
   note->SetDownloadTime(m_Progress.GetElapsed());
   const uint32_t bytes = m_StartPosition + m_Progress.GetBytes();

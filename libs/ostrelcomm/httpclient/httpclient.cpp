@@ -583,7 +583,10 @@ int32_t CHTTPClient::OpenLocalFile() {
       Log("[CHTTPClient::InitGetData] --- Getting data. Unknown length");
     opened = m_File.Create(local);
   }
-  if (!opened) return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+  if (!opened) {
+    NoteLocalFailure(m_File);
+    return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+  }
   m_WritingFile = 1;
   return 0;
 }
@@ -611,7 +614,10 @@ int32_t CHTTPClient::StateReadBody() {
         const uint64_t expected = m_pCurrent->m_ExpectedSize;
         const uint32_t keep =
             !expected ? size : before >= expected ? 0 : static_cast<uint32_t>(std::min<uint64_t>(size, expected - before));
-        if (!m_File.Write(data, keep)) return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+        if (!m_File.Write(data, keep)) {
+          NoteLocalFailure(m_File);
+          return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+        }
         m_Progress.Add(keep);
         if (expected && before + keep >= expected && !m_BodyReader.IsDone()) {
           Log("[CHTTPClient::StateGetData] --- %s has its expected %lu bytes; the rest of the reply is not read",
@@ -667,7 +673,10 @@ int32_t CHTTPClient::FinishBody() {
 
 int32_t CHTTPClient::FinishFile() {
   m_WritingFile = 0;
-  if (!m_File.Close()) return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+  if (!m_File.Close()) {
+    NoteLocalFailure(m_File);
+    return HTTP_FAIL(DOWNLOAD_ERR_FILE_WRITE);
+  }
   const SHTTPResponseHeader& h = m_HeaderReader.Header();
   const uint32_t elapsed = m_Progress.GetElapsed();
   const uint32_t bytes = m_Progress.GetBytes();

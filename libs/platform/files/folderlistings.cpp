@@ -56,21 +56,32 @@ bool ScanFolder(const std::string& dir, const std::string& name, std::string& fo
 // A folder is known by its device and inode, whatever name reached it.
 using TFolderKey = std::pair<dev_t, ino_t>;
 
-bool KeyOf(const std::string& dir, TFolderKey& key) {
-  struct stat st;
-  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  key = {st.st_dev, st.st_ino};
-  return true;
-}
-
 struct SKept {
   int m_Depth = 0;
   std::map<TFolderKey, TListing> m_Listings;
+  // Each folder name's key, once looked up while the listings are kept.
+  std::unordered_map<std::string, TFolderKey> m_Keys;
 };
 
 SKept& Kept() {
   static SKept kept;
   return kept;
+}
+
+bool KeyOf(const std::string& dir, TFolderKey& key) {
+  SKept& kept = Kept();
+  if (kept.m_Depth > 0) {
+    const auto known = kept.m_Keys.find(dir);
+    if (known != kept.m_Keys.end()) {
+      key = known->second;
+      return true;
+    }
+  }
+  struct stat st;
+  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  key = {st.st_dev, st.st_ino};
+  if (kept.m_Depth > 0) kept.m_Keys.emplace(dir, key);
+  return true;
 }
 
 // The folder part and the last name of a path; false when it has no last name.
@@ -102,7 +113,10 @@ CPlatformFolderListings::CPlatformFolderListings() { ++Kept().m_Depth; }
 
 CPlatformFolderListings::~CPlatformFolderListings() {
   SKept& kept = Kept();
-  if (--kept.m_Depth == 0) kept.m_Listings.clear();
+  if (--kept.m_Depth == 0) {
+    kept.m_Listings.clear();
+    kept.m_Keys.clear();
+  }
 }
 
 bool PlatformFindNoCase(const std::string& dir, const std::string& name, std::string& found) {
@@ -143,5 +157,6 @@ void PlatformNoteNameGone(const std::string& path) {
     std::string dir;
     Split(path, dir, name);
     if (KeyOf(dir, key)) Kept().m_Listings.erase(key);
+    Kept().m_Keys.erase(path);
   }
 }

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/files/durablecalls.h"
+#include "platform/files/fileproblem.h"
 #include "platform/files/folderlistings.h"
 #include "platform/files/resolver.h"
 
@@ -19,7 +21,7 @@ constexpr uint64_t kMostPendingBytes = uint64_t{64} << 20;
 bool WriteAll(int fd, const void* data, uint32_t n) {
   const char* p = static_cast<const char*>(data);
   for (uint32_t left = n; left;) {
-    const ssize_t w = write(fd, p, left);
+    const ssize_t w = PlatformDurableCalls().m_Write(fd, p, left);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     p += w;
@@ -49,11 +51,19 @@ int32_t CPlatformReplacingWriter::Write(const char* path, const void* data, uint
   }
   if (target.empty() || target.back() == '/') return 0;
   std::string temp = target + ".tmp-XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return 0;
-  if (fchmod(fd, ModeFor(target)) != 0 || !WriteAll(fd, data, n)) {
-    close(fd);
-    unlink(temp.c_str());
+  const SPlatformDurableCalls& calls = PlatformDurableCalls();
+  const mode_t mode = ModeFor(target);
+  const int fd = calls.m_MakeTemp(temp.data(), mode);
+  if (fd < 0) {
+    PlatformNoteWriteFailure(target, errno);
+    return 0;
+  }
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, data, n)) {
+    const int saved = errno;
+    calls.m_Close(fd);
+    calls.m_Unlink(temp.c_str());
+    PlatformNoteWriteFailure(target, saved);
+    errno = saved;
     return 0;
   }
   // The disk starts on it now, while the caller makes the next file.
@@ -80,16 +90,23 @@ uint32_t CPlatformReplacingWriter::Settle() {
   // All made durable first: the first wait commits the journal for every one of them.
   std::vector<bool> durable;
   durable.reserve(m_Pending.size());
-  for (const SPending& p : m_Pending) durable.push_back(fdatasync(p.m_Fd) == 0);
+  const SPlatformDurableCalls& calls = PlatformDurableCalls();
+  std::vector<int> errors;
+  for (const SPending& p : m_Pending) {
+    durable.push_back(calls.m_SyncData(p.m_Fd) == 0);
+    errors.push_back(durable.back() ? 0 : errno);
+  }
   uint32_t failed = 0;
   for (size_t i = 0; i < m_Pending.size(); ++i) {
     const SPending& p = m_Pending[i];
-    const bool closed = close(p.m_Fd) == 0;
-    if (durable[i] && closed && rename(p.m_Temp.c_str(), p.m_Target.c_str()) == 0) {
+    const bool closed = calls.m_Close(p.m_Fd) == 0;
+    if (!closed && !errors[i]) errors[i] = errno;
+    if (durable[i] && closed && calls.m_Rename(p.m_Temp.c_str(), p.m_Target.c_str()) == 0) {
       PlatformNoteNameMade(p.m_Target);
       continue;
     }
-    unlink(p.m_Temp.c_str());
+    PlatformNoteWriteFailure(p.m_Target, errors[i] ? errors[i] : errno);
+    calls.m_Unlink(p.m_Temp.c_str());
     ++failed;
   }
   m_Pending.clear();

@@ -1,5 +1,6 @@
 #include "platform/files/resolver.h"
 
+#include "platform/files/durablecalls.h"
 #include "platform/files/folderlistings.h"
 #include "platform/files/replacingwriter.h"
 
@@ -48,6 +49,8 @@ std::string PlatformResolvePath(const char* path) {
 
   std::string result = norm[0] == '/' ? "/" : "";
   bool matching = true;
+  // Every component so far exists as written: the whole name, known missing, needs no second look.
+  bool asWritten = true;
   size_t pos = 0;
   while (pos < norm.size()) {
     size_t end = norm.find('/', pos);
@@ -56,7 +59,9 @@ std::string PlatformResolvePath(const char* path) {
     pos = end + 1;
     if (comp.empty()) continue;
     std::string candidate = Join(result, comp);
-    if (matching && comp != "." && comp != ".." && !NameExists(candidate)) {
+    const bool last = pos >= norm.size();
+    if (matching && comp != "." && comp != ".." && ((last && asWritten) || !NameExists(candidate))) {
+      asWritten = false;
       std::string found;
       if (PlatformFindNoCase(result, comp, found))
         candidate = Join(result, found);
@@ -149,7 +154,7 @@ int32_t PlatformMakeFolder(const char* path) {
   if (!path) return 0;
   std::string name = PlatformResolvePath(path);
   if (name.empty()) return 0;
-  if (mkdir(name.c_str(), 0777) == 0) {
+  if (PlatformDurableCalls().m_MakeFolder(name.c_str(), 0777) == 0) {
     PlatformNoteNameMade(name);
     return 1;
   }

@@ -4,13 +4,17 @@
 // its progress. The first start, no game installed yet.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "maindialogfixture.h"
+#include "ostrel/input/keycodes.h"
 #include "platform/display/headless.h"
 #include "platform/display/translator.h"
 #include "support/controlreaders.h"
 #include "support/httppeers.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 // A point of the main window's margin that no control or dialog ever covers.
@@ -36,6 +40,10 @@ bool UnderAControl(int32_t x, int32_t y) {
 class FirstStart : public MainDialog {
  protected:
   void SetUp() override {
+    StartSite();
+    SetUpFolder(true, {});
+  }
+  virtual void StartSite() {
     // A site that takes connections and never answers: the packages of the missing games are
     // being fetched for as long as the test looks.
     m_Port = FreeLoopbackPort();
@@ -44,14 +52,14 @@ class FirstStart : public MainDialog {
                                     "));s.listen(8)\nc=[]\nwhile True: c.append(s.accept())"},
                                "/dev/null"));
     ASSERT_TRUE(WaitForPort(m_Port, m_Silent));
-    SetUpFolder(true, {});
   }
   void EditFolder() override {
     const std::string path = m_Home + "/srvmap.lst";
     std::string list = ReadWholeFile(path);
     const size_t at = list.find("{ = FileFtps\n");
     ASSERT_NE(at, std::string::npos);
-    list.insert(at + 13, "    ftp = \"http://127.0.0.1:" + std::to_string(m_Port) + "\", \"\", \"\", \"/\", -1, -1\n");
+    list.insert(at + 13, "    ftp = \"http://127.0.0.1:" + std::to_string(m_Port) + "\", \"\", \"\", \"" + m_SitePath +
+                             "\", -1, -1\n");
     WriteWholeFile(path, list);
   }
   // The welcome answered by a click on its OK, the list waiting for the player.
@@ -82,7 +90,23 @@ class FirstStart : public MainDialog {
 
   CPeerProcess m_Silent;
   uint16_t m_Port = 0;
+  std::string m_SitePath = "/";
   CRect m_Dialog;
+};
+
+// A site that sends the first bytes of each package at a steady pace, then nothing.
+class StalledStart : public FirstStart {
+ protected:
+  void StartSite() override {
+    ASSERT_TRUE(m_Faults.Start());
+    fs::create_directories(m_Faults.Files() + "/modules");
+    for (const auto& e : fs::directory_iterator(std::string(VorrinDistDir()) + "/modules"))
+      fs::copy_file(e.path(), m_Faults.Files() + "/modules/" + e.path().filename().string());
+    m_Port = m_Faults.Port();
+    m_SitePath = "/pacedstall/";
+  }
+
+  CFaultServer m_Faults;
 };
 
 // Where the welcome's title bar stood, every pixel that no control of the installer's windows
@@ -124,6 +148,15 @@ TEST_F(FirstStart, TheListTakesClicksAndTheBackgroundDownloadShowsItsProgress) {
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), 0u)
       << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
 }
+// Esc closes a message as its OK does: the welcome goes and the list waits for the player.
+TEST_F(FirstStart, EscClosesAMessage) {
+  Make();
+  Autopilot().Do(210, [this](CDialog&) { Autopilot().QueueKey(XKEY_ESC); }, "Esc");
+  RunToWaiting();
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  EXPECT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
+}
+
 // A question over the window while the packages still come down: nothing of the progress bar shows
 // around it, and the bar is back once it is answered.
 TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
@@ -156,5 +189,20 @@ TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
   EXPECT_EQ(painted, 0) << "pixels of the progress bar around the question";
   Run([&] { return ControlState(PROGRESS_WINDOW, PROGRESS_BAR) != XGUI_HIDDEN; });
   EXPECT_NE(ControlState(PROGRESS_WINDOW, PROGRESS_BAR), XGUI_HIDDEN) << "the bar is back";
+}
+
+// The status line and the progress line are one: "Ready" gives way to the background download.
+// Once the server falls silent, the player reads that the installer waits, and no rate stands
+// beside it (the last one is not what comes now).
+TEST_F(StalledStart, TheStatusGivesWayToTheProgressAndAWaitShowsNoRate) {
+  PastTheWelcome();
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "") << "drawn under the progress line";
+  Run([&] { return !ControlText(MAIN_WINDOW, MAIN_TEXT_2).empty(); });
+  EXPECT_NE(ControlText(MAIN_WINDOW, MAIN_TEXT_2), "") << "a rate while bytes come";
+  Run([&] { return ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0) == 0; });
+  ASSERT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), 0u)
+      << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_2), "") << "the old rate beside the wait";
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "");
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "install/removal/removedgames.h"
 #include "install/tracker/trackersend.h"
 #include "maindialogfixture.h"
+#include "support/controlreaders.h"
 #include "support/trackerpeer.h"
 
 namespace {
@@ -80,7 +81,8 @@ TEST_F(PlayersRoad, CancellingTheWorkIsReported) {
 }
 
 // The server's list breaks while the game comes down: the step after the work cannot take the
-// new files in, says so once and returns to the list; the installer goes on.
+// new files in, says so once in the player's words, naming the damaged list, and returns to the
+// list; the installer goes on.
 TEST_F(PlayersRoad, AnErrorAfterTheWorkReturnsToTheList) {
   WaitingWithOneTicked("BlackjackSuperSeven");
   std::vector<std::string> texts;
@@ -89,10 +91,14 @@ TEST_F(PlayersRoad, AnErrorAfterTheWorkReturnsToTheList) {
   ASSERT_NE(m_pDialog->GetState(), MAIN_STATE_WAIT);
   m_Folder.Write("home/srvmap.lst", "{ = module, broken\n");
   const std::vector<int32_t> states = RunScriptToWaiting();
-  EXPECT_EQ(texts, std::vector<std::string>{"Process Filemap for downloaded game failed!"});
+  EXPECT_EQ(texts, std::vector<std::string>{"The installed games could not be checked: the file is damaged.\n" + m_Home +
+                                            "/srvmap.lst"});
   EXPECT_FALSE(m_Ended);
   ASSERT_GE(states.size(), 3u);
   EXPECT_EQ(states[states.size() - 3], MAIN_STATE_PLAYER_DONE);
   EXPECT_EQ(states[states.size() - 2], MAIN_STATE_BACK);
+  // The status line says the installer is ready again.
+  Run([&] { return ControlText(MAIN_WINDOW, MAIN_STATUS) == "Ready"; });
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "Ready");
 }
 }  // namespace

@@ -24,6 +24,7 @@
 #include "install/log/installlog.h"
 #include "install/removal/removedgames.h"
 #include "install/setup/setupinstall.h"
+#include "install/uninstall/uninstaller.h"
 #include "ostrel/system/mutex.h"
 #include "platform/shell/desktopentry.h"
 #include "support/clientfixture.h"
@@ -186,5 +187,24 @@ TEST_F(Setup, RemovingEveryGameUninstallsExactlyWhatWasInstalled) {
   EXPECT_FALSE(fs::exists(Entry()));
   EXPECT_EQ(FilesBelow(m_Target), std::set<std::string>{"canary.txt"});
   EXPECT_EQ(ReadAll(m_Folder.File("home/beside.txt")), "mine too");
+}
+
+// The setup made the user's applications folder, and the programs wrote their logs into the
+// install folder: uninstalling leaves neither folder behind, once each is empty.
+TEST_F(Setup, UninstallingLeavesNoFolderTheSetupOrTheProgramsMade) {
+  const std::string menu = m_Folder.DataHome() + "/applications";
+  fs::remove_all(m_Folder.DataHome());
+  const std::string target = m_Folder.File("home/fresh");
+  ASSERT_EQ(RunSetup({target}), 0);
+  ASSERT_TRUE(fs::exists(menu + "/Vorrin Casino.desktop"));
+  for (const char* log : {"startup.log", "download.log"}) WriteWholeFile(target + "/" + log, "a program's log");
+  {
+    CWorkingDir in(target);
+    FVersion_SetDefaultCallbacks();
+    ASSERT_EQ(BUninstall([](uint32_t) {}), 0);
+  }
+  EXPECT_FALSE(fs::exists(target)) << "the install folder is left";
+  EXPECT_FALSE(fs::exists(m_Folder.DataHome())) << "the folders the setup made are left";
+  EXPECT_TRUE(fs::exists(m_Folder.File("home/beside.txt")));
 }
 }  // namespace

@@ -191,26 +191,41 @@ TEST_F(InstallerMain, TheUpdatersHooksAreTheInstallers) {
   EXPECT_EQ(BGetRestartFlag(), INSTALLER_RESTART_NONE);
 }
 
+// Another installer holds the name, or, keeping its named mutexes in another runtime folder
+// (another XDG_RUNTIME_DIR), the install folder itself: the second one says so and touches nothing,
+// and starts once the other has ended.
 TEST_F(InstallerMain, ASecondInstallerSaysSoAndTouchesNothing) {
-  CSpawnedChild holder;
-  ASSERT_TRUE(holder.Start({"mutex-hold", INSTALLER_INSTANCE_NAME}));
-  ASSERT_EQ(holder.ReadLine(), "held 1");
-  const std::set<std::string> before = FolderFiles();
-  EXPECT_EQ(Run("12"), 1);
-  ASSERT_EQ(m_Shown.size(), 1u);
-  EXPECT_EQ(m_Shown[0].m_Caption, "Error");
-  EXPECT_EQ(m_Shown[0].m_Text, INSTALLER_ALREADY_RUNNING);
-  EXPECT_EQ(m_Shown[0].m_Style, BMESSAGE_EXCLAMATION);
-  EXPECT_EQ(m_Script.m_Made, 0);
-  EXPECT_FALSE(Display().IsWindowOpen());
-  EXPECT_EQ(FolderFiles(), before);
-  // Once the other one has ended, the installer starts.
-  holder.Kill(SIGKILL);
-  m_Shown.clear();
-  EXPECT_EQ(Run("12"), 1);
-  EXPECT_TRUE(m_Shown.empty());
-  EXPECT_EQ(m_Script.m_Made, 1);
-  EXPECT_EQ(m_Script.m_Requests, std::vector<intptr_t>{12});
+  const struct {
+    std::vector<std::string> m_Holder;
+    const char* m_pHeld;
+  } holders[] = {
+      {{"mutex-hold", INSTALLER_INSTANCE_NAME}, "held 1"},
+      {{"folder-lock", m_Folder.Path()}, "locked 1"},
+  };
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h.m_Holder[0]);
+    m_Shown.clear();
+    m_Script = SDialogScript();
+    CSpawnedChild holder;
+    ASSERT_TRUE(holder.Start(h.m_Holder));
+    ASSERT_EQ(holder.ReadLine(), h.m_pHeld);
+    const std::set<std::string> before = FolderFiles();
+    EXPECT_EQ(Run("12"), 1);
+    ASSERT_EQ(m_Shown.size(), 1u);
+    EXPECT_EQ(m_Shown[0].m_Caption, "Error");
+    EXPECT_EQ(m_Shown[0].m_Text, INSTALLER_ALREADY_RUNNING);
+    EXPECT_EQ(m_Shown[0].m_Style, BMESSAGE_EXCLAMATION);
+    EXPECT_EQ(m_Script.m_Made, 0);
+    EXPECT_FALSE(Display().IsWindowOpen());
+    EXPECT_EQ(FolderFiles(), before);
+    // Once the other one has ended, the installer starts.
+    holder.Kill(SIGKILL);
+    m_Shown.clear();
+    EXPECT_EQ(Run("12"), 1);
+    EXPECT_TRUE(m_Shown.empty());
+    EXPECT_EQ(m_Script.m_Made, 1);
+    EXPECT_EQ(m_Script.m_Requests, std::vector<intptr_t>{12});
+  }
 }
 
 // Without a window of its own yet, the second installer's message goes to the display's own box

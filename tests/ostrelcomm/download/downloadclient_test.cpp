@@ -58,8 +58,8 @@ TEST(DownloadErrors, EveryCodeHasItsText) {
       {-9, "Could not read from file"},
       {-10, "Could not write to file"},
       {-11, "Out of memory"},
-      {-12, "Time-out occured while connecting to server"},
-      {-13, "Time-out occured while executing network operation"},
+      {-12, "Time-out occurred while connecting to server"},
+      {-13, "Time-out occurred while executing network operation"},
       {-14, "Unauthorized request"},
       {-15, "Unknown error"},
   };
@@ -75,7 +75,7 @@ TEST_F(DownloadLog, ReporterWritesOneLineAndGivesTheCodeBack) {
   const auto texts = LogTexts(Log());
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0],
-            "[CHTTPClient::StateGetData] --- Time-out occured while executing network operation    : httpclient(412)");
+            "[CHTTPClient::StateGetData] --- Time-out occurred while executing network operation    : httpclient(412)");
   EXPECT_EQ(texts[1], "Unknown response received    : downloadmanager(7)");
   EXPECT_EQ(texts[2], "[" + long_extra + "] --- Error found while parsing response    : httpclient(1)");
 }

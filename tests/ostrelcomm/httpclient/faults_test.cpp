@@ -107,7 +107,7 @@ TEST_F(FaultTest, SilenceMidBodyTimesOutThenReconnectsRunOut) {
   }
   EXPECT_EQ(m_Client.Update(), 0);
   EXPECT_EQ(m_Client.GetLastErrorCode(), DOWNLOAD_ERR_RECONNECTS);
-  EXPECT_EQ(LogCount("[CHTTPClient::StateGetData] --- Time-out occured while executing network operation"),
+  EXPECT_EQ(LogCount("[CHTTPClient::StateGetData] --- Time-out occurred while executing network operation"),
             1 + HTTP_RECONNECT_ALLOWANCE);
   EXPECT_EQ(LogCount("Reconnecting to: 127.0.0.1:"), HTTP_RECONNECT_ALLOWANCE);
   EXPECT_EQ(LogCount("Maximum number of reconnects reached"), 1);

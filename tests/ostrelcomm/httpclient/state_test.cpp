@@ -80,7 +80,7 @@ TEST_F(StateTest, SilentServerTimesOutOnTheTestClock) {
   EXPECT_EQ(Run(1000, 100), ERun::Failed);
   EXPECT_EQ(m_Client.GetLastErrorCode(), DOWNLOAD_ERR_RECONNECTS);
   EXPECT_EQ(m_Client.Update(), 0);  // and says so again
-  EXPECT_EQ(LogCount("[CHTTPClient::StateGetHeader] --- Time-out occured while executing network operation"),
+  EXPECT_EQ(LogCount("[CHTTPClient::StateGetHeader] --- Time-out occurred while executing network operation"),
             1 + HTTP_RECONNECT_ALLOWANCE);
   EXPECT_EQ(LogCount("Reconnecting to: 127.0.0.1:"), HTTP_RECONNECT_ALLOWANCE);
 }
@@ -96,7 +96,7 @@ TEST_F(StateTest, ConnectThatNeverCompletesTimesOut) {
   EXPECT_EQ(m_Client.GetState(), HTTPSTATE_CONNECTING);
   EXPECT_EQ(Run(500, 100), ERun::Failed);
   EXPECT_EQ(m_Client.GetLastErrorCode(), DOWNLOAD_ERR_RECONNECTS);
-  EXPECT_EQ(LogCount("Time-out occured while connecting to server"), 1 + HTTP_RECONNECT_ALLOWANCE);
+  EXPECT_EQ(LogCount("Time-out occurred while connecting to server"), 1 + HTTP_RECONNECT_ALLOWANCE);
 }
 
 TEST_F(StateTest, RefusedConnectionsEndWithTheReconnectLimit) {
