@@ -346,6 +346,42 @@ TEST_F(Dialog, EnterFiresOkAndTheCloseBoxReportsThroughTheCallback) {
   Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   EXPECT_EQ(EventsOf(GUIMSG_COMMAND), (std::vector<std::pair<int32_t, int32_t>>{{500, XCNTRL_CLOSE}}));
 }
+
+// A notice's OK takes Return, Space and Esc alike: the keys its "HotKeys" item adds press it as its
+// own key does; other keys do not.
+TEST_F(Dialog, AButtonsMoreHotKeysPressItAsItsOwnKeyDoes) {
+  StartScreen(640, 480);
+  ASSERT_EQ(Build(Script("  { = Button, IDC_OK\n    Create = \"OK\", 20, 60, 40, 20, XKEY_ENTER, 0\n"
+                         "    HotKeys = XKEY_SPACE, XKEY_ESC\n  }\n")),
+            1);
+  Frame();
+  for (const uint32_t key : {XVK_RETURN, XVK_SPACE, XVK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    Events().clear();
+    Key(key);
+    EXPECT_EQ(EventsOf(GUIMSG_COMMAND), (std::vector<std::pair<int32_t, int32_t>>{{500, 101}}));
+  }
+  Events().clear();
+  Key(XVK_TAB);
+  Key('A');
+  EXPECT_TRUE(EventsOf(GUIMSG_COMMAND).empty());
+}
+
+TEST_F(Dialog, AHotKeysItemThatNamesNoKeyFailsTheBuild) {
+  CResData res;
+  ASSERT_EQ(res.Import(Script("  { = Button, IDC_OK\n    Create = \"OK\", 20, 60, 40, 20, XKEY_ENTER, 0\n"
+                              "    HotKeys = XKEY_SPACE, NOKEY\n  }\n",
+                              "Create = \"Title\", 10, 20, 200, 120, XWIN_TITLEBAR|XWIN_FRAME")
+                           .c_str()),
+            1);
+  CDialog dialog;
+  xSetDiagnostics(1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(dialog.Create(&res, 500, Record, 0, nullptr), 0);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  xSetDiagnostics(0);
+  EXPECT_NE(printed.find("Unable to get hot key 1 of the \"IDC_OK\" button"), std::string::npos) << printed;
+}
 }  // namespace
 
 namespace {
