@@ -106,6 +106,11 @@ std::vector<SSilentRow> SilentRows(const CUserProcessPeer& userProcess) {
 
 class Broker : public CBrokerTest {
  protected:
+  // A user process that never echoes "PingPong".
+  void StartWithoutEcho(CUserProcessPeer& userProcess) {
+    ASSERT_TRUE(userProcess.Start(m_Certificate));
+    ASSERT_TRUE(userProcess.Order("echo none"));
+  }
   // The peers ordered to fall silent in the row's wait; only the waits before it are held for
   // their answers.
   void ArrangeSilence(const SSilentRow& row, CUserProcessPeer& userProcess) {
@@ -324,8 +329,7 @@ void ExpectTimeoutAt(const std::vector<int32_t>& counts, int32_t first) {
 TEST_F(Broker, SilentPeersTimeOutOnTheCountedPass) {
   StartWithTimeout(kTimeout);
   CUserProcessPeer userProcess;
-  ASSERT_TRUE(userProcess.Start(m_Certificate));
-  ASSERT_TRUE(userProcess.Order("echo none"));
+  ASSERT_NO_FATAL_FAILURE(StartWithoutEcho(userProcess));
   for (const SSilentRow& row : SilentRows(userProcess)) {
     SCOPED_TRACE(row.m_What);
     ASSERT_NO_FATAL_FAILURE(ArrangeSilence(row, userProcess));
@@ -344,8 +348,7 @@ TEST_F(Broker, SilentPeersAreGivenUpOnceTheRoadsTimeHasPassed) {
   constexpr uint32_t kLimit = 3000;
   StartWithTimeout(1000000, kLimit);
   CUserProcessPeer userProcess;
-  ASSERT_TRUE(userProcess.Start(m_Certificate));
-  ASSERT_TRUE(userProcess.Order("echo none"));
+  ASSERT_NO_FATAL_FAILURE(StartWithoutEcho(userProcess));
   for (const SSilentRow& row : SilentRows(userProcess)) {
     SCOPED_TRACE(row.m_What);
     ASSERT_NO_FATAL_FAILURE(ArrangeSilence(row, userProcess));

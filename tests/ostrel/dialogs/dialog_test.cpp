@@ -85,6 +85,8 @@ const SFailRow kFailures[] = {
     {"  CreateStatic = IDC_LABEL, \"x\", 0, 0, 10\n", nullptr, "Unable to get the create data for \"IDC_LABEL\""},
     {"  { = Button, IDC_UNKNOWN\n    Create = \"OK\", 0, 0, 10, 10, NULL, 0\n  }\n", nullptr,
      "Unable to get the cntrl create data for \"IDC_UNKNOWN\""},
+    {"  { = Button, IDC_OK\n    Create = \"OK\", 0, 0, 10, 10, XKEY_ENTER, 0\n    HotKeys = XKEY_SPACE, NOKEY\n  }\n",
+     nullptr, "Unable to get hot key 1 of the \"IDC_OK\" button"},
     {"  { = Gadget, IDC_OK\n    Create = \"OK\", 0, 0, 10, 10, NULL, 0\n  }\n", nullptr,
      "Unable to get the cntrl create data for \"IDC_OK\""},
     {"  { = Button, IDC_OK\n    Text = \"OK\"\n  }\n", nullptr, "Unable to get the cntrl create data for \"IDC_OK\""},
@@ -365,22 +367,6 @@ TEST_F(Dialog, AButtonsMoreHotKeysPressItAsItsOwnKeyDoes) {
   Key(XVK_TAB);
   Key('A');
   EXPECT_TRUE(EventsOf(GUIMSG_COMMAND).empty());
-}
-
-TEST_F(Dialog, AHotKeysItemThatNamesNoKeyFailsTheBuild) {
-  CResData res;
-  ASSERT_EQ(res.Import(Script("  { = Button, IDC_OK\n    Create = \"OK\", 20, 60, 40, 20, XKEY_ENTER, 0\n"
-                              "    HotKeys = XKEY_SPACE, NOKEY\n  }\n",
-                              "Create = \"Title\", 10, 20, 200, 120, XWIN_TITLEBAR|XWIN_FRAME")
-                           .c_str()),
-            1);
-  CDialog dialog;
-  xSetDiagnostics(1);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(dialog.Create(&res, 500, Record, 0, nullptr), 0);
-  const std::string printed = testing::internal::GetCapturedStderr();
-  xSetDiagnostics(0);
-  EXPECT_NE(printed.find("Unable to get hot key 1 of the \"IDC_OK\" button"), std::string::npos) << printed;
 }
 }  // namespace
 
