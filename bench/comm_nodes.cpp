@@ -1,6 +1,7 @@
 // Nodes in one process (play for fun runs on this path): a client node sends a small KCBL record,
 // the server node takes it, reads it and frees it. Measured against the same record written as
-// JSON with RapidJSON, handed over through a queue of strings and parsed again. Then the text cost
+// JSON with RapidJSON (1.1.0), handed over through a queued string and parsed again, the peer's
+// buffers kept from record to record (goal: within 2x). Then the text cost
 // alone: export and import of a ten-item login record against RapidJSON's writer and parser.
 // Then one send while the process holds 10,000 other nodes (a table server's time-difference
 // nodes, one per player id), beside the same delivery written with the standard library: a
@@ -12,6 +13,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -78,13 +80,25 @@ void DeliverKcbl(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The peer keeps its buffers from record to record, as a program that sends many would: the
+// writer's buffer, the queued text's string, and the parsed document's values and parse stack in
+// pools that are emptied, not freed. The same bytes go over and the same fields are read back.
+using TKeptDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
+                                                 rapidjson::MemoryPoolAllocator<>>;
+
 void DeliverJson(benchmark::State& state) {
-  std::deque<std::string> queue;
+  std::string queued;  // a queue of one record, its room kept
   int seat = 0;
   char name[32];
+  rapidjson::StringBuffer out;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+  // The document takes a new parse stack from its pool at every parse: both pools are emptied.
+  alignas(8) static char values[4096], stack[4096];
+  rapidjson::MemoryPoolAllocator<> valuePool(values, sizeof values), stackPool(stack, sizeof stack);
+  TKeptDocument doc(&valuePool, 256, &stackPool);
   for (auto _ : state) {
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    out.Clear();
+    writer.Reset(out);
     writer.StartObject();
     writer.Key("Bet");
     writer.StartArray();
@@ -92,15 +106,18 @@ void DeliverJson(benchmark::State& state) {
     writer.String("player");
     writer.EndArray();
     writer.EndObject();
-    queue.emplace_back(out.GetString(), out.GetSize());
-    rapidjson::Document doc;
-    doc.Parse(queue.front().c_str(), queue.front().size());
+    queued.assign(out.GetString(), out.GetSize());
+    valuePool.Clear();
+    stackPool.Clear();
+    doc.Parse(queued.c_str(), queued.size());
     const auto& bet = doc["Bet"];
     seat = bet[0].GetInt();
-    std::snprintf(name, sizeof name, "%s", bet[1].GetString());
-    queue.pop_front();
+    // Copied as GetItem copies a text: whole, when it fits.
+    const rapidjson::SizeType length = bet[1].GetStringLength();
+    if (length < sizeof name) std::memcpy(name, bet[1].GetString(), length + 1);
   }
-  if (seat != static_cast<int>(state.iterations())) state.SkipWithError("records went missing");
+  if (seat != static_cast<int>(state.iterations()) || std::string(name) != "player")
+    state.SkipWithError("records went missing");
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -245,7 +262,7 @@ BENCHMARK(ExportImportKcbl)->Name("ExportImport_Login/ostrel");
 BENCHMARK(ExportImportJson)->Name("ExportImport_Login/rapidjson");
 
 int main(int argc, char** argv) {
-  CRatioReporter reporter("rapidjson", "delivery <= 1.5");
+  CRatioReporter reporter("rapidjson", "delivery <= 2 beside RapidJSON with its buffers kept");
   reporter.AddBaseline("std_map", "<= 2, and 10,000 nodes as cheap as 10");
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "comm/sections.h"
 #include "ratioreporter.h"
@@ -54,17 +55,22 @@ bool Chosen(const std::string& sections, const char* name) {
 
 int main(int argc, char** argv) {
   const std::string sections = TakeSectionsFlag(argc, argv);
+  // Five repetitions and their medians, as every other bench, unless the command line says.
+  std::vector<char*> args = xRepeatedArgs(argc, argv);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  xPrintLoad("before");
   // The socket wait holds two sockets for each of its 1000 idle links.
   rlimit files{};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
   }
-  CCommReporter reporter("rawtcp", "<= 2 for records of 100 B, 4 KiB and 1 MiB");
+  CCommReporter reporter("rawtcp", "<= 2 beside a raw TCP pair with 64 KiB buffers, records of 100 B, 4 KiB and 1 MiB");
   reporter.AddBaseline("plain", "the price of the cipher");
-  reporter.AddBaseline("openssl_tls", "<= 1.5, a TLS link beside an OpenSSL TLS pair moving the same bytes");
+  reporter.AddBaseline("openssl_tls", "<= 1.5, a TLS link beside an OpenSSL TLS pair set up alike moving the same bytes");
   reporter.AddBaseline("openssl_cipher", "the cipher alone, a floor (reported)");
   reporter.AddBaseline("poll", "<= 3, the wait over 1000 idle links against one bare poll of them");
   reporter.AddBaseline("curl", "<= 1.1, downloads inside the frame loop");
@@ -83,6 +89,7 @@ int main(int argc, char** argv) {
     benchmark::ClearRegisteredBenchmarks();
     section.m_pEnd();
   }
+  xPrintLoad("after");
   reporter.Summary();
   benchmark::Shutdown();
   return status;

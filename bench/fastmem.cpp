@@ -2,7 +2,9 @@
 // chose (ostrel) and the streaming line copy (ostrel_sse) beside glibc's memcpy, on two heap
 // blocks as a program has them. Below 512 KiB the library keeps the line copy, which glibc's
 // memcpy beats there (3.5 to 4.4 times at 176 and 256 KiB as measured on an 8-core AMD EPYC with
-// glibc 2.36): reported, not a goal.
+// glibc 2.36): reported, not a goal. From 512 KiB on the library's choice is glibc's memcpy itself:
+// those rows set one code beside itself, and what they show is the noise of the machine (reported,
+// not judged).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -34,6 +36,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((name + "ostrel").c_str(), Run, CFastMem::memcpy, n);
     benchmark::RegisterBenchmark((name + "ostrel_sse").c_str(), Run, CFastMem::memcpySSE, n);
   }
-  CRatioReporter reporter("glibc", "<= 1.0 from 512 KiB on; below, the line copy kept (reported)");
+  CRatioReporter reporter("glibc", "reported: from 512 KiB on the same code as glibc's (the spread is noise); below, the line copy kept");
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

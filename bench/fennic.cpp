@@ -2,7 +2,7 @@
 // areas restored from the persistent layer, three cards in flight with their shadows and one
 // arrow with its shadow drawn) and a full redraw as at a view switch (the table picture and 16
 // pockets of 3 cards into the persistent layer), each beside one SDL_BlitSurface of the whole
-// 800 x 600 picture. Goals: a deal frame within 4 times the blit, a full redraw under 10 ms.
+// 800 x 600 picture: a yardstick, not a lower bound (a frame repaints only its areas). Goals: a deal frame within 4 times the blit, a full redraw under 10 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -145,13 +145,6 @@ void FullRedrawOurs(benchmark::State& state) {
   }
 }
 
-void PrintLoad(const char* when) {
-  std::ifstream load("/proc/loadavg");
-  std::string line;
-  std::getline(load, line);
-  std::printf("load %s: %s\n", when, line.c_str());
-}
-
 void Register() {
   for (const char* name : {"DealFrame", "FullRedraw"}) {
     const std::string n(name);
@@ -164,21 +157,6 @@ void Register() {
 
 int main(int argc, char** argv) {
   Register();
-  // The machine is shared: five repetitions and their median unless asked otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true";
-  bool given = false;
-  for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-  if (!given) {
-    args.push_back(repetitions.data());
-    args.push_back(aggregates.data());
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  CRatioReporter reporter("sdl", "deal frame <= 4; full redraw under 10 ms");
-  PrintLoad("before");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintLoad("after");
-  benchmark::Shutdown();
-  return 0;
+  CRatioReporter reporter("sdl", "one full-screen blit, a yardstick: deal frame <= 4; full redraw under 10 ms");
+  return xRunRatioBenchmarks(argc, argv, reporter);
 }

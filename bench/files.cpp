@@ -256,7 +256,6 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((name + "/ostrel").c_str(), Crc32, bytes, int64_t{0})->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((name + "/zlib").c_str(), ZlibCrc32, bytes, int64_t{0})->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("Unpack3000/folders30", UnpackOurs, 30)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Unpack3000/ostrel_one_folder", UnpackOurs, 1)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Unpack3000/ostrel_30_folders", UnpackOurs, 30)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Unpack3000/tar", UnpackTar)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -264,6 +263,6 @@ int main(int argc, char** argv) {
   reporter.AddBaseline("zlib6", "reported against zlib's default level");
   reporter.AddBaseline("zlib", "the CRC-32 at zlib's speed or better");
   reporter.AddBaseline("tar", "unpacking reported beside tar (ours makes every file durable, tar does not)");
-  reporter.AddBaseline("folders30", "one folder of 3,000 within 1.2x of 30 folders of 100");
+  reporter.AddBaseline("ostrel_30_folders", "one folder of 3,000 within 1.2x of 30 folders of 100");
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

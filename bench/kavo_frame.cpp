@@ -2,8 +2,9 @@
 // (the server table's handler, then the client table's, then the runtime's pass that presents the
 // frame), beside one SDL_BlitSurface of the whole 800 x 600 picture: a frame during the deal (three
 // cards in flight over their shadows) and one during the chip settlement (the seats' chips flying
-// to their players). The blit is a floor, not a peer doing the same work: no frame can show less
-// than one copy of the picture. Goal: the deal frame within 3 times the blit; absolute budget:
+// to their players). The blit is a yardstick, not a lower bound and not a peer doing the same
+// work: a frame repaints only its areas, so it may well cost less than one copy of the whole
+// picture. Goal: the deal frame within 3 times the blit; absolute budget:
 // each frame under 2 ms at 800 x 600, a tenth of the table's 20 ms frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((n + "/sdl").c_str(), xBlitSdlFullScreen)->Unit(benchmark::kMicrosecond);
   }
-  CRatioReporter reporter("sdl", "the deal frame within 3x of the blit, a floor");
+  CRatioReporter reporter("sdl", "the deal frame within 3x of one full-screen blit, a yardstick");
   reporter.AddBudget("DealFrame/ostrel", 2e-3);
   reporter.AddBudget("SettlementFrame/ostrel", 2e-3);
   return xRunRatioBenchmarks(argc, argv, reporter);

@@ -1,16 +1,17 @@
-// An idle frame of the lobby window as the client runs it (the runtime's pass, then the client's
-// pass) on the headless 800 x 600 screen without pacing: the shipped main script's lobby for real
-// money with its game menus, the news line scrolling, the slide shows and the spinning chip
-// running and the jackpot view open. Beside it, in the same run, a floor: SDL_BlitSurface copying
-// the areas that a settled lobby frame presents (taken from the lobby's own frames, one blit an
-// area, between two 800 x 600 surfaces of the screen's format), the least a frame that shows them
-// can cost. Absolute budget: an idle frame under 1 ms. The toolkit's idle gallery frame
-// (bench/toolkit.cpp's set-up) is reported beside them.
+// An idle frame of the lobby window as the running client draws it (the runtime's pass, then the
+// client's pass) on the headless 800 x 600 screen, paced as the program paces it: every frame
+// 20 ms of a clock of the bench's own (the program's frame time; the wait is the clock's step, not
+// a sleep), so that the news line scrolls, the slide shows and the spinning chip turn as often as
+// on a player's screen. The shipped main script's lobby for real money with its game menus and
+// the jackpot view open. Beside it, in the same run, a floor: SDL_BlitSurface copying the areas
+// that those frames present, from a 24-bit picture onto a 32-bit surface of the window's size
+// (the conversion a present makes), one blit an area, the frames' areas in turn: the least a
+// frame that shows them can cost. Absolute budget: an idle frame under 1 ms. The toolkit's idle
+// gallery frame (bench/toolkit.cpp's set-up) is reported beside them.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "ratioreporter.h"
 #include "support/programfolder.h"
 #include "support/tempdir.h"
+#include "support/testclock.h"
 
 namespace {
 
@@ -49,8 +51,9 @@ class CLobbyStage {
     PlatformHeadless()->Reset();
     PlatformSetDisplay(PlatformHeadlessDisplay());
     m_Ok = MakeBenchGlobals() == 1 && InitApplication(0, nullptr) == 1 && Build();
-    SetMinimumFrameTime(0);
+    // The program's own frame time stays: each frame's wait moves the clock on by it.
     for (int i = 0; m_Ok && i < 3; ++i) Frame();
+    PlatformHeadless()->GetClientSize(m_Width, m_Height);
   }
   ~CLobbyStage() {
     delete m_pClient;
@@ -59,6 +62,8 @@ class CLobbyStage {
     PlatformSetDisplay(nullptr);
   }
   bool Ok() const { return m_Ok; }
+  int32_t Width() const { return m_Width; }
+  int32_t Height() const { return m_Height; }
   // One frame; the pixels it presented, and the areas in shown when given.
   int64_t Frame(std::vector<TDisplayRect>* shown = nullptr) {
     xHandler();
@@ -94,9 +99,11 @@ class CLobbyStage {
     return true;
   }
 
+  CTestClock m_Clock;
   CProgramFolder m_Folder;
   std::unique_ptr<CWorkingDir> m_pWorkingDir;
   CMainClient* m_pClient = nullptr;
+  int32_t m_Width = 0, m_Height = 0;
   bool m_Ok = false;
 };
 
@@ -112,18 +119,20 @@ void LobbyIdle(benchmark::State& state) {
   state.counters["shown_px_per_frame"] = benchmark::Counter(static_cast<double>(pixels) / state.iterations());
 }
 
-// The areas that settled lobby frames presented over a second of the clock (its animations step
-// on the clock, most frames show nothing), copied with SDL_BlitSurface one frame's in turn.
+// The areas that settled lobby frames presented over ten seconds of the clock (500 frames), copied
+// with SDL_BlitSurface one frame's in turn, at the places the frames showed them.
 void PresentedFloor(benchmark::State& state) {
   std::vector<std::vector<TDisplayRect>> frames;
+  int32_t width = 0, height = 0;
   {
     CLobbyStage lobby;
     if (!lobby.Ok()) {
       state.SkipWithError("the lobby could not be built");
       return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1) && frames.size() < 100000) {
+    width = lobby.Width();
+    height = lobby.Height();
+    for (int i = 0; i < 500; ++i) {
       frames.emplace_back();
       lobby.Frame(&frames.back());
     }
@@ -131,23 +140,28 @@ void PresentedFloor(benchmark::State& state) {
   int64_t pixels = 0;
   for (const auto& areas : frames)
     for (const TDisplayRect& r : areas) pixels += int64_t{r.width} * r.height;
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 24, SDL_PIXELFORMAT_BGR24);
-  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 24, SDL_PIXELFORMAT_BGR24);
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_BGR24);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
   if (!from || !to) return state.SkipWithError(SDL_GetError());
-  SDL_memset(from->pixels, 0x5a, static_cast<size_t>(from->pitch) * 600);
+  SDL_memset(from->pixels, 0x5a, static_cast<size_t>(from->pitch) * static_cast<size_t>(height));
   size_t frame = 0;
+  int64_t copied = 0;
   for (auto _ : state) {
     for (const TDisplayRect& r : frames[frame]) {
       SDL_Rect area{r.x, r.y, r.width, r.height};
       SDL_Rect at = area;
       SDL_BlitSurface(from, &area, to, &at);
+      copied += int64_t{at.w} * at.h;
     }
     frame = (frame + 1) % frames.size();
     benchmark::DoNotOptimize(to->pixels);
   }
   SDL_FreeSurface(from);
   SDL_FreeSurface(to);
+  // Both per frame: what the lobby showed, and what the blits really copied (the same when no area
+  // was clipped away).
   state.counters["shown_px_per_frame"] = benchmark::Counter(static_cast<double>(pixels) / static_cast<double>(frames.size()));
+  state.counters["copied_px_per_frame"] = benchmark::Counter(static_cast<double>(copied) / static_cast<double>(state.iterations()));
 }
 
 }  // namespace

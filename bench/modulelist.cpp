@@ -224,12 +224,6 @@ void WriteModuleList(benchmark::State& state) {
     if (!h.WriteModuleList(OutFile().c_str(), 1)) state.SkipWithError("write");
 }
 
-void PrintLoad(const char* when) {
-  std::ifstream in("/proc/loadavg");
-  std::string load;
-  std::getline(in, load);
-  std::printf("load %s: %s\n", when, load.c_str());
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,19 +235,9 @@ int main(int argc, char** argv) {
                          TCase{"read/ostrel_modulelist", ReadModuleList}, TCase{"write/rapidjson", WriteJson},
                          TCase{"write/kcbl", SaveKcbl}, TCase{"write/ostrel_modulelist", WriteModuleList}})
     benchmark::RegisterBenchmark(c.first, c.second)->Unit(benchmark::kMillisecond);
-  // Five repetitions unless the command line asks otherwise (a later flag wins).
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, aggregates});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  PrintLoad("before");
   CRatioReporter reporter("rapidjson", "<= 3.0, RapidJSON over the same records");
   reporter.AddBaseline("kcbl", "the KCBL file work alone, our own code (reported)");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintLoad("after");
-  benchmark::Shutdown();
+  xRunRatioBenchmarks(argc, argv, reporter);
   std::remove(ListFile().c_str());
   std::remove(OutFile().c_str());
   std::remove(JsonFile().c_str());

@@ -5,8 +5,8 @@
 // decoding, the rows and the drawing of the grid on the window), and the same for one page of 50
 // records of a blackjack session whose rounds have split hands, opened with the blackjack view and
 // drawn with a picked round's cards. The pages stand beside one SDL_BlitSurface of an 800 x 600
-// picture: a floor, not a peer doing the same work (no page can be shown for less than a copy of
-// the picture); absolute budget: a page under 5 ms, a quarter of a 20 ms frame.
+// picture: a yardstick, not a peer doing the same work (a page that fills the window costs about
+// a copy of the picture); absolute budget: a page under 5 ms, a quarter of a 20 ms frame.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("ShowPage/ostrel_blackjack_rounds", ShowBlackJackPage)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("ShowPage/sdl", xBlitSdlFullScreen)->Unit(benchmark::kMicrosecond);
   CRatioReporter reporter("openssl_zlib", "decoding within 2x");
-  reporter.AddBaseline("sdl", "a page beside the blit, a floor (reported)");
+  reporter.AddBaseline("sdl", "a page beside one full-screen blit, a yardstick (reported)");
   reporter.AddBudget("ShowPage/ostrel", 5e-3);
   return xRunRatioBenchmarks(argc, argv, reporter);
 }

@@ -1,9 +1,9 @@
 // Throughput of the enciphered links: a pair of remote links on 127.0.0.1 in one process moves
 // 1 MiB (16 raw packets of 64 KiB) from client to server, plain, under TLS and under the KVT
 // link. The TLS link is set beside an OpenSSL TLS pair doing the same (two SSL objects on a
-// loopback TCP connection in one process, non-blocking, OpenSSL's settings as they come but the
-// partial writes the links use, 16 SSL_write calls of 64 KiB read with SSL_read into 64 KiB), the
-// independent peer; each enciphered link is also set beside the plain link and beside OpenSSL's raw
+// loopback TCP connection in one process, non-blocking, set up as the links set theirs up: partial
+// writes, read-ahead and a read buffer of four records; 16 SSL_write calls of 64 KiB read with
+// SSL_read into 64 KiB), the independent peer, in real and in CPU time; each enciphered link is also set beside the plain link and beside OpenSSL's raw
 // speed for the same cipher and the same bytes, enciphered and deciphered once (TLS: the
 // negotiated AES-256-GCM; KVT: Blowfish-CBC, through the legacy provider), as `openssl speed -evp`
 // measures it: a floor, no link could go below it. Last, the KVT link's own Blowfish-CBC beside
@@ -35,6 +35,7 @@ using namespace commbench;
 constexpr size_t kPacket = 64 * 1024;
 constexpr int kPackets = 16;
 constexpr size_t kTotal = kPacket * kPackets;
+constexpr size_t kReadBuffer = 4 * (16 * 1024 + 256);  // four TLS records, as the links read
 
 void Link(benchmark::State& state, EKind kind) {
   CLinkPair pair(kind);
@@ -83,7 +84,7 @@ void OpensslCipher(benchmark::State& state, const char* name) {
 }
 
 // Two connected TLS endpoints on loopback TCP, made the way a program that uses OpenSSL directly
-// makes them.
+// makes them, with the settings the links give theirs.
 class COpensslPair {
  public:
   COpensslPair() {
@@ -94,8 +95,12 @@ class COpensslPair {
         SSL_CTX_use_PrivateKey_file(m_pServerContext, m_Cert.key.c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_load_verify_locations(m_pClientContext, m_Cert.cert.c_str(), nullptr) != 1)
       return;
-    for (SSL_CTX* c : {m_pServerContext, m_pClientContext})
+    // The links' own settings: anything else would measure OpenSSL's defaults against them.
+    for (SSL_CTX* c : {m_pServerContext, m_pClientContext}) {
       SSL_CTX_set_mode(c, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+      SSL_CTX_set_read_ahead(c, 1);
+      SSL_CTX_set_default_read_buffer_len(c, kReadBuffer);
+    }
     SSL_CTX_set_verify(m_pClientContext, SSL_VERIFY_PEER, nullptr);
     uint16_t port = 0;
     const int listener = ListenLoopback(port, 1);

@@ -1,7 +1,10 @@
 // Node records over a loopback link against a plain TCP send/receive pair: the
 // throughput of batches of records and the round trip of one record, for 100 B, 4 KiB and 1 MiB.
 // Each far end is a child process with its own globals; the raw pair frames its messages with a
-// 4-byte length, as little as a stream of records can do with.
+// 4-byte length, as little as a stream of records can do with, and batches as the links do: its
+// records go through a 64 KiB write buffer (one send for many small ones) and are read through a
+// 64 KiB read buffer (one receive for many), as a program that streams records over a socket
+// would write them.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,6 +62,49 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+// A socket read and written through buffers of its own, as stdio would: one system call for as many
+// records as fit.
+class CBufferedSocket {
+ public:
+  explicit CBufferedSocket(int fd) : m_Fd(fd) {}
+  bool Write(const void* data, size_t size) {
+    if (m_Out.size() + size > kBuffer && !Flush()) return false;
+    if (size >= kBuffer) return WriteAll(m_Fd, data, size);
+    const auto* p = static_cast<const char*>(data);
+    m_Out.insert(m_Out.end(), p, p + size);
+    return true;
+  }
+  bool Flush() {
+    const bool ok = WriteAll(m_Fd, m_Out.data(), m_Out.size());
+    m_Out.clear();
+    return ok;
+  }
+  bool Read(void* data, size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size) {
+      if (m_At == m_In.size()) {
+        m_In.resize(kBuffer);
+        const ssize_t n = recv(m_Fd, m_In.data(), kBuffer, 0);
+        if (n <= 0) return false;
+        m_In.resize(static_cast<size_t>(n));
+        m_At = 0;
+      }
+      const size_t take = std::min(size, m_In.size() - m_At);
+      std::memcpy(p, m_In.data() + m_At, take);
+      m_At += take;
+      p += take;
+      size -= take;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr size_t kBuffer = 64 * 1024;
+  int m_Fd;
+  std::vector<char> m_Out, m_In;
+  size_t m_At = 0;
+};
+
 // The raw pair sends without Nagle's delay, as the links do: its throughput of small and middle
 // records is the better for it, and its round trips no worse.
 void SendWithoutDelay(int fd) {
@@ -70,16 +117,18 @@ void SendWithoutDelay(int fd) {
 [[noreturn]] void RawPeer(int listener) {
   const int fd = accept(listener, nullptr, nullptr);
   SendWithoutDelay(fd);
+  CBufferedSocket socket(fd);
   std::vector<char> message;
   for (;;) {
     uint32_t length = 0;
-    if (fd < 0 || !ReadAll(fd, &length, 4)) _exit(0);
+    if (fd < 0 || !socket.Read(&length, 4)) _exit(0);
     const uint32_t size = ntohl(length);
     message.resize(4 + size);
     std::memcpy(message.data(), &length, 4);
-    if (!ReadAll(fd, message.data() + 4, size)) _exit(0);
-    if (message[4] == kEcho) WriteAll(fd, message.data(), message.size());
-    if (message[4] == kLast) WriteAll(fd, "A", 1);
+    if (!socket.Read(message.data() + 4, size)) _exit(0);
+    if (message[4] == kEcho) socket.Write(message.data(), message.size());
+    if (message[4] == kLast) socket.Write("A", 1);
+    if (message[4] != kCount) socket.Flush();
   }
 }
 
@@ -199,13 +248,14 @@ void RawThroughput(benchmark::State& state, int64_t size) {
   const uint32_t length = htonl(static_cast<uint32_t>(size));
   std::memcpy(message.data(), &length, 4);
   const int64_t batch = BatchOf(size);
+  CBufferedSocket socket(g_pNear->m_RawFd);
   auto once = [&] {
     for (int64_t i = 0; i < batch; ++i) {
       message[4] = i + 1 == batch ? kLast : kCount;
-      if (!WriteAll(g_pNear->m_RawFd, message.data(), message.size())) state.SkipWithError("send failed");
+      if (!socket.Write(message.data(), message.size())) state.SkipWithError("send failed");
     }
     char answer = 0;
-    if (!ReadAll(g_pNear->m_RawFd, &answer, 1)) state.SkipWithError("no answer");
+    if (!socket.Flush() || !socket.Read(&answer, 1)) state.SkipWithError("no answer");
   };
   once();
   for (auto _ : state) once();

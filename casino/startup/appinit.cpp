@@ -51,11 +51,10 @@ int32_t ReadScreenMode(bool& fullScreen) {
   });
 }
 
-constexpr char kAuthorityUnreadable[] =
-    "The casino's certificate authority file cannot be read. Please install the casino again.";
-
 // Whether the application named the authority the links trust (and forgets it at its exit).
 bool g_AuthorityNamed = false;
+// What the program ends with after a start that failed.
+int32_t g_EndCode = 0;
 
 // The operator's authority, where the main resources name one, becomes the only one the TLS links
 // of the casino and its modules trust; without one the trust stays as it is. False when it is
@@ -73,7 +72,7 @@ bool TrustTheOperatorsAuthority() {
 }
 
 int32_t StartError(const char* caption, const char* text) {
-  PlatformDisplay()->ShowSystemMessage(caption, text);
+  PlatformShowMessage(caption, text);
   return 0;
 }
 
@@ -105,7 +104,10 @@ void SetWindowTitle() {
 }
 }  // namespace
 
+int32_t ApplicationEndCode() { return g_EndCode; }
+
 int32_t InitApplication(int32_t, char**) {
+  g_EndCode = 0;
   SetApplicationName(" ");
   if (!xInit() || !xCommStartup(glb, sglb)) return 0;
   bool fullScreen = false;
@@ -121,7 +123,10 @@ int32_t InitApplication(int32_t, char**) {
   }
   DeleteLeftoverTableFiles();
   if (!LoadClientResources()) return StartError(CLIENT_END_CAPTION, CLIENT_BROKEN_INSTALLATION);
-  if (!TrustTheOperatorsAuthority()) return StartError(CLIENT_END_CAPTION, kAuthorityUnreadable);
+  if (!TrustTheOperatorsAuthority()) {
+    g_EndCode = CLIENT_EXIT_NO_AUTHORITY;
+    return StartError(CLIENT_END_CAPTION, CLIENT_AUTHORITY_UNREADABLE);
+  }
   if (!fullScreen) ShapeWindow(GetClientSettings().m_WindowStyle);
   SetWindowTitle();
   SetupClientGraphics(GetMainResources());

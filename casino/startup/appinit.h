@@ -15,3 +15,12 @@ inline constexpr int32_t CLIENT_FRAME_TIME_MS = 20;
 int32_t InitApplication(int32_t argc, char** argv);
 // Safe after an InitApplication that failed half way. 1.
 int32_t ExitApplication();
+
+inline constexpr const char CLIENT_AUTHORITY_UNREADABLE[] =
+    "The casino's certificate authority file cannot be read. Please install the casino again.";
+// A start that ends because the operator's authority named by the main resources cannot be read:
+// no link could be trusted, and a script or desktop that started the casino must see a failure.
+inline constexpr int32_t CLIENT_EXIT_NO_AUTHORITY = 2;
+// What the program ends with after InitApplication gave 0: 0 as the start-up ends (no screen,
+// no options, no resources), CLIENT_EXIT_NO_AUTHORITY for want of the operator's authority.
+int32_t ApplicationEndCode();

@@ -77,10 +77,11 @@ void ShowBrokenInstallation() {
 int32_t ClientMain(int32_t argc, char** argv) {
   const int32_t debugFlag = ReadClientDebugOptions();
   if (AcquireSingleInstance() != 0 && !debugFlag) {
-    ShowEarlyMessage("Error", CLIENT_ALREADY_RUNNING);
-    // The player started the casino to play: the one that runs comes to the front.
+    // The player started the casino to play: the one that runs comes to the front, the message
+    // over it.
     const std::string title = GetCommonString(COMMON_STRING_APPLICATION_NAME);
     if (!title.empty()) xSetForegroundWindow(title.c_str());
+    ShowEarlyMessage("Error", CLIENT_ALREADY_RUNNING);
     return 1;
   }
   // Read before any window opens: a refused command line ends the program without one.
@@ -91,7 +92,7 @@ int32_t ClientMain(int32_t argc, char** argv) {
   }
   if (!InitApplication(argc, argv)) {
     ExitApplication();
-    return 0;
+    return ApplicationEndCode();
   }
   ShowVersions();
   uint32_t pokerCount = 0;

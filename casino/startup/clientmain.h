@@ -16,14 +16,16 @@ inline constexpr const char CLIENT_BROKEN_INSTALLATION[] =
 
 // argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
 // and when another client runs; 0 when the command line is refused, the application cannot
-// start, or a relaunch needs the program's own path and it cannot be had.
+// start, or a relaunch needs the program's own path and it cannot be had; CLIENT_EXIT_NO_AUTHORITY
+// when the operator's authority cannot be read (appinit.h).
 int32_t ClientMain(int32_t argc, char** argv);
 
 // The identifier the main resources give the command line's start resource name; 0 when it names
 // none or a name they do not define (the start dialog then waits for the player).
 int32_t StartResourceId(const SClientCommandLine& line);
 
-// A message box of the time before the application's window exists (the desktop's own).
+// A message of a start that cannot go on, or of an end: the program's own message window
+// (PlatformShowMessage).
 void ShowEarlyMessage(const char* caption, const char* text);
 // The early end of a run that lacks its files, told in that box.
 void ShowBrokenInstallation();

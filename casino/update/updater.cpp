@@ -6,6 +6,7 @@
 
 #include "casino/update/restartfiles.h"
 #include "ostrel/base/xstring.h"
+#include "ostrel/dialogs/messagewindow.h"
 #include "ostrel/system/mutex.h"
 #include "ostrel/system/shell.h"
 #include "platform/display/display.h"
@@ -40,7 +41,7 @@ SUpdaterHooks SystemUpdaterHooks() {
     while (nanosleep(&wait, &wait) != 0) {
     }
   };
-  hooks.m_Show = [](const char* caption, const char* text) { PlatformChooseDisplay()->ShowSystemMessage(caption, text); };
+  hooks.m_Show = xShowMessageOutsideRuntime;
   return hooks;
 }
 

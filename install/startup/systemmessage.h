@@ -1,7 +1,8 @@
 // The installer's system message boxes (the entry's and the main routine's, some of them shown
-// before any window exists): the toolkit's box once the installer's window is open on a display
-// someone looks at, else the display's own (SDL's box where no window exists yet; the headless
-// display keeps it and writes it to stderr). Tests replace them with a recorder.
+// before any window exists): the program's own message window (PlatformShowMessage), over the
+// installer's window where that shows, else in a small window of its own; where no display can
+// show one, SDL's box or stderr (the headless display keeps it and writes it to stderr). Tests
+// replace them with a recorder.
 #pragma once
 
 #include <cstdint>

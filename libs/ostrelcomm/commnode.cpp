@@ -59,7 +59,10 @@ CCommNode::CCommNode()
     : m_pObjName(xStrdup(kDefaultObjName)),
       m_pLogFileName(xStrdup(kDefaultLogName)),
       m_pSendHook(PassPayload),
-      m_pRecvHook(PassPayload) {}
+      m_pRecvHook(PassPayload) {
+  // The outgoing record is built and freed at every send.
+  BuildInArena(true);
+}
 
 CCommNode::~CCommNode() {
   ExitCommNode();
@@ -348,6 +351,34 @@ int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
 namespace {
 // A queue that held a burst gives its room back once it runs empty.
 constexpr size_t kKeptQueueRoom = 1024;
+
+// The block of the last payload that a node read and dropped itself, kept (up to a small size) for
+// the next payload that fits it: a stream of small records between the nodes of one process then
+// takes no allocation per record. Blocks handed to the application are not kept: it frees them.
+class CSpareBlock {
+ public:
+  ~CSpareBlock() { xFree(m_pBlock); }
+  uint8_t* Take(uint64_t bytes) {
+    if (!m_pBlock || bytes > m_Size) return nullptr;
+    uint8_t* block = m_pBlock;
+    m_pBlock = nullptr;
+    return block;
+  }
+  // Keeps the larger of the block and the one kept (records of a stream grow by a digit now and
+  // then), unless it is too large to keep; frees the other. bytes is what it holds at least.
+  void Give(uint8_t* block, uint64_t bytes) {
+    if (bytes > kMaxKept || (m_pBlock && m_Size >= bytes)) return xFree(block);
+    xFree(m_pBlock);
+    m_pBlock = block;
+    m_Size = bytes;
+  }
+
+ private:
+  static constexpr uint64_t kMaxKept = 4096;
+  uint8_t* m_pBlock = nullptr;
+  uint64_t m_Size = 0;
+};
+CSpareBlock g_SpareBlock;
 }  // namespace
 
 SCommNodePacket* CCommNode::FirstWaiting() const {
@@ -404,7 +435,7 @@ int32_t CCommNode::RecvKCBLPacket() {
   SCommNodePacket entry;
   if (!TakeFirst(entry)) return 0;
   const int32_t ok = ImportRecord(entry);
-  xFree(entry.m_pData);
+  g_SpareBlock.Give(entry.m_pData, uint64_t{entry.m_Size} + 1);
   m_RecordHeld = ok;
   return ok;
 }
@@ -557,7 +588,8 @@ int32_t CCommNode::QueuePayload(SCommNodeRecord& record, const void* payload, ui
   if (record.m_pBlock && payload == record.m_pBlock && size == record.m_PayloadSize) {
     block = record.m_pBlock;
   } else {
-    block = static_cast<uint8_t*>(::operator new(uint64_t{size} + 1, std::nothrow));
+    block = g_SpareBlock.Take(uint64_t{size} + 1);
+    if (!block) block = static_cast<uint8_t*>(::operator new(uint64_t{size} + 1, std::nothrow));
     if (!block) return 0;
     // A payload sent without data is zeros, as on a link.
     if (size && payload)

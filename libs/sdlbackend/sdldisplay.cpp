@@ -24,8 +24,11 @@ class CSdlDisplay : public CQueuedDisplay {
   bool IsWindowOpen() const override { return m_pWindow != nullptr; }
   void ShowWindow(bool visible) override;
   bool IsWindowVisible() const override { return HasFlag(SDL_WINDOW_SHOWN); }
+  // In front and with the keyboard: without a window manager nobody else hands it over.
   void RaiseWindow() override {
-    if (m_pWindow) SDL_RaiseWindow(m_pWindow);
+    if (!m_pWindow) return;
+    SDL_RaiseWindow(m_pWindow);
+    if (HasFlag(SDL_WINDOW_SHOWN)) SDL_SetWindowInputFocus(m_pWindow);
   }
   void SetTitle(const char* title) override;
   void MinimizeWindow() override {
@@ -66,6 +69,8 @@ class CSdlDisplay : public CQueuedDisplay {
                      const TDisplayRect& target) override;
   bool FillClient(const TDisplayRect& rect, TDisplayColour colour) override;
   bool HasFullScreenVideo() const override;
+  // SDL's dummy and offscreen drivers show nobody anything.
+  bool IsSeen() const override { return HasFullScreenVideo(); }
 
   bool HasMouse() const override { return true; }
   bool HasSystemCursor(EDisplayCursor cursor) const override { return Cursor(cursor) != nullptr; }

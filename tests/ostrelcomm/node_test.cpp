@@ -138,6 +138,53 @@ TEST_F(NodeTest, QueueKeepsOrderWhileGrowingPartReadAndAfterBursts) {
   EXPECT_FALSE(Take(server));
 }
 
+// Records that grow and shrink, some taken as records (whose blocks the node reuses) and some
+// as raw packets (whose blocks the application frees), each two in the queue at once: every one
+// arrives whole, as it was sent. The sender edits its record before sending (replaced and killed
+// items, a chunk), as programs do.
+TEST_F(NodeTest, RecordsOfChangingSizesArriveWholeWhicheverWayTheyAreTaken) {
+  SNode client(CNODE_CLIENT);
+  SNode server(CNODE_SERVER);
+  const size_t sizes[] = {1, 2, 9, 10, 99, 100, 4000, 4095, 4096, 5000, 3, 4090, 1, 60000, 10, 10};
+  int round = 0;
+  for (const size_t size : sizes)
+    for (const bool raw : {false, true}) {
+      const std::string value(size, static_cast<char>('a' + round % 26));
+      std::vector<std::string> sent;
+      for (int copy = 0; copy < 2; ++copy, ++round) {
+        ASSERT_EQ(client.SendInit(), 1);
+        client.NewItem("Gone", KLONG, round, KEND);
+        client.NewItem("Bet", KLONG, 0, KSTRING, "old", KEND);
+        client.ReplaceItem("Bet", KLONG, round, KSTRING, value.c_str(), KEND);
+        client.FindItem("Gone");
+        client.KillItem();
+        client.NewChunk(KSTRING, "Seat", KEND);
+        client.NewItem("n", KLONG, copy, KEND);
+        int32_t length = 0;
+        ASSERT_EQ(client.ExportSize(&length), 1);
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        ASSERT_EQ(client.Export(text.data(), length + 1, &length, 0), 1);
+        text.resize(static_cast<size_t>(length));
+        sent.push_back(text);
+        ASSERT_EQ(client.SendKCBLPacket(), 1) << size;
+      }
+      for (const std::string& text : sent) {
+        if (raw) {
+          EXPECT_EQ(Take(server), text) << size;
+          continue;
+        }
+        ASSERT_EQ(server.RecvKCBLPacket(), 1) << size;
+        int32_t number = -1;
+        std::string got(size + 1, '\0');
+        EXPECT_EQ(server.m_RecvKCBL.GetItem("Bet", KLONG, &number, KSTRING, static_cast<int32_t>(size), got.data(), KEND), 1);
+        EXPECT_TRUE(std::string(got.c_str()) == value) << size;
+        EXPECT_EQ(server.m_RecvKCBL.FindItem("Gone"), 0) << size;
+        server.RecvKCBLFree();
+      }
+    }
+  EXPECT_FALSE(Take(server));
+}
+
 TEST_F(NodeTest, HeldRecordHidesTheQueueUntilFreed) {
   SNode client(CNODE_CLIENT);
   SNode server(CNODE_SERVER);

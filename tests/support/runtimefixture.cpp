@@ -11,20 +11,28 @@ void CRuntimeTest::SetUp() {
   PlatformSetDisplay(PlatformHeadlessDisplay());
   // No test reaches a real sound device; one that wants SDL's disk output chooses it first.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  glb = new SGlobals(1);
-  sglb = new SSysGlobals;
-  ASSERT_EQ(xCreateGlobals(), 1);
+  ASSERT_TRUE(StartTestGlobals());
   ASSERT_EQ(xInit(), 1);
 }
 
 void CRuntimeTest::TearDown() {
+  EndTestGlobals();
+  PlatformSetDisplay(nullptr);
+}
+
+bool StartTestGlobals() {
+  glb = new SGlobals(1);
+  sglb = new SSysGlobals;
+  return xCreateGlobals() == 1;
+}
+
+void EndTestGlobals() {
   xExit();
   xFreeGlobals();
   delete sglb;
   delete glb;
   sglb = nullptr;
   glb = nullptr;
-  PlatformSetDisplay(nullptr);
 }
 
 void CRuntimeTest::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -10,6 +10,11 @@
 
 class CHeadlessDisplay;
 
+// The process's globals made and created (xCreateGlobals), before any runtime; false when they
+// could not be. EndTestGlobals ends the runtime when one runs and frees them.
+bool StartTestGlobals();
+void EndTestGlobals();
+
 class CRuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -40,6 +40,8 @@ void BoxCallback(int32_t event, int32_t, int32_t controlId, int32_t, void* user)
 }
 }  // namespace
 
+bool xIsMessageBoxOpen() { return g_BoxOpen; }
+
 void xMessageBoxSize(const char* caption, const char* text, int32_t* width, int32_t* height) {
   const int32_t textSize = Measure(text);
   int32_t w = std::max(TextWidth(textSize), TextWidth(Measure(caption))) + 20;

@@ -8,5 +8,8 @@
 // asked for while another is open (the one box of the process stays as it is).
 int32_t xMessageBox(const char* caption, const char* text, uint32_t flags);
 
+// Whether the process's one box is open now.
+bool xIsMessageBoxOpen();
+
 // The box's size for a text and caption, as xMessageBox computes it from the default font.
 void xMessageBoxSize(const char* caption, const char* text, int32_t* width, int32_t* height);

@@ -12,11 +12,25 @@ namespace {
 constexpr uint8_t kIndexFill = 127;
 constexpr uint8_t kRGBFill = 255;
 
-std::unique_ptr<uint8_t[]> NewPixels(int32_t pitch, int32_t height, uint8_t fill) {
+std::unique_ptr<uint8_t[]> NewPixels(int32_t pitch, int32_t height) {
   if (pitch < 0) return nullptr;
   const size_t n = static_cast<size_t>(pitch) * static_cast<size_t>(height);
-  std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[n]);
-  if (p) xMemset(p.get(), fill, n);
+  return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[n]);
+}
+
+std::unique_ptr<uint8_t[]> NewPixels(int32_t pitch, int32_t height, uint8_t fill) {
+  auto p = NewPixels(pitch, height);
+  if (p) xMemset(p.get(), fill, static_cast<size_t>(pitch) * static_cast<size_t>(height));
+  return p;
+}
+
+// A whole-picture copy writes every pixel: only the bytes that round each row up to its pitch
+// keep the fill value, and only they need it.
+std::unique_ptr<uint8_t[]> NewPixelsToDraw(int32_t pitch, int32_t height, int32_t rowBytes, uint8_t fill) {
+  auto p = NewPixels(pitch, height);
+  if (!p || rowBytes >= pitch) return p;
+  const size_t tail = static_cast<size_t>(pitch - rowBytes);
+  for (int32_t y = 0; y < height; ++y) xMemset(p.get() + static_cast<size_t>(y) * pitch + rowBytes, fill, tail);
   return p;
 }
 
@@ -100,7 +114,9 @@ int32_t CBitmap::ConvertRGB(int32_t, int32_t, int32_t bits, int32_t redBits, int
   if (m_RGBFlag == 1 && m_BitsPerPixel != 16 && m_BitsPerPixel != 24) return 0;
   if (!m_pData) return 0;
   const int32_t pitch = xBitmapPitch(m_Width, m_Height, bytes);
-  auto out = NewPixels(pitch, m_Height, kRGBFill);
+  // No worker draws 32 bits: that buffer keeps its fill.
+  auto out = bits == 32 ? NewPixels(pitch, m_Height, kRGBFill)
+                        : NewPixelsToDraw(pitch, m_Height, m_Width * bytes, kRGBFill);
   if (!out) return 0;
 
   CRect whole(0, 0, m_Width - 1, m_Height - 1);

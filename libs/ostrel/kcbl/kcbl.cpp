@@ -214,7 +214,9 @@ int32_t CKCBL::KillItem() {
 }
 
 void CKCBL::Free() {
-  Clear();
+  // Every import and every item linked in marks the record as holding data: without the mark
+  // nothing is linked in, and a record is often freed again right after a free.
+  if (m_HasData) Clear();
   m_pCurChunk = &m_Top;
   m_ChunkStack.clear();
   m_HasData = 0;
@@ -299,15 +301,11 @@ int32_t CKCBL::ExportSize(int32_t* length) { return Export(nullptr, -1, length, 
 
 int32_t CKCBL::Save(const char* fileName) {
   if (!fileName) return 0;
-  int32_t len = 0;
   if (!m_HasData) return PlatformWriteFileReplacing(fileName, "", 0);
-  if (!ExportSize(&len)) return 0;
-  char* text = static_cast<char*>(::operator new(static_cast<size_t>(len) + 1, std::nothrow));
-  if (!text) return 0;
-  int32_t ok = Export(text, len + 1, &len, 0) &&
-               PlatformWriteFileReplacing(fileName, text, static_cast<uint32_t>(len));
-  ::operator delete(text);
-  return ok;
+  // One pass of the writer into a growing buffer: measuring first would write it all twice.
+  return xKCBLWriteWholeText(&m_Top, m_MaxLineLength, [fileName](const char* text, size_t length) {
+    return length <= 0x7FFFFFFEu && PlatformWriteFileReplacing(fileName, text, static_cast<uint32_t>(length));
+  });
 }
 
 int32_t CKCBL::Load(const char* fileName) {

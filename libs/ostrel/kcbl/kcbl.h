@@ -74,6 +74,11 @@ class CKCBL {
   int32_t ExportSize(int32_t* length);
   int32_t Save(const char* fileName);
   void SetMaxLineLength(int32_t n);
+  // Items made one by one from now on come from the record's arena, as imported ones do: no
+  // allocation of their own, but one that is deleted or replaced alone keeps its room until the
+  // record is freed. For a record that is built, used and freed again and again (a node's
+  // outgoing record).
+  void BuildInArena(bool on) { m_BuildInArena = on; }
 
   // Typed items (tags in kcbltags.h).
   template <class... A>
@@ -177,4 +182,5 @@ class CKCBL {
   // are any, freeing walks the tree.
   CKCBLArena m_Arena;
   bool m_HeapItems = false;
+  bool m_BuildInArena = false;
 };

@@ -36,6 +36,8 @@ void* CKCBLArena::Alloc(size_t n) {
 }
 
 void CKCBLArena::Release() {
+  // One block, nothing taken from it since the last release: it stays as it is.
+  if (m_pBlocks && !m_pBlocks->m_pNext && m_pPos == reinterpret_cast<char*>(m_pBlocks) + kHeader) return;
   SBlock* keep = nullptr;
   while (SBlock* b = m_pBlocks) {
     m_pBlocks = b->m_pNext;

@@ -44,12 +44,21 @@ constexpr uint64_t kMaxBlock = 0x7FFFFFF0u;
 class CBlockBuilder {
  public:
   explicit CBlockBuilder(CKCBLBuffer& b) : m_B(b) {}
-  bool Room(uint64_t n) { return n <= kMaxBlock - m_Used && m_B.Reserve(static_cast<size_t>(m_Used + n)); }
+  // The work buffer is kept between items: it mostly has the room already.
+  bool Room(uint64_t n) {
+    if (n > kMaxBlock - m_Used) return false;
+    return m_Used + n <= m_B.Capacity() || m_B.Reserve(static_cast<size_t>(m_Used + n));
+  }
   char* At() { return m_B.Data() + m_Used; }
   void Advance(size_t n) { m_Used += n; }
   bool Put(const char* p, size_t n) {
     if (!Room(n)) return false;
-    std::memcpy(At(), p, n);
+    char* to = At();
+    if (n <= 8) {
+      for (size_t i = 0; i < n; ++i) to[i] = p[i];
+    } else {
+      std::memcpy(to, p, n);
+    }
     m_Used += n;
     return true;
   }
@@ -183,11 +192,12 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
 
 TKCBLKeyword* CKCBL::InsertItem(const SKCBLItemParts& parts, TKCBLKeyword* after) {
   TKCBLChunk* c = m_pCurChunk;
-  TKCBLKeyword* item = xKCBLNewKeyword(parts);
+  CKCBLArena* arena = m_BuildInArena ? &m_Arena : nullptr;
+  TKCBLKeyword* item = xKCBLNewKeyword(parts, arena);
   if (!item) return nullptr;
   TKCBLChunk* sub = nullptr;
   if (xKCBLIsChunkKeyword(item->Keyword())) {
-    sub = xKCBLNewChunk(c, item);
+    sub = xKCBLNewChunk(c, item, arena);
     if (!sub) {
       xKCBLFreeKeyword(item);
       return nullptr;
@@ -197,7 +207,7 @@ TKCBLKeyword* CKCBL::InsertItem(const SKCBLItemParts& parts, TKCBLKeyword* after
   xKCBLLinkAfter(c, after, item);
   c->m_pCur = item;
   m_HasData = 1;
-  m_HeapItems = true;
+  if (!arena) m_HeapItems = true;
   if (sub) m_pCurChunk = sub;
   return item;
 }

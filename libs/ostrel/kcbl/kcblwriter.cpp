@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr std::array<bool, 256> MakeBare() {
@@ -37,6 +41,24 @@ constexpr std::array<char, 256> kEscape = MakeEscapes();
 
 constexpr char kRawMark[] = "ASCIIDATA";
 
+// Most pieces of a line are a few bytes: copied in place rather than through a call.
+// Copies of a fixed size compile to moves; two that overlap cover the lengths in between.
+inline void CopyBytes(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // Counts only.
 class CCountSink {
  public:
@@ -60,7 +82,7 @@ class CBufferSink {
   }
   void Put(const char* p, size_t n) {
     if (n <= m_Cap - m_Pos) {
-      std::memcpy(m_pBuf + m_Pos, p, n);
+      CopyBytes(m_pBuf + m_Pos, p, n);
       m_Pos += n;
     } else {
       m_Full = true;
@@ -68,7 +90,7 @@ class CBufferSink {
   }
   void Fill(char c, size_t n) {
     if (n <= m_Cap - m_Pos) {
-      std::memset(m_pBuf + m_Pos, c, n);
+      if (n) std::memset(m_pBuf + m_Pos, c, n);
       m_Pos += n;
     } else {
       m_Full = true;
@@ -83,6 +105,67 @@ class CBufferSink {
   size_t m_Pos = 0;
   bool m_Full = false;
 };
+
+// Writes into a buffer that grows as the text does; the buffer is the caller's and stays its own.
+class CGrowSink {
+ public:
+  CGrowSink(char*& buffer, size_t& capacity) : m_pBuf(buffer), m_Cap(capacity) {}
+  CGrowSink(const CGrowSink&) = delete;
+  CGrowSink& operator=(const CGrowSink&) = delete;
+  void Put(char c) {
+    if (m_Pos < m_Cap || Grow(1)) m_pBuf[m_Pos++] = c;
+  }
+  void Put(const char* p, size_t n) {
+    if (n <= m_Cap - m_Pos || Grow(n)) {
+      CopyBytes(m_pBuf + m_Pos, p, n);
+      m_Pos += n;
+    }
+  }
+  void Fill(char c, size_t n) {
+    if (n <= m_Cap - m_Pos || Grow(n)) {
+      if (n) std::memset(m_pBuf + m_Pos, c, n);
+      m_Pos += n;
+    }
+  }
+  size_t Pos() const { return m_Pos; }
+  bool Ok() const { return !m_Failed; }
+  const char* Data() const { return m_pBuf; }
+
+ private:
+  // Room for n more bytes; once it fails, nothing more is written.
+  bool Grow(size_t n) {
+    if (m_Failed) return false;
+    size_t cap = std::max<size_t>(m_Cap, 4096);
+    while (cap - m_Pos < n) {
+      if (cap > (SIZE_MAX >> 1)) return Fail();
+      cap *= 2;
+    }
+    char* buf = static_cast<char*>(::operator new(cap, std::nothrow));
+    if (!buf) return Fail();
+    if (m_Pos) std::memcpy(buf, m_pBuf, m_Pos);
+    ::operator delete(m_pBuf);
+    m_pBuf = buf;
+    m_Cap = cap;
+    return true;
+  }
+  bool Fail() {
+    m_Failed = true;
+    return false;
+  }
+
+  char*& m_pBuf;
+  size_t& m_Cap;
+  size_t m_Pos = 0;
+  bool m_Failed = false;
+};
+
+// The buffer whole texts are written into, kept from one to the next (the process has one thread):
+// a file saved again and again, as a module list is, is then written without growing a buffer and
+// touching new memory each time. A buffer grown past the kept size is given back after its use.
+constexpr size_t kKeptWholeText = 4 << 20;
+char* g_pWholeText = nullptr;
+size_t g_WholeTextSize = 0;
+bool g_WholeTextBusy = false;
 
 bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
 
@@ -331,11 +414,41 @@ class CWriter {
 };
 }  // namespace
 
-bool xKCBLBareText(const char* text, size_t length) {
-  if (!length) return false;
+namespace {
+bool BareBytes(const char* text, size_t length) {
   for (size_t i = 0; i < length; ++i)
     if (!kBare[static_cast<unsigned char>(text[i])]) return false;
   return true;
+}
+
+#if defined(__SSE2__)
+// 16 bytes at a time: every byte printable (33 to 126) and none of the six the reader takes apart.
+bool Bare16(__m128i v) {
+  const __m128i fromFirst = _mm_sub_epi8(v, _mm_set1_epi8(33));
+  const __m128i printable = _mm_cmpeq_epi8(_mm_min_epu8(fromFirst, _mm_set1_epi8(126 - 33)), fromFirst);
+  __m128i special = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
+  for (const char c : {'{', '}', '"', ';', '='}) special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+  return _mm_movemask_epi8(_mm_andnot_si128(special, printable)) == 0xFFFF;
+}
+
+__m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+__m128i Load8(const char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+#endif
+}  // namespace
+
+// Texts are read only inside their length: a short one by the byte, longer ones in words whose
+// last one overlaps the one before.
+bool xKCBLBareText(const char* text, size_t length) {
+  if (!length) return false;
+#if defined(__SSE2__)
+  if (length < 8) return BareBytes(text, length);
+  if (length < 16) return Bare16(_mm_unpacklo_epi64(Load8(text), Load8(text + length - 8)));
+  for (size_t i = 0; i + 16 < length; i += 16)
+    if (!Bare16(Load16(text + i))) return false;
+  return Bare16(Load16(text + length - 16));
+#else
+  return BareBytes(text, length);
+#endif
 }
 
 int32_t xKCBLWriteText(const TKCBLChunk* top, int32_t maxLine, char* buffer, size_t size, size_t* length) {
@@ -350,4 +463,25 @@ int32_t xKCBLWriteText(const TKCBLChunk* top, int32_t maxLine, char* buffer, siz
   if (!CWriter<CBufferSink>(sink, maxLine).Tree(top) || !sink.Ok()) return 0;
   *length = sink.Pos();
   return 1;
+}
+
+int32_t xKCBLWriteWholeText(const TKCBLChunk* top, int32_t maxLine,
+                            const std::function<int32_t(const char*, size_t)>& take) {
+  // A save made from inside another one's take writes into a buffer of its own.
+  char* own = nullptr;
+  size_t ownSize = 0;
+  const bool kept = !g_WholeTextBusy;
+  char*& buffer = kept ? g_pWholeText : own;
+  size_t& size = kept ? g_WholeTextSize : ownSize;
+  if (kept) g_WholeTextBusy = true;
+  CGrowSink sink(buffer, size);
+  int32_t ok = CWriter<CGrowSink>(sink, maxLine).Tree(top) && sink.Ok();
+  if (ok) ok = take(sink.Data() ? sink.Data() : "", sink.Pos());
+  if (kept) g_WholeTextBusy = false;
+  if (!kept || size > kKeptWholeText) {
+    ::operator delete(buffer);
+    buffer = nullptr;
+    size = 0;
+  }
+  return ok;
 }

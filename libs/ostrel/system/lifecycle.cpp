@@ -3,6 +3,7 @@
 #include "ostrel/base/types.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/containers/objpool.h"
+#include "ostrel/dialogs/messagewindow.h"
 #include "ostrel/system/appname.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/memhooks.h"
@@ -33,11 +34,14 @@ int32_t xCreateGlobals() {
   for (int i = 0; i < kSquaresCount; ++i) squares[i] = static_cast<uint16_t>(i * i);
   glb->m_pSquares = squares;
   xCreateToolkitWindows();
+  // From here on the player's messages can come in a window of the program's own.
+  PlatformSetMessageWindow(xShowMessageWindow);
   return 1;
 }
 
 void xFreeGlobals() {
   if (!glb) return;
+  PlatformSetMessageWindow(nullptr);
   xFreeToolkitWindows();
   delete[] glb->m_pSquares;
   glb->m_pSquares = nullptr;

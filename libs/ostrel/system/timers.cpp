@@ -28,12 +28,38 @@ struct SActiveTimer {
 
 // Non-zero while timer handlers run: the active list then only changes by clearing objects.
 int32_t g_UpdateDepth = 0;
+// The active list that holds no removed entry since its last sweep, so that a pass need not walk
+// it to sweep nothing; null after any removal.
+const CLList* g_pSweptList = nullptr;
 
 CLList* Active() { return glb ? glb->m_pActiveTimers : nullptr; }
 CLList* Pending() { return glb ? glb->m_pPendingTimers : nullptr; }
 
-void PayOut(SActiveTimer* t) {
-  t->m_CurrentUpdate = xGetTime();
+void Clear(SActiveTimer* t) {
+  t->m_pObject = nullptr;
+  g_pSweptList = nullptr;
+}
+
+// The clock of one pass. Only a handler can move it on within a pass (by taking time, or a test's
+// clock by being told to), so it is read again only after one has run.
+class CPassClock {
+ public:
+  uint32_t Now() {
+    if (m_Stale) {
+      m_Now = xGetTime();
+      m_Stale = false;
+    }
+    return m_Now;
+  }
+  void HandlerRan() { m_Stale = true; }
+
+ private:
+  uint32_t m_Now = 0;
+  bool m_Stale = true;
+};
+
+void PayOut(SActiveTimer* t, CPassClock& clock) {
+  t->m_CurrentUpdate = clock.Now();
   if (!t->m_Started) {
     t->m_Started = true;
     t->m_LastUpdate = t->m_CurrentUpdate;
@@ -44,7 +70,10 @@ void PayOut(SActiveTimer* t) {
   const double total = static_cast<double>(elapsed) + static_cast<double>(t->m_Remainder);
   const auto calls = static_cast<uint64_t>(total / t->m_Period);
   t->m_Remainder = static_cast<float>(total - static_cast<double>(calls) * t->m_Period);
-  for (uint64_t i = 0; i < calls && t->m_pObject; ++i) t->m_pObject->TimerHandler(t->m_Period);
+  for (uint64_t i = 0; i < calls && t->m_pObject; ++i) {
+    clock.HandlerRan();
+    t->m_pObject->TimerHandler(t->m_Period);
+  }
 }
 }  // namespace
 
@@ -90,7 +119,7 @@ void xRemoveTimer(CTimer* object, uint32_t period) {
     for (CNode* n = active->HeadNode(); n; n = n->m_pNext) {
       auto* t = static_cast<SActiveTimer*>(n->m_pData);
       if (t->m_pObject == object && t->m_Period == period) {
-        t->m_pObject = nullptr;
+        Clear(t);
         break;
       }
     }
@@ -121,7 +150,7 @@ void xRemoveTimerAll(CTimer* object) {
   if (CLList* active = Active()) {
     for (CNode* n = active->HeadNode(); n; n = n->m_pNext) {
       auto* t = static_cast<SActiveTimer*>(n->m_pData);
-      if (t->m_pObject == object) t->m_pObject = nullptr;
+      if (t->m_pObject == object) Clear(t);
     }
   }
   if (CLList* pending = Pending()) {
@@ -131,8 +160,9 @@ void xRemoveTimerAll(CTimer* object) {
 
 void xRemoveNotActiveTimers() {
   CLList* active = Active();
-  if (!active || g_UpdateDepth > 0) return;
+  if (!active || g_UpdateDepth > 0 || active == g_pSweptList) return;
   xDeleteEntriesWhere<SActiveTimer>(active, [](SActiveTimer* t) { return t->m_pObject == nullptr; });
+  g_pSweptList = active;
 }
 
 void xAddPendingTimers() {
@@ -158,9 +188,10 @@ void xUpdateObjTimers() {
   xRemoveNotActiveTimers();
   xAddPendingTimers();
   ++g_UpdateDepth;
+  CPassClock clock;
   for (CNode* n = active->HeadNode(); n; n = n->m_pNext) {
     auto* t = static_cast<SActiveTimer*>(n->m_pData);
-    if (t->m_pObject) PayOut(t);
+    if (t->m_pObject) PayOut(t, clock);
   }
   --g_UpdateDepth;
   xRemoveNotActiveTimers();

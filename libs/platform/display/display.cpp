@@ -1,10 +1,12 @@
 #include "platform/display/display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/display/headless.h"
 #include "platform/display/sdl/sdldisplay.h"
+#include "platform/text/cp1252.h"
 
 namespace {
 CDisplayBackend* g_Display = nullptr;
@@ -12,6 +14,7 @@ CDisplayBackend* g_Display = nullptr;
 // PlatformReleaseDisplay frees), null when the choice fell on the headless one.
 bool g_MadeChoice = false;
 CDisplayBackend* g_Chosen = nullptr;
+TPlatformMessageWindow g_MessageWindow = nullptr;
 
 bool EnvIs(const char* name, const char* value) {
   const char* v = std::getenv(name);
@@ -60,8 +63,19 @@ void PlatformReleaseDisplay() {
   g_MadeChoice = false;
 }
 
+void PlatformSetMessageWindow(TPlatformMessageWindow window) { g_MessageWindow = window; }
+
 void PlatformShowMessage(const char* caption, const char* text) {
-  PlatformChooseDisplay()->ShowSystemMessage(caption ? caption : "", text ? text : "");
+  if (!caption) caption = "";
+  if (!text) text = "";
+  CDisplayBackend* display = PlatformChooseDisplay();
+  if (g_MessageWindow && display->IsSeen() && g_MessageWindow(caption, text)) {
+    // Also for a terminal the program was started from, and for its log.
+    std::fprintf(stderr, "%s: %s\n", PlatformUtf8FromCp1252(caption).c_str(), PlatformUtf8FromCp1252(text).c_str());
+    return;
+  }
+  // The window may have chosen another backend on its way out.
+  PlatformChooseDisplay()->ShowSystemMessage(caption, text);
 }
 
 void PlatformPostQuit(int32_t code) {

@@ -92,6 +92,7 @@ class CDisplayBackend {
   virtual bool IsWindowOpen() const = 0;
   virtual void ShowWindow(bool visible) = 0;
   virtual bool IsWindowVisible() const = 0;
+  // In front of the other windows, with the keyboard.
   virtual void RaiseWindow() = 0;
   virtual void SetTitle(const char* title) = 0;
   virtual void MinimizeWindow() = 0;
@@ -163,6 +164,9 @@ class CDisplayBackend {
   // desktop's own message box where it has one, else the standard error stream. Returns when
   // the player has read it. Texts are Windows-1252.
   virtual void ShowSystemMessage(const char* caption, const char* text) = 0;
+  // Whether a person looks at what the display shows; a message goes into a window of the
+  // program's own only then.
+  virtual bool IsSeen() const { return true; }
 
   // Clipboard text, Windows-1252 on our side.
   virtual bool SetClipboardText(const char* text) = 0;
@@ -189,11 +193,23 @@ CDisplayBackend* PlatformChooseDisplay();
 // Frees a backend that PlatformChooseDisplay made and returns to the headless one.
 void PlatformReleaseDisplay();
 
-// A message for the player before or beside the program's window (a start refused, a second
-// copy, an early end): the backend chosen as PlatformChooseDisplay chooses it shows it in the
-// desktop's own message box (SDL's where no window of ours exists yet), else on the standard
-// error stream. Returns when the player has read it. Texts are Windows-1252.
+// THE way to tell the player something before, beside or after the program's own windows (a
+// start refused, a second copy, a damaged installation, an early end), in the casino, the
+// installer and any other program of the system. Returns when the player has answered it (OK,
+// Return, Space, Esc or the close box). Texts are Windows-1252; the text may hold new lines.
+//
+// On a display a person looks at (IsSeen), the program's own message window shows it: the
+// toolkit's box with the program's fonts and look, over the program's window where that shows,
+// else in a small window of its own centred on the desktop (see ostrel/dialogs/messagewindow.h);
+// the text also goes to the standard error stream then. Where that window cannot be had (no
+// display, no runtime, the program's fonts missing), the backend's ShowSystemMessage takes it:
+// SDL's box, else the standard error stream (the headless display records it for tests).
 void PlatformShowMessage(const char* caption, const char* text);
+
+// The program's own message window, as the runtime registers it: true when the player was shown
+// the message and answered it, false when it could not be shown. Null unregisters it.
+using TPlatformMessageWindow = bool (*)(const char* caption, const char* text);
+void PlatformSetMessageWindow(TPlatformMessageWindow window);
 
 // Queues XMSG_QUIT with the exit code, as a program asks to end its loop.
 void PlatformPostQuit(int32_t code);

@@ -35,6 +35,7 @@ void CHeadlessDisplay::Reset() {
   ClearPresented();
   m_PresentFails = false;
   m_FullScreenFails = false;
+  m_Seen = false;
   m_Maximized = false;
   m_IconPixels.clear();
   m_IconWidth = m_IconHeight = 0;

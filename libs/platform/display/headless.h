@@ -58,13 +58,15 @@ class CHeadlessDisplay : public CQueuedDisplay {
 
   // Kept for the tests (SystemMessages) and written to the standard error stream.
   void ShowSystemMessage(const char* caption, const char* text) override;
+  // Nobody looks, unless a test says so (SetSeen).
+  bool IsSeen() const override { return m_Seen; }
 
   bool SetClipboardText(const char* text) override;
   bool GetClipboardText(std::string& text) override;
 
   // Test controls. Reset returns to a closed window, a 1280 by 1024 desktop of depth 32, no frame
-  // metrics, every cursor available, a mouse, no full-screen video, an empty clipboard and nothing
-  // queued or held.
+  // metrics, every cursor available, a mouse, no full-screen video, nobody looking, an empty
+  // clipboard and nothing queued or held.
   void Reset();
   void SetFullScreenVideo(bool available) { m_FullScreenVideo = available; }
   void SetDesktop(int32_t width, int32_t height, int32_t depth);
@@ -74,6 +76,8 @@ class CHeadlessDisplay : public CQueuedDisplay {
   void SetPresentFails(bool fails) { m_PresentFails = fails; }
   // Full screen is listed (with SetFullScreenVideo) but refused when asked for.
   void SetFullScreenFails(bool fails) { m_FullScreenFails = fails; }
+  // The display stands for one a person looks at: messages come in the program's own window.
+  void SetSeen(bool seen) { m_Seen = seen; }
   // The desktop's own doings: queue the messages the window gets from them.
   void QueueClose() { PostMessage({XMSG_CLOSE, 0, 0}); }
   void QueueActivate(bool active) { PostMessage({XMSG_ACTIVATEAPP, active ? 1u : 0u, 0}); }
@@ -127,6 +131,7 @@ class CHeadlessDisplay : public CQueuedDisplay {
   int32_t m_PresentCount = 0;
   bool m_PresentFails = false;
   bool m_FullScreenFails = false;
+  bool m_Seen = false;
   std::vector<uint32_t> m_IconPixels;
   int32_t m_IconWidth = 0, m_IconHeight = 0;
   std::vector<std::string> m_SystemMessages;

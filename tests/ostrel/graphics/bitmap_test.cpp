@@ -264,6 +264,45 @@ TEST_F(Bitmaps, ConvertRGBRoundTripsWhereNoBitsAreLost) {
   EXPECT_EQ(std::vector<uint8_t>(b.m_pData, b.m_pData + 6), std::vector<uint8_t>({0, 0, 0, 1, 2, 3}));
 }
 
+// Every depth pair a conversion draws, at widths whose rows end in 0 to 3 bytes of padding and at
+// a size whose buffer comes fresh from the system: each pixel is what a copy of the old picture
+// into a new bitmap of the target layout gives, and each padding byte is the fill value, 255.
+TEST_F(Bitmaps, ConvertRGBDrawsEveryPixelAndFillsTheRowEnds) {
+  struct SDepth {
+    int32_t bits;
+    TPixelFormat format;
+  };
+  const SDepth sources[] = {{8, {}}, {16, PIXELFORMAT_565}, {16, PIXELFORMAT_555}, {24, PIXELFORMAT_RGB24}};
+  const SDepth targets[] = {{16, PIXELFORMAT_565}, {16, PIXELFORMAT_555}, {24, PIXELFORMAT_RGB24}, {24, PIXELFORMAT_BGR24}};
+  CPalette pal;
+  for (int i = 0; i < 256; ++i) {
+    const TRGBA c(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 13));
+    pal.SetIndex(&c, i);
+  }
+  for (const SDepth& from : sources)
+    for (const SDepth& to : targets)
+      for (const int32_t width : {1, 2, 3, 5, 7, 301}) {
+        if (from.bits == to.bits && from.format == to.format) continue;  // nothing to convert
+        const int32_t height = width == 301 ? 300 : 3;
+        CBitmap picture, copy;
+        ASSERT_EQ(from.bits == 8 ? picture.CreateIndex(width, height, 8, &pal, 0) : Create(picture, width, height, from.bits, from.format), 1);
+        for (int32_t i = 0; i < picture.m_Pitch * height; ++i) picture.m_pData[i] = static_cast<uint8_t>(i * 37 + 11);
+        ASSERT_EQ(Create(copy, width, height, to.bits, to.format), 1);
+        // Both without the colour key's fix-up, and dithered alike.
+        copy.Blt(&picture, 0, 0, 0, 0, -1, -1, 0, 2, 0);
+        ASSERT_EQ(Convert(picture, to.bits, to.format, 2), 1);
+        ASSERT_EQ(picture.m_Pitch, copy.m_Pitch);
+        const int32_t row = width * to.bits / 8;
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < height; ++y)
+          for (int32_t x = 0; x < picture.m_Pitch; ++x) {
+            const uint8_t got = picture.m_pData[y * picture.m_Pitch + x];
+            wrong += got != (x < row ? copy.m_pData[y * copy.m_Pitch + x] : 255);
+          }
+        EXPECT_EQ(wrong, 0) << from.bits << " to " << to.bits << " bits, " << width << " wide";
+      }
+}
+
 TEST_F(Bitmaps, ConvertRGBEdges) {
   CBitmap b;
   ASSERT_EQ(Create(b, 3, 3, 24, PIXELFORMAT_RGB24), 1);

@@ -5,6 +5,8 @@
 
 #include "kcbldump.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrel/kcbl/kcblwriter.h"
+#include "support/tempdir.h"
 
 namespace {
 std::string Reread(const std::string& text) {
@@ -280,4 +282,53 @@ TEST(KcblWriter, CanonicalTextReadsAndWritesIdentically) {
   CKCBL k;
   ASSERT_EQ(k.Import(text.c_str(), static_cast<int32_t>(text.size())), 1);
   EXPECT_EQ(KcblExport(k), text);
+}
+
+// Whether a value may stand bare, for every length up to three words and every byte at every
+// place, beside the rule written out: printable, none of the six bytes the reader takes apart.
+TEST(KcblWriter, BareTextFollowsItsRuleAtEveryLengthAndPlace) {
+  const auto rule = [](const std::string& t) {
+    if (t.empty()) return false;
+    for (const unsigned char c : t)
+      if (c < 33 || c > 126 || std::strchr(",{}\";=", c)) return false;
+    return true;
+  };
+  EXPECT_FALSE(xKCBLBareText("", 0));
+  for (size_t length = 1; length <= 48; ++length)
+    for (size_t at = 0; at < length; ++at)
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(length, 'a');
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(xKCBLBareText(text.data(), text.size()), rule(text)) << length << " " << at << " " << byte;
+      }
+  // Only the length counts: what lies behind it is not read.
+  EXPECT_TRUE(xKCBLBareText("abcdefghijklmnopq,", 17));
+  EXPECT_TRUE(xKCBLBareText("abcdefghi ", 9));
+}
+
+// A saved file holds exactly the exported text, for a record much larger than the first buffer the
+// save writes into, with quoted, split, escaped and raw values.
+TEST(KcblWriter, SaveWritesTheExportedText) {
+  CKCBL k;
+  k.SetMaxLineLength(60);
+  for (int i = 0; i < 800; ++i) {
+    const std::string name = "file_" + std::to_string(i) + (i % 3 ? ".dat" : " with blanks.dat");
+    const std::string longer(static_cast<size_t>(i % 150), static_cast<char>('a' + i % 26));
+    k.NewItem("File", KBOOL, i % 2, KSTRING, name.c_str(), KULONG, static_cast<uint32_t>(i) * 2654435761u, KSTRING,
+              longer.c_str(), KSTRING, i % 7 ? "tab\there" : "quote\"d", KEND);
+    if (i % 50 == 0) {
+      k.NewChunk(KSTRING, "module", KSTRING, name.c_str(), KEND);
+      k.NewItem("[", KSTRING, "ASCIIDATA", KSTRING, "raw line\n  second\n", KEND);
+      k.ExitChunk();
+    }
+  }
+  int32_t length = 0;
+  ASSERT_EQ(k.ExportSize(&length), 1);
+  ASSERT_GT(length, 64 * 1024);
+  std::string exported(static_cast<size_t>(length) + 1, '\0');
+  ASSERT_EQ(k.Export(exported.data(), length + 1, &length, 0), 1);
+  exported.resize(static_cast<size_t>(length));
+  CTempDir dir;
+  ASSERT_EQ(k.Save(dir.File("big.lst").c_str()), 1);
+  EXPECT_EQ(ReadWholeFile(dir.File("big.lst")), exported);
 }

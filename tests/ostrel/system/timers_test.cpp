@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "ostrel/containers/llist.h"
+#include "ostrel/system/globals.h"
 #include "ostrel/system/timers.h"
 #include "support/runtimefixture.h"
 
@@ -145,6 +148,72 @@ TEST_F(Timers, APairIsSetFromItsAddUntilItsRemoval) {
   Run(100);
   EXPECT_EQ(xTimerIsSet(&t, 100), 1) << "the old entry swept, the new one active";
   EXPECT_EQ(xTimerIsSet(nullptr, 100), 0);
+}
+
+// Calls go out in the order the timers became active, each timer's run before the next one's; a
+// timer removed and added again goes to the end.
+TEST_F(Timers, TimersRunInTheOrderTheyBecameActive) {
+  std::vector<char> order;
+  CCountingTimer a, b, c;
+  a.m_OnCall = [&] { order.push_back('a'); };
+  b.m_OnCall = [&] { order.push_back('b'); };
+  c.m_OnCall = [&] { order.push_back('c'); };
+  c.AddTimer(10);
+  a.AddTimer(5);
+  b.AddTimer(10);
+  Run(0);
+  Run(10);
+  EXPECT_EQ(std::string(order.begin(), order.end()), "caab");
+  order.clear();
+  c.RemoveTimer(10);
+  c.AddTimer(10);
+  Run(10);  // c's new entry only starts its clock
+  Run(10);
+  EXPECT_EQ(std::string(order.begin(), order.end()), "aabaabc");
+}
+
+// A handler that takes time (here: moves the test's clock on) is seen by the timers after it in
+// the same pass: each reads the clock when its turn comes.
+TEST_F(Timers, ATimerAfterASlowHandlerSeesTheTimeItTook) {
+  CCountingTimer slow, after;
+  slow.AddTimer(10);
+  after.AddTimer(10);
+  slow.m_OnCall = [&] {
+    if (slow.Calls() == 1) m_Clock.Advance(10);
+  };
+  Run(0);
+  Run(10);
+  EXPECT_EQ(slow.Calls(), 1u);
+  EXPECT_EQ(after.Calls(), 2u);
+  Run(0);  // the slow timer is paid its handler's 10 ms at its next turn
+  EXPECT_EQ(slow.Calls(), 2u);
+  EXPECT_EQ(after.Calls(), 2u);
+}
+
+// Removed timers leave the active list at the next pass, whoever removed them and when; passes
+// that remove nothing keep it as it is.
+TEST_F(Timers, RemovedTimersLeaveTheActiveList) {
+  CCountingTimer a, b, c, d;
+  for (CCountingTimer* t : {&a, &b, &c, &d}) t->AddTimer(10);
+  Run(0);
+  CLList* active = glb->m_pActiveTimers;
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetNumNodes(), 4);
+  for (int i = 0; i < 3; ++i) Run(10);
+  EXPECT_EQ(active->GetNumNodes(), 4);
+  b.RemoveTimer(10);
+  Run(10);
+  EXPECT_EQ(active->GetNumNodes(), 3);
+  c.m_OnCall = [&] { d.RemoveAllTimers(); };
+  Run(10);
+  EXPECT_EQ(active->GetNumNodes(), 2);
+  c.m_OnCall = nullptr;
+  a.RemoveAllTimers();
+  c.RemoveAllTimers();
+  Run(10);
+  EXPECT_EQ(active->GetNumNodes(), 0);
+  EXPECT_EQ(a.Calls(), 5u);
+  EXPECT_EQ(d.Calls(), 4u);
 }
 
 // A period of 0 would owe every pass an unbounded number of calls. The handler removes its timer

@@ -17,6 +17,8 @@
 //   - ShownPicture() (support/screenshot.h) or CRoadXProgram::Shot(); RoadDifference,
 //     RoadCrop, RoadPictureAt and CRoadMask (roadpicture.h); RoadKeepShot keeps a picture in the
 //     folder VORRIN_ROAD_SHOTS names (docs pictures are taken that way);
+//   - RoadMessageWindowPicture (roadmessage.h): the picture the program's own message window must
+//     show for a caption and text, drawn headless in the test's process;
 //   - CRoadDatabase (roaddb.h): the balance and bookings of c2user.stova read with SQLite itself;
 //     compare them with the balance drawn on the name plate (ControlText of the lobby's balance
 //     or the table's cash control, support/controlreaders.h, and CentsOf);
@@ -33,5 +35,6 @@
 
 #include "road/kit/controlsweep.h"
 #include "road/kit/roaddb.h"
+#include "road/kit/roadmessage.h"
 #include "road/kit/roadpicture.h"
 #include "road/kit/roadx.h"

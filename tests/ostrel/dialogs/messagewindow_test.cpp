@@ -1,0 +1,185 @@
+// The player's message in the program's own window, on a display a person looks at (the headless
+// display told so): before the runtime's window exists, with a screen whose window showed nothing,
+// over a program window that shows, and the fall-backs where no window of ours can be had.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ostrel/dialogs/messagebox.h"
+#include "ostrel/dialogs/messagewindow.h"
+#include "ostrel/dialogs/winctrl.h"
+#include "ostrel/screens/dibscreen.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/globals.h"
+#include "ostrel/system/timers.h"
+#include "platform/display/display.h"
+#include "platform/display/headless.h"
+#include "platform/display/keys.h"
+#include "support/runtimefixture.h"
+#include "support/testclock.h"
+#include "support/testpaths.h"
+
+namespace {
+constexpr char kCaption[] = "Vorrin Casino";
+constexpr char kText[] = "The casino cannot go on: some of its files are missing or damaged.";
+
+// What the display showed while the box waited for its answer.
+struct SSeen {
+  bool m_Open = false, m_Visible = false;
+  int32_t m_X = 0, m_Y = 0, m_Width = 0, m_Height = 0;
+  std::string m_Title;
+  size_t m_Colours = 0;  // different colours in the window
+  int32_t m_Raised = 0;
+  int32_t m_BoxWidth = 0, m_BoxHeight = 0;  // the box's size for the program's fonts
+};
+
+SSeen Look() {
+  CHeadlessDisplay& d = *PlatformHeadless();
+  SSeen s;
+  s.m_Open = d.IsWindowOpen();
+  s.m_Visible = d.IsWindowVisible();
+  d.GetWindowRect(s.m_X, s.m_Y, s.m_Width, s.m_Height);
+  s.m_Title = d.Title();
+  s.m_Raised = d.RaiseCount();
+  std::set<uint32_t> colours;
+  for (int32_t y = 0; y < d.SurfaceHeight(); ++y)
+    for (int32_t x = 0; x < d.SurfaceWidth(); ++x) colours.insert(d.Pixel(x, y));
+  s.m_Colours = colours.size();
+  xMessageBoxSize(kCaption, kText, &s.m_BoxWidth, &s.m_BoxHeight);
+  return s;
+}
+
+// Looks at the display once the box has had a few frames, then presses Return.
+class CReader : public CTimer {
+ public:
+  CReader() { AddTimer(5); }
+  void TimerHandler(uint32_t) override {
+    ++m_Ticks;
+    if (m_Ticks == 4) m_Seen = Look();
+    if (m_Ticks == 4) PlatformHeadless()->QueueKey(XVK_RETURN, true);
+    if (m_Ticks == 5) PlatformHeadless()->QueueKey(XVK_RETURN, false);
+  }
+  int32_t m_Ticks = 0;
+  SSeen m_Seen;
+};
+
+// The process's globals, the headless display seen by a person, the install folder as the
+// working folder (its base pack holds the program's fonts). The runtime is left to each test.
+class MessageWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Old = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(VORRIN_DIST_DIR), 0);
+    PlatformHeadless()->Reset();
+    PlatformHeadless()->SetSeen(true);
+    PlatformSetDisplay(PlatformHeadlessDisplay());
+    ASSERT_TRUE(StartTestGlobals());
+  }
+  void TearDown() override {
+    EndTestGlobals();
+    PlatformSetDisplay(nullptr);
+    if (m_Old) {
+      EXPECT_EQ(chdir(m_Old), 0);
+      free(m_Old);
+    }
+  }
+  static CHeadlessDisplay& Display() { return *PlatformHeadless(); }
+
+  CTestClock m_Clock{1000};
+  char* m_Old = nullptr;
+};
+
+TEST_F(MessageWindow, BeforeTheRuntimesWindowASmallWindowOfItsOwnShowsTheBoxAndGoesAgain) {
+  CReader reader;
+  PlatformShowMessage(kCaption, kText);
+  const SSeen& s = reader.m_Seen;
+  const int32_t width = s.m_BoxWidth, height = s.m_BoxHeight;
+  EXPECT_TRUE(s.m_Open);
+  EXPECT_TRUE(s.m_Visible);
+  // The box's size from the program's fonts: wider than the toolkit's least.
+  EXPECT_GT(width, 300);
+  EXPECT_EQ(s.m_Width, width);
+  EXPECT_EQ(s.m_Height, height);
+  // In the middle of the 1280 x 1024 desktop, in front, titled with the caption.
+  EXPECT_EQ(s.m_X, (1280 - width) / 2);
+  EXPECT_EQ(s.m_Y, (1024 - height) / 2);
+  EXPECT_GE(s.m_Raised, 1);
+  EXPECT_EQ(s.m_Title, kCaption);
+  // Drawn: frame, title bar, text and button, not one flat colour.
+  EXPECT_GT(s.m_Colours, 8u);
+  EXPECT_TRUE(Display().SystemMessages().empty());
+  // What the message made is gone: the runtime's window, the base pack's font.
+  EXPECT_FALSE(Display().IsWindowOpen());
+  EXPECT_EQ(sglb->m_hMainWnd, nullptr);
+  EXPECT_EQ(xWinCtrl()->GetDefaultFont(), nullptr);
+}
+
+// The client's start with its 800 x 600 screen running in a window of one pixel (a start that
+// ended before the window was shaped): the screen gives way to the message's own window.
+TEST_F(MessageWindow, AScreenWhoseWindowShowsNothingGivesWayToTheMessagesWindow) {
+  ASSERT_EQ(xInit(), 1);
+  CDibScreen* screen = sglb->m_pDibScreen;
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->InitModeRez(800, 600, 24, VMODE_WINDOW), 1);
+  glb->m_pCurrentScreen = screen;
+  CReader reader;
+  PlatformShowMessage(kCaption, kText);
+  EXPECT_GT(reader.m_Seen.m_BoxWidth, 300);
+  EXPECT_EQ(reader.m_Seen.m_Width, reader.m_Seen.m_BoxWidth);
+  EXPECT_EQ(reader.m_Seen.m_Height, reader.m_Seen.m_BoxHeight);
+  EXPECT_GT(reader.m_Seen.m_Colours, 8u);
+  EXPECT_TRUE(Display().SystemMessages().empty());
+  // The runtime stays, its window hidden again; no screen runs.
+  EXPECT_TRUE(Display().IsWindowOpen());
+  EXPECT_FALSE(Display().IsWindowVisible());
+  EXPECT_EQ(glb->m_pCurrentScreen, nullptr);
+}
+
+// A program window that shows its picture takes the box over it, and stays as it was.
+TEST_F(MessageWindow, OverAProgramWindowThatShowsTheBoxComesInIt) {
+  ASSERT_EQ(xInit(), 1);
+  CDibScreen* screen = sglb->m_pDibScreen;
+  ASSERT_EQ(screen->InitModeRez(800, 600, 24, VMODE_WINDOW), 1);
+  glb->m_pCurrentScreen = screen;
+  ASSERT_EQ(screen->SetScreenWindowProperties(0, -1, -1), 1);
+  ASSERT_EQ(screen->SetPersistentMode(1), 1);
+  CReader reader;
+  PlatformShowMessage(kCaption, kText);
+  EXPECT_EQ(reader.m_Seen.m_Width, 800);
+  EXPECT_EQ(reader.m_Seen.m_Height, 600);
+  EXPECT_GT(reader.m_Seen.m_Colours, 8u);
+  EXPECT_TRUE(Display().SystemMessages().empty());
+  EXPECT_EQ(glb->m_pCurrentScreen, screen);
+  EXPECT_NE(screen->GetActiveMode(), nullptr);
+  EXPECT_TRUE(Display().IsWindowVisible());
+}
+
+// Where no window of the program's own can be had, the display's own message takes it.
+struct SFallBack {
+  const char* m_Name;
+  std::function<void()> m_Arrange;
+};
+
+class MessageWindowFallBack : public MessageWindow, public ::testing::WithParamInterface<SFallBack> {};
+
+TEST_P(MessageWindowFallBack, TheDisplaysOwnMessageTakesIt) {
+  GetParam().m_Arrange();
+  PlatformShowMessage(kCaption, kText);
+  EXPECT_EQ(Display().SystemMessages(), std::vector<std::string>{std::string(kCaption) + "|" + kText});
+  EXPECT_FALSE(Display().IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageWindow, MessageWindowFallBack,
+    ::testing::Values(SFallBack{"NobodyLooks", [] { PlatformHeadless()->SetSeen(false); }},
+                      // A folder without the program's fonts (the base pack missing).
+                      SFallBack{"NoFonts", [] { ASSERT_EQ(chdir("/"), 0); }},
+                      SFallBack{"ADesktopSmallerThanTheBox", [] { PlatformHeadless()->SetDesktop(60, 40, 32); }},
+                      SFallBack{"NoGlobals", EndTestGlobals}),
+    [](const ::testing::TestParamInfo<SFallBack>& info) { return std::string(info.param.m_Name); });
+
+}  // namespace

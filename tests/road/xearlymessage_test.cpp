@@ -1,0 +1,161 @@
+// The messages of a start that cannot go on, on an X server without a window manager, zenity or
+// core fonts (where the desktop's own message box fails): the shipped program shows each in a small
+// window of its own, drawn with its own fonts and look exactly as its message window draws it,
+// in front and with the keyboard, so Return answers it; then it ends with its code.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "casino/startup/appinit.h"
+#include "casino/startup/clientmain.h"
+#include "casino/startup/singleinstance.h"
+#include "install/startup/installermain.h"
+#include "ostrel/system/mutex.h"
+#include "road/kit/roadkit.h"
+#include "support/tempdir.h"
+#include "support/testpaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A named lock of the program's folder held by the test, as a running copy holds it: the
+// program's runtime folder is its folder's home/runtime.
+class CHeldInstance {
+ public:
+  CHeldInstance(const std::string& folder, const char* name) {
+    const std::string runtime = folder + "/home/runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    m_Old = old ? old : "";
+    m_HadOld = old != nullptr;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    uint32_t status = MUTEX_FAILED;
+    m_Held = m_Mutex.Create(name, status) && status == MUTEX_CREATED && m_Mutex.Wait(0);
+  }
+  ~CHeldInstance() {
+    m_Mutex.Release();
+    if (m_HadOld)
+      setenv("XDG_RUNTIME_DIR", m_Old.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+  }
+  bool Held() const { return m_Held; }
+
+ private:
+  CMutex m_Mutex;
+  std::string m_Old;
+  bool m_HadOld = false;
+  bool m_Held = false;
+};
+
+class XEarlyMessage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing;
+    if (!CRoadXServer::Available(&missing)) GTEST_SKIP() << "no " << missing << " (scripts/setup-deps installs them)";
+    ASSERT_TRUE(m_Server.Start()) << m_Server.Error();
+  }
+
+  // The program shows the message in its own window, answered with Return; its exit code.
+  int32_t ExpectMessage(CRoadXProgram& x, const std::string& program, const std::string& caption,
+                        const std::string& text, const std::string& shot) {
+    const TRgbImage expected = RoadMessageWindowPicture(VORRIN_DIST_DIR, caption, text);
+    EXPECT_FALSE(expected.rgb.empty()) << "the message window drawn headless";
+    EXPECT_TRUE(x.Start(program, {}));
+    if (!x.WaitForWindow(30000)) {
+      ADD_FAILURE() << "no window of the program's own for \"" << text << "\" (exit " << x.WaitEnd(10000)
+                    << ")\n" << x.Log();
+      return -1;
+    }
+    TRgbImage shown;
+    EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return RoadDifference(p, expected) == 0; }, 30000, &shown))
+        << "the window shows " << shown.width << " x " << shown.height << ", the message window is " << expected.width
+        << " x " << expected.height << ", " << RoadDifference(shown, expected) << " pixels differ";
+    RoadKeepShot(shot, shown);
+    // Centred on the 1024 x 768 screen.
+    EXPECT_EQ(x.Width(), expected.width);
+    EXPECT_EQ(x.Height(), expected.height);
+    // The keyboard is the message's without a click.
+    EXPECT_TRUE(x.Key("Return"));
+    const int32_t code = x.WaitEnd(30000);
+    EXPECT_NE(x.Log().find(text), std::string::npos) << "the text also on stderr\n" << x.Log();
+    return code;
+  }
+
+  CRoadXServer m_Server;
+  CTempDir m_Dir;
+};
+
+// A start that cannot go on for want of its own files, table by table: what is changed in the
+// folder, the text, the exit code.
+struct SBrokenStart {
+  const char* m_Name;
+  std::function<void(CRoadXProgram&)> m_Break;
+  const char* m_Text;
+  int32_t m_Exit;
+};
+
+class XBrokenStart : public XEarlyMessage, public ::testing::WithParamInterface<SBrokenStart> {};
+
+// The main script is replaced, not written through: the folder's files are links to the build's.
+void NameAnAuthorityThatIsNotThere(CRoadXProgram& x) {
+  const std::string path = x.File("xrs/mc_main.xrs");
+  std::string script = ReadWholeFile(path);
+  const std::string item = "NETWORKMAXTIMEOUT = 2000";
+  const size_t at = script.find(item);
+  ASSERT_NE(at, std::string::npos);
+  script.insert(at + item.size(), "\n    OPERATORAUTHORITY = \"operator.pem\"");
+  fs::remove(path);
+  WriteWholeFile(path, script);
+}
+
+TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWithItsCode) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  GetParam().m_Break(x);
+  EXPECT_EQ(ExpectMessage(x, "casino", CLIENT_END_CAPTION, GetParam().m_Text,
+                          std::string("xvfb_early_message_") + GetParam().m_Name + ".png"),
+            GetParam().m_Exit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XEarlyMessage, XBrokenStart,
+    ::testing::Values(SBrokenStart{"main_script_missing", [](CRoadXProgram& x) { fs::remove(x.File("xrs/mc_main.xrs")); },
+                                   CLIENT_BROKEN_INSTALLATION, 0},
+                      // The start-up fixes no code for this end: a failure, as a shell reads it.
+                      SBrokenStart{"authority_missing", NameAnAuthorityThatIsNotThere, CLIENT_AUTHORITY_UNREADABLE,
+                                   CLIENT_EXIT_NO_AUTHORITY}),
+    [](const ::testing::TestParamInfo<SBrokenStart>& info) { return std::string(info.param.m_Name); });
+
+// A second copy of the casino or of the installer, while the first holds its lock.
+struct SSecondCopy {
+  const char* m_Program;
+  const char* m_Lock;
+  const char* m_Text;
+};
+
+class XSecondCopy : public XEarlyMessage, public ::testing::WithParamInterface<SSecondCopy> {};
+
+TEST_P(XSecondCopy, SaysSoInAWindowOfItsOwnAndEnds) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  CHeldInstance first(x.Folder(), GetParam().m_Lock);
+  ASSERT_TRUE(first.Held());
+  EXPECT_EQ(ExpectMessage(x, GetParam().m_Program, "Error", GetParam().m_Text,
+                          std::string("xvfb_second_") + GetParam().m_Program + ".png"),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(XEarlyMessage, XSecondCopy,
+                         ::testing::Values(SSecondCopy{"casino", CLIENT_INSTANCE_NAME, CLIENT_ALREADY_RUNNING},
+                                           SSecondCopy{"install", INSTALLER_INSTANCE_NAME, INSTALLER_ALREADY_RUNNING}),
+                         [](const ::testing::TestParamInfo<SSecondCopy>& info) {
+                           return std::string(info.param.m_Program);
+                         });
+
+}  // namespace
