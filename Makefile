@@ -16,8 +16,17 @@ CMAKE_GEN := -G Ninja
 deps:
 	@bash scripts/setup-deps
 
+# OPERATOR_AUTHORITY=FILE names the operator's certificate authority (a PEM file) for the build and
+# every later one; OPERATOR_AUTHORITY= (empty) names none again (docs/operator.md).
+ifeq ($(origin OPERATOR_AUTHORITY),command line)
+AUTHORITY_ARG := -DVORRIN_OPERATOR_AUTHORITY=$(abspath $(OPERATOR_AUTHORITY))
+ifeq ($(strip $(OPERATOR_AUTHORITY)),)
+AUTHORITY_ARG := -DVORRIN_OPERATOR_AUTHORITY=
+endif
+endif
+
 build: deps
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(AUTHORITY_ARG)
 	cmake --build build -j $(JOBS)
 
 test: build

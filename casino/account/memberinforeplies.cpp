@@ -70,7 +70,7 @@ void CMemberInfo::TakeSetUserInfo(CKCBL& record) {
     // The local user process answers without a number: there is none to keep then.
     if (record.GetNumStrings() > 0 && record.GetULong(0, &cin)) {
       xSetCin(static_cast<int32_t>(cin));
-      if (!WriteCinToRegistry()) ShowClientMessage(GetMainString(STR_MEMBER_TITLE, ""), "Unable to save CIN", 0);
+      if (!WriteCinToRegistry()) ShowClientMessage(GetMainString(STR_MEMBER_TITLE, ""), "Unable to save CIN", NOTICE_ICON_ERROR);
     }
     if (!m_NewMember) {
       m_CountryChanged = xStricmp(m_Window.m_Country.c_str(), m_Loaded.m_Country.c_str()) != 0;

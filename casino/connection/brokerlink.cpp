@@ -1,5 +1,6 @@
 #include "casino/connection/brokerlink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "ostrel/base/xstring.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/clock.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
 #include "ostrelcomm/commnode.h"
@@ -26,7 +28,7 @@ constexpr const char kCertificateRefused[] = "The casino's certificate could not
 // The main client's notice, waited for until it closes; before there is a main client the plain
 // message window, which has no title.
 void ShowFailureNotice(const char* title, const char* text) {
-  if (ShowClientMessageAndWait(title, text, 0)) return;
+  if (ShowClientMessageAndWait(title, text, NOTICE_ICON_ERROR)) return;
   MessageWindow window(nullptr);
   window.Show(text);
 }
@@ -54,6 +56,10 @@ uint32_t BrokerLink::AnswerTimeout() const {
   return GetMainResources() ? GetClientSettings().m_NetworkMaxTimeout : DEFAULT_NETWORKMAXTIMEOUT;
 }
 
+uint32_t BrokerLink::TimeLimit() const {
+  return GetMainResources() ? GetClientSettings().m_BrokerMaxTime : DEFAULT_BROKERMAXTIME;
+}
+
 int32_t BrokerLink::Connect(const char* brokerHost, int32_t brokerPort, int32_t brokerProxyOn,
                             int32_t brokerEncryptionOn, const char* proxyHost, uint32_t proxyPort,
                             int32_t userProcessProxyOn, int32_t userProcessEncryption, const char* userProcessProxyHost,
@@ -71,6 +77,10 @@ int32_t BrokerLink::Connect(const char* brokerHost, int32_t brokerPort, int32_t 
   m_InfoNodeLog = infoNodeLog;
   m_Step = BROKER_STEP_STATUS;
   xSetLoginProgressText(0);
+  m_StartedAt = xGetTime();
+  m_ShownTenths = -1;
+  SetLoginProgressRange(static_cast<int32_t>(std::min<uint32_t>(TimeLimit() / 100, 0x7FFFFFFF)));
+  SetLoginProgressValue(0);
   if (!OpenBrokerLink()) {
     DropLinkAndNode();
     return 0;
@@ -82,12 +92,14 @@ int32_t BrokerLink::Connect(const char* brokerHost, int32_t brokerPort, int32_t 
       return 0;
     }
     Step();
+    WatchTheClock();
     if (m_Step == 0) {
       // A link that could not be set up ends the call without a message.
       DropLinkAndNode();
       return 0;
     }
   }
+  SetLoginProgressValue(0);
   if (m_Step == BROKER_STEP_DONE) return 1;
   ShowFailure();
   xFree(m_pRefusalText);
@@ -212,6 +224,19 @@ bool BrokerLink::CountWithTimeout() {
 }
 
 bool BrokerLink::CountSettled() { return ++m_PassCount > BROKER_SETTLE_PASSES; }
+
+void BrokerLink::WatchTheClock() {
+  if (m_Step <= 0 || m_Step >= BROKER_STEP_FAILED) return;
+  const uint32_t spent = xTimeDiff(m_StartedAt, xGetTime());
+  const int32_t tenths = static_cast<int32_t>(std::min<uint32_t>(spent, TimeLimit()) / 100);
+  if (tenths != m_ShownTenths) {
+    m_ShownTenths = tenths;
+    SetLoginProgressValue(tenths);
+  }
+  if (spent < TimeLimit()) return;
+  xprintf("BrokerLink::Connect: no user process within %u ms (step %d)\n", TimeLimit(), m_Step);
+  m_Step = BROKER_STEP_FAILED;
+}
 
 bool BrokerLink::FailWhenLost() {
   if (m_pLink->IsConnected()) return false;

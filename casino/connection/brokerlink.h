@@ -2,7 +2,9 @@
 // may enter, ask for a user process, drop the broker, connect to the user process under TLS,
 // measure one round trip, ask for its node and make the client's info node. One blocking call,
 // Connect, which keeps the program alive by running xHandler once per pass of its loop; every
-// wait counts passes (the answer time-out is NETWORKMAXTIMEOUT of the main resources).
+// wait counts passes (the answer time-out is NETWORKMAXTIMEOUT of the main resources), and the
+// whole road is bounded by the clock as well (BROKERMAXTIME), which the login's progress bar
+// shows running out.
 //
 // A link that dies is noticed on the pass it dies; the player's cancel (the quit wish) ends the
 // call at once, without a message.
@@ -103,6 +105,8 @@ class BrokerLink {
   const char* GetRefusalText() const { return m_pRefusalText; }
   // Passes every wait may count.
   uint32_t AnswerTimeout() const;
+  // Milliseconds of the clock the whole road may take.
+  uint32_t TimeLimit() const;
 
  private:
   // One pass of the step machine.
@@ -111,6 +115,8 @@ class BrokerLink {
   bool CountWithTimeout();
   // Counts the pass; true once more than the settle passes were counted.
   bool CountSettled();
+  // The time spent shown on the progress bar; past the limit the road fails (step 14).
+  void WatchTheClock();
   // A link no longer connected (its handler failed, the peer closed, the handshake was refused)
   // fails the step at once; true then.
   bool FailWhenLost();
@@ -147,6 +153,8 @@ class BrokerLink {
   char* m_pRefusalText = nullptr;
 
   uint32_t m_PingSentAt = 0;
+  uint32_t m_StartedAt = 0;
+  int32_t m_ShownTenths = -1;
   TLinkFactory m_MakeLink;
   TFailureMessage m_ShowFailure;
 };

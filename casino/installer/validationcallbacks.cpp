@@ -29,10 +29,6 @@ struct SValidationRun {
 SValidationMarks g_Marks;
 SValidationRun g_Run;
 
-void SendToLoginProgress(int32_t message, int32_t value) {
-  if (glb && glb->m_pWinCtrl) glb->m_pWinCtrl->SendMessage(message, LOGIN_PROGRESS_WINDOW, value, value, nullptr);
-}
-
 // Counted from the end of the last pass: the pass waits out the rest of its frame, and counted
 // from its start that wait alone would make every next file due, a frame per file.
 void PassWhenDue() {
@@ -134,9 +130,6 @@ int32_t AllRestartMarksSet() {
 }
 
 void SetValidationClickSound(CMilesSample* click) { g_Run.m_pClick = click; }
-
-void SetLoginProgressRange(int32_t end) { SendToLoginProgress(LOGIN_PROGRESS_END, end); }
-void SetLoginProgressValue(int32_t value) { SendToLoginProgress(LOGIN_PROGRESS_VALUE, value); }
 
 void InstallValidationCallbacks() {
   FVersion_SetQuietCallbacks();

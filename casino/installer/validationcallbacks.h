@@ -26,6 +26,3 @@ void SetValidationClickSound(CMilesSample* click);
 void InstallValidationCallbacks();
 void InstallCheckOnlyCallbacks();
 
-// The progress of the login object's dialog (window 140): end (28) and value (27).
-void SetLoginProgressRange(int32_t end);
-void SetLoginProgressValue(int32_t value);

@@ -105,5 +105,5 @@ void TableJoinExchange::ShowRefusal() {
   if (!message) return;
   char text[JOIN_MESSAGE_LENGTH + 1] = {};
   std::memcpy(text, message, strnlen(message, JOIN_MESSAGE_LENGTH));
-  ShowClientMessage(JOIN_REFUSAL_CAPTION, text, 0);
+  ShowClientMessage(JOIN_REFUSAL_CAPTION, text, NOTICE_ICON_ERROR);
 }

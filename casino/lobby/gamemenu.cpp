@@ -171,5 +171,8 @@ int32_t GameMenu::HandleEvent(int32_t event, int32_t, int32_t controlId, int32_t
     return GAMEMENU_NOTHING;
   }
   Pick(base, pick.m_TableType, pick.m_Start, pick.m_Create);
+  // An entry that starts something has done its work: the menu does not stay open over what it
+  // started (a table's wait, the room). The menu's own button only opens it.
+  if (pick.m_Result && controlId != base && menu && menu->m_pMenu) menu->m_pMenu->CloseMenu(1);
   return pick.m_Result;
 }

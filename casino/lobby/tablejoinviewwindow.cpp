@@ -193,6 +193,8 @@ void CTableJoinView::OpenJackpots() {
   if (!file) return;
   auto jackpots = std::make_unique<JackpotWindow>();
   if (!jackpots->Create(file, {})) return;
+  // "Real money only" is for play for fun; a real-money room reads its script's own words.
+  if (!m_LocalTables) jackpots->ShowRealMoney();
   jackpots->ShowWindows(1);
   // The room has the jackpots' list in plain sight.
   jackpots->OpenList();

@@ -58,6 +58,8 @@ class LoginSession : public CWinMsg {
   void ShowLoginDialog(int32_t on);
   void SetStep(int32_t step) { m_Step = step; }
   int32_t GetStep() const { return m_Step; }
+  // The player is still in the login dialog or in the new account's: he has not said OK yet.
+  int32_t IsInDialog() const { return m_Step == LOGIN_DIALOG || m_Step == LOGIN_NEWACCOUNT_CHOSEN ? 1 : 0; }
   const char* GetEncodedPassword() const { return m_EncodedPassword.c_str(); }
 
   // Blocking: 1 once logged in (step 11), 0 when cancelled or failed. link only for real money,

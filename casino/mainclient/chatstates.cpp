@@ -58,9 +58,13 @@ int32_t CMainClient::StateChatConnect() {
     m_nState = MC_SYSINFO;
     return 1;
   }
-  // Only a connection still under way is waited for: a refused one (0) is the answer already.
+  // Only a connection still under way is waited for: a refused one (0) is the answer already, and
+  // is told as such; one that never came is the server's silence.
   if (result == CHAT_CONNECTING && ++m_nChatRetries < kChatConnectPasses) return 1;
-  ShowChatFailure(GetMainString(STR_CHAT_CONNECT_FAILED, "Unable to connect to chatserver"));
+  if (result == CHAT_REFUSED)
+    ShowChatFailure(GetMainString(STR_CHAT_REFUSED, "Unable to connect to chatserver"));
+  else
+    ShowChatFailure(GetMainString(STR_CHAT_CONNECT_FAILED, "Unable to connect to chatserver"));
   m_nState = MC_SYSINFO;
   return 1;
 }

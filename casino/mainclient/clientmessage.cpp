@@ -1,5 +1,8 @@
 #include "casino/mainclient/clientmessage.h"
 
+#include <string>
+#include <utility>
+
 #include "casino/mainclient/controltext.h"
 #include "common/tables/iconcell.h"
 #include "ostrel/controls/controlbase.h"
@@ -17,6 +20,7 @@ void ClientMessageWindow::Close() {
   m_pDialog.reset();
   m_pIcon.reset();
   m_CloseWanted = false;
+  m_Logged.clear();
 }
 
 void ClientMessageWindow::RequestClose() {
@@ -48,7 +52,11 @@ int32_t ClientMessageWindow::Show(CResData* res, const char* caption, const char
   xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_CAPTION, caption);
   xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_TEXT, text);
   // What the player was told, for whoever reads the diagnostics of a session that went wrong.
-  xprintf("notice: %s: %s\n", caption ? caption : "", text ? text : "");
+  std::string told = std::string(caption ? caption : "") + ": " + (text ? text : "");
+  if (told != m_Logged) {
+    xprintf("notice: %s\n", told.c_str());
+    m_Logged = std::move(told);
+  }
   CControlBase* iconControl = m_pDialog->GetCtrl(IDC_CLIENTMSG_ICON);
   if (CBitmap* cell = iconControl ? xMakeIconCell(res, icon) : nullptr) {
     // The control keeps pointing at the old cell until it has the new one.

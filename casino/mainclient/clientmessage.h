@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ostrel/controls/guitypes.h"
 
@@ -51,4 +52,7 @@ class ClientMessageWindow {
   std::unique_ptr<CBitmap> m_pIcon;
   // Pressed: hidden at once, deleted outside the dispatch that called us.
   bool m_CloseWanted = false;
+  // What the diagnostics were last told the open window shows: a notice shown again each frame
+  // (a countdown) is logged once per change.
+  std::string m_Logged;
 };

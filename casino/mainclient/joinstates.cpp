@@ -138,7 +138,7 @@ void CMainClient::TellViewForFunGames() {
 }
 
 void CMainClient::JoinViewFailed() {
-  ShowClientMessage(GetMainString(STR_MODULE_ERROR, "Error!"), kJoinInitFailed, 0);
+  ShowClientMessage(GetMainString(STR_MODULE_ERROR, "Error!"), kJoinInitFailed, NOTICE_ICON_ERROR);
   // Without a view no table can be made: a create asked for by the game would loop back here.
   m_bCreateTable = 0;
   m_nState = MC_JOINCANCEL;

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// Cells of the icon strip that notices use: a failure shows the error icon, not the information.
+inline constexpr int32_t NOTICE_ICON_INFORMATION = 0;
+inline constexpr int32_t NOTICE_ICON_WARNING = 1;
+inline constexpr int32_t NOTICE_ICON_ERROR = 2;
+
 // Dialog 16 of the main resources (or the notice already open) with the caption, the text and
 // the icon cell (0-9, else the first). 1 shown; 0 without a main client or when no window can be
 // made.

@@ -34,6 +34,8 @@ SClientSettings ReadSettings(CResData& res) {
   res.FirstItem();
   if (res.GetItem("OPERATORAUTHORITY", KSTRING, kAuthorityNameLength, authority, KEND))
     s.m_OperatorAuthority = authority;
+  res.FirstItem();
+  s.m_BrokerMaxTime = ULongOr(res, "BROKERMAXTIME", DEFAULT_BROKERMAXTIME);
   res.ExitDataChunk();
   return s;
 }

@@ -14,12 +14,17 @@ inline constexpr const char MAIN_RESOURCES_FILE[] = "xrs/mc_main.xrs";
 // Defaults of the data chunk's items, kept when an item is missing or of another type.
 inline constexpr uint32_t DEFAULT_NETWORKMAXTIMEOUT = 2000;
 inline constexpr uint32_t DEFAULT_MAXCREATETICKS = 6000;
+// Milliseconds the road through the broker to the user process may take in all.
+inline constexpr uint32_t DEFAULT_BROKERMAXTIME = 10000;
 
 struct SClientSettings {
   // Passes every wait for an answer counts (NETWORKMAXTIMEOUT).
   uint32_t m_NetworkMaxTimeout = DEFAULT_NETWORKMAXTIMEOUT;
   // Passes the table window waits for a granted table (MAXCREATETICKS).
   uint32_t m_MaxCreateTicks = DEFAULT_MAXCREATETICKS;
+  // Milliseconds of the clock the broker's road may take before the player is told (BROKERMAXTIME):
+  // a silent or trickling peer cannot hold him for the passes of every wait in turn.
+  uint32_t m_BrokerMaxTime = DEFAULT_BROKERMAXTIME;
   // OFFLINE_LOG, for the main client's offline logging.
   int32_t m_OfflineLog = 0;
   // Window style flags of a windowed start: 1 with WINDOW_TITLEBAR, 2 with WINDOW_FRAME.

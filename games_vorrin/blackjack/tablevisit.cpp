@@ -6,6 +6,7 @@
 
 #include "client/clienttable.h"
 #include "common/chat/chatclient.h"
+#include "common/tables/tableopeningwait.h"
 #include "limitsscript.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/screens/screenbase.h"
@@ -64,6 +65,10 @@ int32_t StartServerTable(CBlackJackServerTable*& server, int32_t type, int32_t t
 }
 
 namespace {
+void SetFlip(int32_t on) {
+  if (glb && glb->m_pCurrentScreen) glb->m_pCurrentScreen->SetFlipScreen(on);
+}
+
 bool FarSideKnows(CCommRemoteClient& link, const CCommNode* node) {
   return node && node->GetName() &&
          link.HasOtherSideNode(node->GetName(), static_cast<uint32_t>(std::strlen(node->GetName())), node->GetId(),
@@ -76,25 +81,27 @@ int32_t LinkStillStands(CCommRemoteClient& link) { return link.IsConnected() && 
 int32_t AwaitServedTable(CBlackJackClientTable& client, CCommRemoteClient& link) {
   SetMinimumFrameTime(KAVO_FRAME_MS);
   const uint32_t start = xGetTime();
+  // The player sees the wait and may give it up; the screen shows it meanwhile.
+  CTableOpeningWait wait;
+  if (wait.Show(client.GetCommonRes(), KAVO_SERVED_TABLE_WAIT_MS)) SetFlip(1);
   for (;;) {
     if (!LinkStillStands(link)) return KAVO_TABLE_GONE;
     if (FarSideKnows(link, client.GetSlotAllocNode()) && FarSideKnows(link, client.GetPlayerNode()) &&
         FarSideKnows(link, client.GetTableNode()))
       return KAVO_TABLE_SERVED;
-    if (xTimeDiff(start, xGetTime()) >= KAVO_SERVED_TABLE_WAIT_MS) return KAVO_TABLE_NOT_SERVED;
+    const uint32_t spent = xTimeDiff(start, xGetTime());
+    if (spent >= KAVO_SERVED_TABLE_WAIT_MS) return KAVO_TABLE_NOT_SERVED;
+    wait.SetSpent(spent);
     if (const int32_t quit = xHandler()) {
       PlatformPostQuit(quit);
       return KAVO_TABLE_GONE;
     }
+    if (wait.IsCancelled()) return KAVO_TABLE_CANCELLED;
   }
 }
 
 namespace {
 constexpr int32_t kWaitingWindowId = 3000;
-
-void SetFlip(int32_t on) {
-  if (glb && glb->m_pCurrentScreen) glb->m_pCurrentScreen->SetFlipScreen(on);
-}
 
 // The caller's waiting window stays up until the table is built; the table covers it.
 void HideWaitingWindows() {
@@ -147,6 +154,9 @@ int32_t RunVisit(int32_t tableId, const char* userName, const SKavoVisitArgs& ar
       client.TellNotServed();
       return KAVO_RESULT_LEFT;
     }
+    // The player gave the wait up: back to the lobby without a word; the table's nodes go with the
+    // visit, which tells the far side.
+    if (served == KAVO_TABLE_CANCELLED) return KAVO_RESULT_LEFT;
     if (served != KAVO_TABLE_SERVED) return 0;
   } else {
     CBlackJackServerTable* server = nullptr;

@@ -139,7 +139,7 @@ void CCashierClientApp::CloseBoxHandler(int32_t event, int32_t windowId, int32_t
     if (controlId == CASHIER_BACK_BUTTON || controlId == XCNTRL_CLOSE) app->m_LeaveAnswer = CASHIER_LEAVE_ANSWER_BACK;
     return;
   }
-  if (controlId != XCNTRL_CLOSE) return;
+  if (controlId != XCNTRL_CLOSE && controlId != CASHIER_STATUS_CANCEL) return;
   const int32_t state = app->m_RunState;
   if (state != CASHIER_RUN_LEAVE && state != CASHIER_RUN_LEAVEWAIT && state != CASHIER_RUN_QUIT)
     app->m_RunState = CASHIER_RUN_LEAVE;

@@ -21,7 +21,7 @@
 namespace {
 constexpr const char kDisconnectedTitle[] = "You were disconnected";
 constexpr const char kDisconnectedText[] = "Please restart the cashier";
-constexpr int32_t kDisconnectedIcon = 1;
+constexpr int32_t kDisconnectedIcon = MESSAGE_ICON_WARNING;
 }  // namespace
 
 int32_t CCashierClientApp::Run() {
@@ -121,7 +121,7 @@ void CCashierClientApp::OpenCashierWindow() {
   if (m_pCashierWindow && m_pLogin) {
     xHandler();
     standing = m_pCashierWindow->Setup(CASHIER_WINDOW_SCRIPT, m_pNode, m_pLogin->GetLoginValue(), GetPrefix());
-  } else if (ShowMessageWindow("Error", "Failed to create the cashier", 0)) {
+  } else if (ShowMessageWindow("Error", "Failed to create the cashier", MESSAGE_ICON_ERROR)) {
     WaitForMessageWindow();
   }
   if (m_HasCredentials) CloseStatusWindow();

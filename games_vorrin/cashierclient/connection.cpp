@@ -32,7 +32,9 @@ void Require(bool done, const char* method, const char* message, const char* sou
 CConnection::CConnection(CResData* resources) : m_pResData(resources) {}
 
 CConnection::~CConnection() {
-  if (m_pLink) {
+  // Only a road that reached the process has anything of the player's to send; a link still in its
+  // TLS handshake would hold the lobby until its own time-out.
+  if (m_pLink && IsReady()) {
     // Sends what waits, as long as the peer reads it.
     const uint32_t frames = CashierNetworkMaxTimeout();
     for (uint32_t frame = 0; frame < frames && !m_pLink->IsFlushed(); ++frame) {
@@ -131,13 +133,15 @@ int32_t CConnection::CreateNode() {
 }
 
 void CConnection::StatusEvents(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
-  if (event == GUIMSG_COMMAND && controlId == XCNTRL_CLOSE && user) static_cast<CConnection*>(user)->Cancel();
+  if (event == GUIMSG_COMMAND && (controlId == XCNTRL_CLOSE || controlId == CASHIER_STATUS_CANCEL) && user)
+    static_cast<CConnection*>(user)->Cancel();
 }
 
 void CConnection::Cancel() {
   if (m_State >= CONNECTION_FAILED) return;
   m_Cancelled = 1;
   m_State = CONNECTION_FAILED;
+  DropLink();
 }
 
 int32_t CConnection::GetLinkState() {
@@ -345,6 +349,6 @@ int32_t CConnection::CloseStatus() {
   const char* title = m_pResData ? m_pResData->GetResString(CASHIER_STR_FAILED_TITLE, "") : "";
   const char* text =
       m_pResData ? m_pResData->GetResString(refused ? CASHIER_STR_CERTIFICATE : CASHIER_STR_FAILED_TEXT, "") : "";
-  if (ShowMessageWindow(title, text, 0)) WaitForMessageWindow();
+  if (ShowMessageWindow(title, text, MESSAGE_ICON_ERROR)) WaitForMessageWindow();
   return 0;
 }

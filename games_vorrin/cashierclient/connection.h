@@ -43,6 +43,7 @@ inline constexpr uint32_t CONNECTION_SETTLE_CALLS = 30;
 // The status window and its texts.
 inline constexpr int32_t CASHIER_STATUS_WINDOW = 410;
 inline constexpr int32_t CASHIER_STATUS_TEXT = 403;
+inline constexpr int32_t CASHIER_STATUS_CANCEL = 404;
 inline constexpr int32_t CASHIER_STR_CONNECTING = 20200;
 inline constexpr int32_t CASHIER_STR_ASKING = 20201;
 inline constexpr int32_t CASHIER_STR_CHECKING = 20202;
@@ -67,8 +68,8 @@ class CConnection {
  public:
   // Keeps the script for its texts (not owned).
   explicit CConnection(CResData* resources);
-  // Lets the link send what it holds (at most Timeout frames: a peer that stops reading cannot
-  // hold the cashier), disconnects it and deletes it, the node and the status window.
+  // Once ready, lets the link send what it holds (at most Timeout frames: a peer that stops reading
+  // cannot hold the cashier); disconnects it and deletes it, the node and the status window.
   ~CConnection();
   CConnection(const CConnection&) = delete;
   CConnection& operator=(const CConnection&) = delete;
@@ -86,7 +87,8 @@ class CConnection {
   // reached (or that its certificate was refused) and waits until that message was closed. 1 when
   // ready.
   int32_t CloseStatus();
-  // The player closed the status window: the road ends at the next Handler call, without a message.
+  // The player closed the status window: the link is closed at once and the road ends at the next
+  // Handler call, without a message.
   void Cancel();
   int32_t IsCancelled() const { return m_Cancelled; }
 

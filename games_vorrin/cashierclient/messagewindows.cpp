@@ -12,6 +12,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/screens/screenbase.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
@@ -104,6 +105,8 @@ int32_t Show(SMessageWindow& window, const char* title, const char* text, int32_
   }
   CutIntoControl(window.m_pDialog, MESSAGE_WINDOW_TITLE, title);
   CutIntoControl(window.m_pDialog, MESSAGE_WINDOW_TEXT, text);
+  // What the player was told, in the words the casino's own notices use in the diagnostics.
+  xprintf("notice: %s: %s\n", title ? title : "", text ? text : "");
   if (icon < 0 || icon >= MESSAGE_ICON_COUNT) icon = 0;
   CControlBase* iconControl = window.m_pDialog->GetCtrl(MESSAGE_WINDOW_ICON);
   if (CBitmap* cell = iconControl ? IconCell(script, icon) : nullptr) {

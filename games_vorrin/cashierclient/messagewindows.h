@@ -20,6 +20,10 @@ inline constexpr int32_t MESSAGE_WINDOW_CLOSE = 15;
 inline constexpr int32_t SERVER_MESSAGE_WINDOW_CLOSE = 13;
 inline constexpr int32_t MESSAGE_ICON_SIZE = 48;
 inline constexpr int32_t MESSAGE_ICON_COUNT = 10;
+// The strip's cells that the cashier's own notices use.
+inline constexpr int32_t MESSAGE_ICON_INFORMATION = 0;
+inline constexpr int32_t MESSAGE_ICON_WARNING = 1;
+inline constexpr int32_t MESSAGE_ICON_ERROR = 2;
 
 // 1 when the window shows the title, the text and icon number icon of the icon strip (outside
 // 0..9: the first); 0 when the script or the dialog cannot be had.

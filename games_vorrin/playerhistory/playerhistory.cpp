@@ -569,6 +569,9 @@ void CPlayerHistory::SetStatusText(const char* text) {
 
 void CPlayerHistory::UpdatePaging() {
   auto* slider = dynamic_cast<CSlider*>(Control(IDC_HISTORY_SLIDER));
+  // The round steps have something to step through only once rows below the heading are shown.
+  const int32_t rounds = m_pView && m_pView->GetNumRows() > 1 ? XGUI_RELEASED : XGUI_DISABLED;
+  for (int32_t id : {IDC_HISTORY_PREVROUND, IDC_HISTORY_NEXTROUND}) SetState(id, rounds);
   if (!m_pView) {
     for (int32_t id : {IDC_HISTORY_SLIDER, IDC_HISTORY_BACK, IDC_HISTORY_NEXTPAGE, IDC_HISTORY_PREVPAGE, IDC_HISTORY_PAGE})
       SetState(id, XGUI_HIDDEN);

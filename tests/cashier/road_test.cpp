@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "ostrelcomm/commtcp.h"
 #include "roadfixture.h"
 #include "common/info/countrylist.h"
+#include "support/pythonpeer.h"
 #include "support/tables.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
@@ -269,6 +271,44 @@ TEST_F(CashierRoad, TheStatusWindowsCloseBoxCancelsTheWait) {
   EXPECT_EQ(m_Process.Count("accepted"), 0u);
   // The call after the press ends the road.
   EXPECT_LE(CountsIn(CONNECTION_ADMISSION).size(), 3u) << Describe();
+}
+
+// A cashier server that takes the connection and never answers the TLS hello: the status
+// window's close box, or its Cancel, pressed while the probe waits, closes the link at once and
+// ends the cashier without a message; its end runs no frame for a link that never stood (before,
+// it waited out the link's own time-out with the lobby dead).
+TEST_F(CashierRoad, TheStatusWindowEndsAWaitForAHandshakeThatNeverComes) {
+  for (const int32_t control : {static_cast<int32_t>(XCNTRL_CLOSE), CASHIER_STATUS_CANCEL}) {
+    SCOPED_TRACE(control);
+    SetTimeout(1000000);
+    CPythonPeer mute;
+    ASSERT_TRUE(mute.Start(std::string(VORRIN_TEST_TOOLS_DIR) + "/mute_peer.py"));
+    ASSERT_TRUE(m_Broker.Set("admit yes"));
+    ASSERT_TRUE(m_Broker.Set("cashier 127.0.0.1 " + std::to_string(mute.Port())));
+    m_HoldHandshake = false;
+    m_HoldEcho = false;
+    StartCashier(Credentials());
+    // The link's handler sends the hello; the server takes it and keeps silent.
+    const auto pump = [this] {
+      if (CCommRemoteClient* link = App()->GetConnection() ? App()->GetConnection()->GetLink() : nullptr)
+        link->NonBlockedHandler();
+    };
+    m_pPilot
+        ->When([this] { return App()->GetConnection() && App()->GetConnection()->GetState() == CONNECTION_ECHO; },
+               [&] { EXPECT_TRUE(mute.WaitFor("read", 1, pump)) << "the hello did not arrive"; }, "the probe awaited")
+        .Press(CASHIER_STATUS_WINDOW, control);
+    ASSERT_TRUE(RunToTheEnd(400)) << Describe();
+    EXPECT_TRUE(m_pPilot->ScriptDone());
+    EXPECT_TRUE(m_Messages.empty()) << Describe();
+    EXPECT_TRUE(m_pApp->GetConnection()->IsCancelled());
+    EXPECT_EQ(m_pApp->GetConnection()->GetLink(), nullptr) << "the link was not closed at the press";
+    EXPECT_TRUE(mute.WaitFor("closed")) << "the server's connection stayed open";
+    int32_t framesAtTheEnd = 0;
+    m_pPilot->EachPass([&](int32_t) { ++framesAtTheEnd; });
+    NextRun();
+    EXPECT_EQ(framesAtTheEnd, 0) << "the cashier's end waited on the link";
+    m_pPilot = std::make_unique<CAutopilot>();
+  }
 }
 
 // A process whose certificate the cashier refuses: the road ends on the handshake's call, and the

@@ -241,5 +241,6 @@ std::string CCashierRoadTest::Describe() const {
 
 bool CCashierRoadTest::ShowedFailure() const {
   return m_Messages.size() == 1 && m_Messages[0].m_Title == "Cashier unavailable" &&
-         m_Messages[0].m_Text.rfind("The cashier could not be reached.", 0) == 0 && m_Messages[0].m_Icon == 0;
+         m_Messages[0].m_Text.rfind("The cashier could not be reached.", 0) == 0 &&
+         m_Messages[0].m_Icon == MESSAGE_ICON_ERROR;
 }

@@ -180,6 +180,8 @@ TEST_F(HistoryWindow, ASessionOpensItsRoundsPagesThroughEveryRecordAndGoesBack) 
   EXPECT_EQ(State(IDC_HISTORY_BACK), XGUI_RELEASED);
   ASSERT_NE(m_pWindow->GetView(), nullptr);
   EXPECT_EQ(m_pWindow->GetView()->GetNumRows(), 4) << "the header and three rounds";
+  EXPECT_EQ(State(IDC_HISTORY_PREVROUND), XGUI_RELEASED);
+  EXPECT_EQ(State(IDC_HISTORY_NEXTROUND), XGUI_RELEASED);
 
   // Back to the list where it was left, then into the long session.
   Press(IDC_HISTORY_BACK);
@@ -362,6 +364,9 @@ TEST_F(HistoryWindow, EmptyAndShortRepliesShowNoData) {
     EXPECT_EQ(Status(), "No history data found.");
     EXPECT_EQ(m_pWindow->GetView(), nullptr);
     EXPECT_EQ(State(IDC_HISTORY_SLIDER), XGUI_HIDDEN);
+    // Nothing to step through: the round steps are greyed.
+    EXPECT_EQ(State(IDC_HISTORY_PREVROUND), XGUI_DISABLED);
+    EXPECT_EQ(State(IDC_HISTORY_NEXTROUND), XGUI_DISABLED);
   }
   // A reply chunk without its values ends the window.
   m_pWindow->RequestSessionList(0, 0, 0, -1);

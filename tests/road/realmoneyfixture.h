@@ -48,9 +48,11 @@ class CRealMoneyRoadTest : public CRoadTest {
     ASSERT_TRUE(m_Broker.Set("admit yes"));
     ASSERT_TRUE(m_Broker.Set("route 127.0.0.1 " + std::to_string(m_UserProcess.Port())));
     ASSERT_TRUE(m_UserProcess.Order("answer Login " + Hex(kLoginAnswer)));
-    // The waits for the peers count passes; the peers answer in real time on a machine that may be
-    // busy, so they are given room (the changed script no longer matches the staged lists).
+    // The waits for the peers count passes, and the broker's road the test clock's time, which a
+    // pass moves by a frame; the peers answer in real time on a machine that may be busy, so they
+    // are given room (the changed script no longer matches the staged lists).
     EditScript("    NETWORKMAXTIMEOUT = 2000\n", "    NETWORKMAXTIMEOUT = 20000\n");
+    EditScript("    BROKERMAXTIME = 10000\n", "    BROKERMAXTIME = 400000\n");
     m_Folder.Write("mainclient_debugoptions.cfg", "validate = off\n");
     // The campaign file the installed casino's first start left.
     m_Folder.Write(CAMPAIGN_FILE, "SPRING");

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Stages a resource script with another script's text joined into it, so that text has one source.
 
-    joinscript.py --script MAIN.xrs --join PART.xrs --out STAGED.xrs
+    joinscript.py --script MAIN.xrs --join PART.xrs [--item NAME=TEXT]... --out STAGED.xrs
 
 The main script marks the place with two lines of their own, named after the joined file:
 
@@ -11,9 +11,15 @@ The main script marks the place with two lines of their own, named after the joi
 The lines between them are replaced by the joined file's text. Both files are taken as bytes (the
 scripts are Windows-1252); the result is written through a temporary name. A missing, repeated
 or misplaced marker stops the build with a message.
+
+Each --item gives a text item of the script the value the build was configured with: the script's
+one line "NAME = ..." becomes NAME = "TEXT" (an empty TEXT leaves the line as the script has it).
+An item the script does not have exactly once, or a text with a quote or a line break, stops the
+build with a message.
 """
 import argparse
 import os
+import re
 import sys
 
 
@@ -38,10 +44,26 @@ def join(script, part, part_name):
     return head + part + tail
 
 
+def set_item(script, name, text):
+    """The script with its one line of the item set to the quoted text; raises ValueError."""
+    if not re.fullmatch(rb"[A-Za-z_][A-Za-z0-9_]*", name):
+        raise ValueError("%r is no item name" % name.decode("latin-1"))
+    if re.search(rb'["\r\n]', text):
+        raise ValueError("the text of %s holds a quote or a line break" % name.decode("ascii"))
+    pattern = re.compile(rb"^([ \t]*" + name + rb"[ \t]*=)[^\r\n]*", re.MULTILINE)
+    found = pattern.findall(script)
+    if len(found) != 1:
+        raise ValueError("the script needs one line of the item %s, not %d" % (name.decode("ascii"), len(found)))
+    if not text:
+        return script
+    return pattern.sub(lambda m: m.group(1) + b' "' + text + b'"', script)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--script", required=True)
     ap.add_argument("--join", required=True)
+    ap.add_argument("--item", action="append", default=[], metavar="NAME=TEXT")
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
     with open(args.script, "rb") as f:
@@ -50,6 +72,11 @@ def main():
         part = f.read()
     try:
         staged = join(script, part, os.path.basename(args.join))
+        for item in args.item:
+            name, sep, text = item.partition("=")
+            if not sep:
+                raise ValueError("--item %s has no \"=\"" % item)
+            staged = set_item(staged, name.encode("latin-1"), text.encode("cp1252"))
     except ValueError as e:
         sys.exit("joinscript: %s: %s" % (args.script, e))
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)

@@ -51,9 +51,23 @@ int32_t CButton::IsHit(int32_t x, int32_t y, uint32_t shapeFlags) const {
   return std::memcmp(pixel, bm->m_pData, static_cast<size_t>(bpp)) != 0 ? 1 : 0;
 }
 
+int32_t CButton::AddHotKey(int16_t key) {
+  for (int16_t& slot : m_MoreKeys) {
+    if (slot == key) return 1;
+    if (!slot) {
+      slot = key;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int32_t CButton::HotKeyInput(void* key, int32_t& sent) {
   const auto* k = static_cast<const TQueueChar*>(key);
-  if (!k || !m_HotKey || k->m_Code != static_cast<uint16_t>(m_HotKey)) return 0;
+  if (!k || !k->m_Code) return 0;
+  bool ours = m_HotKey && k->m_Code == static_cast<uint16_t>(m_HotKey);
+  for (int16_t more : m_MoreKeys) ours = ours || (more && k->m_Code == static_cast<uint16_t>(more));
+  if (!ours) return 0;
   if (k->m_Flags & XKEYF_PRESSED) {
     m_RequestedState = XGUI_PRESSED;
     m_Press = 2;

@@ -15,6 +15,9 @@ class CButton : public CControlBase {
   // Sends 1 while held, 2 when a press ends inside, 3 on entering, 20 on leaving.
   int32_t GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, void* d) override;
   int32_t Draw(int32_t x, int32_t y, int32_t mode) override;
+  // A key that presses the button besides its hot key (a notice's OK takes Return, Space and Esc
+  // alike); 0 when all kButtonMoreKeys are taken.
+  int32_t AddHotKey(int16_t key);
 
  protected:
   // The mouse at (x, y) (window-relative) hits the button: its rectangle, or for a see-through
@@ -24,6 +27,8 @@ class CButton : public CControlBase {
   int32_t HotKeyInput(void* key, int32_t& sent);
   // 1 when the last GuiMsgHandler call sent the command.
   int32_t m_CommandSent = 0;
+  static constexpr int32_t kButtonMoreKeys = 3;
+  int16_t m_MoreKeys[kButtonMoreKeys] = {};
 };
 
 class CDragbutton : public CButton {

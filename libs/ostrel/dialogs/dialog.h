@@ -12,6 +12,7 @@
 
 class CResData;
 class CControlBase;
+class CButton;
 
 // Record type codes of the control kinds.
 enum : int32_t {
@@ -84,6 +85,8 @@ class CDialog : public CWindow {
                    const char* kind);
   // The sub-chunks of composite kinds (a toggle's caption, a slider's buttons).
   int32_t ReadKindParts(CResData* res, int32_t type, const char* name, CControlBase* control);
+  // A button's "HotKeys" item: the keys that press it besides its own.
+  int32_t ReadMoreHotKeys(CResData* res, const char* name, CButton* button);
   // "Text" and "Delay" items of a scrolling text, in chunk order.
   int32_t ReadScrollItems(CResData* res, CControlBase* control);
   TGuiCtrl* FindGuiCtrl(int32_t id) const;

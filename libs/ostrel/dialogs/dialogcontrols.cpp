@@ -290,6 +290,7 @@ int32_t CDialog::ReadPart(CResData* res, const char* word, CControlBase* part, c
 }
 
 int32_t CDialog::ReadKindParts(CResData* res, int32_t type, const char* name, CControlBase* control) {
+  if (type == GUICTRL_BUTTON) return ReadMoreHotKeys(res, name, static_cast<CButton*>(control));
   if (type == GUICTRL_CHECKBOX || type == GUICTRL_RADIO)
     return ReadPart(res, "Caption", static_cast<CToggleBase*>(control)->GetCaption(), name,
                     "Unable to get the flags for \"%s\" textfield", "static");
@@ -300,6 +301,21 @@ int32_t CDialog::ReadKindParts(CResData* res, int32_t type, const char* name, CC
            ReadPart(res, "Down", slider->GetDownButton(), name, "Unable to get the flags for \"%s\" down button",
                     "button") &&
            ReadPart(res, "Drag", slider->GetThumb(), name, "Unable to get the flags for \"%s\" drag button", "button");
+  }
+  return 1;
+}
+
+// "HotKeys = XKEY_SPACE, XKEY_ESC": keys that press the button besides the one of its Create line.
+int32_t CDialog::ReadMoreHotKeys(CResData* res, const char* name, CButton* button) {
+  res->FirstItem();
+  if (!res->FindItem("HotKeys")) return 1;
+  const int32_t count = res->GetNumStrings();
+  for (int32_t n = 0; n < count; ++n) {
+    int16_t key = 0;
+    if (!res->GetHotkey(n, &key) || key <= 0 || !button->AddHotKey(key)) {
+      xprintf("Unable to get hot key %ld of the \"%s\" button\n", static_cast<long>(n), name);
+      return 0;
+    }
   }
   return 1;
 }

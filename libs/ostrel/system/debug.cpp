@@ -157,6 +157,20 @@ void xprintf(const char* format, ...) {
   if (!g_Diagnostics || !format) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length < 0) {
+    va_end(args);
+    return;
+  }
+  // Each call is one line of the log: a message written without its line end gets one, so the
+  // next message does not run on in the same line.
+  std::string line(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(line.data(), line.size(), format, args);
   va_end(args);
+  line.resize(static_cast<size_t>(length));
+  if (line.empty() || line.back() != '\n') line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -26,6 +26,7 @@ using TDebugOptionFunc = void (*)(const char* key, const char* value);
 void xGetDebugOptions(const char* fileName, TDebugOptionFunc callback);
 
 // The library's diagnostic print: silent unless diagnostics are switched on (for development and
-// tests), then to stderr. VORRIN_DIAGNOSTICS=1 in the environment switches them on at start.
+// tests), then to stderr, one line a call (the line end added when the text lacks it).
+// VORRIN_DIAGNOSTICS=1 in the environment switches them on at start.
 void xprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void xSetDiagnostics(int32_t on);

@@ -38,11 +38,18 @@ bool SaidOnConnection(Peer& peer, size_t connection, const std::string& what,
 
 CStatusRecorder::CStatusRecorder() {
   Create(LOGIN_PROGRESS_WINDOW, 0, 0, 10, 10, 0);
-  glb->m_pWinCtrl->AddWindow(this, nullptr, nullptr);
+  glb->m_pWinCtrl->AddWindow(this, Callback, this);
+}
+
+// A message with the value 0 reaches the window's callback, not its handler: the bar set back.
+void CStatusRecorder::Callback(int32_t event, int32_t, int32_t, int32_t value, void* user) {
+  if (event == LOGIN_PROGRESS_VALUE && value == 0) static_cast<CStatusRecorder*>(user)->m_Values.push_back(0);
 }
 
 int32_t CStatusRecorder::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, void* d) {
-  if (msg == 29) m_Texts.push_back(c);
+  if (msg == LOGIN_PROGRESS_TEXT) m_Texts.push_back(c);
+  if (msg == LOGIN_PROGRESS_VALUE) m_Values.push_back(c);
+  if (msg == LOGIN_PROGRESS_END) m_Ends.push_back(c);
   return CWindowBase::GuiMsgHandler(msg, a, b, c, d);
 }
 
@@ -56,8 +63,9 @@ void CBrokerTest::SetUp() {
 
 void CBrokerTest::TearDown() { CCasinoTest::TearDown(); }
 
-void CBrokerTest::StartWithTimeout(uint32_t passes) {
-  EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = " + std::to_string(passes));
+void CBrokerTest::StartWithTimeout(uint32_t passes, uint32_t clockLimit) {
+  EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = " + std::to_string(passes) +
+                                                 "\n    BROKERMAXTIME = " + std::to_string(clockLimit));
   ASSERT_EQ(StartClient(), 1);
 }
 

@@ -19,12 +19,17 @@
 #include "support/testca.h"
 #include "support/tlstrust.h"
 
-// Window 140: records the text ids the status line is given.
+// Window 140: records the text ids the status line is given, and the bar's values and ends.
 class CStatusRecorder : public CWindowBase {
  public:
   CStatusRecorder();
   int32_t GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, void* d) override;
   std::vector<int32_t> m_Texts;
+  std::vector<int32_t> m_Values;
+  std::vector<int32_t> m_Ends;
+
+ private:
+  static void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
 };
 
 // A link whose connection never comes: its connect handler keeps answering "still connecting".
@@ -49,7 +54,9 @@ class CBrokerTest : public CCasinoTest {
   void SetUp() override;
   void TearDown() override;
   // The answer time-out of the main script, before the client starts.
-  void StartWithTimeout(uint32_t passes);
+  // The client started with NETWORKMAXTIMEOUT passes and BROKERMAXTIME milliseconds (by default
+  // beyond any test's reach).
+  void StartWithTimeout(uint32_t passes, uint32_t clockLimit = 4000000000u);
   // Records the link's step and count at the start of every pass, and holds the first pass of a
   // wait until the peers have answered (the broker's answers, the echo) and the user-process
   // link's handshake is through.

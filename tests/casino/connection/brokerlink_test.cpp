@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "casino/startup/clientresources.h"
 #include "ostrel/resources/resdata.h"
 #include "common/info/infofixture.h"
+#include "ostrel/system/clock.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
@@ -85,7 +87,40 @@ TEST(BrokerAnswers, AdmissionAndEchoGoByTheirFirstCharacters) {
 
 // ---- the road against the fakes ----
 
-class Broker : public CBrokerTest {};
+// A wait whose peer never answers: the broker's admission, its user process, the echo.
+struct SSilentRow {
+  const char* m_What;
+  std::vector<std::string> m_Orders;
+  int32_t m_Step;
+  int32_t m_First;  // the count the first pass of the step begins with
+};
+
+std::vector<SSilentRow> SilentRows(const CUserProcessPeer& userProcess) {
+  const std::string route = "route 127.0.0.1 " + std::to_string(userProcess.Port());
+  return {
+      {"no admission", {"admit silent"}, BROKER_STEP_ADMISSION, 1},
+      {"no user process", {"admit yes", "on userprocess"}, BROKER_STEP_USER_PROCESS, 0},
+      {"no echo", {"admit yes", route}, BROKER_STEP_ECHO, 0},
+  };
+}
+
+class Broker : public CBrokerTest {
+ protected:
+  // A user process that never echoes "PingPong".
+  void StartWithoutEcho(CUserProcessPeer& userProcess) {
+    ASSERT_TRUE(userProcess.Start(m_Certificate));
+    ASSERT_TRUE(userProcess.Order("echo none"));
+  }
+  // The peers ordered to fall silent in the row's wait; only the waits before it are held for
+  // their answers.
+  void ArrangeSilence(const SSilentRow& row, CUserProcessPeer& userProcess) {
+    for (const std::string& order : row.m_Orders) ASSERT_TRUE(m_Broker.Set(order));
+    m_HoldMayEnter = row.m_Step != BROKER_STEP_ADMISSION;
+    m_HoldUserProcess = row.m_Step == BROKER_STEP_ECHO;
+    m_HoldEcho = false;
+    m_pUserProcess = &userProcess;
+  }
+};
 
 TEST_F(Broker, TheWholeRoadEndsWithAnInfoNodeOnATlsLinkToTheUserProcess) {
   StartWithTimeout(2000);
@@ -294,31 +329,48 @@ void ExpectTimeoutAt(const std::vector<int32_t>& counts, int32_t first) {
 TEST_F(Broker, SilentPeersTimeOutOnTheCountedPass) {
   StartWithTimeout(kTimeout);
   CUserProcessPeer userProcess;
-  ASSERT_TRUE(userProcess.Start(m_Certificate));
-  ASSERT_TRUE(userProcess.Order("echo none"));
-  struct SRow {
-    const char* m_What;
-    std::vector<std::string> m_Orders;
-    int32_t m_Step;
-    int32_t m_First;  // the count the first pass of the step begins with
-  };
-  const std::string route = "route 127.0.0.1 " + std::to_string(userProcess.Port());
-  const SRow rows[] = {
-      {"no admission", {"admit silent"}, BROKER_STEP_ADMISSION, 1},
-      {"no user process", {"admit yes", "on userprocess"}, BROKER_STEP_USER_PROCESS, 0},
-      {"no echo", {"admit yes", route}, BROKER_STEP_ECHO, 0},
-  };
-  for (const SRow& row : rows) {
+  ASSERT_NO_FATAL_FAILURE(StartWithoutEcho(userProcess));
+  for (const SSilentRow& row : SilentRows(userProcess)) {
     SCOPED_TRACE(row.m_What);
-    for (const std::string& order : row.m_Orders) ASSERT_TRUE(m_Broker.Set(order));
-    m_HoldMayEnter = row.m_Step != BROKER_STEP_ADMISSION;
-    m_HoldUserProcess = row.m_Step == BROKER_STEP_ECHO;
-    m_HoldEcho = false;
-    m_pUserProcess = &userProcess;
+    ASSERT_NO_FATAL_FAILURE(ArrangeSilence(row, userProcess));
     BrokerLink link;
     EXPECT_EQ(Attempt(link), 0);
     ExpectTimeoutAt(CountsIn(row.m_Step), row.m_First);
     EXPECT_EQ(m_Failures.size(), 1u);
+    ExpectNothingLeft();
+  }
+}
+
+// Whatever the passes, the whole road is bounded by the clock (BROKERMAXTIME): a silent peer in
+// any wait is given up once that time has passed, and the progress bar shows the time running
+// out, in tenths of a second.
+TEST_F(Broker, SilentPeersAreGivenUpOnceTheRoadsTimeHasPassed) {
+  constexpr uint32_t kLimit = 3000;
+  StartWithTimeout(1000000, kLimit);
+  CUserProcessPeer userProcess;
+  ASSERT_NO_FATAL_FAILURE(StartWithoutEcho(userProcess));
+  for (const SSilentRow& row : SilentRows(userProcess)) {
+    SCOPED_TRACE(row.m_What);
+    ASSERT_NO_FATAL_FAILURE(ArrangeSilence(row, userProcess));
+    CStatusRecorder status;
+    BrokerLink link;
+    const uint32_t start = xGetTime();
+    EXPECT_EQ(Attempt(link), 0);
+    const uint32_t spent = xTimeDiff(start, xGetTime());
+    // The window messages reach the bar with the next frame.
+    xHandler();
+    EXPECT_GE(spent, kLimit);
+    EXPECT_LT(spent, kLimit + 200) << "the road outlived its time";
+    ASSERT_FALSE(m_Passes.empty());
+    EXPECT_EQ(m_Passes.back().m_Step, row.m_Step) << "the road gave up in the wait it was in";
+    ASSERT_EQ(m_Failures.size(), 1u);
+    EXPECT_EQ(m_Failures[0].second, "The casino could not be reached. Please try again later.");
+    EXPECT_EQ(status.m_Ends, (std::vector<int32_t>{kLimit / 100}));
+    ASSERT_GE(status.m_Values.size(), 3u);
+    EXPECT_EQ(status.m_Values.front(), 0) << "the bar starts empty";
+    EXPECT_TRUE(std::is_sorted(status.m_Values.begin(), status.m_Values.end() - 1));
+    EXPECT_EQ(*(status.m_Values.end() - 2), static_cast<int32_t>(kLimit / 100)) << "the bar ran out";
+    EXPECT_EQ(status.m_Values.back(), 0) << "the bar is cleared once the road is over";
     ExpectNothingLeft();
   }
 }

@@ -71,6 +71,15 @@ class RoomForFun : public CRoomViewTest {
   std::unique_ptr<CUserProcessNode> m_pProcess;
 };
 
+// For fun the jackpots are not played: the room's list says they are for real money.
+TEST_F(RoomForFun, TheJackpotsReadRealMoneyOnly) {
+  ASSERT_TRUE(StartForFun("5000.00"));
+  ASSERT_EQ(InitView(), 1);
+  ASSERT_NE(Room().GetJackpots(), nullptr);
+  CDialog* jackpots = Room().GetJackpots()->GetList();
+  for (int32_t id = 8170; id <= 8172; ++id) EXPECT_EQ(TextOf(jackpots->GetCtrl(id)), "Real money only") << id;
+}
+
 TEST_F(RoomForFun, EveryPlaceOffersATableAndACreateStartsTheGamesOwn) {
   ASSERT_TRUE(StartForFun("5000.00"));
   m_Start.m_Balance = "5000.00";

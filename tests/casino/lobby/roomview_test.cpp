@@ -455,8 +455,9 @@ TEST_F(RoomView, AwayAtTheCashierTheRoomTakesNoClicks) {
 }
 
 // The room's texts whole in their places, as a player reads them at 800x600: the jackpots' text
-// until their first amounts come (for fun they never come), the amounts counted, the players'
-// names on their tags, the player's name and balance.
+// until their first amounts come (in this real-money room "Not available", never the for-fun
+// room's "Real money only"), the amounts counted, the players' names on their tags, the player's
+// name and balance.
 TEST_F(RoomView, TheRoomsTextsFitTheirPlaces) {
   const auto unclipped = [](CControlBase* control) {
     const std::string text = TextOf(control);
@@ -477,7 +478,7 @@ TEST_F(RoomView, TheRoomsTextsFitTheirPlaces) {
   ASSERT_TRUE(OpenRoom());
   CDialog* jackpots = Room().GetJackpots()->GetList();
   for (int32_t id = 8170; id <= 8172; ++id) {
-    ASSERT_EQ(TextOf(jackpots->GetCtrl(id)), "Real money only") << id;
+    ASSERT_EQ(TextOf(jackpots->GetCtrl(id)), "Not available") << id;
     unclipped(jackpots->GetCtrl(id));
   }
   EXPECT_TRUE(unclipped(Control(TABLEJOIN_PLAYER_NAME)));

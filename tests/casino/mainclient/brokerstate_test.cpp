@@ -37,9 +37,10 @@ class BrokerState : public CMainClientTest {
     ASSERT_TRUE(TestServerCertificate().Made());
     ASSERT_TRUE(m_Broker.Start());
     ASSERT_TRUE(m_UserProcess.Start(TestServerCertificate()));
-    // The waits count passes; on the test clock passes cost no time, so they are given enough
-    // that only the peers' real answers end them.
-    EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 1000000");
+    // The waits count passes, and the road's bound the test clock, which each pass moves by a
+    // frame; passes cost no real time, so both are given enough that only the peers' real answers
+    // end them.
+    EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 1000000\n    BROKERMAXTIME = 4000000000");
     // So is the autopilot's budget: the peers are reached in real time, and a busy machine spent
     // the common 3000 quick passes before the link was up.
     Autopilot(100 * CAutopilot::kDefaultBudget);
@@ -129,6 +130,60 @@ TEST_F(BrokerState, ARefusalIsToldAndLeadsToTheUserQuitWithNothingLeft) {
   EXPECT_EQ(m_pClient->GetInfoNode(), nullptr);
   EXPECT_EQ(m_pClient->m_pUserProcessLink, nullptr);
   EXPECT_EQ(Frame(), 0);
+}
+
+// The road runs while the player is still typing in the login dialog: its failure waits until he
+// says OK, however long he types, and then comes as the notice; it never lands under his keys.
+TEST_F(BrokerState, AFailureWhileThePlayerTypesWaitsForHisOk) {
+  ASSERT_TRUE(m_Broker.Set("refuse The casino is closed"));
+  ASSERT_NO_FATAL_FAILURE(AtTheBroker());
+  m_pClient->m_pLoginSession->SetStep(LOGIN_DIALOG);
+  bool noticeWhileTyping = false, typing = true;
+  int32_t passesAfterRefusal = 0;
+  std::string told;
+  Autopilot()
+      .EachPass([&](int32_t) {
+        if (typing && IsSectionShown(kNotice)) noticeWhileTyping = true;
+      })
+      .When(
+          [&] {
+            m_Broker.Drain(1);
+            // The player types on for a good while after the refusal came.
+            return !m_Broker.Seen("answered mayenter").empty() && ++passesAfterRefusal > 300;
+          },
+          [] {}, "the refusal, and the player still typing")
+      .SetText(IDD_LOGIN, IDC_LOGIN_NAME, "vera")
+      .SetText(IDD_LOGIN, IDC_LOGIN_PASSWORD, "secret")
+      .Do(IDD_LOGIN, [&](CDialog&) { typing = false; }, "done typing")
+      .Press(IDD_LOGIN, IDC_LOGIN_OK)
+      .Do(kNotice, [&](CDialog&) { told = ControlText(kNotice, kNoticeText); }, "read")
+      .Press(kNotice, kNoticeOk);
+  ASSERT_EQ(Frame(), 1);
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  EXPECT_FALSE(noticeWhileTyping);
+  EXPECT_EQ(told, "The casino is closed");
+  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
+}
+
+// The player leaves from the login dialog while the road has failed behind it: no notice.
+TEST_F(BrokerState, AFailureIsNotToldToAPlayerWhoLeftTheLoginDialog) {
+  ASSERT_TRUE(m_Broker.Set("refuse The casino is closed"));
+  ASSERT_NO_FATAL_FAILURE(AtTheBroker());
+  m_pClient->m_pLoginSession->SetStep(LOGIN_DIALOG);
+  bool noticed = false;
+  Autopilot()
+      .EachPass([&](int32_t) { noticed = noticed || IsSectionShown(kNotice); })
+      .When(
+          [&] {
+            m_Broker.Drain(1);
+            return !m_Broker.Seen("answered mayenter").empty();
+          },
+          [] {}, "the refusal")
+      .Press(IDD_LOGIN, IDC_LOGIN_CANCEL);
+  ASSERT_EQ(Frame(), 1);
+  EXPECT_TRUE(Autopilot().ScriptDone());
+  EXPECT_FALSE(noticed);
+  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
 }
 
 }  // namespace

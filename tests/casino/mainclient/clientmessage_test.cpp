@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "casino/mainclient/clientmessage.h"
@@ -13,6 +14,7 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/resources/resdata.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "support/casinotest.h"
 #include "support/controlreaders.h"
@@ -49,6 +51,23 @@ TEST_F(ClientMessage, ShowsCaptionTextAndStaysUntilOK) {
   // And it opens again.
   ASSERT_EQ(m_Window.Show(GetMainResources(), "Third", "", 0), 1);
   EXPECT_TRUE(IsSectionShown(IDD_CLIENTMSG));
+}
+
+// A notice shown again each frame with the same words (the restart countdown between its
+// seconds) is one line of the diagnostics; each new text is a line of its own, and a notice
+// closed and shown again is told again.
+TEST_F(ClientMessage, TheDiagnosticsTellEachTextOnce) {
+  xSetDiagnostics(1);
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 50; ++frame) m_Window.Show(GetMainResources(), "You were disconnected", "In 10 s.", 1);
+  for (int frame = 0; frame < 50; ++frame) m_Window.Show(GetMainResources(), "You were disconnected", "In 9 s.", 1);
+  m_Window.Close();
+  m_Window.Show(GetMainResources(), "You were disconnected", "In 9 s.", 1);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  xSetDiagnostics(0);
+  EXPECT_EQ(printed,
+            "notice: You were disconnected: In 10 s.\nnotice: You were disconnected: In 9 s.\n"
+            "notice: You were disconnected: In 9 s.\n");
 }
 
 TEST_F(ClientMessage, AnotherSectionFallsBackToSixteenAndNoScriptShowsNothing) {

@@ -85,6 +85,8 @@ const SFailRow kFailures[] = {
     {"  CreateStatic = IDC_LABEL, \"x\", 0, 0, 10\n", nullptr, "Unable to get the create data for \"IDC_LABEL\""},
     {"  { = Button, IDC_UNKNOWN\n    Create = \"OK\", 0, 0, 10, 10, NULL, 0\n  }\n", nullptr,
      "Unable to get the cntrl create data for \"IDC_UNKNOWN\""},
+    {"  { = Button, IDC_OK\n    Create = \"OK\", 0, 0, 10, 10, XKEY_ENTER, 0\n    HotKeys = XKEY_SPACE, NOKEY\n  }\n",
+     nullptr, "Unable to get hot key 1 of the \"IDC_OK\" button"},
     {"  { = Gadget, IDC_OK\n    Create = \"OK\", 0, 0, 10, 10, NULL, 0\n  }\n", nullptr,
      "Unable to get the cntrl create data for \"IDC_OK\""},
     {"  { = Button, IDC_OK\n    Text = \"OK\"\n  }\n", nullptr, "Unable to get the cntrl create data for \"IDC_OK\""},
@@ -345,6 +347,26 @@ TEST_F(Dialog, EnterFiresOkAndTheCloseBoxReportsThroughTheCallback) {
   Events().clear();
   Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   EXPECT_EQ(EventsOf(GUIMSG_COMMAND), (std::vector<std::pair<int32_t, int32_t>>{{500, XCNTRL_CLOSE}}));
+}
+
+// A notice's OK takes Return, Space and Esc alike: the keys its "HotKeys" item adds press it as its
+// own key does; other keys do not.
+TEST_F(Dialog, AButtonsMoreHotKeysPressItAsItsOwnKeyDoes) {
+  StartScreen(640, 480);
+  ASSERT_EQ(Build(Script("  { = Button, IDC_OK\n    Create = \"OK\", 20, 60, 40, 20, XKEY_ENTER, 0\n"
+                         "    HotKeys = XKEY_SPACE, XKEY_ESC\n  }\n")),
+            1);
+  Frame();
+  for (const uint32_t key : {XVK_RETURN, XVK_SPACE, XVK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    Events().clear();
+    Key(key);
+    EXPECT_EQ(EventsOf(GUIMSG_COMMAND), (std::vector<std::pair<int32_t, int32_t>>{{500, 101}}));
+  }
+  Events().clear();
+  Key(XVK_TAB);
+  Key('A');
+  EXPECT_TRUE(EventsOf(GUIMSG_COMMAND).empty());
 }
 }  // namespace
 

@@ -96,3 +96,20 @@ TEST(DebugSinks, DefaultSinkAppendsToItsFile) {
   xDeleteDbgFiles();
   EXPECT_EQ(access(dir.File("DbgStd.txt").c_str(), F_OK), -1);
 }
+
+// Each diagnostic is one line of the log: a message written without its line end gets one, one
+// that has it keeps it alone, and nothing is printed while diagnostics are off.
+TEST(Diagnostics, EachMessageIsOneLine) {
+  xSetDiagnostics(1);
+  testing::internal::CaptureStderr();
+  xprintf("CTableJoinView: no settings panel (section %d)", 7);
+  xprintf("notice: %s: %s\n", "Caption", "Text");
+  xprintf("%s", "");
+  xprintf("two\nlines");
+  const std::string printed = testing::internal::GetCapturedStderr();
+  xSetDiagnostics(0);
+  EXPECT_EQ(printed, "CTableJoinView: no settings panel (section 7)\nnotice: Caption: Text\n\ntwo\nlines\n");
+  testing::internal::CaptureStderr();
+  xprintf("silent");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}

@@ -124,6 +124,16 @@ int32_t CFakeUserProcess::Accept(CCommBaseServer* server, void* user, int32_t) {
 
 bool CFakeUserProcess::HasLink() const { return m_pLink && m_pLink->IsConnected(); }
 
+// What the client's nodes told the link: a table's nodes come and go with the table.
+void CFakeUserProcess::TellNodeChange(SXPacket* packet, uint8_t type) {
+  uint8_t kind = 0;
+  uint32_t id = 0, nodeType = 0, session = 0, size = 0;
+  const char* name = nullptr;
+  const void* data = nullptr;
+  if (!ViewPacket(packet, kind, id, name, nodeType, session, data, size) || !name) return;
+  Event(std::string(type == PACKET_REGISTERCNODE ? "registered " : "unregistered ") + name + " " + std::to_string(id));
+}
+
 void CFakeUserProcess::CloseLink() {
   m_NodesStarted = 0;
   if (!m_pLink) return;
@@ -178,6 +188,10 @@ void CFakeUserProcess::TakeRaw(const std::string& payload) {
 int32_t CFakeUserProcess::SeeArriving(SXPacket* packet, SXPacketCNode*, int32_t&) {
   CFakeUserProcess* self = g_pServing;
   uint8_t type = 0;
+  if (self && packet->GetPacketType(type) && (type == PACKET_REGISTERCNODE || type == PACKET_UNREGISTERCNODE)) {
+    self->TellNodeChange(packet, type);
+    return 1;
+  }
   if (!self || self->m_Drop == EDrop::OnRequestNode || !packet->GetPacketType(type) || type != PACKET_RAWDATA)
     return 1;
   uint32_t id, nodeType, session, size;

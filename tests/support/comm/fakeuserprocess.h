@@ -9,7 +9,7 @@
 //
 // Events, for the hosting program and the tests ("text" is hex of the bytes as they came):
 //   accepted | dropped | closed | raw HEX | echoed | node ID | record HEX | answered KEYWORD |
-//   pushed
+//   pushed | registered NAME ID | unregistered NAME ID (the client's nodes, as its link tells them)
 #pragma once
 
 #include <cstdint>
@@ -78,6 +78,7 @@ class CFakeUserProcess {
  private:
   static int32_t Accept(CCommBaseServer* server, void* user, int32_t);
   static int32_t SeeArriving(SXPacket* packet, SXPacketCNode*, int32_t& deliver);
+  void TellNodeChange(SXPacket* packet, uint8_t type);
   // The link's handler, with the arriving packets seen in the order they came.
   int32_t RunLink();
   void Event(const std::string& line);
