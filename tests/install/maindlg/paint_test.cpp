@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "maindialogfixture.h"
@@ -94,9 +95,13 @@ class FirstStart : public MainDialog {
   CRect m_Dialog;
 };
 
-// A site that sends the first bytes of each package at a steady pace, then nothing.
+// A site that sends the first bytes of each package at a steady pace, then nothing. Its pace
+// and its silence are real time, and so must the installer's be: on the test clock a pass takes
+// far less than the server's 100 ms between pieces, so every gap looked like a stall of seconds
+// and no rate was ever shown.
 class StalledStart : public FirstStart {
  protected:
+  bool UsesRealClock() const override { return true; }
   void StartSite() override {
     ASSERT_TRUE(m_Faults.Start());
     fs::create_directories(m_Faults.Files() + "/modules");
@@ -193,12 +198,17 @@ TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
 
 // The status line and the progress line are one: "Ready" gives way to the background download.
 // Once the server falls silent, the player reads that the installer waits, and no rate stands
-// beside it (the last one is not what comes now).
+// beside it (the last one is not what comes now). Looked at from the welcome on: the rate is
+// shown from half a second into the bytes until three seconds after the last one.
 TEST_F(StalledStart, TheStatusGivesWayToTheProgressAndAWaitShowsNoRate) {
-  PastTheWelcome();
-  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "") << "drawn under the progress line";
+  Make();
+  Autopilot().Click(210, MAIN_OK);
   Run([&] { return !ControlText(MAIN_WINDOW, MAIN_TEXT_2).empty(); });
-  EXPECT_NE(ControlText(MAIN_WINDOW, MAIN_TEXT_2), "") << "a rate while bytes come";
+  ASSERT_TRUE(Autopilot().ScriptDone());
+  EXPECT_TRUE(std::regex_search(ControlText(MAIN_WINDOW, MAIN_TEXT_2), std::regex("[1-9][0-9.]* KB/s")))
+      << "a rate while bytes come: " << ControlText(MAIN_WINDOW, MAIN_TEXT_2);
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), std::string::npos);
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "") << "drawn under the progress line";
   Run([&] { return ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0) == 0; });
   ASSERT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), 0u)
       << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
