@@ -13,7 +13,9 @@
 #include "platform/display/headless.h"
 #include "platform/display/translator.h"
 #include "support/controlreaders.h"
+#include "install/engine/installsource.h"
 #include "support/httppeers.h"
+#include "support/listenaddress.h"
 
 namespace fs = std::filesystem;
 
@@ -214,5 +216,61 @@ TEST_F(StalledStart, TheStatusGivesWayToTheProgressAndAWaitShowsNoRate) {
       << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_2), "") << "the old rate beside the wait";
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "");
+}
+
+// The player installs while the server has fallen silent and answers the wait with Stop (the
+// Cancel button, then the question's OK, each clicked where it is drawn): the waiting ends as the
+// question goes, the connection to the server is let go, and the installer is ready again, long
+// before the minute after which a silent server is given up.
+TEST_F(StalledStart, StopEndsTheWaitForASilentServerAtOnce) {
+  // The medium is out of the drive: the games come from the server.
+  const std::string log = m_Home + "/" + INSTALL_LOG_FILE;
+  std::string text = ReadWholeFile(log);
+  const size_t source = text.find(INSTALL_LOG_SOURCE);
+  ASSERT_NE(source, std::string::npos) << text;
+  const size_t end = text.find('\n', source);
+  text.replace(source, end - source, std::string(INSTALL_LOG_SOURCE) + m_Home + "/no medium/setup");
+  WriteWholeFile(log, text);
+  Make();
+  Autopilot().Click(210, MAIN_OK);
+  RunToWaiting();
+  // One game, fetched from the server.
+  for (int32_t i = 0; i < m_pDialog->GetGameList()->GetNumBoxes(); ++i) {
+    const char* game = m_pDialog->GetGames().Get(i)->GetModName();
+    if (Status(game) != MODSTATUS_INSTALLED) Mark(game, false);
+  }
+  Tick("BlackjackSuperSeven");
+  Run([&] { return m_pDialog->GetDownloadList().GetNumNodes() == 1; });
+  ASSERT_EQ(m_pDialog->GetDownloadList().GetNumNodes(), 1);
+  Run([&] { return ControlState(MAIN_WINDOW, MAIN_APPLY) == XGUI_RELEASED; });
+  ASSERT_EQ(ControlState(MAIN_WINDOW, MAIN_APPLY), XGUI_RELEASED) << "Install can be clicked";
+  // The work runs in a loop of its own: the player's view is read by the script's steps.
+  const auto waiting = [] { return ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0) == 0; };
+  int32_t connectedWhileWaiting = -1, connectedOnceAnswered = -1, answered = -1;
+  bool asked = false;
+  Autopilot()
+      .Click(MAIN_WINDOW, MAIN_APPLY)
+      .When([&] { return m_pDialog->GetState() == MAIN_STATE_PLAYER_WORK && waiting(); },
+            [&] { connectedWhileWaiting = OpenConnectionsTo(m_Port); }, "the wait shown")
+      .Click(MAIN_WINDOW, MAIN_CANCEL)
+      .Do(QUIT_WORK_DIALOG, [&](CDialog&) { asked = true; }, "asked")
+      .Click(QUIT_WORK_DIALOG, MAIN_OK)
+      .When([&] { return !IsSectionShown(QUIT_WORK_DIALOG); },
+            [&] {
+              connectedOnceAnswered = OpenConnectionsTo(m_Port);
+              answered = Autopilot().Passes();
+            },
+            "the question gone");
+  Run([&] { return Autopilot().ScriptDone() && m_pDialog->GetState() == MAIN_STATE_WAIT; });
+  ASSERT_TRUE(Autopilot().ScriptDone());
+  EXPECT_EQ(connectedWhileWaiting, 1) << "the transfer waits on its connection";
+  EXPECT_TRUE(asked) << "the Cancel click asked to stop";
+  EXPECT_EQ(connectedOnceAnswered, 0) << "the transfer still waits on the server";
+  ASSERT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
+  EXPECT_LE(Autopilot().Passes() - answered, 10) << "back to the list at once";
+  Run([&] { return ControlText(MAIN_WINDOW, MAIN_STATUS) == "Ready"; });
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "Ready");
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1), "");
+  EXPECT_EQ(OpenConnectionsTo(m_Port), 0);
 }
 }  // namespace
