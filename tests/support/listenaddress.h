@@ -9,3 +9,7 @@
 // The dotted address of the IPv4 socket listening on the port ("0.0.0.0" for every interface);
 // empty when none listens there.
 std::string ListeningAddress(uint16_t port);
+
+// The connections to 127.0.0.1:port that this machine's side still holds open (established), as
+// the kernel counts them: a client that let a transfer go has none left.
+int32_t OpenConnectionsTo(uint16_t port);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "maindialogfixture.h"
@@ -12,7 +13,9 @@
 #include "platform/display/headless.h"
 #include "platform/display/translator.h"
 #include "support/controlreaders.h"
+#include "install/engine/installsource.h"
 #include "support/httppeers.h"
+#include "support/listenaddress.h"
 
 namespace fs = std::filesystem;
 
@@ -94,9 +97,13 @@ class FirstStart : public MainDialog {
   CRect m_Dialog;
 };
 
-// A site that sends the first bytes of each package at a steady pace, then nothing.
+// A site that sends the first bytes of each package at a steady pace, then nothing. Its pace
+// and its silence are real time, and so must the installer's be: on the test clock a pass takes
+// far less than the server's 100 ms between pieces, so every gap looked like a stall of seconds
+// and no rate was ever shown.
 class StalledStart : public FirstStart {
  protected:
+  bool UsesRealClock() const override { return true; }
   void StartSite() override {
     ASSERT_TRUE(m_Faults.Start());
     fs::create_directories(m_Faults.Files() + "/modules");
@@ -193,16 +200,77 @@ TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
 
 // The status line and the progress line are one: "Ready" gives way to the background download.
 // Once the server falls silent, the player reads that the installer waits, and no rate stands
-// beside it (the last one is not what comes now).
+// beside it (the last one is not what comes now). Looked at from the welcome on: the rate is
+// shown from half a second into the bytes until three seconds after the last one.
 TEST_F(StalledStart, TheStatusGivesWayToTheProgressAndAWaitShowsNoRate) {
-  PastTheWelcome();
-  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "") << "drawn under the progress line";
+  Make();
+  Autopilot().Click(210, MAIN_OK);
   Run([&] { return !ControlText(MAIN_WINDOW, MAIN_TEXT_2).empty(); });
-  EXPECT_NE(ControlText(MAIN_WINDOW, MAIN_TEXT_2), "") << "a rate while bytes come";
+  ASSERT_TRUE(Autopilot().ScriptDone());
+  EXPECT_TRUE(std::regex_search(ControlText(MAIN_WINDOW, MAIN_TEXT_2), std::regex("[1-9][0-9.]* KB/s")))
+      << "a rate while bytes come: " << ControlText(MAIN_WINDOW, MAIN_TEXT_2);
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), std::string::npos);
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "") << "drawn under the progress line";
   Run([&] { return ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0) == 0; });
   ASSERT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0), 0u)
       << ControlText(MAIN_WINDOW, MAIN_TEXT_1);
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_2), "") << "the old rate beside the wait";
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "");
+}
+
+// The player installs while the server has fallen silent and answers the wait with Stop (the
+// Cancel button, then the question's OK, each clicked where it is drawn): the waiting ends as the
+// question goes, the connection to the server is let go, and the installer is ready again, long
+// before the minute after which a silent server is given up.
+TEST_F(StalledStart, StopEndsTheWaitForASilentServerAtOnce) {
+  // The medium is out of the drive: the games come from the server.
+  const std::string log = m_Home + "/" + INSTALL_LOG_FILE;
+  std::string text = ReadWholeFile(log);
+  const size_t source = text.find(INSTALL_LOG_SOURCE);
+  ASSERT_NE(source, std::string::npos) << text;
+  const size_t end = text.find('\n', source);
+  text.replace(source, end - source, std::string(INSTALL_LOG_SOURCE) + m_Home + "/no medium/setup");
+  WriteWholeFile(log, text);
+  Make();
+  Autopilot().Click(210, MAIN_OK);
+  RunToWaiting();
+  // One game, fetched from the server.
+  for (int32_t i = 0; i < m_pDialog->GetGameList()->GetNumBoxes(); ++i) {
+    const char* game = m_pDialog->GetGames().Get(i)->GetModName();
+    if (Status(game) != MODSTATUS_INSTALLED) Mark(game, false);
+  }
+  Tick("BlackjackSuperSeven");
+  Run([&] { return m_pDialog->GetDownloadList().GetNumNodes() == 1; });
+  ASSERT_EQ(m_pDialog->GetDownloadList().GetNumNodes(), 1);
+  Run([&] { return ControlState(MAIN_WINDOW, MAIN_APPLY) == XGUI_RELEASED; });
+  ASSERT_EQ(ControlState(MAIN_WINDOW, MAIN_APPLY), XGUI_RELEASED) << "Install can be clicked";
+  // The work runs in a loop of its own: the player's view is read by the script's steps.
+  const auto waiting = [] { return ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0) == 0; };
+  int32_t connectedWhileWaiting = -1, connectedOnceAnswered = -1, answered = -1;
+  bool asked = false;
+  Autopilot()
+      .Click(MAIN_WINDOW, MAIN_APPLY)
+      .When([&] { return m_pDialog->GetState() == MAIN_STATE_PLAYER_WORK && waiting(); },
+            [&] { connectedWhileWaiting = OpenConnectionsTo(m_Port); }, "the wait shown")
+      .Click(MAIN_WINDOW, MAIN_CANCEL)
+      .Do(QUIT_WORK_DIALOG, [&](CDialog&) { asked = true; }, "asked")
+      .Click(QUIT_WORK_DIALOG, MAIN_OK)
+      .When([&] { return !IsSectionShown(QUIT_WORK_DIALOG); },
+            [&] {
+              connectedOnceAnswered = OpenConnectionsTo(m_Port);
+              answered = Autopilot().Passes();
+            },
+            "the question gone");
+  Run([&] { return Autopilot().ScriptDone() && m_pDialog->GetState() == MAIN_STATE_WAIT; });
+  ASSERT_TRUE(Autopilot().ScriptDone());
+  EXPECT_EQ(connectedWhileWaiting, 1) << "the transfer waits on its connection";
+  EXPECT_TRUE(asked) << "the Cancel click asked to stop";
+  EXPECT_EQ(connectedOnceAnswered, 0) << "the transfer still waits on the server";
+  ASSERT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
+  EXPECT_LE(Autopilot().Passes() - answered, 10) << "back to the list at once";
+  Run([&] { return ControlText(MAIN_WINDOW, MAIN_STATUS) == "Ready"; });
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "Ready");
+  EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1), "");
+  EXPECT_EQ(OpenConnectionsTo(m_Port), 0);
 }
 }  // namespace
