@@ -12,6 +12,7 @@
 #include "casino/account/tablesettingswindow.h"
 #include "casino/connection/messagewindow.h"
 #include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tablejoinview.h"
 #include "casino/lobby/tableviewbase.h"
 #include "casino/mainclient/lobbyids.h"
 #include "kavoroad.h"
