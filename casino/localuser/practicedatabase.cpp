@@ -3,10 +3,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "platform/files/resolver.h"
 #include "stova/stovaconn.h"
+#include "stova/stovaproblem.h"
 
 namespace {
 constexpr const char* kJournalSuffix = "-journal";
@@ -27,12 +27,6 @@ int FreeAsideNumber() {
   return 0;
 }
 
-// The player is told the whole name: the program folder is not where he looks for it.
-std::string FullName(const std::string& name) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(PlatformResolvePath(name.c_str()), error);
-  return error ? name : full.lexically_normal().string();
-}
 }  // namespace
 
 bool xPracticeDatabaseDamaged(const c2stovaError& failure) {
@@ -52,21 +46,9 @@ bool xPracticeDatabaseDamaged(const c2stovaError& failure) {
 
 EFileProblem xPracticeDatabaseProblem(const c2stovaError& failure) {
   if (xPracticeDatabaseDamaged(failure)) return EFileProblem::Damaged;
-  if (failure.m_SystemErrno) return PlatformFileProblemFromErrno(failure.m_SystemErrno);
-  switch (failure.m_EngineCode & 0xFF) {
-    case SQLITE_FULL:
-      return EFileProblem::DiskFull;
-    case SQLITE_READONLY:
-      return failure.m_EngineCode == SQLITE_READONLY_DIRECTORY ? EFileProblem::NoPermission : EFileProblem::ReadOnly;
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_CANTOPEN:
-      return EFileProblem::NoPermission;
-    case SQLITE_IOERR:
-      return EFileProblem::DiskError;
-    default:
-      return EFileProblem::Other;
-  }
+  // A newer version's file is whole: its own words say what it is.
+  if (failure.m_Code == STOVA_ERR_NEWER_SCHEMA) return EFileProblem::Other;
+  return xStovaFileProblem(failure);
 }
 
 std::string xPracticeDatabaseFailureText(const c2stovaError& failure) {
@@ -82,7 +64,7 @@ std::string xPracticeDatabaseAsideName() {
   return n ? AsideName(n) : "";
 }
 
-std::string xPracticeDatabaseFile() { return FullName(STOVA_FILE_NAME); }
+std::string xPracticeDatabaseFile() { return PlatformFileFullName(STOVA_FILE_NAME); }
 
 SPracticeSetAside xSetPracticeDatabaseAside() {
   SPracticeSetAside result;
@@ -90,18 +72,18 @@ SPracticeSetAside xSetPracticeDatabaseAside() {
   const std::string journal = file + kJournalSuffix;
   const int n = FreeAsideNumber();
   const std::string aside = AsideName(n);
-  result.m_File = FullName(file);
+  result.m_File = PlatformFileFullName(file.c_str());
   if (n == 0 || !PlatformRenameNoReplace(file.c_str(), aside.c_str())) {
     result.m_Problem = n == 0 ? EFileProblem::Other : PlatformFileProblemFromErrno(errno);
     return result;
   }
   if (Exists(journal) && !PlatformRenameNoReplace(journal.c_str(), (aside + kJournalSuffix).c_str())) {
     result.m_Problem = PlatformFileProblemFromErrno(errno);
-    result.m_File = FullName(journal);
+    result.m_File = PlatformFileFullName(journal.c_str());
     PlatformRenameNoReplace(aside.c_str(), file.c_str());
     return result;
   }
   result.m_Done = true;
-  result.m_File = FullName(aside);
+  result.m_File = PlatformFileFullName(aside.c_str());
   return result;
 }

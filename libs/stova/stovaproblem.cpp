@@ -5,9 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
-#include "platform/files/resolver.h"
 #include "stova/stovaconn.h"
 
 namespace {
@@ -66,10 +64,4 @@ EFileProblem xStovaFileProblem(const c2stovaError& error) {
   }
 }
 
-std::string xStovaFilePath() {
-  const std::string path = PlatformResolvePath(STOVA_FILE_NAME);
-  if (!path.empty() && path[0] == '/') return path;
-  char folder[PATH_MAX];
-  if (!getcwd(folder, sizeof folder)) return path;
-  return std::string(folder) + "/" + path;
-}
+std::string xStovaFilePath() { return PlatformFileFullName(STOVA_FILE_NAME); }
