@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/clientstates.h"
 #include "common/chat/chatclient.h"
 #include "platform/display/headless.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr int32_t kChatNotConnected = 13206;
+// A connection the chat server refused is told apart from one it never answered.
+constexpr int32_t kChatRefused = STR_CHAT_REFUSED;
 
 class ChatlessRoad : public CRealMoneyRoadTest {
  protected:
@@ -67,8 +69,8 @@ TEST_F(ChatlessRoad, ARefusedChatIsToldAtOnceInANoticeInFrontOfTheLobbyThatOpens
   // The shipped script's text for it.
   CResData script;
   ASSERT_TRUE(script.Load(m_Folder.File("xrs/mc_main.xrs").c_str()));
-  ASSERT_NE(script.GetResString(kChatNotConnected), nullptr);
-  EXPECT_EQ(notice, script.GetResString(kChatNotConnected));
+  ASSERT_NE(script.GetResString(kChatRefused), nullptr);
+  EXPECT_EQ(notice, script.GetResString(kChatRefused));
   ASSERT_FALSE(frontAtTheLobby.empty());
   EXPECT_EQ(frontAtTheLobby.front(), kNotice) << "the notice stands behind the lobby's panels";
   EXPECT_FALSE(chatInLobby) << "the lobby has a chat";

@@ -5,6 +5,7 @@
 // and that the installer, started at once, fetches a repair; never an end without a word.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,12 @@ constexpr int32_t kStartScreen = 4000;
 constexpr int32_t kBlackjack = 1020000;
 constexpr int32_t kMenuUpdate = 914;
 
+// The road's folder links to the build's own files: the cut copy takes the link's place, so the
+// build's file, which every later road starts from, stays whole.
 void CutInHalf(const std::string& path) {
   const std::string whole = ReadWholeFile(path);
   ASSERT_GT(whole.size(), 1000u) << path;
+  std::filesystem::remove(path);
   WriteWholeFile(path, whole.substr(0, whole.size() / 2));
 }
 

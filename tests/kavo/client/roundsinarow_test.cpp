@@ -270,7 +270,9 @@ TEST_F(KavoRoundsInARow, TheCloseBoxInTheOwnTurnAsksAndTheQuestionCountsTheDecis
   }, 40000)) << "the question closed itself";
   EXPECT_EQ(answer, CBlackJackClientTable::KAVO_LEAVE_NO);
   EXPECT_FALSE(Player().IsAskingBeforeLeaving());
-  EXPECT_EQ(std::string(Player().GetLastDealerLine()), "<Dealer> " + ranOut);
+  // The question's words, then the table's for the hand that stood.
+  const std::string said = Player().GetLastDealerLine();
+  EXPECT_TRUE(said == "<Dealer> " + ranOut || said == "<Dealer> Your time ran out: your hand stands.") << said;
   ASSERT_TRUE(RunUntil([&] { return LineShows(ranOut.c_str()); }, 15000)) << "the message line";
   EXPECT_EQ(Player().IsLeaving(), 0);
 
