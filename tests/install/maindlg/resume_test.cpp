@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr char kGame[] = "BlackjackSuperSeven";
-constexpr char kPackage[] = "modules/BlackjackSuperSeven.bos";
+// The build packs as its kind asks (the sanitizers' build with LZSS).
+constexpr char kPackage[] = "modules/BlackjackSuperSeven" VORRIN_PACKAGE_EXT;
 
 class ResumeAtStart : public MainDialog {
  protected:
