@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
-  CRatioReporter reporter("zlib_crc32", "<= 1.5");
+  CRatioReporter reporter("zlib_crc32", "<= 1.5 for the pass, <= 2 for the client's start-up check");
   const int result = xRunRatioBenchmarks(static_cast<int>(args.size()), args.data(), reporter);
   fs::current_path("/");
   std::error_code ignored;
