@@ -336,6 +336,7 @@ void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
+  if (!m_CommList.HeadNode()) return 1;  // a node of play for fun: no link, no snapshot to take
   for (void* p : CCommSnapshot(&m_CommList)) {
     if (!xCommInList(&m_CommList, p)) continue;
     auto* link = static_cast<CCommBase*>(p);

@@ -63,6 +63,14 @@ class CBlockBuilder {
     return true;
   }
   bool Byte(char c) { return Put(&c, 1); }
+  // A 32-bit number's text and its NUL.
+  template <class T>
+  bool Decimal(T value) {
+    char text[12];  // "-2147483648" and its NUL
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    *end++ = 0;
+    return Put(text, static_cast<size_t>(end - text));
+  }
   uint32_t Used() const { return static_cast<uint32_t>(m_Used); }
 
  private:
@@ -92,11 +100,9 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
       case KBOOL:
         return b.Put(v.m_Int ? "TRUE" : "FALSE", v.m_Int ? 5 : 6);
       case KLONG:
-        len = std::to_chars(text, text + 16, static_cast<int32_t>(static_cast<uint32_t>(v.m_Int))).ptr - text;
-        break;
+        return b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(v.m_Int)));
       case KULONG:
-        len = std::to_chars(text, text + 16, static_cast<uint32_t>(v.m_Int)).ptr - text;
-        break;
+        return b.Decimal(static_cast<uint32_t>(v.m_Int));
       case KDOUBLE:
         len = xKCBLFormatDouble(v.m_Double, m_DoublePrecision, text);
         break;
@@ -117,7 +123,9 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
   size_t i = 0;
   while (i < n && !ended) {
     const uint32_t tag = w[i++].m_Tag;
-    SKCBLValue value{b.Used(), 0, KCBLV_TEXT};
+    const uint32_t offset = b.Used();
+    uint32_t elements = 0;
+    uint8_t kind = KCBLV_TEXT;
     bool ok = true;
     switch (tag) {
       case KEND:
@@ -138,7 +146,7 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         }
         // A text starting with ";" is a comment, as in the text; one that holds a line end could
         // not be written as one and stays a quoted text.
-        if (s[0] == ';' && !std::strpbrk(s, "\r\n")) value.m_Kind = KCBLV_COMMENT;
+        if (s[0] == ';' && !std::strpbrk(s, "\r\n")) kind = KCBLV_COMMENT;
         ok = b.Put(s, std::strlen(s) + 1);
         break;
       }
@@ -151,8 +159,8 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         const void* p = w[i + 1].m_Ptr;
         i += 2;
         if (count < 0 || count > 0x7FFFFFFF || (count && !p)) return 0;
-        value.m_Kind = KCBLV_ARRAY;
-        value.m_Count = static_cast<uint32_t>(count);
+        kind = KCBLV_ARRAY;
+        elements = static_cast<uint32_t>(count);
         ok = b.Byte(static_cast<char>(KCBL_ARRAY_MARK));
         for (int64_t e = 0; ok && e < count; ++e) {
           SKCBLWord one{};
@@ -176,7 +184,11 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         return 0;
     }
     if (!ok) return 0;
-    values.push_back(value);
+    // Field by field: a whole-struct copy from the stack stalls on its store forwarding.
+    SKCBLValue& slot = values.emplace_back();
+    slot.m_Offset = offset;
+    slot.m_Count = elements;
+    slot.m_Kind = kind;
   }
   if (!ended) {
     xprintf("Unknown data type (Missing KEND?) in keyword \"%s\"\n", keyword);
