@@ -9,6 +9,7 @@
 #include "ostrel/base/xstring.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/kcbl/kcblbuffer.h"
+#include "ostrel/kcbl/kcblcopy.h"
 #include "ostrel/kcbl/kcblnumbers.h"
 #include "ostrel/system/debug.h"
 
@@ -53,12 +54,7 @@ class CBlockBuilder {
   void Advance(size_t n) { m_Used += n; }
   bool Put(const char* p, size_t n) {
     if (!Room(n)) return false;
-    char* to = At();
-    if (n <= 8) {
-      for (size_t i = 0; i < n; ++i) to[i] = p[i];
-    } else {
-      std::memcpy(to, p, n);
-    }
+    xKCBLCopyBytes(At(), p, n);
     m_Used += n;
     return true;
   }
@@ -69,7 +65,11 @@ class CBlockBuilder {
     char text[12];  // "-2147483648" and its NUL
     char* end = std::to_chars(text, text + sizeof text, value).ptr;
     *end++ = 0;
-    return Put(text, static_cast<size_t>(end - text));
+    const auto n = static_cast<size_t>(end - text);
+    if (!Room(n)) return false;
+    std::memcpy(At(), text, n);
+    m_Used += n;
+    return true;
   }
   uint32_t Used() const { return static_cast<uint32_t>(m_Used); }
 
