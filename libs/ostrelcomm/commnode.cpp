@@ -418,8 +418,8 @@ int32_t CCommNode::IsDataAvailable() const {
 }
 
 int32_t CCommNode::ImportRecord(const SCommNodePacket& packet) {
-  m_RecvKCBL.Free();
-  // Every payload is NUL-terminated and the length bounds the read as well.
+  // Import frees the record first. Every payload is NUL-terminated and the length bounds the read
+  // as well.
   if (packet.m_Size > INT32_MAX ||
       !m_RecvKCBL.Import(reinterpret_cast<const char*>(packet.m_pData), static_cast<int32_t>(packet.m_Size))) {
     m_RecvKCBL.Free();

@@ -60,6 +60,10 @@ inline bool ReadQuoted(const unsigned char*& pos, const unsigned char* end, char
   return ok;
 }
 
+inline void SkipBlanks(const unsigned char*& p, const unsigned char* end) {
+  while (p < end && IsBlank(*p)) ++p;
+}
+
 // Copies the rest of the physical line.
 inline void CopyToLineEnd(const unsigned char*& pos, const unsigned char* end, char*& out) {
   const unsigned char* s = pos;
@@ -137,7 +141,7 @@ int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
   const unsigned char* const end = m_End;
   const unsigned char* p = m_p;
   const unsigned char* const lineStart = p;
-  while (p < end && IsBlank(*p)) ++p;
+  SkipBlanks(p, end);
   const uint32_t indent = static_cast<uint32_t>(p - lineStart);
   const bool rawLine = p < end && *p == '[';
   char* o = Reserve(p, m_Buf.Data(), 0);
@@ -186,11 +190,11 @@ int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
         lastSig = p[-1];
         bracePending = false;
         valueAny = arrayAny = true;
+        SkipBlanks(p, end);  // as the blank case would next; most runs have blanks behind them
         break;
       }
       case kSpace:
-        ++p;
-        while (p < end && IsBlank(*p)) ++p;
+        SkipBlanks(p, end);
         break;
       case kQuote:
         if (!ReadQuoted(p, end, o)) return 0;
@@ -216,6 +220,7 @@ int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
         }
         lastSig = c;
         ++p;
+        SkipBlanks(p, end);
         break;
       case kSemi:
         if (keyword) {  // a comment line, or a comment that joins the keyword
