@@ -24,13 +24,23 @@ constexpr std::array<bool, 256> kKeywordByte = MakeKeywordBytes();
 
 // A keyword that the writer writes as it is and the reader gives back unchanged: a comment line
 // (any text but a line end), "{" and "[", or printable text without the bytes that end or open
-// something, not starting with the bytes that close a chunk or raw data.
-bool KeywordReadsBack(const char* k) {
-  if (k[0] == ';') return !std::strpbrk(k, "\r\n");
-  if (xKCBLIsChunkKeyword(k) || (k[0] == '[' && !k[1])) return true;
+// something, not starting with the bytes that close a chunk or raw data. Its length goes to
+// *length when it is one.
+bool KeywordReadsBack(const char* k, size_t* length) {
+  if (k[0] == ';') {
+    if (std::strpbrk(k, "\r\n")) return false;
+    *length = std::strlen(k);
+    return true;
+  }
+  if (xKCBLIsChunkKeyword(k) || (k[0] == '[' && !k[1])) {
+    *length = 1;
+    return true;
+  }
   if (k[0] == '}' || k[0] == ']' || k[0] == '[') return false;
-  for (const char* p = k; *p; ++p)
+  const char* p = k;
+  for (; *p; ++p)
     if (!kKeywordByte[static_cast<unsigned char>(*p)]) return false;
+  *length = static_cast<size_t>(p - k);
   return true;
 }
 
@@ -82,7 +92,10 @@ class CBlockBuilder {
 int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool checkKeyword,
                          SKCBLItemParts* parts) {
   if (!keyword) return 0;
-  if (checkKeyword && !KeywordReadsBack(keyword)) {
+  size_t keywordLength = 0;
+  if (!checkKeyword) {
+    keywordLength = std::strlen(keyword);
+  } else if (!KeywordReadsBack(keyword, &keywordLength)) {
     xprintf("Keyword \"%s\" cannot be written as KCBL text\n", keyword);
     return 0;
   }
@@ -90,7 +103,7 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
   auto& values = work.m_Values;
   values.clear();
   CBlockBuilder b(work);
-  if (!b.Put(keyword, std::strlen(keyword) + 1)) return 0;
+  if (!b.Put(keyword, keywordLength + 1)) return 0;
 
   // Writes one number's text and its NUL.
   auto number = [&](uint32_t tag, const SKCBLWord& v) -> bool {
@@ -131,8 +144,10 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
       case KEND:
         ended = true;
         continue;
+      case KLONG:  // the usual number, without the call
+        ok = b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(w[i++].m_Int)));
+        break;
       case KBOOL:
-      case KLONG:
       case KULONG:
       case KDOUBLE:
       case KMONEY:
@@ -276,7 +291,10 @@ int32_t CKCBL::GetItemList(const char* keyword, const SKCBLWord* w, size_t n) {
         switch (tag) {
           case KSTRING: {
             const char* s = GetString(v);
-            const size_t len = s ? std::strlen(s) : 0;
+            // A text's length is known from its place; an array's text is its first element.
+            const size_t len = !s                               ? 0
+                               : GetDataType(v) == KCBLV_ARRAY ? std::strlen(s)
+                                                               : m_pCurChunk->m_pCur->TextLength(v);
             ok = s && out && len <= limit;
             if (ok) std::memcpy(out, s, len + 1);
             break;

@@ -442,7 +442,8 @@ bool xKCBLBareText(const char* text, size_t length) {
     uint32_t first, last;
     std::memcpy(&first, text, 4);
     std::memcpy(&last, text + length - 4, 4);
-    const __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), _mm_cvtsi32_si128(static_cast<int>(last)));
+    const __m128i v =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), _mm_cvtsi32_si128(static_cast<int>(last)));
     return (BareMask(v) & 0xFF) == 0xFF;
   }
   if (length < 16) return Bare16(_mm_unpacklo_epi64(Load8(text), Load8(text + length - 8)));
