@@ -202,3 +202,18 @@ TEST(KcblReader, LinesLongerThanTheKeptBlockReadWhole) {
   ASSERT_EQ(k.Import("b = 2, \"two words\"", -1), 1);
   EXPECT_EQ(KcblDump(k), "[b] t(2) t(two\\x20words)\n");
 }
+
+// A node hands a record over straight after its import: the cursor stands on the main chunk's
+// first item, wherever it stood in the record before.
+TEST(KcblReader, ImportLeavesTheCursorOnTheFirstItem) {
+  CKCBL k;
+  ASSERT_EQ(k.Import("{ = c\n    a = 1\n}\nb = 2\n", -1), 1);
+  ASSERT_EQ(k.EnterChunk(), 1);
+  ASSERT_EQ(k.NextItem(0), 0);
+  ASSERT_EQ(k.Import("x = 1\n{ = d\n    y = 2\n}\n", -1), 1);
+  EXPECT_STREQ(k.GetKeyword(), "x");
+  EXPECT_EQ(k.ExitChunk(), 0);  // in the main chunk
+  int32_t x = 0;
+  EXPECT_EQ(k.GetItem(nullptr, KLONG, &x, KEND), 1);
+  EXPECT_EQ(x, 1);
+}
