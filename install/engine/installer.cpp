@@ -224,7 +224,7 @@ void BInstaller::Download() {
   set.Step();
   set.Step();
   if (set.IsRunning()) return;
-  if (const char* text = BDownloadErrorText(set.GetError())) {
+  if (BDownloadErrorText(set.GetError())) {
     const std::string message = BDownloadErrorMessage(set);
     m_State = BINSTALLER_CANCELLED;
     set.Cancel();

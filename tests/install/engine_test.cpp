@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/updater/fversiondownloaditem.h"
@@ -12,6 +13,7 @@
 #include "install/engine/bexception.h"
 #include "install/engine/downloadrate.h"
 #include "install/engine/installsource.h"
+#include "ostrel/files/crc.h"
 #include "installfixture.h"
 #include "support/testclock.h"
 
@@ -207,4 +209,33 @@ TEST_F(InstallTest, ALocalFileThatCannotBeOpenedEndsTheSet) {
   ASSERT_EQ(installer.AddDownloadItem(&item), 1);
   EXPECT_EQ(RunInstaller(installer), "Could not open local file locked.bos");
   EXPECT_EQ(ReadWholeFile(Local("locked.bos/x")), "x");
+}
+
+namespace {
+// Bytes this process has read so far, from files and sockets alike.
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+}  // namespace
+
+// A package already in the folder is read once to check it and once to unpack it: the round's
+// closing check finds the same file unchanged and takes the CRC it has.
+TEST_F(InstallTest, APresentPackageIsReadOnceForItsCheck) {
+  std::string bytes(4 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+  WriteWholeFile(Local("big.dat.rpk"), bytes);
+  uint32_t crc = 0;
+  xCalcCRC(bytes.data(), static_cast<uint32_t>(bytes.size()), &crc, XCRC_POLY);
+  BInstaller installer(&m_Handler, BINSTALLER_NO_SOURCE);
+  const SFVersionDownloadItem item = Item("big.dat.rpk", crc, static_cast<uint32_t>(bytes.size()));
+  ASSERT_EQ(installer.AddDownloadItem(&item), 1);
+  const uint64_t before = BytesRead();
+  ASSERT_EQ(RunInstaller(installer), "");
+  EXPECT_LT(BytesRead() - before, 2 * bytes.size() + bytes.size() / 4);
+  EXPECT_EQ(ReadWholeFile(Local("big.dat")), bytes);
 }

@@ -136,7 +136,8 @@ struct SArchiveEntry {
 };
 
 // 1 when the entry's name stays inside the target folder. The folders on its way are looked at
-// once for all the entries below them; the entry's own name only when something is there.
+// once for all the entries below them; the entry's own name only when something may be there: a
+// folder that is not there yet holds nothing.
 class CInsideCheck {
  public:
   explicit CInsideCheck(const char* targetFolder) : m_pFolder(targetFolder) {}
@@ -146,28 +147,45 @@ class CInsideCheck {
     if (slash != std::string::npos) {
       const std::string folder = name.substr(0, slash);
       auto known = m_Folders.find(folder);
-      if (known == m_Folders.end())
-        known = m_Folders.emplace(folder, PlatformStaysInsideFolder(m_pFolder, folder.c_str()) != 0).first;
-      if (!known->second) return false;
+      if (known == m_Folders.end()) known = m_Folders.emplace(folder, Look(folder)).first;
+      if (!known->second.m_Inside) return false;
+      if (!known->second.m_There) return true;
     }
-    char* merged = m_pFolder ? String_MergeDirectoryAndFile(m_pFolder, name.c_str()) : nullptr;
-    const std::string path = merged ? merged : name;
-    String_Free(merged);
+    const std::string path = Merged(name);
     return !PlatformPathExists(path.c_str()) || PlatformStaysInsideFolder(m_pFolder, name.c_str());
   }
 
  private:
+  struct SFolder {
+    bool m_Inside;
+    bool m_There;
+  };
+  std::string Merged(const std::string& name) const {
+    char* merged = m_pFolder ? String_MergeDirectoryAndFile(m_pFolder, name.c_str()) : nullptr;
+    const std::string path = merged ? merged : name;
+    String_Free(merged);
+    return path;
+  }
+  SFolder Look(const std::string& folder) const {
+    return {PlatformStaysInsideFolder(m_pFolder, folder.c_str()) != 0, PlatformPathExists(Merged(folder).c_str()) != 0};
+  }
+
   const char* m_pFolder;
-  std::unordered_map<std::string, bool> m_Folders;
+  std::unordered_map<std::string, SFolder> m_Folders;
 };
 
 // Every entry's head, name and sizes, read before anything is written: a package with one bad
-// entry anywhere, or that does not end exactly behind its last entry, writes nothing.
+// entry anywhere, or that does not end exactly behind its last entry, writes nothing. Each head
+// is read where it lies, with the name behind it when that is short: the data between are not
+// read twice.
 bool ScanArchive(CFile& in, uint32_t size, const char* targetFolder, std::vector<SArchiveEntry>& entries) {
+  constexpr uint32_t kShortName = 246;
   CInsideCheck inside(targetFolder);
+  uint8_t head[ARCHIVE_HEAD_SIZE + kShortName];
   for (uint32_t pos = 0; pos < size;) {
-    uint8_t head[ARCHIVE_HEAD_SIZE];
-    if (size - pos < ARCHIVE_HEAD_SIZE || !in.SeekRaw(pos) || !in.Read(head, sizeof head)) return false;
+    if (size - pos < ARCHIVE_HEAD_SIZE) return false;
+    const uint32_t ahead = std::min(size - pos, static_cast<uint32_t>(sizeof head));
+    if (!in.ReadAt(pos, head, ahead)) return false;
     const uint32_t packed = GetLE32(head);
     const uint32_t unpacked = GetLE32(head + 4);
     const int16_t nameLen = static_cast<int16_t>(head[8] | head[9] << 8);
@@ -176,7 +194,10 @@ bool ScanArchive(CFile& in, uint32_t size, const char* targetFolder, std::vector
     pos += ARCHIVE_HEAD_SIZE;
     if (nameLen <= 0 || static_cast<uint32_t>(nameLen) > size - pos) return false;
     std::string name(static_cast<size_t>(nameLen), '\0');
-    if (!in.Read(name.data(), static_cast<uint32_t>(nameLen))) return false;
+    if (ARCHIVE_HEAD_SIZE + static_cast<uint32_t>(nameLen) <= ahead)
+      std::memcpy(name.data(), head + ARCHIVE_HEAD_SIZE, name.size());
+    else if (!in.ReadAt(pos, name.data(), static_cast<uint32_t>(nameLen)))
+      return false;
     pos += static_cast<uint32_t>(nameLen);
     if (name.find('\0') != std::string::npos || !inside.Stays(name)) {
       xprintf("CArchive::ExtractArchive: refused entry name %s", name.c_str());
@@ -221,17 +242,10 @@ int32_t CArchive::ExtractArchive(const char* archivePath, const char* targetFold
   // The folders made or found so far: most entries share a few.
   std::unordered_set<std::string> folders;
 
-  // The entries lie one behind the other: the heads between their data are read past, not
-  // sought over, so that the file is read in its buffer's steps.
-  uint64_t at = UINT64_MAX;
-  uint8_t gap[ARCHIVE_HEAD_SIZE + kMaxName];
   for (const SArchiveEntry& entry : entries) {
+    // Each entry's data in one read, straight into the block: no copy through a stream's buffer.
     uint8_t* data = m_Read.Reserve(entry.m_DataLen);
-    const bool near = at <= entry.m_DataPos && entry.m_DataPos - at <= sizeof gap;
-    if (!data || (near ? !in.Read(gap, static_cast<uint32_t>(entry.m_DataPos - at)) : !in.SeekRaw(entry.m_DataPos)) ||
-        !in.Read(data, entry.m_DataLen))
-      return 0;
-    at = uint64_t{entry.m_DataPos} + entry.m_DataLen;
+    if (!data || !in.ReadAt(entry.m_DataPos, data, entry.m_DataLen)) return 0;
     const uint8_t* unpacked = data;
     if (!entry.m_Stored) {
       if (!codec) {

@@ -1,7 +1,9 @@
 #include "ostrel/files/file.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
@@ -142,6 +144,18 @@ int32_t CFile::SeekRaw(uint64_t pos) {
   if (!m_pStream || pos > static_cast<uint64_t>(INT64_MAX)) return 0;
   m_LastOp = ELastOp::None;
   return fseeko(m_pStream, static_cast<off_t>(pos), SEEK_SET) == 0 ? 1 : 0;
+}
+
+int32_t CFile::ReadAt(uint64_t pos, void* buf, uint32_t n) {
+  if (!m_pStream || (!buf && n) || pos > static_cast<uint64_t>(INT64_MAX)) return 0;
+  auto* p = static_cast<uint8_t*>(buf);
+  for (uint32_t done = 0; done < n;) {
+    const ssize_t got = pread(fileno(m_pStream), p + done, n - done, static_cast<off_t>(pos + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return 0;
+    done += static_cast<uint32_t>(got);
+  }
+  return 1;
 }
 
 int32_t CFile::Flush() { return m_pStream && fflush(m_pStream) == 0 ? 1 : 0; }

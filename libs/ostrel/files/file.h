@@ -81,6 +81,9 @@ class CFile : public CFileBase {
   int32_t IsOpen() const { return m_pStream != nullptr; }
   // Positions on an absolute file offset; offsets beyond 2 GiB that Seek cannot express.
   int32_t SeekRaw(uint64_t pos);
+  // n bytes at an absolute file offset, the stream's position and buffer left as they were; writes
+  // still in the buffer are not seen.
+  int32_t ReadAt(uint64_t pos, void* buf, uint32_t n);
   // Pushes buffered writes to the file, so their failure shows now.
   int32_t Flush();
 

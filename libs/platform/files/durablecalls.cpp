@@ -1,6 +1,7 @@
 #include "platform/files/durablecalls.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,15 +13,17 @@
 #include <cstdio>
 
 namespace {
+// Seeded again in a forked child, whose names would otherwise follow its parent's.
+thread_local uint64_t t_TempNameState = 0;
+void ForgetTempNameState() { t_TempNameState = 0; }
+
 // mkostemp's own, but with the mode given: a file that then needs no change of mode.
 int MakeTemp(char* pattern, mode_t mode) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  // Seeded again in a forked child, whose names would otherwise follow its parent's.
-  static thread_local uint64_t state = 0;
-  static thread_local pid_t seededIn = 0;
-  if (const pid_t pid = getpid(); pid != seededIn || state == 0) {
-    seededIn = pid;
-    state = (uint64_t{std::random_device{}()} << 32 | std::random_device{}()) ^ static_cast<uint64_t>(pid) | 1;
+  uint64_t& state = t_TempNameState;
+  if (state == 0) {
+    [[maybe_unused]] static const int forgetInChild = pthread_atfork(nullptr, nullptr, ForgetTempNameState);
+    state = ((uint64_t{std::random_device{}()} << 32 | std::random_device{}()) ^ static_cast<uint64_t>(getpid())) | 1;
   }
   const size_t n = std::strlen(pattern);
   if (n < 6 || std::strcmp(pattern + n - 6, "XXXXXX") != 0) {

@@ -135,14 +135,15 @@ int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_
     errno = EINVAL;
     return 0;
   }
-  std::string target = PlatformResolvePath(path);
+  bool missing = false;
+  std::string target = PlatformResolvePath(path, missing);
   if (target.empty() || target.back() == '/') {
     errno = EISDIR;
     return 0;
   }
   target = FromRoot(target);
   struct stat st;
-  const bool exists = lstat(target.c_str(), &st) == 0;
+  const bool exists = !missing && lstat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     errno = EISDIR;
     return 0;

@@ -44,8 +44,26 @@ std::string PlatformNormalizePath(const char* path) {
 }
 
 std::string PlatformResolvePath(const char* path) {
+  bool missing = false;
+  return PlatformResolvePath(path, missing);
+}
+
+std::string PlatformResolvePath(const char* path, bool& missing) {
+  missing = false;
   std::string norm = PlatformNormalizePath(path);
   if (norm.empty() || NameExists(norm)) return norm;
+  // Most names that are not there lie in a folder that is, as written (a file about to be made):
+  // only the last name is matched, whatever the depth.
+  const size_t slash = norm.find_last_of('/');
+  if (slash != std::string::npos && slash + 1 < norm.size()) {
+    const std::string dir = slash == 0 ? "/" : norm.substr(0, slash), leaf = norm.substr(slash + 1);
+    if (leaf != "." && leaf != ".." && NameExists(dir)) {
+      std::string found;
+      if (PlatformFindNoCase(dir, leaf, found)) return Join(dir, found);
+      missing = true;
+      return norm;
+    }
+  }
 
   std::string result = norm[0] == '/' ? "/" : "";
   bool matching = true;
@@ -71,6 +89,7 @@ std::string PlatformResolvePath(const char* path) {
     result = candidate;
   }
   if (norm.back() == '/' && !result.empty() && result.back() != '/') result += '/';
+  missing = !matching;
   return result;
 }
 
@@ -109,7 +128,10 @@ int32_t PlatformFolderExists(const char* path) {
 }
 
 int32_t PlatformPathExists(const char* path) {
-  return path && NameExists(PlatformResolvePath(path)) ? 1 : 0;
+  if (!path) return 0;
+  bool missing = false;
+  const std::string name = PlatformResolvePath(path, missing);
+  return !missing && NameExists(name) ? 1 : 0;
 }
 
 int32_t PlatformFileWritable(const char* path) {

@@ -13,6 +13,9 @@ std::string PlatformNormalizePath(const char* path);
 // folder without regard to ASCII case. The first component without a match and everything behind
 // it stay as written, so a create reuses every folder (and file) that already exists.
 std::string PlatformResolvePath(const char* path);
+// The same; missing is set when the resolving found no entry for some component, so the name is
+// known not to exist without another look.
+std::string PlatformResolvePath(const char* path, bool& missing);
 
 // fopen on the resolved name; a folder never opens (as on Windows).
 FILE* PlatformOpenFile(const char* path, const char* mode);

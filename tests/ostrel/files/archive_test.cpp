@@ -270,7 +270,8 @@ TEST_F(ArchiveTest, EntriesThroughLinksOutOfTheFolderWriteNothing) {
   fs::create_directory_symlink(P("t/in/games"), P("t/in/inner"));
   fs::create_symlink(P("outside/canary"), P("t/in/leaf"));
   const std::string good = Stored("ok.txt", "fine") + Stored("inner/a.txt", "through");
-  for (const std::string& bad : {std::string("out/canary"), std::string("leaf"), std::string("OUT/new")}) {
+  for (const std::string& bad :
+       {std::string("out/canary"), std::string("leaf"), std::string("OUT/new"), std::string("out/deeper/new")}) {
     SCOPED_TRACE(bad);
     WriteWholeFile(P("l.zpk"), good + Stored(bad, "evil"));
     CArchive a;
@@ -285,6 +286,34 @@ TEST_F(ArchiveTest, EntriesThroughLinksOutOfTheFolderWriteNothing) {
   EXPECT_EQ(a.ExtractArchive(P("l.zpk").c_str(), P("t/in").c_str(), 1), 1);
   EXPECT_EQ(ReadWholeFile(P("t/in/games/a.txt")), "through");
   EXPECT_EQ(ReadWholeFile(P("t/in/ok.txt")), "fine");
+}
+
+// Heads are read where they lie, with a short name behind them: names of every length about that
+// read, and a last entry that ends the file inside it, come out whole under their own names.
+TEST_F(ArchiveTest, NamesOfEveryLengthComeOutWhole) {
+  std::string package;
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const size_t length : {1, 200, 245, 246, 247, 250, 300, 1000}) {
+    // Folders of 99 letters, each behind a slash, up to the length.
+    std::string name(length, char('a' + length % 26));
+    for (size_t slash = 99; slash + 1 < length; slash += 100) name[slash] = '/';
+    const std::string data = Text(length * 3, static_cast<unsigned>(length));
+    files.emplace_back(name, data);
+    package += Stored(name, data);
+  }
+  files.emplace_back("e", "");  // ends the file two bytes behind its head's name
+  package += Stored("e", "");
+  WriteWholeFile(P("n.bos"), package);
+  CArchive a;
+  ASSERT_EQ(a.ExtractArchive(P("n.bos").c_str(), P("t").c_str(), 0), 1);
+  for (const auto& [name, data] : files) EXPECT_EQ(ReadWholeFile(P("t/" + name)), data) << name.size();
+  // Cut anywhere, the package writes nothing.
+  for (const size_t cut : {size_t{5}, size_t{12}, package.size() - 1, package.size() - 3}) {
+    WriteWholeFile(P("cut.bos"), package.substr(0, cut));
+    CArchive c;
+    EXPECT_EQ(c.ExtractArchive(P("cut.bos").c_str(), P("u").c_str(), 0), 0) << cut;
+    EXPECT_FALSE(fs::exists(P("u/e"))) << cut;
+  }
 }
 
 // The coders keep their work areas from one entry, and one archive, to the next: entries that

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "ostrel/files/file.h"
 #include "ostrel/files/filehelpers.h"
@@ -208,4 +209,38 @@ TEST(Resolver, KeptListingsChooseAsTheFolderDoes) {
     ASSERT_EQ(xFileDelete(dir.File("b.txt").c_str()), 1);
   }
   EXPECT_EQ(PlatformResolvePath(dir.File("b.TXT").c_str()), dir.File("B.txt"));
+}
+
+// What the resolving learnt spares a second look: a name is told missing only when no entry of
+// some component matched, with listings kept or not, and a name that stands, in any case, never.
+TEST(Resolver, TellsANameMissingOnlyWhenNothingMatched) {
+  CTempDir dir;
+  fs::create_directories(dir.File("Games/kavo"));
+  WriteWholeFile(dir.File("Games/kavo/Rules.txt"), "r");
+  fs::create_symlink(dir.File("Games/kavo/Rules.txt"), dir.File("Games/link"));
+  fs::create_symlink(dir.File("nowhere"), dir.File("Games/dangling"));
+  struct {
+    const char* asked;
+    bool missing;
+  } cases[] = {
+      {"Games/kavo/Rules.txt", false}, {"games/KAVO/rules.TXT", false}, {"GAMES/link", false},
+      {"Games/dangling", false},       {"Games/DANGLING", false},       {"Games/kavo", false},
+      {"Games/kavo/new.txt", true},    {"games/kavo/NEW.txt", true},    {"Games/new/deeper/x", true},
+      {"Games/kavo/Rules.txt/x", true}, {"nothing", true},              {"Games/kavo/..", false},
+  };
+  for (const bool kept : {false, true}) {
+    std::unique_ptr<CPlatformFolderListings> listings;
+    if (kept) listings = std::make_unique<CPlatformFolderListings>();
+    for (const auto& c : cases) {
+      bool missing = !c.missing;
+      const std::string resolved = PlatformResolvePath(dir.File(c.asked).c_str(), missing);
+      EXPECT_EQ(missing, c.missing) << c.asked << (kept ? " kept" : "");
+      EXPECT_EQ(resolved, PlatformResolvePath(dir.File(c.asked).c_str())) << c.asked;
+      struct stat st;
+      if (!c.missing) {
+        EXPECT_EQ(lstat(resolved.c_str(), &st), 0) << c.asked;
+      }
+      EXPECT_EQ(PlatformPathExists(dir.File(c.asked).c_str()), c.missing ? 0 : 1) << c.asked;
+    }
+  }
 }
