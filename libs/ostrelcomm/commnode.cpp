@@ -336,6 +336,7 @@ void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
+  if (!m_CommList.HeadNode()) return 1;  // a node of play for fun: no link, no snapshot to take
   for (void* p : CCommSnapshot(&m_CommList)) {
     if (!xCommInList(&m_CommList, p)) continue;
     auto* link = static_cast<CCommBase*>(p);
@@ -417,16 +418,14 @@ int32_t CCommNode::IsDataAvailable() const {
 }
 
 int32_t CCommNode::ImportRecord(const SCommNodePacket& packet) {
-  m_RecvKCBL.Free();
-  // Every payload is NUL-terminated and the length bounds the read as well.
+  // Import frees the record first and leaves the cursor on the first item. Every payload is
+  // NUL-terminated and the length bounds the read as well.
   if (packet.m_Size > INT32_MAX ||
       !m_RecvKCBL.Import(reinterpret_cast<const char*>(packet.m_pData), static_cast<int32_t>(packet.m_Size))) {
     m_RecvKCBL.Free();
     return 0;
   }
-  m_RecvKCBL.MainChunk();
-  m_RecvKCBL.FirstItem();
-  return 1;
+  return 1;  // the cursor stands on the first item of the main chunk
 }
 
 int32_t CCommNode::RecvKCBLPacket() {

@@ -74,7 +74,20 @@ int xStrnicmp(const char* a, const char* b, size_t n) {
   return 0;
 }
 
-int xStricmp(const char* a, const char* b) { return xStrnicmp(a, b, static_cast<size_t>(-1)); }
+// Equal bytes, the usual case when names are looked up, pass without being lowered.
+int xStricmp(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const auto ca = static_cast<unsigned char>(*a);
+    const auto cb = static_cast<unsigned char>(*b);
+    if (ca == cb) {
+      if (!ca) return 0;
+      continue;
+    }
+    const auto la = static_cast<unsigned char>(xToLowerAscii(static_cast<char>(ca)));
+    const auto lb = static_cast<unsigned char>(xToLowerAscii(static_cast<char>(cb)));
+    if (la != lb) return la < lb ? -1 : 1;
+  }
+}
 
 char* xStrUpperCase(char* s) {
   for (char* p = s; p && *p; ++p) *p = xToUpperAscii(*p);

@@ -65,7 +65,7 @@ class CKCBL {
   void Free();
 
   // Whole text. Import reads length bytes or up to a NUL, whichever comes first; a negative
-  // length reads up to the NUL.
+  // length reads up to the NUL. The cursor then stands on the first item of the main chunk.
   int32_t Import(const char* text, int32_t length);
   // 1 when the last Import's text ended with a chunk still open: a text cut short, which a
   // packet may be but a file of its own should not.

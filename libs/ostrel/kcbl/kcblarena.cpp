@@ -4,7 +4,6 @@
 #include <utility>
 
 namespace {
-constexpr size_t kAlign = alignof(void*);
 constexpr size_t kMaxBlock = 1 << 20;
 constexpr size_t kKeep = 64 * 1024;
 }  // namespace
@@ -16,20 +15,17 @@ CKCBLArena::~CKCBLArena() {
   }
 }
 
-void* CKCBLArena::Alloc(size_t n) {
-  n = (n + kAlign - 1) & ~(kAlign - 1);
-  if (static_cast<size_t>(m_pEnd - m_pPos) < n) {
-    size_t size = m_NextSize;
-    if (size < n) size = n;
-    auto* b = static_cast<SBlock*>(::operator new(kHeader + size, std::nothrow));
-    if (!b) return nullptr;
-    b->m_pNext = m_pBlocks;
-    b->m_Size = size;
-    m_pBlocks = b;
-    m_pPos = reinterpret_cast<char*>(b) + kHeader;
-    m_pEnd = m_pPos + size;
-    if (m_NextSize < kMaxBlock) m_NextSize *= 2;
-  }
+void* CKCBLArena::AllocNewBlock(size_t n) {
+  size_t size = m_NextSize;
+  if (size < n) size = n;
+  auto* b = static_cast<SBlock*>(::operator new(kHeader + size, std::nothrow));
+  if (!b) return nullptr;
+  b->m_pNext = m_pBlocks;
+  b->m_Size = size;
+  m_pBlocks = b;
+  m_pPos = reinterpret_cast<char*>(b) + kHeader;
+  m_pEnd = m_pPos + size;
+  if (m_NextSize < kMaxBlock) m_NextSize *= 2;
   void* p = m_pPos;
   m_pPos += n;
   return p;

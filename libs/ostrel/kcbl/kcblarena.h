@@ -13,7 +13,13 @@ class CKCBLArena {
   CKCBLArena& operator=(const CKCBLArena&) = delete;
 
   // n bytes aligned for pointers; null when memory runs out.
-  void* Alloc(size_t n);
+  void* Alloc(size_t n) {
+    n = (n + kAlign - 1) & ~(kAlign - 1);
+    if (static_cast<size_t>(m_pEnd - m_pPos) < n) return AllocNewBlock(n);
+    void* p = m_pPos;
+    m_pPos += n;
+    return p;
+  }
   // Gives everything back; one small block is kept for the next import.
   void Release();
 
@@ -23,6 +29,10 @@ class CKCBLArena {
     size_t m_Size;  // bytes behind the header
   };
   static constexpr size_t kHeader = (sizeof(SBlock) + 15) & ~size_t(15);
+  static constexpr size_t kAlign = alignof(void*);
+
+  // n (aligned) bytes from a new block.
+  void* AllocNewBlock(size_t n);
 
   SBlock* m_pBlocks = nullptr;  // the newest first
   char* m_pPos = nullptr;

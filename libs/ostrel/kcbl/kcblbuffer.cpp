@@ -7,8 +7,7 @@ namespace {
 constexpr size_t kKeep = 64 * 1024;
 }
 
-bool CKCBLBuffer::Reserve(size_t n) {
-  if (n <= m_Cap) return true;
+bool CKCBLBuffer::Grow(size_t n) {
   size_t cap = m_Cap < 256 ? 256 : m_Cap;
   while (cap < n) cap = cap > (SIZE_MAX >> 1) ? n : cap * 2;
   char* buf = static_cast<char*>(::operator new(cap, std::nothrow));

@@ -17,7 +17,7 @@ class CKCBLBuffer {
   CKCBLBuffer& operator=(const CKCBLBuffer&) = delete;
 
   // Room for at least n bytes; false when memory runs out. Pointers into the block move.
-  bool Reserve(size_t n);
+  bool Reserve(size_t n) { return n <= m_Cap || Grow(n); }
   char* Data() const { return m_pBuf; }
   size_t Capacity() const { return m_Cap; }
   // Gives back a large block after a big import, so one huge text does not pin its memory.
@@ -26,6 +26,8 @@ class CKCBLBuffer {
   std::vector<SKCBLValue> m_Values;
 
  private:
+  bool Grow(size_t n);
+
   char* m_pBuf = nullptr;
   size_t m_Cap = 0;
 };

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "ostrel/kcbl/kcblcopy.h"
+
 namespace {
 enum : uint8_t { kStore, kSpace, kLineEnd, kQuote, kSep, kSemi, kOpen, kClose, kBad };
 
@@ -32,59 +34,12 @@ constexpr char kRawMark[] = "ASCIIDATA";
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
-}  // namespace
 
-CKCBLReader::CKCBLReader(const char* text, size_t length, CKCBLBuffer& buffer)
-    : m_p(reinterpret_cast<const unsigned char*>(text)), m_End(m_p + length), m_Buf(buffer) {}
-
-// Room for everything one physical line from `from` can produce: each input byte gives at most
-// one output byte, plus a few for the value that a comment ends and the item's end bytes.
-bool CKCBLReader::Reserve(const unsigned char* from, size_t extra) {
-  const void* lf = std::memchr(from, '\n', static_cast<size_t>(m_End - from));
-  const size_t line = (lf ? static_cast<const unsigned char*>(lf) : m_End) - from;
-  const size_t used = m_o - m_Buf.Data();
-  if (!m_Buf.Reserve(used + line + extra + 16)) return false;
-  m_o = m_Buf.Data() + used;
-  return true;
-}
-
-const unsigned char* CKCBLReader::NextSignificant(const unsigned char* p) {
-  if (p >= m_SkipFrom && p <= m_SkipTo) return m_SkipTo;
-  const unsigned char* q = p;
-  while (q < m_End && (IsBlank(*q) || IsLineEnd(*q))) ++q;
-  m_SkipFrom = p;
-  m_SkipTo = q;
-  return q;
-}
-
-void CKCBLReader::StartValue(uint8_t kind) {
-  m_Buf.m_Values.push_back(SKCBLValue{static_cast<uint32_t>(m_o - m_Buf.Data()), 0, kind});
-  m_ValueAny = m_ValueQuoted = false;
-}
-
-// Ends the keyword or the plain value in progress.
-void CKCBLReader::EndString() { *m_o++ = 0; }
-
-void CKCBLReader::CloseArray(bool moreFollow) {
-  if (m_BracePending) m_o[-1] = 0;  // the "}" closed the array, it is not text
-  else *m_o++ = 0;
-  if (moreFollow) *m_o++ = static_cast<char>(KCBL_ARRAY_END);
-  m_Buf.m_Values.back().m_Count = m_ArrayAny ? m_Separators + 1 : 0;
-  m_InArray = m_BracePending = false;
-}
-
-void CKCBLReader::CopyToLineEnd() {
-  const unsigned char* s = m_p;
-  while (m_p < m_End && !IsLineEnd(*m_p)) ++m_p;
-  std::memcpy(m_o, s, m_p - s);
-  m_o += m_p - s;
-}
-
-bool CKCBLReader::ReadQuoted() {
-  // Locals: stores through the char cursor could otherwise alias the members.
-  const unsigned char* p = m_p + 1;
-  const unsigned char* const end = m_End;
-  char* o = m_o;
+// The quoted text at p, escapes undone, written at o; p then stands behind the closing quote.
+// False on a line end in the quotes or a text that ends inside them.
+inline bool ReadQuoted(const unsigned char*& pos, const unsigned char* end, char*& out) {
+  const unsigned char* p = pos + 1;
+  char* o = out;
   bool ok = false;
   for (;;) {
     while (p < end && !kQuoteStop[*p]) *o++ = static_cast<char>(*p++);
@@ -100,16 +55,55 @@ bool CKCBLReader::ReadQuoted() {
     *o++ = static_cast<char>(e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e);
     p += 2;
   }
-  m_p = p;
-  m_o = o;
+  pos = p;
+  out = o;
   return ok;
+}
+
+inline void SkipBlanks(const unsigned char*& p, const unsigned char* end) {
+  while (p < end && IsBlank(*p)) ++p;
+}
+
+// Copies the rest of the physical line.
+inline void CopyToLineEnd(const unsigned char*& pos, const unsigned char* end, char*& out) {
+  const unsigned char* s = pos;
+  const unsigned char* p = pos;
+  while (p < end && !IsLineEnd(*p)) ++p;
+  std::memcpy(out, s, static_cast<size_t>(p - s));
+  out += p - s;
+  pos = p;
+}
+}  // namespace
+
+CKCBLReader::CKCBLReader(const char* text, size_t length, CKCBLBuffer& buffer)
+    : m_p(reinterpret_cast<const unsigned char*>(text)), m_End(m_p + length), m_Buf(buffer) {}
+
+// Room for everything one physical line from `from` can produce: each input byte gives at most
+// one output byte, plus a few for the value that a comment ends and the item's end bytes.
+char* CKCBLReader::Reserve(const unsigned char* from, char* o, size_t extra) {
+  const size_t used = static_cast<size_t>(o - m_Buf.Data());
+  // A block that holds the whole rest of the text holds the line: no need to look for its end.
+  if (used + static_cast<size_t>(m_End - from) + extra + 16 <= m_Buf.Capacity()) return o;
+  const void* lf = std::memchr(from, '\n', static_cast<size_t>(m_End - from));
+  const size_t line = static_cast<size_t>((lf ? static_cast<const unsigned char*>(lf) : m_End) - from);
+  if (!m_Buf.Reserve(used + line + extra + 16)) return nullptr;
+  return m_Buf.Data() + used;
+}
+
+const unsigned char* CKCBLReader::NextSignificant(const unsigned char* p) {
+  if (p >= m_SkipFrom && p <= m_SkipTo) return m_SkipTo;
+  const unsigned char* q = p;
+  while (q < m_End && (IsBlank(*q) || IsLineEnd(*q))) ++q;
+  m_SkipFrom = p;
+  m_SkipTo = q;
+  return q;
 }
 
 // The raw text of a "[" line runs from behind its line end to the line that has "]" after at most
 // indent blanks and tabs; it becomes one more value.
-bool CKCBLReader::ReadRaw(uint32_t indent, const unsigned char* lineEnd) {
+const unsigned char* CKCBLReader::ReadRaw(uint32_t indent, const unsigned char* lineEnd, char*& o) {
   const unsigned char* s = lineEnd;
-  if (s == m_End) return false;
+  if (s == m_End) return nullptr;
   if (*s == '\r' && s + 1 < m_End && s[1] == '\n') s += 2;  // one line end, whatever its form
   else ++s;
   const unsigned char* raw = s;
@@ -119,148 +113,170 @@ bool CKCBLReader::ReadRaw(uint32_t indent, const unsigned char* lineEnd) {
     while (t < m_End && blanks <= indent && IsBlank(*t)) ++t, ++blanks;
     if (blanks <= indent && t < m_End && *t == ']') break;
     while (t < m_End && !IsLineEnd(*t)) {
-      if (kClass[*t] == kBad) return false;
+      if (kClass[*t] == kBad) return nullptr;
       ++t;
     }
-    if (t == m_End) return false;  // never closed
+    if (t == m_End) return nullptr;  // never closed
     s = t + 1;
   }
-  const size_t n = s - raw;
-  const size_t used = m_o - m_Buf.Data();
-  if (!m_Buf.Reserve(used + n + 2)) return false;
-  m_o = m_Buf.Data() + used;
-  StartValue(KCBLV_TEXT);
-  std::memcpy(m_o, raw, n);
-  m_o += n;
-  *m_o++ = 0;
-  m_p = s;
-  return true;
+  const size_t n = static_cast<size_t>(s - raw);
+  const size_t used = static_cast<size_t>(o - m_Buf.Data());
+  if (!m_Buf.Reserve(used + n + 2)) return nullptr;
+  o = m_Buf.Data() + used;
+  SKCBLValue& value = m_Buf.m_Values.emplace_back();
+  value.m_Offset = static_cast<uint32_t>(used);
+  value.m_Count = 0;
+  value.m_Kind = KCBLV_TEXT;
+  std::memcpy(o, raw, n);
+  o += n;
+  *o++ = 0;
+  return s;
 }
 
 int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
-  m_Buf.m_Values.clear();
-  const unsigned char* lineStart = m_p;
-  while (m_p < m_End && IsBlank(*m_p)) ++m_p;
-  const uint32_t indent = static_cast<uint32_t>(m_p - lineStart);
-  const bool rawLine = m_p < m_End && *m_p == '[';
-  m_o = m_Buf.Data();
-  if (!Reserve(m_p, 0)) return 0;
+  // The line's state lives in locals: stores through the output cursor could otherwise alias
+  // members, and every byte would reload them.
+  std::vector<SKCBLValue>& values = m_Buf.m_Values;
+  values.clear();
+  const unsigned char* const end = m_End;
+  const unsigned char* p = m_p;
+  const unsigned char* const lineStart = p;
+  SkipBlanks(p, end);
+  const uint32_t indent = static_cast<uint32_t>(p - lineStart);
+  const bool rawLine = p < end && *p == '[';
+  char* o = Reserve(p, m_Buf.Data(), 0);
+  if (!o) return 0;
 
-  m_InArray = m_BracePending = m_ArrayAny = m_ValueAny = m_ValueQuoted = false;
-  m_Separators = 0;
+  bool inArray = false;
+  bool bracePending = false;  // a "}" stored in an array that a separator may take back
+  bool arrayAny = false;      // the array has an element (text, quotes or a separator)
+  bool valueAny = false;      // the string in progress has text or quotes
+  bool valueQuoted = false;
+  uint32_t separators = 0;    // element separators of the open array
   bool keyword = true, comment = false;
   int lastSig = -1;
   const unsigned char* lineEnd = nullptr;
 
+  const auto startValue = [&](uint8_t kind) {
+    SKCBLValue& value = values.emplace_back();
+    value.m_Offset = static_cast<uint32_t>(o - m_Buf.Data());
+    value.m_Count = 0;
+    value.m_Kind = kind;
+    valueAny = valueQuoted = false;
+  };
+  const auto closeArray = [&](bool moreFollow) {
+    if (bracePending) o[-1] = 0;  // the "}" closed the array, it is not text
+    else *o++ = 0;
+    if (moreFollow) *o++ = static_cast<char>(KCBL_ARRAY_END);
+    values.back().m_Count = arrayAny ? separators + 1 : 0;
+    inArray = bracePending = false;
+  };
+
   while (!lineEnd) {
-    if (m_p == m_End) {
-      lineEnd = m_End;
+    if (p == end) {
+      lineEnd = end;
       break;
     }
-    const unsigned char c = *m_p;
+    const unsigned char c = *p;
     switch (kClass[c]) {
       case kStore: {
-        const unsigned char* p = m_p;
-        const unsigned char* const end = m_End;
-        char* o = m_o;
-        unsigned char b = c;
-        do {
-          *o++ = static_cast<char>(b);
-          ++p;
-        } while (p < end && kClass[b = *p] == kStore);
-        m_p = p;
-        m_o = o;
+        // The run is measured first, then copied whole: most are a few bytes.
+        const unsigned char* q = p + 1;
+        while (q < end && kClass[*q] == kStore) ++q;
+        const auto n = static_cast<size_t>(q - p);
+        xKCBLCopyBytes(o, reinterpret_cast<const char*>(p), n);
+        o += n;
+        p = q;
         lastSig = p[-1];
-        m_BracePending = false;
-        m_ValueAny = m_ArrayAny = true;
+        bracePending = false;
+        valueAny = arrayAny = true;
+        SkipBlanks(p, end);  // as the blank case would next; most runs have blanks behind them
         break;
       }
-      case kSpace: {
-        const unsigned char* p = m_p + 1;
-        while (p < m_End && IsBlank(*p)) ++p;
-        m_p = p;
+      case kSpace:
+        SkipBlanks(p, end);
         break;
-      }
       case kQuote:
-        if (!ReadQuoted()) return 0;
+        if (!ReadQuoted(p, end, o)) return 0;
         lastSig = '"';
-        m_BracePending = false;
-        m_ValueAny = m_ValueQuoted = m_ArrayAny = true;
+        bracePending = false;
+        valueAny = valueQuoted = arrayAny = true;
         break;
       case kSep:
         if (keyword) {
-          EndString();
+          *o++ = 0;
           keyword = false;
-          StartValue(KCBLV_TEXT);
-        } else if (m_InArray && m_BracePending) {
-          CloseArray(true);
-          StartValue(KCBLV_TEXT);
-        } else if (m_InArray) {
-          *m_o++ = 0;
-          ++m_Separators;
-          m_ArrayAny = true;
+          startValue(KCBLV_TEXT);
+        } else if (inArray && bracePending) {
+          closeArray(true);
+          startValue(KCBLV_TEXT);
+        } else if (inArray) {
+          *o++ = 0;
+          ++separators;
+          arrayAny = true;
         } else {
-          EndString();
-          StartValue(KCBLV_TEXT);
+          *o++ = 0;
+          startValue(KCBLV_TEXT);
         }
         lastSig = c;
-        ++m_p;
+        ++p;
+        SkipBlanks(p, end);
         break;
       case kSemi:
         if (keyword) {  // a comment line, or a comment that joins the keyword
-          CopyToLineEnd();
-          lineEnd = m_p;
+          CopyToLineEnd(p, end, o);
+          lineEnd = p;
         } else if (lastSig == ',') {  // dropped; the line goes on after the comma
-          while (m_p < m_End && !IsLineEnd(*m_p)) ++m_p;
-          if (m_p < m_End) {
-            m_p = NextSignificant(m_p);
-            if (!Reserve(m_p, 0)) return 0;
+          while (p < end && !IsLineEnd(*p)) ++p;
+          if (p < end) {
+            p = NextSignificant(p);
+            if (!(o = Reserve(p, o, 0))) return 0;
           }
         } else {
-          if (m_InArray) CloseArray(true);
-          else EndString();
-          StartValue(KCBLV_COMMENT);
+          if (inArray) closeArray(true);
+          else *o++ = 0;
+          startValue(KCBLV_COMMENT);
           comment = true;
-          CopyToLineEnd();
-          lineEnd = m_p;
+          CopyToLineEnd(p, end, o);
+          lineEnd = p;
         }
         break;
       case kOpen:
         if (keyword) {
-          *m_o++ = '{';
-        } else if (m_InArray) {
-          if (m_BracePending) m_BracePending = false, m_ArrayAny = true;  // that "}" was text
-        } else if (!m_ValueAny) {
-          *m_o++ = static_cast<char>(KCBL_ARRAY_MARK);
-          m_Buf.m_Values.back().m_Kind = KCBLV_ARRAY;
-          m_InArray = true;
-          m_ArrayAny = m_BracePending = false;
-          m_Separators = 0;
+          *o++ = '{';
+        } else if (inArray) {
+          if (bracePending) bracePending = false, arrayAny = true;  // that "}" was text
+        } else if (!valueAny) {
+          *o++ = static_cast<char>(KCBL_ARRAY_MARK);
+          values.back().m_Kind = KCBLV_ARRAY;
+          inArray = true;
+          arrayAny = bracePending = false;
+          separators = 0;
         } else {
           return 0;  // "{" in the middle of a bare value
         }
         lastSig = c;
-        ++m_p;
+        ++p;
         break;
       case kClose:
-        if (m_InArray) {
-          if (m_BracePending) m_ArrayAny = true;  // the earlier "}" stays text
-          m_BracePending = true;
+        if (inArray) {
+          if (bracePending) arrayAny = true;  // the earlier "}" stays text
+          bracePending = true;
         }
-        m_ValueAny = true;
-        *m_o++ = '}';
+        valueAny = true;
+        *o++ = '}';
         lastSig = c;
-        ++m_p;
+        ++p;
         break;
       case kLineEnd: {
         // The line goes on after a comma, or when the next text is a quoted part of the value in
         // progress. A raw-data header never takes a quoted line: that is the raw text.
-        const unsigned char* q = NextSignificant(m_p);
-        if (lastSig == ',' || (q < m_End && *q == '"' && (!rawLine || lastSig == '"'))) {
-          m_p = q;
-          if (!Reserve(m_p, 0)) return 0;
+        const unsigned char* q = NextSignificant(p);
+        if (lastSig == ',' || (q < end && *q == '"' && (!rawLine || lastSig == '"'))) {
+          p = q;
+          if (!(o = Reserve(p, o, 0))) return 0;
         } else {
-          lineEnd = m_p;
+          lineEnd = p;
         }
         break;
       }
@@ -269,27 +285,27 @@ int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
     }
   }
 
-  if (keyword || comment) EndString();
-  else if (m_InArray) CloseArray(false);
-  else EndString();
+  if (keyword || comment) *o++ = 0;
+  else if (inArray) closeArray(false);
+  else *o++ = 0;
 
   if (rawLine) {
-    const auto& vals = m_Buf.m_Values;
-    if (vals.empty() || vals.back().m_Kind != KCBLV_TEXT || m_ValueQuoted ||
-        std::strncmp(m_Buf.Data() + vals.back().m_Offset, kRawMark, sizeof kRawMark - 1) != 0)
+    if (values.empty() || values.back().m_Kind != KCBLV_TEXT || valueQuoted ||
+        std::strncmp(m_Buf.Data() + values.back().m_Offset, kRawMark, sizeof kRawMark - 1) != 0)
       return 0;
-    if (!ReadRaw(indent, lineEnd)) return 0;
+    if (!(p = ReadRaw(indent, lineEnd, o))) return 0;
   } else {
-    m_p = lineEnd;
+    p = lineEnd;
   }
-  *m_o++ = static_cast<char>(KCBL_ITEM_END);
+  *o++ = static_cast<char>(KCBL_ITEM_END);
 
-  if (m_p < m_End && *m_p == '\r') ++m_p;
-  if (m_p < m_End && *m_p == '\n') ++m_p;
+  if (p < end && *p == '\r') ++p;
+  if (p < end && *p == '\n') ++p;
+  m_p = p;
 
   parts->m_pBlock = m_Buf.Data();
-  parts->m_Size = static_cast<uint32_t>(m_o - m_Buf.Data());
-  parts->m_pValues = m_Buf.m_Values.data();
-  parts->m_NumStrings = static_cast<uint32_t>(m_Buf.m_Values.size());
+  parts->m_Size = static_cast<uint32_t>(o - m_Buf.Data());
+  parts->m_pValues = values.data();
+  parts->m_NumStrings = static_cast<uint32_t>(values.size());
   return 1;
 }

@@ -19,28 +19,18 @@ class CKCBLReader {
   bool AtEnd() const { return m_p >= m_End; }
 
  private:
-  bool Reserve(const unsigned char* from, size_t extra);
+  // Room behind the output cursor o for everything one physical line from `from` can produce; the
+  // cursor again (the block may move), null when memory runs out.
+  char* Reserve(const unsigned char* from, char* o, size_t extra);
   const unsigned char* NextSignificant(const unsigned char* p);
-  bool ReadQuoted();
-  void StartValue(uint8_t kind);
-  void EndString();
-  void CloseArray(bool moreFollow);
-  void CopyToLineEnd();
-  bool ReadRaw(uint32_t indent, const unsigned char* lineEnd);
+  // The raw text of a "[" line behind lineEnd, as one more value written at o; where the text
+  // goes on behind it, null when it is malformed or memory runs out.
+  const unsigned char* ReadRaw(uint32_t indent, const unsigned char* lineEnd, char*& o);
 
   const unsigned char* m_p;
   const unsigned char* m_End;
   CKCBLBuffer& m_Buf;
-  char* m_o = nullptr;  // output cursor in m_Buf
   // The last look-ahead over blank space; lines of nothing but line ends reuse it.
   const unsigned char* m_SkipFrom = nullptr;
   const unsigned char* m_SkipTo = nullptr;
-
-  // State of the line being read.
-  bool m_InArray = false;
-  bool m_BracePending = false;  // a "}" stored in an array that a separator may take back
-  bool m_ArrayAny = false;      // the array has an element (text, quotes or a separator)
-  bool m_ValueAny = false;      // the string in progress has text or quotes
-  bool m_ValueQuoted = false;
-  uint32_t m_Separators = 0;    // element separators of the open array
 };

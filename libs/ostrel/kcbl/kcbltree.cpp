@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ostrel/kcbl/kcblarena.h"
+#include "ostrel/kcbl/kcblcopy.h"
 
 namespace {
 // Item storage: header, value table, block, in one allocation.
@@ -55,8 +56,9 @@ TKCBLKeyword* xKCBLNewKeyword(const SKCBLItemParts& parts, CKCBLArena* arena) {
   item->m_pData = base + kHeader + table;
   item->m_NumStrings = parts.m_NumStrings;
   item->m_Size = parts.m_Size;
-  if (table) std::memcpy(item->m_pValues, parts.m_pValues, static_cast<size_t>(table));
-  std::memcpy(item->m_pData, parts.m_pBlock, parts.m_Size);
+  xKCBLCopyBytes(reinterpret_cast<char*>(item->m_pValues), reinterpret_cast<const char*>(parts.m_pValues),
+                 static_cast<size_t>(table));
+  xKCBLCopyBytes(item->m_pData, parts.m_pBlock, parts.m_Size);
   return item;
 }
 

@@ -9,6 +9,7 @@
 #include "ostrel/base/xstring.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/kcbl/kcblbuffer.h"
+#include "ostrel/kcbl/kcblcopy.h"
 #include "ostrel/kcbl/kcblnumbers.h"
 #include "ostrel/system/debug.h"
 
@@ -23,13 +24,23 @@ constexpr std::array<bool, 256> kKeywordByte = MakeKeywordBytes();
 
 // A keyword that the writer writes as it is and the reader gives back unchanged: a comment line
 // (any text but a line end), "{" and "[", or printable text without the bytes that end or open
-// something, not starting with the bytes that close a chunk or raw data.
-bool KeywordReadsBack(const char* k) {
-  if (k[0] == ';') return !std::strpbrk(k, "\r\n");
-  if (xKCBLIsChunkKeyword(k) || (k[0] == '[' && !k[1])) return true;
+// something, not starting with the bytes that close a chunk or raw data. Its length goes to
+// *length when it is one.
+bool KeywordReadsBack(const char* k, size_t* length) {
+  if (k[0] == ';') {
+    if (std::strpbrk(k, "\r\n")) return false;
+    *length = std::strlen(k);
+    return true;
+  }
+  if (xKCBLIsChunkKeyword(k) || (k[0] == '[' && !k[1])) {
+    *length = 1;
+    return true;
+  }
   if (k[0] == '}' || k[0] == ']' || k[0] == '[') return false;
-  for (const char* p = k; *p; ++p)
+  const char* p = k;
+  for (; *p; ++p)
     if (!kKeywordByte[static_cast<unsigned char>(*p)]) return false;
+  *length = static_cast<size_t>(p - k);
   return true;
 }
 
@@ -53,16 +64,23 @@ class CBlockBuilder {
   void Advance(size_t n) { m_Used += n; }
   bool Put(const char* p, size_t n) {
     if (!Room(n)) return false;
-    char* to = At();
-    if (n <= 8) {
-      for (size_t i = 0; i < n; ++i) to[i] = p[i];
-    } else {
-      std::memcpy(to, p, n);
-    }
+    xKCBLCopyBytes(At(), p, n);
     m_Used += n;
     return true;
   }
   bool Byte(char c) { return Put(&c, 1); }
+  // A 32-bit number's text and its NUL.
+  template <class T>
+  bool Decimal(T value) {
+    char text[12];  // "-2147483648" and its NUL
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    *end++ = 0;
+    const auto n = static_cast<size_t>(end - text);
+    if (!Room(n)) return false;
+    std::memcpy(At(), text, n);
+    m_Used += n;
+    return true;
+  }
   uint32_t Used() const { return static_cast<uint32_t>(m_Used); }
 
  private:
@@ -74,7 +92,10 @@ class CBlockBuilder {
 int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool checkKeyword,
                          SKCBLItemParts* parts) {
   if (!keyword) return 0;
-  if (checkKeyword && !KeywordReadsBack(keyword)) {
+  size_t keywordLength = 0;
+  if (!checkKeyword) {
+    keywordLength = std::strlen(keyword);
+  } else if (!KeywordReadsBack(keyword, &keywordLength)) {
     xprintf("Keyword \"%s\" cannot be written as KCBL text\n", keyword);
     return 0;
   }
@@ -82,7 +103,7 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
   auto& values = work.m_Values;
   values.clear();
   CBlockBuilder b(work);
-  if (!b.Put(keyword, std::strlen(keyword) + 1)) return 0;
+  if (!b.Put(keyword, keywordLength + 1)) return 0;
 
   // Writes one number's text and its NUL.
   auto number = [&](uint32_t tag, const SKCBLWord& v) -> bool {
@@ -92,11 +113,9 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
       case KBOOL:
         return b.Put(v.m_Int ? "TRUE" : "FALSE", v.m_Int ? 5 : 6);
       case KLONG:
-        len = std::to_chars(text, text + 16, static_cast<int32_t>(static_cast<uint32_t>(v.m_Int))).ptr - text;
-        break;
+        return b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(v.m_Int)));
       case KULONG:
-        len = std::to_chars(text, text + 16, static_cast<uint32_t>(v.m_Int)).ptr - text;
-        break;
+        return b.Decimal(static_cast<uint32_t>(v.m_Int));
       case KDOUBLE:
         len = xKCBLFormatDouble(v.m_Double, m_DoublePrecision, text);
         break;
@@ -117,14 +136,18 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
   size_t i = 0;
   while (i < n && !ended) {
     const uint32_t tag = w[i++].m_Tag;
-    SKCBLValue value{b.Used(), 0, KCBLV_TEXT};
+    const uint32_t offset = b.Used();
+    uint32_t elements = 0;
+    uint8_t kind = KCBLV_TEXT;
     bool ok = true;
     switch (tag) {
       case KEND:
         ended = true;
         continue;
+      case KLONG:  // the usual number, without the call
+        ok = b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(w[i++].m_Int)));
+        break;
       case KBOOL:
-      case KLONG:
       case KULONG:
       case KDOUBLE:
       case KMONEY:
@@ -138,7 +161,7 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         }
         // A text starting with ";" is a comment, as in the text; one that holds a line end could
         // not be written as one and stays a quoted text.
-        if (s[0] == ';' && !std::strpbrk(s, "\r\n")) value.m_Kind = KCBLV_COMMENT;
+        if (s[0] == ';' && !std::strpbrk(s, "\r\n")) kind = KCBLV_COMMENT;
         ok = b.Put(s, std::strlen(s) + 1);
         break;
       }
@@ -151,8 +174,8 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         const void* p = w[i + 1].m_Ptr;
         i += 2;
         if (count < 0 || count > 0x7FFFFFFF || (count && !p)) return 0;
-        value.m_Kind = KCBLV_ARRAY;
-        value.m_Count = static_cast<uint32_t>(count);
+        kind = KCBLV_ARRAY;
+        elements = static_cast<uint32_t>(count);
         ok = b.Byte(static_cast<char>(KCBL_ARRAY_MARK));
         for (int64_t e = 0; ok && e < count; ++e) {
           SKCBLWord one{};
@@ -176,7 +199,11 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         return 0;
     }
     if (!ok) return 0;
-    values.push_back(value);
+    // Field by field: a whole-struct copy from the stack stalls on its store forwarding.
+    SKCBLValue& slot = values.emplace_back();
+    slot.m_Offset = offset;
+    slot.m_Count = elements;
+    slot.m_Kind = kind;
   }
   if (!ended) {
     xprintf("Unknown data type (Missing KEND?) in keyword \"%s\"\n", keyword);
@@ -264,7 +291,10 @@ int32_t CKCBL::GetItemList(const char* keyword, const SKCBLWord* w, size_t n) {
         switch (tag) {
           case KSTRING: {
             const char* s = GetString(v);
-            const size_t len = s ? std::strlen(s) : 0;
+            // A text's length is known from its place; an array's text is its first element.
+            const size_t len = !s                               ? 0
+                               : GetDataType(v) == KCBLV_ARRAY ? std::strlen(s)
+                                                               : m_pCurChunk->m_pCur->TextLength(v);
             ok = s && out && len <= limit;
             if (ok) std::memcpy(out, s, len + 1);
             break;

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "ostrel/kcbl/kcblcopy.h"
+
 namespace {
 constexpr std::array<bool, 256> MakeBare() {
   std::array<bool, 256> t{};
@@ -41,24 +43,6 @@ constexpr std::array<char, 256> kEscape = MakeEscapes();
 
 constexpr char kRawMark[] = "ASCIIDATA";
 
-// Most pieces of a line are a few bytes: copied in place rather than through a call.
-// Copies of a fixed size compile to moves; two that overlap cover the lengths in between.
-inline void CopyBytes(char* to, const char* from, size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
 // Counts only.
 class CCountSink {
  public:
@@ -82,7 +66,7 @@ class CBufferSink {
   }
   void Put(const char* p, size_t n) {
     if (n <= m_Cap - m_Pos) {
-      CopyBytes(m_pBuf + m_Pos, p, n);
+      xKCBLCopyBytes(m_pBuf + m_Pos, p, n);
       m_Pos += n;
     } else {
       m_Full = true;
@@ -117,7 +101,7 @@ class CGrowSink {
   }
   void Put(const char* p, size_t n) {
     if (n <= m_Cap - m_Pos || Grow(n)) {
-      CopyBytes(m_pBuf + m_Pos, p, n);
+      xKCBLCopyBytes(m_pBuf + m_Pos, p, n);
       m_Pos += n;
     }
   }
@@ -343,6 +327,14 @@ class CWriter {
       const void* semi = std::memchr(kw + from, ';', len - from);
       if (semi) tail = static_cast<size_t>(static_cast<const char*>(semi) - kw);
     }
+    // Mostly a plain word: written whole once every byte is seen to stand bare.
+    size_t bare = 0;
+    if (!quoteFirst)
+      while (bare < tail && kKeywordBare[static_cast<unsigned char>(kw[bare])]) ++bare;
+    if (bare == tail) {
+      m_Sink.Put(kw, len);
+      return tail < len;
+    }
     for (size_t i = 0; i < tail;) {
       size_t run = 0;
       const bool bare = kKeywordBare[static_cast<unsigned char>(kw[i])] && !(i == 0 && quoteFirst);
@@ -422,14 +414,17 @@ bool BareBytes(const char* text, size_t length) {
 }
 
 #if defined(__SSE2__)
-// 16 bytes at a time: every byte printable (33 to 126) and none of the six the reader takes apart.
-bool Bare16(__m128i v) {
+// A bit for each of the 16 bytes that may stand bare: printable (33 to 126) and none of the six
+// the reader takes apart.
+int BareMask(__m128i v) {
   const __m128i fromFirst = _mm_sub_epi8(v, _mm_set1_epi8(33));
   const __m128i printable = _mm_cmpeq_epi8(_mm_min_epu8(fromFirst, _mm_set1_epi8(126 - 33)), fromFirst);
   __m128i special = _mm_cmpeq_epi8(v, _mm_set1_epi8(','));
   for (const char c : {'{', '}', '"', ';', '='}) special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-  return _mm_movemask_epi8(_mm_andnot_si128(special, printable)) == 0xFFFF;
+  return _mm_movemask_epi8(_mm_andnot_si128(special, printable));
 }
+
+bool Bare16(__m128i v) { return BareMask(v) == 0xFFFF; }
 
 __m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 __m128i Load8(const char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
@@ -441,7 +436,16 @@ __m128i Load8(const char* p) { return _mm_loadl_epi64(reinterpret_cast<const __m
 bool xKCBLBareText(const char* text, size_t length) {
   if (!length) return false;
 #if defined(__SSE2__)
-  if (length < 8) return BareBytes(text, length);
+  if (length < 4) return BareBytes(text, length);
+  if (length < 8) {
+    // Two words that overlap cover the text; the lanes above them are not looked at.
+    uint32_t first, last;
+    std::memcpy(&first, text, 4);
+    std::memcpy(&last, text + length - 4, 4);
+    const __m128i v =
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), _mm_cvtsi32_si128(static_cast<int>(last)));
+    return (BareMask(v) & 0xFF) == 0xFF;
+  }
   if (length < 16) return Bare16(_mm_unpacklo_epi64(Load8(text), Load8(text + length - 8)));
   for (size_t i = 0; i + 16 < length; i += 16)
     if (!Bare16(Load16(text + i))) return false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "kcbldump.h"
@@ -158,4 +161,59 @@ TEST(KcblReader, ManyBlankLinesReadInLinearTime) {
   int32_t n = 0;
   for (k.FirstItem(); k.ItemExists(); k.NextItem(0)) ++n;
   EXPECT_EQ(n, (1 << 20) + 1);
+}
+
+// A packet's text need not end with a NUL: cut anywhere, in a keyword, a bare run, a quote, an
+// escape or a line end, and laid against a page that cannot be read, it reads as the same bytes
+// with a NUL behind them do, and nothing past its length is touched.
+TEST(KcblReader, EveryCutOfARecordReadsOnlyInsideItsLength) {
+  const std::string text =
+      "Bet = 12345, player\r\n{ = Seat\n    Name = \"a b\\n\", x,\n  y\n    A = {1, 2}\t\t;c\n}\n"
+      "Long = abcdefghijklmnopqrstuvwxyz0123456789\n[ = ASCIIDATA\nraw\n]\nk";
+  const long page = sysconf(_SC_PAGESIZE);
+  void* map = mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* guard = static_cast<char*>(map) + page;
+  ASSERT_EQ(mprotect(guard, static_cast<size_t>(page), PROT_NONE), 0);
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    char* at = guard - cut;
+    std::memcpy(at, text.data(), cut);
+    int32_t expected = -1;
+    const std::string tree = Read(text.substr(0, cut), &expected);
+    CKCBL k;
+    EXPECT_EQ(k.Import(at, static_cast<int32_t>(cut)), expected) << cut;
+    EXPECT_EQ(KcblDump(k), tree) << cut;
+  }
+  munmap(map, static_cast<size_t>(2 * page));
+}
+
+// Lines far longer than the block kept from the record before, some of them continued over
+// several physical lines that each need more room, read whole.
+TEST(KcblReader, LinesLongerThanTheKeptBlockReadWhole) {
+  CKCBL k;
+  ASSERT_EQ(k.Import("a = 1", -1), 1);
+  const std::string lengths[] = {std::string(3000, 'x'), std::string(70000, 'y'), std::string(5, 'z')};
+  const std::string text = "k = s,\n" + lengths[0] + ",\n  \"" + lengths[1] + "\"\n   \"" + lengths[2] + "\"\n" +
+                           "q = \"" + lengths[1] + "\"\nr = " + lengths[0] + "\n";
+  ASSERT_EQ(k.Import(text.c_str(), static_cast<int32_t>(text.size())), 1);
+  EXPECT_EQ(KcblDump(k), "[k] t(s) t(" + lengths[0] + ") t(" + lengths[1] + lengths[2] + ")\n[q] t(" + lengths[1] +
+                             ")\n[r] t(" + lengths[0] + ")\n");
+  // And a short record after them reads into the room they left.
+  ASSERT_EQ(k.Import("b = 2, \"two words\"", -1), 1);
+  EXPECT_EQ(KcblDump(k), "[b] t(2) t(two\\x20words)\n");
+}
+
+// A node hands a record over straight after its import: the cursor stands on the main chunk's
+// first item, wherever it stood in the record before.
+TEST(KcblReader, ImportLeavesTheCursorOnTheFirstItem) {
+  CKCBL k;
+  ASSERT_EQ(k.Import("{ = c\n    a = 1\n}\nb = 2\n", -1), 1);
+  ASSERT_EQ(k.EnterChunk(), 1);
+  ASSERT_EQ(k.NextItem(0), 0);
+  ASSERT_EQ(k.Import("x = 1\n{ = d\n    y = 2\n}\n", -1), 1);
+  EXPECT_STREQ(k.GetKeyword(), "x");
+  EXPECT_EQ(k.ExitChunk(), 0);  // in the main chunk
+  int32_t x = 0;
+  EXPECT_EQ(k.GetItem(nullptr, KLONG, &x, KEND), 1);
+  EXPECT_EQ(x, 1);
 }

@@ -247,6 +247,26 @@ TEST(KcblTyped, ArraysRoundTrip) {
   EXPECT_EQ(k.NewItem("b", KLONGARRAY, 2, static_cast<const int32_t*>(nullptr), KEND), 0);
 }
 
+// A value of each kind read as a text: whole when it fits the limit, else not at all. An array
+// gives its text up to the end of its first element.
+TEST(KcblTyped, TextsOfEveryKindReadWholeWithinTheLimit) {
+  CKCBL k;
+  ASSERT_EQ(k.Import("k = ab, {1, 22}, \"\", x ; note\n", -1), 1);
+  char b[5][8];
+  ASSERT_EQ(k.GetItem("k", KSTRING, 2, b[0], KSTRING, 2, b[1], KSTRING, 0, b[2], KSTRING, 1, b[3], KSTRING, 6, b[4], KEND),
+            1);
+  EXPECT_STREQ(b[0], "ab");
+  EXPECT_STREQ(b[1], "\xFD" "1");
+  EXPECT_STREQ(b[2], "");
+  EXPECT_STREQ(b[3], "x");
+  EXPECT_STREQ(b[4], "; note");
+  EXPECT_EQ(k.GetItem("k", KSTRING, 1, b[0], KEND), 0);
+  EXPECT_EQ(k.GetItem("k", KSTRING, 2, b[0], KSTRING, 1, b[1], KEND), 0);
+  EXPECT_EQ(k.GetItem("k", KSTRING, 2, b[0], KSTRING, 2, b[1], KSTRING, 0, b[2], KSTRING, 0, b[3], KEND), 0);
+  EXPECT_EQ(k.GetItem("k", KSTRING, 2, b[0], KSTRING, 2, b[1], KSTRING, 0, b[2], KSTRING, 1, b[3], KSTRING, 5, b[4], KEND),
+            0);
+}
+
 TEST(KcblTyped, GetItemRules) {
   CKCBL k;
   k.NewItem("s", KSTRING, "abcd", KSTRING, "abc", KEND);

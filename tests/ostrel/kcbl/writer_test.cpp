@@ -304,6 +304,8 @@ TEST(KcblWriter, BareTextFollowsItsRuleAtEveryLengthAndPlace) {
   // Only the length counts: what lies behind it is not read.
   EXPECT_TRUE(xKCBLBareText("abcdefghijklmnopq,", 17));
   EXPECT_TRUE(xKCBLBareText("abcdefghi ", 9));
+  EXPECT_TRUE(xKCBLBareText("abcde,", 5));
+  EXPECT_TRUE(xKCBLBareText("ab;", 2));
 }
 
 // A saved file holds exactly the exported text, for a record much larger than the first buffer the
