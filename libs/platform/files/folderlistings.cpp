@@ -141,6 +141,18 @@ bool PlatformFindNoCase(const std::string& dir, const std::string& name, std::st
   return ScanFolder(dir, name, found);
 }
 
+bool PlatformKeptFindNoCase(const std::string& dir, const std::string& name, std::string& found) {
+  const SKept& kept = Kept();
+  if (kept.m_Depth == 0 || kept.m_Listings.empty()) return false;
+  const auto key = kept.m_Keys.find(dir);
+  if (key == kept.m_Keys.end()) return false;
+  const auto listing = kept.m_Listings.find(key->second);
+  if (listing == kept.m_Listings.end()) return false;
+  const auto match = listing->second.find(Folded(name.c_str()));
+  found = match == listing->second.end() ? std::string() : match->second;
+  return true;
+}
+
 void PlatformNoteNameMade(const std::string& path) {
   std::string name;
   if (TListing* listing = KeptListingOf(path, name)) Keep(*listing, name.c_str());

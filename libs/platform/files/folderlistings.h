@@ -1,7 +1,8 @@
 // Matching a name without case means reading its folder. An unpacking asks that of every new file
 // it writes, so a folder of n new files would be read n times. While a CPlatformFolderListings
 // stands, each folder is read once and its listing kept; the names that the platform layer makes
-// or removes meanwhile are noted in it, so it answers as the folder would.
+// or removes meanwhile are noted in it, so it answers as the folder would. A name made behind the
+// layer's back meanwhile is not seen.
 #pragma once
 
 #include <string>
@@ -19,6 +20,9 @@ class CPlatformFolderListings {
 // the byte-wise smallest when several do, so the choice never depends on the order the folder
 // lists them in.
 bool PlatformFindNoCase(const std::string& dir, const std::string& name, std::string& found);
+// While the listings are kept and dir's has been read: true, with found the entry that equals name
+// without case, or empty when it holds none. Nothing on the disk is looked at.
+bool PlatformKeptFindNoCase(const std::string& dir, const std::string& name, std::string& found);
 
 // What the platform layer made or removed under a path, for the kept listings.
 void PlatformNoteNameMade(const std::string& path);

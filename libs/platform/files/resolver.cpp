@@ -51,18 +51,27 @@ std::string PlatformResolvePath(const char* path) {
 std::string PlatformResolvePath(const char* path, bool& missing) {
   missing = false;
   std::string norm = PlatformNormalizePath(path);
-  if (norm.empty() || NameExists(norm)) return norm;
+  if (norm.empty()) return norm;
+  const size_t slash = norm.find_last_of('/');
+  const bool hasLeaf = slash != std::string::npos && slash + 1 < norm.size();
+  const std::string dir = !hasLeaf ? std::string() : slash == 0 ? "/" : norm.substr(0, slash);
+  const std::string leaf = hasLeaf ? norm.substr(slash + 1) : std::string();
+  const bool plainLeaf = hasLeaf && leaf != "." && leaf != "..";
+  // A folder whose listing is kept answers for a name it does not hold: an unpacking's new files
+  // need no look at the disk.
+  std::string kept;
+  if (plainLeaf && PlatformKeptFindNoCase(dir, leaf, kept) && kept.empty()) {
+    missing = true;
+    return norm;
+  }
+  if (NameExists(norm)) return norm;
   // Most names that are not there lie in a folder that is, as written (a file about to be made):
   // only the last name is matched, whatever the depth.
-  const size_t slash = norm.find_last_of('/');
-  if (slash != std::string::npos && slash + 1 < norm.size()) {
-    const std::string dir = slash == 0 ? "/" : norm.substr(0, slash), leaf = norm.substr(slash + 1);
-    if (leaf != "." && leaf != ".." && NameExists(dir)) {
-      std::string found;
-      if (PlatformFindNoCase(dir, leaf, found)) return Join(dir, found);
-      missing = true;
-      return norm;
-    }
+  if (plainLeaf && NameExists(dir)) {
+    std::string found;
+    if (PlatformFindNoCase(dir, leaf, found)) return Join(dir, found);
+    missing = true;
+    return norm;
   }
 
   std::string result = norm[0] == '/' ? "/" : "";

@@ -195,6 +195,30 @@ TEST(Resolver, KeptListingsFollowTheNamesMadeAndRemoved) {
   EXPECT_EQ(PlatformResolvePath(dir.File("out/old.txt").c_str()), dir.File("out/old.txt"));
 }
 
+// A kept listing answers for the names it does not hold without a look at the disk (an unpacking
+// asks that of each new file): a name made behind the layer's back meanwhile shows once the
+// listings end.
+TEST(Resolver, KeptListingsAnswerForMissingNamesAlone) {
+  CTempDir dir;
+  fs::create_directories(dir.File("out"));
+  const std::string asked = dir.File("out/Later.txt");
+  bool missing = false;
+  {
+    CPlatformFolderListings listings;
+    PlatformResolvePath(asked.c_str(), missing);
+    ASSERT_TRUE(missing);
+    WriteWholeFile(asked, "made behind the layer's back");
+    PlatformResolvePath(asked.c_str(), missing);
+    EXPECT_TRUE(missing);
+    // Made through the layer, it is known at once.
+    ASSERT_EQ(xWriteFile(dir.File("out/Known.txt").c_str(), "k", 1), 1);
+    EXPECT_EQ(PlatformResolvePath(dir.File("out/KNOWN.TXT").c_str(), missing), dir.File("out/Known.txt"));
+    EXPECT_FALSE(missing);
+  }
+  EXPECT_EQ(PlatformResolvePath(dir.File("out/LATER.txt").c_str(), missing), asked);
+  EXPECT_FALSE(missing);
+}
+
 // Of two names that differ only in case, the smallest is chosen with listings kept too, also when
 // it is removed and the other one stays.
 TEST(Resolver, KeptListingsChooseAsTheFolderDoes) {
