@@ -2,8 +2,6 @@
 
 #include "install/engine/resumenote.h"
 
-#include <sys/stat.h>
-
 #include <new>
 
 #include "common/updater/fvmodulehandler.h"
@@ -13,6 +11,7 @@
 #include "common/updater/fvreplace.h"
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
+#include "ostrel/files/crcrecord.h"
 #include "ostrel/files/file.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/clock.h"
@@ -35,7 +34,6 @@ struct SOwnedText {
   ~SOwnedText() { xFree(m_pText); }
 };
 
-bool FileCrc(const char* name, uint32_t& crc) { return Callback_FileCalcCRC(name, &crc) != 0; }
 
 // Bounds the manager's steps in one frame (new, sites, connect: a server list and a few dead
 // sites fit).
@@ -77,7 +75,7 @@ int32_t BDownLoadPackedModule::Append(std::unique_ptr<SFVersionDownloadItem> ite
   if (m_State == BDOWNLOAD_FINISHED) Tidy();
   if (m_Items.empty()) m_TotalBytes = 0;
   if (BIsKnownPackedSize(item->m_PackedSize)) m_TotalBytes += item->m_PackedSize;
-  m_Items.push_back({std::move(item), 0, std::string(), std::nullopt});
+  m_Items.push_back({std::move(item), 0, std::string()});
   return Start();
 }
 
@@ -275,7 +273,7 @@ bool BDownLoadPackedModule::Prepare(SEntry& entry) {
     Queue(entry, name, 0);
   } else if (item.m_PackedCRC != BDOWNLOAD_UNCHECKED) {
     uint32_t crc = 0;
-    if (EntryCrc(entry, name, crc) && crc == item.m_PackedCRC) {
+    if (PackageCrc(name, crc) && crc == item.m_PackedCRC) {
       Count(entry, size);
     } else {
       // A package of the right size but the wrong bytes is worth nothing.
@@ -314,27 +312,8 @@ BDownLoadPackedModule::SEntry* BDownLoadPackedModule::FindLocal(const char* loca
   return nullptr;
 }
 
-bool BDownLoadPackedModule::Identify(const char* name, SFileIdentity& id) {
-  struct stat st;
-  if (stat(PlatformResolvePath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
-        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-  return true;
-}
-
-bool BDownLoadPackedModule::EntryCrc(SEntry& entry, const char* name, uint32_t& crc) {
-  SFileIdentity before;
-  const bool known = Identify(name, before);
-  if (known && entry.m_Checked && entry.m_Checked->m_File == before) {
-    crc = entry.m_Checked->m_Crc;
-    return true;
-  }
-  entry.m_Checked.reset();
-  if (!FileCrc(name, crc)) return false;
-  // A file that changed while it was read is read again when next asked.
-  SFileIdentity after;
-  if (known && Identify(name, after) && after == before) entry.m_Checked = SChecked{after, crc};
-  return true;
+bool BDownLoadPackedModule::PackageCrc(const char* name, uint32_t& crc) {
+  return xRecalledOrReadFileCrc(name, &crc, Callback_FileCalcCRC) != 0;
 }
 
 bool BDownLoadPackedModule::TakeIn(SEntry& entry) {
@@ -400,7 +379,7 @@ bool BDownLoadPackedModule::TakeNotes() {
     }
     const SFVersionDownloadItem* item = entry->m_pItem.get();
     uint32_t crc = 0;
-    if ((item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (EntryCrc(*entry, name, crc) && crc == item->m_PackedCRC)) &&
+    if ((item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (PackageCrc(name, crc) && crc == item->m_PackedCRC)) &&
         TakeIn(*entry)) {
       Count(*entry, BIsKnownPackedSize(item->m_PackedSize) ? item->m_PackedSize : size);
       BDropResumeNote(item->m_pPackedName);
@@ -445,7 +424,7 @@ void BDownLoadPackedModule::CheckAll() {
     const bool there = arrived && xFileExists(name) && xFileSize(name, &present);
     const bool sized = there && (!BIsKnownPackedSize(size) || present == size);
     const bool checked =
-        item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (EntryCrc(entry, name, crc) && crc == item->m_PackedCRC);
+        item->m_PackedCRC == BDOWNLOAD_UNCHECKED || (PackageCrc(name, crc) && crc == item->m_PackedCRC);
     if (sized && checked) continue;
     // A round never ends well with a file missing, cut or wrong. What came of a cut file stays:
     // the next try takes it up from there.

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,31 +104,16 @@ class BDownLoadPackedModule {
 
  private:
   // An item with the bytes of it that count as complete this round.
-  // A file as it stands on the disk: any change to it makes it another.
-  struct SFileIdentity {
-    uint64_t m_Device = 0;
-    uint64_t m_Inode = 0;
-    int64_t m_Size = 0;
-    int64_t m_ModifiedNs = 0;
-    bool operator==(const SFileIdentity&) const = default;
-  };
-  struct SChecked {
-    SFileIdentity m_File;
-    uint32_t m_Crc = 0;
-  };
   struct SEntry {
     std::unique_ptr<SFVersionDownloadItem> m_pItem;
     uint64_t m_Counted = 0;
     // Where the manager writes the file: the packed name, or a file beside it that replaces it
     // once it has come whole (a present file that cannot be resumed stays until then).
     std::string m_Local;
-    // The file whose CRC was taken last: the same file, unchanged, is not read again (a package
-    // is checked when it has come and again when the round ends).
-    std::optional<SChecked> m_Checked;
   };
-  static bool Identify(const char* name, SFileIdentity& id);
-  // The CRC of the entry's file under the name, taken again only when the file changed.
-  static bool EntryCrc(SEntry& entry, const char* name, uint32_t& crc);
+  // The CRC of a package, read again only when the file changed: a package is checked when it
+  // has come and again when the round ends.
+  static bool PackageCrc(const char* name, uint32_t& crc);
 
   int32_t Append(std::unique_ptr<SFVersionDownloadItem> item);
   int32_t Start();

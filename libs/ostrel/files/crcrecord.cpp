@@ -57,3 +57,16 @@ int32_t xRecalledFileCrc(const char* path, uint32_t* crc) {
   struct stat st;
   return path && crc && stat(PlatformResolvePath(path).c_str(), &st) == 0 ? Recall(st, crc) : 0;
 }
+
+int32_t xRecalledOrReadFileCrc(const char* path, uint32_t* crc, int32_t (*read)(const char*, uint32_t*)) {
+  if (!path || !crc || !read) return 0;
+  struct stat before;
+  const std::string name = PlatformResolvePath(path);
+  const bool known = stat(name.c_str(), &before) == 0;
+  if (known && Recall(before, crc)) return 1;
+  if (!read(path, crc)) return 0;
+  // A file that changed while it was read is read again when next asked.
+  struct stat after;
+  if (known && stat(name.c_str(), &after) == 0 && IdentityOf(after) == IdentityOf(before)) xRememberFileCrc(after, *crc);
+  return 1;
+}

@@ -16,3 +16,7 @@ void xRememberFileCrc(const struct stat& st, uint32_t crc);
 int32_t xRecalledFileCrc(int fd, uint32_t* crc);
 // The same for a name.
 int32_t xRecalledFileCrc(const char* path, uint32_t* crc);
+// The CRC recorded for the file at path, else the one read(path, crc) takes, which is recorded
+// when the file stood unchanged while it was read: a file read whole is not read again until it
+// changes. 1 when there is one.
+int32_t xRecalledOrReadFileCrc(const char* path, uint32_t* crc, int32_t (*read)(const char*, uint32_t*));
