@@ -81,7 +81,18 @@ uint32_t Get32(const uint8_t* p) {
   return v;
 }
 
+// Every frame asks: a look at the listener is far cheaper than an accept that finds nothing
+// (the kernel makes a socket for it before it looks, and frees it again).
+bool ConnectionWaiting(int listenFd) {
+  pollfd p{listenFd, POLLIN, 0};
+  int n;
+  while ((n = poll(&p, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return n != 0;  // an error is left to accept to tell
+}
+
 void AcceptWaiting(int listenFd) {
+  if (!ConnectionWaiting(listenFd)) return;
   for (;;) {
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
