@@ -34,7 +34,6 @@ struct SOwnedText {
   ~SOwnedText() { xFree(m_pText); }
 };
 
-
 // Bounds the manager's steps in one frame (new, sites, connect: a server list and a few dead
 // sites fit).
 constexpr int kManagerStepsPerFrame = 16;

@@ -67,6 +67,7 @@ int32_t xRecalledOrReadFileCrc(const char* path, uint32_t* crc, int32_t (*read)(
   if (!read(path, crc)) return 0;
   // A file that changed while it was read is read again when next asked.
   struct stat after;
-  if (known && stat(name.c_str(), &after) == 0 && IdentityOf(after) == IdentityOf(before)) xRememberFileCrc(after, *crc);
+  if (known && stat(name.c_str(), &after) == 0 && IdentityOf(after) == IdentityOf(before))
+    xRememberFileCrc(after, *crc);
   return 1;
 }

@@ -11,16 +11,15 @@ namespace {
 int g_Reads = 0;
 std::string g_Change;  // written over the file while it is being read, when set
 
-int32_t CountingRead(const char* path, uint32_t* crc) {
-  ++g_Reads;
-  const std::string text = ReadWholeFile(path);
-  *crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-  if (!g_Change.empty()) WriteWholeFile(path, g_Change);
-  return 1;
-}
-
 uint32_t Zlib(const std::string& text) {
   return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+}
+
+int32_t CountingRead(const char* path, uint32_t* crc) {
+  ++g_Reads;
+  *crc = Zlib(ReadWholeFile(path));
+  if (!g_Change.empty()) WriteWholeFile(path, g_Change);
+  return 1;
 }
 }  // namespace
 
