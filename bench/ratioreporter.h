@@ -103,15 +103,19 @@ inline void xPrintLoad(const char* when) {
 }
 
 // The command line with five repetitions and only their aggregates added, unless it asks for
-// repetitions itself. The added words live as long as the program.
+// repetitions itself. The repetitions of all cases run in a shuffled order, so that ours and its
+// peer share the moments the host is slow rather than one of them taking them all. The added
+// words live as long as the program.
 inline std::vector<char*> xRepeatedArgs(int argc, char** argv) {
-  static char repetitions[] = "--benchmark_repetitions=5", aggregates[] = "--benchmark_report_aggregates_only=true";
+  static char repetitions[] = "--benchmark_repetitions=5", aggregates[] = "--benchmark_report_aggregates_only=true",
+              shuffled[] = "--benchmark_enable_random_interleaving=true";
   std::vector<char*> args(argv, argv + argc);
   bool given = false;
   for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
   if (!given) {
     args.push_back(repetitions);
     args.push_back(aggregates);
+    args.push_back(shuffled);
   }
   return args;
 }

@@ -88,6 +88,7 @@ int32_t CCommNode::SetId(uint32_t id) {
 int32_t CCommNode::SetName(const char* name) {
   const int32_t ok = SetText(m_pName, name ? name : "", "SetName");
   m_NameSet = m_pName != nullptr;
+  m_NameLength = m_pName ? std::strlen(m_pName) : 0;
   return Reindex() && ok;
 }
 
@@ -176,6 +177,7 @@ void CCommNode::ExitCommNode() {
   m_pLogFileName = nullptr;
   xFree(m_pName);
   m_pName = nullptr;
+  m_NameLength = 0;
   m_NameSet = 0;
 }
 
@@ -291,10 +293,12 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
     CloseSend();
     return 1;
   }
-  Log("\n>WRITE< ", payload, payloadSize);
-  if (!xCommNodeList(1)) return 0;
-  DeliverInProcess(payload, payloadSize);
-  if (!SendOnLinks(payload, payloadSize)) return 0;
+  if (m_Log) Log("\n>WRITE< ", payload, payloadSize);
+  CLList* nodes = xCommNodeList(1);
+  if (!nodes) return 0;
+  DeliverInProcess(*nodes, payload, payloadSize);
+  // A node of play for fun has no link.
+  if (m_CommList.HeadNode() && !SendOnLinks(payload, payloadSize)) return 0;
   CloseSend();
   return 1;
 }
@@ -304,10 +308,9 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
 // sender's type and session index at that moment. Only the nodes of the sender's id and name are
 // looked at, found through the registry's index in the registry's order; the node keeps what it
 // found until the index changes.
-void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
-  CLList* nodes = xCommNodeList(0);
-  if (!nodes || !m_pName) return;
-  const CCommNodeIndex& index = CCommNodeIndex::Of(nodes);
+void CCommNode::DeliverInProcess(const CLList& nodes, const void* data, uint32_t size) {
+  if (!m_pName) return;
+  const CCommNodeIndex& index = CCommNodeIndex::Of(&nodes);
   const uint64_t generation = CCommNodeIndex::Generation();
   if (m_PeersGeneration != generation) {
     m_pPeers = &index.Find(m_NodeId, m_pName);
@@ -318,25 +321,37 @@ void CCommNode::DeliverInProcess(const void* data, uint32_t size) {
   // What the packet would have carried, fixed before any receive hook runs.
   const uint32_t senderType = m_NodeType, session = m_SessionIndex;
   bool fits = false;
+  // false once the packet is found too large for any node.
+  const auto deliver = [&](CCommNode* other) {
+    if (other == this || !DeliversTo(*this, *other)) return true;
+    // Nothing goes to a node that the whole packet could not reach.
+    if (!fits && uint64_t{size} + m_NameLength + PACKET_NODE_HEADER_SIZE > xGetMaxPacketSize()) return false;
+    fits = true;
+    other->RecvFromNode(senderType, session, data, size);
+    return true;
+  };
+  // Without receive hooks no code of the application runs during the walk: nothing can exit or
+  // rename a node, and the index's own list is walked as it stands.
+  const bool plain = std::all_of(peers.begin(), peers.end(),
+                                 [](const CCommNode* node) { return node->m_pRecvHook == PassPayload; });
+  if (plain) {
+    for (CCommNode* other : peers)
+      if (!deliver(other)) return;
+    return;
+  }
   // Receive hooks may exit or rename nodes while the walk goes on; until one does, every node of
   // the snapshot is still registered under this id and name.
   for (void* p : CCommSnapshot(peers)) {
     auto* other = static_cast<CCommNode*>(p);
-    if (other == this) continue;
-    if (CCommNodeIndex::Generation() != generation &&
+    if (other != this && CCommNodeIndex::Generation() != generation &&
         (!index.Holds(other) || other->GetId() != m_NodeId || !m_pName || !other->GetName() ||
          std::strcmp(other->GetName(), m_pName) != 0))
       continue;
-    if (!DeliversTo(*this, *other)) continue;
-    // Nothing goes to a node that the whole packet could not reach.
-    if (!fits && uint64_t{size} + std::strlen(m_pName) + PACKET_NODE_HEADER_SIZE > xGetMaxPacketSize()) break;
-    fits = true;
-    other->RecvFromNode(senderType, session, data, size);
+    if (!deliver(other)) return;
   }
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
-  if (!m_CommList.HeadNode()) return 1;  // a node of play for fun: no link, no snapshot to take
   for (void* p : CCommSnapshot(&m_CommList)) {
     if (!xCommInList(&m_CommList, p)) continue;
     auto* link = static_cast<CCommBase*>(p);
@@ -577,7 +592,7 @@ int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t
   int32_t deliver = 1;
   if (!m_pRecvHook(this, payload, payloadSize, deliver)) return 0;
   if (!deliver) return 1;
-  Log("\n>READ< ", payload, payloadSize);
+  if (m_Log) Log("\n>READ< ", payload, payloadSize);
   return QueuePayload(record, payload, payloadSize);
 }
 

@@ -179,6 +179,7 @@ class CCommNode : public CKCBL {
   int32_t m_Log = 0;
   uint32_t m_NodeId = 0;
   char* m_pName = nullptr;
+  size_t m_NameLength = 0;
   uint32_t m_SessionIndex = 0;
   int32_t m_DebugSession = 0;
   uint32_t m_NodeType = CNODE_NONE;
@@ -196,7 +197,8 @@ class CCommNode : public CKCBL {
   const std::vector<CCommNode*>* m_pPeers = nullptr;
   uint64_t m_PeersGeneration = 0;
 
-  void DeliverInProcess(const void* data, uint32_t size);
+  // To the nodes of the registry nodes.
+  void DeliverInProcess(const CLList& nodes, const void* data, uint32_t size);
   bool Register(CLList& nodes);
   void Unregister();
   int32_t Reindex();

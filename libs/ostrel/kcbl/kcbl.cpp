@@ -110,38 +110,52 @@ int32_t CKCBL::PopChunk() {
   return 1;
 }
 
+namespace {
+// Walks chunk c from its cursor (with restart, from its first item when the cursor stands past
+// the end) for an item that match takes, wrapping once with restart; the item is the new cursor.
+template <class Match>
+int32_t FindInChunk(TKCBLChunk* c, bool restart, Match match) {
+  TKCBLKeyword* start = c->m_pCur;
+  if (!start) {
+    if (!restart) return 0;
+    start = c->First();
+    if (!start) return 0;
+  }
+  bool wrapped = false;
+  for (TKCBLKeyword* it = start;;) {
+    if (it != &c->m_Placeholder && match(*it)) {
+      c->m_pCur = it;
+      return 1;
+    }
+    it = it->m_pNext;
+    if (!it) {
+      if (!restart || wrapped) return 0;
+      wrapped = true;
+      it = c->First();
+    }
+    if (it == start) return 0;
+  }
+}
+}  // namespace
+
 int32_t CKCBL::FindItem(const char* keyword, const char* value0, const char* value1, const char* value2) {
   if (!keyword) return 0;
   const char* want[3];
   uint32_t numWant = 0;
   for (const char* v : {value0, value1, value2})
     if (v) want[numWant++] = v;
+  if (!numWant) return FindKeyword(keyword);
+  return FindInChunk(m_pCurChunk, m_RestartMode, [&](const TKCBLKeyword& it) {
+    if (xStricmp(keyword, it.Keyword()) != 0 || it.m_NumStrings < numWant) return false;
+    uint32_t j = 0;
+    while (j < numWant && xStricmp(want[j], it.Value(j)) == 0) ++j;
+    return j == numWant;
+  });
+}
 
-  TKCBLChunk* c = m_pCurChunk;
-  TKCBLKeyword* start = c->m_pCur;
-  if (!start) {
-    if (!m_RestartMode) return 0;
-    start = c->First();
-    if (!start) return 0;
-  }
-  bool wrapped = false;
-  for (TKCBLKeyword* it = start;;) {
-    if (it != &c->m_Placeholder && xStricmp(keyword, it->Keyword()) == 0 && it->m_NumStrings >= numWant) {
-      uint32_t j = 0;
-      while (j < numWant && xStricmp(want[j], it->Value(j)) == 0) ++j;
-      if (j == numWant) {
-        c->m_pCur = it;
-        return 1;
-      }
-    }
-    it = it->m_pNext;
-    if (!it) {
-      if (!m_RestartMode || wrapped) return 0;
-      wrapped = true;
-      it = c->First();
-    }
-    if (it == start) return 0;
-  }
+int32_t CKCBL::FindKeyword(const char* keyword) {
+  return FindInChunk(m_pCurChunk, m_RestartMode,
+                     [keyword](const TKCBLKeyword& it) { return xStricmp(keyword, it.Keyword()) == 0; });
 }
 
 int32_t CKCBL::FindSubChunk(const char* value0, const char* value1, const char* value2) {
@@ -213,9 +227,7 @@ int32_t CKCBL::KillItem() {
   return 1;
 }
 
-void CKCBL::Free() {
-  // Every import and every item linked in marks the record as holding data: without the mark
-  // nothing is linked in, and a record is often freed again right after a free.
+void CKCBL::FreeAll() {
   if (m_HasData) Clear();
   m_pCurChunk = &m_Top;
   m_ChunkStack.clear();

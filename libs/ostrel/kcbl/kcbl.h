@@ -62,7 +62,11 @@ class CKCBL {
   int32_t GetDataType(int32_t n);  // 0 no item, 1 comment, 2 text or missing, 3 array
   // Deletes the current item with everything below it; the cursor goes to the item before.
   int32_t KillItem();
-  void Free();
+  // Every import and every item linked in marks the record as holding data: without the mark
+  // nothing is linked in, and a record is often freed again right after a free.
+  void Free() {
+    if (m_HasData || m_EndedInsideChunk || m_pCurChunk != &m_Top || !m_ChunkStack.empty()) FreeAll();
+  }
 
   // Whole text. Import reads length bytes or up to a NUL, whichever comes first; a negative
   // length reads up to the NUL. The cursor then stands on the first item of the main chunk.
@@ -164,6 +168,9 @@ class CKCBL {
   const char* ArrayStart(int32_t n, int32_t count);
   // Empties the tree and gives its storage back.
   void Clear();
+  void FreeAll();
+  // FindItem for the keyword alone (not null).
+  int32_t FindKeyword(const char* keyword);
   // Drops chunk-stack entries that lie in the sub-tree of chunk, which is about to go.
   void ForgetChunks(const TKCBLChunk* chunk);
   // The current item unless it is missing or the placeholder.

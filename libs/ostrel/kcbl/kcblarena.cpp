@@ -5,7 +5,6 @@
 
 namespace {
 constexpr size_t kMaxBlock = 1 << 20;
-constexpr size_t kKeep = 64 * 1024;
 }  // namespace
 
 CKCBLArena::~CKCBLArena() {
@@ -31,16 +30,9 @@ void* CKCBLArena::AllocNewBlock(size_t n) {
   return p;
 }
 
-void CKCBLArena::Release() {
+void CKCBLArena::ReleaseBlocks() {
   // One block, nothing taken from it since the last release: it stays as it is.
   if (m_pBlocks && !m_pBlocks->m_pNext && m_pPos == reinterpret_cast<char*>(m_pBlocks) + kHeader) return;
-  // One block small enough to keep (a stream of small records): emptied in place.
-  if (m_pBlocks && !m_pBlocks->m_pNext && m_pBlocks->m_Size <= kKeep) {
-    m_pPos = reinterpret_cast<char*>(m_pBlocks) + kHeader;
-    m_pEnd = m_pPos + m_pBlocks->m_Size;
-    m_NextSize = m_pBlocks->m_Size * 2;
-    return;
-  }
   SBlock* keep = nullptr;
   while (SBlock* b = m_pBlocks) {
     m_pBlocks = b->m_pNext;

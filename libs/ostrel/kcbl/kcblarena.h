@@ -21,7 +21,16 @@ class CKCBLArena {
     return p;
   }
   // Gives everything back; one small block is kept for the next import.
-  void Release();
+  void Release() {
+    // One block small enough to keep (a stream of small records): emptied in place.
+    if (m_pBlocks && !m_pBlocks->m_pNext && m_pBlocks->m_Size <= kKeep) {
+      m_pPos = reinterpret_cast<char*>(m_pBlocks) + kHeader;
+      m_pEnd = m_pPos + m_pBlocks->m_Size;
+      m_NextSize = m_pBlocks->m_Size * 2;
+      return;
+    }
+    ReleaseBlocks();
+  }
 
  private:
   struct SBlock {
@@ -30,9 +39,11 @@ class CKCBLArena {
   };
   static constexpr size_t kHeader = (sizeof(SBlock) + 15) & ~size_t(15);
   static constexpr size_t kAlign = alignof(void*);
+  static constexpr size_t kKeep = 64 * 1024;
 
   // n (aligned) bytes from a new block.
   void* AllocNewBlock(size_t n);
+  void ReleaseBlocks();
 
   SBlock* m_pBlocks = nullptr;  // the newest first
   char* m_pPos = nullptr;

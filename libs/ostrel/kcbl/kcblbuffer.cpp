@@ -3,10 +3,6 @@
 #include <cstring>
 #include <new>
 
-namespace {
-constexpr size_t kKeep = 64 * 1024;
-}
-
 bool CKCBLBuffer::Grow(size_t n) {
   size_t cap = m_Cap < 256 ? 256 : m_Cap;
   while (cap < n) cap = cap > (SIZE_MAX >> 1) ? n : cap * 2;
@@ -19,7 +15,7 @@ bool CKCBLBuffer::Grow(size_t n) {
   return true;
 }
 
-void CKCBLBuffer::Trim() {
+void CKCBLBuffer::GiveBack() {
   if (m_Cap > kKeep) {
     ::operator delete(m_pBuf);
     m_pBuf = nullptr;

@@ -21,12 +21,17 @@ class CKCBLBuffer {
   char* Data() const { return m_pBuf; }
   size_t Capacity() const { return m_Cap; }
   // Gives back a large block after a big import, so one huge text does not pin its memory.
-  void Trim();
+  void Trim() {
+    if (m_Cap > kKeep || m_Values.capacity() > kKeep / sizeof(SKCBLValue)) GiveBack();
+  }
 
   std::vector<SKCBLValue> m_Values;
 
  private:
+  static constexpr size_t kKeep = 64 * 1024;
+
   bool Grow(size_t n);
+  void GiveBack();
 
   char* m_pBuf = nullptr;
   size_t m_Cap = 0;

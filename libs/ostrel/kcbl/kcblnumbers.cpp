@@ -13,24 +13,6 @@ const char* SkipSpace(const char* s) {
   return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The wrapped 32-bit value of an optionally signed decimal whose magnitude fits 32 bits.
-bool Parse32(const char* s, uint32_t* value) {
-  s = SkipSpace(s);
-  const bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
-  if (!IsDigit(*s)) return false;
-  uint64_t magnitude = 0;
-  for (; IsDigit(*s); ++s) {
-    magnitude = magnitude * 10 + static_cast<uint64_t>(*s - '0');
-    if (magnitude > 0xFFFFFFFFu) return false;
-  }
-  const auto u = static_cast<uint32_t>(magnitude);
-  *value = negative ? 0u - u : u;
-  return true;
-}
-
 template <class T>
 int32_t ParseFloating(const char* s, T* value) {
   if (!value) return 0;
@@ -49,13 +31,13 @@ int32_t ParseFloating(const char* s, T* value) {
 
 int32_t xKCBLParseLong(const char* text, int32_t* value) {
   uint32_t u;
-  if (!text || !value || !Parse32(text, &u)) return 0;
+  if (!text || !value || !xKCBLParse32(text, &u)) return 0;
   *value = static_cast<int32_t>(u);
   return 1;
 }
 
 int32_t xKCBLParseULong(const char* text, uint32_t* value) {
-  return text && value && Parse32(text, value) ? 1 : 0;
+  return text && value && xKCBLParse32(text, value) ? 1 : 0;
 }
 
 int32_t xKCBLParseFloat(const char* text, float* value) { return text ? ParseFloating(text, value) : 0; }

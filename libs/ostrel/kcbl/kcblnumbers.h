@@ -10,6 +10,21 @@
 // runtime ("-1" read unsigned is 0xFFFFFFFF, "4294967295" read signed is -1).
 int32_t xKCBLParseLong(const char* text, int32_t* value);
 int32_t xKCBLParseULong(const char* text, uint32_t* value);
+// The same, for callers that read many numbers: in place rather than through a call.
+inline bool xKCBLParse32(const char* s, uint32_t* value) {
+  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+  const bool negative = *s == '-';
+  if (*s == '-' || *s == '+') ++s;
+  if (static_cast<unsigned char>(*s - '0') > 9) return false;
+  uint64_t magnitude = 0;
+  for (unsigned d; (d = static_cast<unsigned char>(*s - '0')) <= 9; ++s) {
+    magnitude = magnitude * 10 + d;
+    if (magnitude > 0xFFFFFFFFu) return false;
+  }
+  const auto u = static_cast<uint32_t>(magnitude);
+  *value = negative ? 0u - u : u;
+  return true;
+}
 int32_t xKCBLParseFloat(const char* text, float* value);
 int32_t xKCBLParseDouble(const char* text, double* value);
 // "TRUE", "YES", "1" give 1, "FALSE", "NO", "0" give 0, without regard to case; else 0 is returned.

@@ -75,9 +75,6 @@ inline void CopyToLineEnd(const unsigned char*& pos, const unsigned char* end, c
 }
 }  // namespace
 
-CKCBLReader::CKCBLReader(const char* text, size_t length, CKCBLBuffer& buffer)
-    : m_p(reinterpret_cast<const unsigned char*>(text)), m_End(m_p + length), m_Buf(buffer) {}
-
 // Room for everything one physical line from `from` can produce: each input byte gives at most
 // one output byte, plus a few for the value that a comment ends and the item's end bytes.
 char* CKCBLReader::Reserve(const unsigned char* from, char* o, size_t extra) {

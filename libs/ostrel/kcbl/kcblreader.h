@@ -10,7 +10,8 @@
 class CKCBLReader {
  public:
   // text need not end with a NUL; length bytes are read.
-  CKCBLReader(const char* text, size_t length, CKCBLBuffer& buffer);
+  CKCBLReader(const char* text, size_t length, CKCBLBuffer& buffer)
+      : m_p(reinterpret_cast<const unsigned char*>(text)), m_End(m_p + length), m_Buf(buffer) {}
 
   // Reads the logical line at the current position (with its raw text when it is a "[" line);
   // then the position stands after one CR and one LF behind it. The parts stay valid until the

@@ -17,6 +17,7 @@
 //                (T: int32_t for bools and longs, uint32_t, double, CHugeFixedPoint<10,10>)
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
@@ -45,12 +46,18 @@ inline constexpr TKCBLTag<0x1000000B> KMONEYARRAY{};
 // Used inside the library: "the first tag is in the list".
 inline constexpr uint32_t KCBL_FIRSTTAG = 0x1000000C;
 
-// One argument of a checked list, as the library walks it.
+// One argument of a checked list, as the library walks it: two stores a word at every call. A
+// value is kept in the one field as its tag reads it back.
 struct SKCBLWord {
   uint32_t m_Tag;  // a tag word, or 0 for a value
-  int64_t m_Int;
-  double m_Double;
-  const void* m_Ptr;
+  int64_t m_Bits;
+
+  int64_t Int() const { return m_Bits; }
+  double Double() const { return std::bit_cast<double>(m_Bits); }
+  const void* Ptr() const { return reinterpret_cast<const void*>(static_cast<intptr_t>(m_Bits)); }
+  static SKCBLWord OfInt(int64_t v) { return SKCBLWord{0, v}; }
+  static SKCBLWord OfDouble(double v) { return SKCBLWord{0, std::bit_cast<int64_t>(v)}; }
+  static SKCBLWord OfPtr(const void* p) { return SKCBLWord{0, static_cast<int64_t>(reinterpret_cast<intptr_t>(p))}; }
 };
 
 namespace kcbl_detail {
@@ -119,11 +126,11 @@ struct SList<Get, TKCBLTag<N>, C, V, R...>
 template <class T>
 SKCBLWord Word(const T& v) {
   using X = std::decay_t<T>;
-  if constexpr (kIsTag<X>) return SKCBLWord{X::value, 0, 0.0, nullptr};
-  else if constexpr (std::is_floating_point_v<X>) return SKCBLWord{0, 0, static_cast<double>(v), nullptr};
+  if constexpr (kIsTag<X>) return SKCBLWord{X::value, 0};
+  else if constexpr (std::is_floating_point_v<X>) return SKCBLWord::OfDouble(static_cast<double>(v));
   else if constexpr (std::is_pointer_v<X> || std::is_null_pointer_v<X>)
-    return SKCBLWord{0, 0, 0.0, static_cast<const void*>(v)};
-  else return SKCBLWord{0, static_cast<int64_t>(v), 0.0, nullptr};
+    return SKCBLWord::OfPtr(static_cast<const void*>(v));
+  else return SKCBLWord::OfInt(static_cast<int64_t>(v));
 }
 }  // namespace kcbl_detail
 

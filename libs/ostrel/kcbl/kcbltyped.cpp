@@ -72,7 +72,15 @@ class CBlockBuilder {
   // A 32-bit number's text and its NUL.
   template <class T>
   bool Decimal(T value) {
-    char text[12];  // "-2147483648" and its NUL
+    // Mostly written in place: a copy would reload the digits just stored, one by one.
+    constexpr size_t kMost = 12;  // "-2147483648" and its NUL
+    if (m_Used + kMost <= m_B.Capacity() && m_Used + kMost <= kMaxBlock) {
+      char* end = std::to_chars(At(), At() + kMost - 1, value).ptr;
+      *end++ = 0;
+      m_Used = static_cast<uint64_t>(end - m_B.Data());
+      return true;
+    }
+    char text[kMost];
     char* end = std::to_chars(text, text + sizeof text, value).ptr;
     *end++ = 0;
     const auto n = static_cast<size_t>(end - text);
@@ -111,19 +119,19 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
     size_t len = 0;
     switch (tag) {
       case KBOOL:
-        return b.Put(v.m_Int ? "TRUE" : "FALSE", v.m_Int ? 5 : 6);
+        return b.Put(v.Int() ? "TRUE" : "FALSE", v.Int() ? 5 : 6);
       case KLONG:
-        return b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(v.m_Int)));
+        return b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(v.Int())));
       case KULONG:
-        return b.Decimal(static_cast<uint32_t>(v.m_Int));
+        return b.Decimal(static_cast<uint32_t>(v.Int()));
       case KDOUBLE:
-        len = xKCBLFormatDouble(v.m_Double, m_DoublePrecision, text);
+        len = xKCBLFormatDouble(v.Double(), m_DoublePrecision, text);
         break;
       case KMONEY: {
-        if (!v.m_Ptr) return false;
+        if (!v.Ptr()) return false;
         const size_t need = TKCBLMoney::PrintSize(-1, m_MoneyPrecision);
         if (!b.Room(need)) return false;
-        TKCBLMoney::Print(*static_cast<const TKCBLMoney*>(v.m_Ptr), b.At(), need, -1, m_MoneyPrecision);
+        TKCBLMoney::Print(*static_cast<const TKCBLMoney*>(v.Ptr()), b.At(), need, -1, m_MoneyPrecision);
         b.Advance(std::strlen(b.At()) + 1);
         return true;
       }
@@ -145,7 +153,7 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         ended = true;
         continue;
       case KLONG:  // the usual number, without the call
-        ok = b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(w[i++].m_Int)));
+        ok = b.Decimal(static_cast<int32_t>(static_cast<uint32_t>(w[i++].Int())));
         break;
       case KBOOL:
       case KULONG:
@@ -154,7 +162,7 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
         ok = number(tag, w[i++]);
         break;
       case KSTRING: {
-        const auto* s = static_cast<const char*>(w[i++].m_Ptr);
+        const auto* s = static_cast<const char*>(w[i++].Ptr());
         if (!s) {
           xprintf("Tried to add NULL string in keyword \"%s\"\n", keyword);
           return 0;
@@ -170,8 +178,8 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
       case KULONGARRAY:
       case KDOUBLEARRAY:
       case KMONEYARRAY: {
-        const int64_t count = w[i].m_Int;
-        const void* p = w[i + 1].m_Ptr;
+        const int64_t count = w[i].Int();
+        const void* p = w[i + 1].Ptr();
         i += 2;
         if (count < 0 || count > 0x7FFFFFFF || (count && !p)) return 0;
         kind = KCBLV_ARRAY;
@@ -181,11 +189,11 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
           SKCBLWord one{};
           uint32_t elementTag = KMONEY;
           switch (tag) {
-            case KBOOLARRAY: elementTag = KBOOL, one.m_Int = static_cast<const int32_t*>(p)[e]; break;
-            case KLONGARRAY: elementTag = KLONG, one.m_Int = static_cast<const int32_t*>(p)[e]; break;
-            case KULONGARRAY: elementTag = KULONG, one.m_Int = static_cast<const uint32_t*>(p)[e]; break;
-            case KDOUBLEARRAY: elementTag = KDOUBLE, one.m_Double = static_cast<const double*>(p)[e]; break;
-            default: one.m_Ptr = static_cast<const TKCBLMoney*>(p) + e; break;
+            case KBOOLARRAY: elementTag = KBOOL, one = SKCBLWord::OfInt(static_cast<const int32_t*>(p)[e]); break;
+            case KLONGARRAY: elementTag = KLONG, one = SKCBLWord::OfInt(static_cast<const int32_t*>(p)[e]); break;
+            case KULONGARRAY: elementTag = KULONG, one = SKCBLWord::OfInt(static_cast<const uint32_t*>(p)[e]); break;
+            case KDOUBLEARRAY: elementTag = KDOUBLE, one = SKCBLWord::OfDouble(static_cast<const double*>(p)[e]); break;
+            default: one = SKCBLWord::OfPtr(static_cast<const TKCBLMoney*>(p) + e); break;
           }
           ok = number(elementTag, one);
         }
@@ -263,47 +271,54 @@ int32_t CKCBL::ReplaceItemList(const char* keyword, const SKCBLWord* words, size
 }
 
 int32_t CKCBL::GetItemList(const char* keyword, const SKCBLWord* w, size_t n) {
-  if (keyword ? !FindItem(keyword) : !RealItem()) return 0;
-  int32_t v = 0;
+  if (keyword ? !FindKeyword(keyword) : !RealItem()) return 0;
+  // Reading moves no cursor: the item stays the one found.
+  const TKCBLKeyword* cur = m_pCurChunk->m_pCur;
+  const uint32_t values = cur->m_NumStrings;
+  uint32_t v = 0;
   for (size_t i = 0; i < n; ++v) {
     const uint32_t tag = w[i++].m_Tag;
-    void* out = i < n ? const_cast<void*>(w[i].m_Ptr) : nullptr;
+    void* out = i < n ? const_cast<void*>(w[i].Ptr()) : nullptr;
+    const char* text = v < values ? cur->m_pData + cur->m_pValues[v].m_Offset : nullptr;
     int32_t ok = 0;
     switch (tag) {
       case KEND:
         return 1;
-      case KBOOL: ok = GetBool(v, static_cast<int32_t*>(out)); ++i; break;
-      case KLONG: ok = GetLong(v, static_cast<int32_t*>(out)); ++i; break;
-      case KULONG: ok = GetULong(v, static_cast<uint32_t*>(out)); ++i; break;
-      case KDOUBLE: ok = GetDouble(v, static_cast<double*>(out)); ++i; break;
-      case KMONEY: ok = GetMoney(v, static_cast<TKCBLMoney*>(out)); ++i; break;
+      case KLONG:  // the usual number, without the calls
+        ok = text && out && xKCBLParse32(text, static_cast<uint32_t*>(out));
+        ++i;
+        break;
+      case KBOOL: ok = xKCBLParseBool(text, static_cast<int32_t*>(out)); ++i; break;
+      case KULONG: ok = xKCBLParseULong(text, static_cast<uint32_t*>(out)); ++i; break;
+      case KDOUBLE: ok = xKCBLParseDouble(text, static_cast<double*>(out)); ++i; break;
+      case KMONEY: ok = GetMoney(static_cast<int32_t>(v), static_cast<TKCBLMoney*>(out)); ++i; break;
       case KSTRING:
       case KBOOLARRAY:
       case KLONGARRAY:
       case KULONGARRAY:
       case KDOUBLEARRAY:
       case KMONEYARRAY: {
-        const auto limit = static_cast<uint64_t>(w[i].m_Int);
-        out = const_cast<void*>(w[i + 1].m_Ptr);
+        const auto limit = static_cast<uint64_t>(w[i].Int());
+        out = const_cast<void*>(w[i + 1].Ptr());
         i += 2;
         if (limit > 65535) return 0;
         const auto count = static_cast<int32_t>(limit);
+        const auto at = static_cast<int32_t>(v);
         switch (tag) {
           case KSTRING: {
-            const char* s = GetString(v);
             // A text's length is known from its place; an array's text is its first element.
-            const size_t len = !s                               ? 0
-                               : GetDataType(v) == KCBLV_ARRAY ? std::strlen(s)
-                                                               : m_pCurChunk->m_pCur->TextLength(v);
-            ok = s && out && len <= limit;
-            if (ok) std::memcpy(out, s, len + 1);
+            const size_t len = !text                               ? 0
+                               : cur->Kind(v) == KCBLV_ARRAY ? std::strlen(text)
+                                                             : cur->TextLength(v);
+            ok = text && out && len <= limit;
+            if (ok) xKCBLCopyBytes(static_cast<char*>(out), text, len + 1);
             break;
           }
-          case KBOOLARRAY: ok = GetBoolArray(v, static_cast<int32_t*>(out), count); break;
-          case KLONGARRAY: ok = GetLongArray(v, static_cast<int32_t*>(out), count); break;
-          case KULONGARRAY: ok = GetULongArray(v, static_cast<uint32_t*>(out), count); break;
-          case KDOUBLEARRAY: ok = GetDoubleArray(v, static_cast<double*>(out), count); break;
-          default: ok = GetMoneyArray(v, static_cast<TKCBLMoney*>(out), count); break;
+          case KBOOLARRAY: ok = GetBoolArray(at, static_cast<int32_t*>(out), count); break;
+          case KLONGARRAY: ok = GetLongArray(at, static_cast<int32_t*>(out), count); break;
+          case KULONGARRAY: ok = GetULongArray(at, static_cast<uint32_t*>(out), count); break;
+          case KDOUBLEARRAY: ok = GetDoubleArray(at, static_cast<double*>(out), count); break;
+          default: ok = GetMoneyArray(at, static_cast<TKCBLMoney*>(out), count); break;
         }
         break;
       }

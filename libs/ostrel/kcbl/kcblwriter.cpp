@@ -19,6 +19,17 @@ constexpr std::array<bool, 256> MakeBare() {
 }
 constexpr std::array<bool, 256> kBare = MakeBare();
 
+bool BareBytes(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (!kBare[static_cast<unsigned char>(text[i])]) return false;
+  return true;
+}
+
+// Most values are a few bytes: those are looked at in place, byte by byte.
+bool StandsBare(const char* text, size_t length) {
+  return length < 8 ? length && BareBytes(text, length) : xKCBLBareText(text, length);
+}
+
 // Bytes that the reader takes as they are in a keyword: braces are text there. A ";" starts a
 // comment that joins the keyword up to the line end.
 constexpr std::array<bool, 256> MakeKeywordBare() {
@@ -285,7 +296,7 @@ class CWriter {
       const int64_t room = m_Max - static_cast<int64_t>(m_Sink.Pos() - m_ItemStart);
       // The raw-data header stays bare (RawIndent has seen that it can), or the reader would not
       // know the line.
-      if ((raw && i + 1 == nv) || (xKCBLBareText(v, len) && static_cast<int64_t>(len) <= room))
+      if ((raw && i + 1 == nv) || (StandsBare(v, len) && static_cast<int64_t>(len) <= room))
         m_Sink.Put(v, len);
       else
         Quoted(v, len, true);
@@ -354,7 +365,7 @@ class CWriter {
     for (uint32_t e = 0; e < count; ++e) {
       if (e) m_Sink.Put(", ", 2);
       const size_t len = std::strlen(p);
-      if (xKCBLBareText(p, len)) m_Sink.Put(p, len);
+      if (StandsBare(p, len)) m_Sink.Put(p, len);
       else Quoted(p, len, false);
       p += len + 1;
     }
@@ -407,12 +418,6 @@ class CWriter {
 }  // namespace
 
 namespace {
-bool BareBytes(const char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (!kBare[static_cast<unsigned char>(text[i])]) return false;
-  return true;
-}
-
 #if defined(__SSE2__)
 // A bit for each of the 16 bytes that may stand bare: printable (33 to 126) and none of the six
 // the reader takes apart.
