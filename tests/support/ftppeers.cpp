@@ -63,14 +63,15 @@ std::vector<std::string> CVsftpdPeer::Commands() const {
   return commands;
 }
 
-bool CPyFtpPeer::Start(const std::vector<std::string>& options) {
+bool CPyFtpPeer::Start(const std::vector<std::string>& options, int passiveSocket) {
   mkdir(Root().c_str(), 0755);
   const std::string out = m_Dir.File("server.out");
   // The system's own Python: the one that carries the distribution's pyftpdlib.
   std::vector<std::string> argv = {"/usr/bin/python3", std::string(VORRIN_TEST_TOOLS_DIR) + "/ftp_test_server.py",
                                    Root()};
   argv.insert(argv.end(), options.begin(), options.end());
-  if (!m_Process.Start(argv, out)) return false;
+  if (passiveSocket >= 0) argv.push_back("--pasv-socket=3");
+  if (!m_Process.Start(argv, out, passiveSocket)) return false;
   m_Port = WaitForPortLine(out, m_Process);
   return m_Port != 0;
 }

@@ -39,8 +39,9 @@ class CPyFtpPeer {
   static constexpr const char* kLogin = "player";
   static constexpr const char* kPassword = "s3cret";
 
-  // Options of the script: "--sizes", "--long-banner", "--long-login".
-  bool Start(const std::vector<std::string>& options = {});
+  // Options of the script: "--sizes", "--long-banner", "--long-login", "--pasv-address=A". A
+  // passiveSocket of 0 or more, bound on 127.0.0.1, is the one every passive connection comes to.
+  bool Start(const std::vector<std::string>& options = {}, int passiveSocket = -1);
   void Stop() { m_Process.Stop(); }
   uint16_t Port() const { return m_Port; }
   std::string Root() const { return m_Dir.File("root"); }

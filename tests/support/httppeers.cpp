@@ -37,7 +37,7 @@ constexpr auto kStartGuard = std::chrono::seconds(60);
 
 }  // namespace
 
-bool CPeerProcess::Start(const std::vector<std::string>& args, const std::string& outputFile) {
+bool CPeerProcess::Start(const std::vector<std::string>& args, const std::string& outputFile, int handedSocket) {
   Stop();
   signal(SIGPIPE, SIG_IGN);
   posix_spawn_file_actions_t actions;
@@ -45,9 +45,17 @@ bool CPeerProcess::Start(const std::vector<std::string>& args, const std::string
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // A copy above 3, so that the dup2 onto 3 is a real one and clears close-on-exec.
+  const int handed = handedSocket >= 0 ? fcntl(handedSocket, F_DUPFD_CLOEXEC, 10) : -1;
+  if (handedSocket >= 0 && handed < 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
+  if (handed >= 0) posix_spawn_file_actions_adddup2(&actions, handed, 3);
   std::vector<char*> argv = Argv(args);
   const int r = posix_spawnp(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (handed >= 0) close(handed);
   if (r != 0) m_Pid = -1;
   return r == 0;
 }
@@ -102,17 +110,28 @@ std::string RunForOutput(const std::vector<std::string>& args) {
 }
 
 uint16_t FreeLoopbackPort() {
+  const int fd = BoundSocket(INADDR_LOOPBACK, 0);
+  const uint16_t port = SocketPort(fd);
+  if (fd >= 0) close(fd);
+  return port;
+}
+
+int BoundSocket(uint32_t address, uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof sa;
-  uint16_t port = 0;
-  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &length) == 0)
-    port = ntohs(sa.sin_port);
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(address);
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) return fd;
   if (fd >= 0) close(fd);
-  return port;
+  return -1;
+}
+
+uint16_t SocketPort(int fd) {
+  sockaddr_in sa{};
+  socklen_t length = sizeof sa;
+  if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &length) != 0) return 0;
+  return ntohs(sa.sin_port);
 }
 
 bool WaitForPort(uint16_t port, CPeerProcess& process) {

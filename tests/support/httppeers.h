@@ -18,8 +18,8 @@ class CPeerProcess {
   CPeerProcess(const CPeerProcess&) = delete;
   CPeerProcess& operator=(const CPeerProcess&) = delete;
 
-  // argv[0] is looked up on PATH.
-  bool Start(const std::vector<std::string>& argv, const std::string& outputFile);
+  // argv[0] is looked up on PATH. A handedSocket of 0 or more is the program's descriptor 3.
+  bool Start(const std::vector<std::string>& argv, const std::string& outputFile, int handedSocket = -1);
   bool Running();
   // SIGTERM, and SIGKILL when it has not ended after a few seconds.
   void Stop();
@@ -32,6 +32,11 @@ class CPeerProcess {
 std::string RunForOutput(const std::vector<std::string>& argv);
 // A port on 127.0.0.1 that nobody listened on a moment ago.
 uint16_t FreeLoopbackPort();
+// A TCP socket bound to address (host order) and port (0: one the system picks), not listening;
+// -1 when the bind fails.
+int BoundSocket(uint32_t address, uint16_t port);
+// The local port of a bound socket; 0 when there is none.
+uint16_t SocketPort(int fd);
 // Waits while the process runs until something accepts connections on the port.
 bool WaitForPort(uint16_t port, CPeerProcess& process);
 // Waits while the process runs until its output file begins with its "port N" line; N, or 0

@@ -11,15 +11,17 @@ shown as it came). File names ask for faults:
   stall-data-K-*    the first K RETRs send nothing and keep the data connection open
 --sizes makes the 125/150 replies to RETR announce the size as "(N bytes)"; --long-banner and
 --long-login make the greeting and the 230 reply span several lines. --pasv-address=A names the
-address A in every 227 reply (the server still listens on 127.0.0.1), and --pasv-port=N makes the
-server take its passive connections on port N only.
+address A in every 227 reply (the server still listens on 127.0.0.1), and --pasv-socket=FD makes
+the server take its passive connections on the socket it inherits as descriptor FD, bound by the
+caller: the port it names is that socket's, never one the system picks instead.
 """
 import os
 import re
+import socket
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, PassiveDTP
 from pyftpdlib.servers import FTPServer
 
 LONG_TEXT = ("Welcome to the casino test server.\r\n"
@@ -42,6 +44,22 @@ class HalfProducer:
         data = self.fd.read(min(self.left, 65536))
         self.left -= len(data)
         return data
+
+
+class HandedSocketPassiveDTP(PassiveDTP):
+    """Listens on a copy of the handed socket instead of binding one of its own."""
+    handed = None
+
+    def create_socket(self, family, type):
+        sock = socket.socket(fileno=os.dup(self.handed.fileno()))
+        sock.setblocking(False)
+        self.set_socket(sock)
+
+    def set_reuse_addr(self):
+        pass
+
+    def bind(self, addr):
+        pass  # bound already, by the caller
 
 
 class TestHandler(FTPHandler):
@@ -105,8 +123,9 @@ def main():
     for option in options:
         if option.startswith("--pasv-address="):
             TestHandler.masquerade_address = option.split("=", 1)[1]
-        elif option.startswith("--pasv-port="):
-            TestHandler.passive_ports = [int(option.split("=", 1)[1])]
+        elif option.startswith("--pasv-socket="):
+            HandedSocketPassiveDTP.handed = socket.socket(fileno=int(option.split("=", 1)[1]))
+            TestHandler.passive_dtp = HandedSocketPassiveDTP
     server = FTPServer(("127.0.0.1", 0), TestHandler)
     print("port %d" % server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)

@@ -62,15 +62,8 @@ bool FtpClientTest::Fetch(const std::string& remote, const std::string& content,
 uint16_t DeadLoopbackPort() { return FreeLoopbackPort(); }
 
 CSilentListener::CSilentListener(uint32_t address, uint16_t port) {
-  m_Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  sa.sin_addr.s_addr = htonl(address);
-  socklen_t length = sizeof sa;
-  if (m_Socket >= 0 && bind(m_Socket, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-      listen(m_Socket, 8) == 0 && getsockname(m_Socket, reinterpret_cast<sockaddr*>(&sa), &length) == 0)
-    m_Port = ntohs(sa.sin_port);
+  m_Socket = BoundSocket(address, port);
+  if (m_Socket >= 0 && listen(m_Socket, 8) == 0) m_Port = SocketPort(m_Socket);
 }
 
 int CSilentListener::TakeConnections() {
@@ -83,4 +76,24 @@ int CSilentListener::TakeConnections() {
 
 CSilentListener::~CSilentListener() {
   if (m_Socket >= 0) close(m_Socket);
+}
+
+CPortOnTwoAddresses::CPortOnTwoAddresses(uint32_t otherAddress) {
+  // The system picks a port free on 127.0.0.1; should the other address have it taken, try again.
+  for (int attempt = 0; attempt < 20 && m_Port == 0; ++attempt) {
+    const int server = BoundSocket(INADDR_LOOPBACK, 0);
+    if (server < 0) continue;
+    auto listener = std::make_unique<CSilentListener>(otherAddress, SocketPort(server));
+    if (listener->Port() == 0) {
+      close(server);
+      continue;
+    }
+    m_ServerSocket = server;
+    m_Port = listener->Port();
+    m_Listener = std::move(listener);
+  }
+}
+
+CPortOnTwoAddresses::~CPortOnTwoAddresses() {
+  if (m_ServerSocket >= 0) close(m_ServerSocket);
 }

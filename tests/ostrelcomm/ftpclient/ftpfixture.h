@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,26 @@ class CSilentListener {
 
  private:
   int m_Socket = -1;
+  uint16_t m_Port = 0;
+};
+
+// One port held on two loopback addresses: on 127.0.0.1 by a bound socket that does not listen, for
+// a server to take over, and on another address by a silent listener. Holding both before the
+// server starts keeps any other process off the port on either.
+class CPortOnTwoAddresses {
+ public:
+  explicit CPortOnTwoAddresses(uint32_t otherAddress);
+  ~CPortOnTwoAddresses();
+  CPortOnTwoAddresses(const CPortOnTwoAddresses&) = delete;
+  CPortOnTwoAddresses& operator=(const CPortOnTwoAddresses&) = delete;
+  // 0 when no port was found free on both.
+  uint16_t Port() const { return m_Port; }
+  // The socket bound on 127.0.0.1.
+  int ServerSocket() const { return m_ServerSocket; }
+  CSilentListener& Listener() { return *m_Listener; }
+
+ private:
+  int m_ServerSocket = -1;
+  std::unique_ptr<CSilentListener> m_Listener;
   uint16_t m_Port = 0;
 };

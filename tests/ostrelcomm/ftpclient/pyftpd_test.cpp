@@ -8,8 +8,9 @@ namespace {
 
 class PyFtpTest : public FtpClientTest {
  protected:
-  void StartPeer(const std::vector<std::string>& options = {}, const char* password = CPyFtpPeer::kPassword) {
-    ASSERT_TRUE(m_Peer.Start(options));
+  void StartPeer(const std::vector<std::string>& options = {}, const char* password = CPyFtpPeer::kPassword,
+                 int passiveSocket = -1) {
+    ASSERT_TRUE(m_Peer.Start(options, passiveSocket));
     ConnectTo(m_Peer.Port());
     ASSERT_EQ(m_Client.SetLoginName(CPyFtpPeer::kLogin), 1);
     ASSERT_EQ(m_Client.SetLoginPassword(password), 1);
@@ -46,18 +47,20 @@ TEST_F(PyFtpTest, PasswordLoginWithMultiLineRepliesInBothModes) {
 
 // The 227 reply names another host, where a listener waits on the server's passive port: the data
 // connection still goes to the host of the command connection, and the file comes in passive mode.
+// The server takes its passive connections on the socket handed to it, so the port it names is
+// always the one the listener holds.
 TEST_F(PyFtpTest, PassiveReplyNamingAnotherHostStillFetchesFromTheServer) {
-  CSilentListener decoy(0x7F000002u);  // 127.0.0.2
-  ASSERT_NE(decoy.Port(), 0);
-  StartPeer({"--pasv-address=127.0.0.2", "--pasv-port=" + std::to_string(decoy.Port())});
+  CPortOnTwoAddresses port(0x7F000002u);  // 127.0.0.2
+  ASSERT_NE(port.Port(), 0);
+  StartPeer({"--pasv-address=127.0.0.2"}, CPyFtpPeer::kPassword, port.ServerSocket());
   const std::string content = Put("a.bin", 70000);
   ASSERT_TRUE(Fetch("a.bin", content)) << ErrorText();
-  EXPECT_EQ(decoy.TakeConnections(), 0);
+  EXPECT_EQ(port.Listener().TakeConnections(), 0);
   EXPECT_EQ(Count("PASV"), 1);
   const auto commands = m_Peer.Commands();
   EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const std::string& c) { return c.rfind("PORT", 0) == 0; }),
             0);
-  EXPECT_EQ(FullLogCount("Connecting dataport 127.0.0.1:" + std::to_string(decoy.Port())), 1);
+  EXPECT_EQ(FullLogCount("Connecting dataport 127.0.0.1:" + std::to_string(port.Port())), 1);
 }
 
 TEST_F(PyFtpTest, RefusedPasswordAsksForAnotherAndLogsInAgain) {
