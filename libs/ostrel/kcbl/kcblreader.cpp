@@ -130,7 +130,59 @@ const unsigned char* CKCBLReader::ReadRaw(uint32_t indent, const unsigned char* 
   return s;
 }
 
+// A bare keyword and bare values after "=" and ",": what most lines of a record are. The same
+// bytes the whole reader would make, without its states; false for any other line.
+bool CKCBLReader::ReadPlainLine(SKCBLItemParts* parts) {
+  const unsigned char* const end = m_End;
+  const unsigned char* p = m_p;
+  SkipBlanks(p, end);
+  if (p == end || kClass[*p] != kStore || *p == '[') return false;
+  char* const block = Reserve(p, m_Buf.Data(), 0);
+  if (!block) return false;
+  std::vector<SKCBLValue>& values = m_Buf.m_Values;
+  values.clear();
+  char* o = block;
+  const auto storeRun = [&] {
+    const unsigned char* q = p + 1;
+    while (q < end && kClass[*q] == kStore) ++q;
+    const auto n = static_cast<size_t>(q - p);
+    xKCBLCopyBytes(o, reinterpret_cast<const char*>(p), n);
+    o += n;
+    p = q;
+    SkipBlanks(p, end);
+  };
+  storeRun();  // the keyword
+  while (p < end && kClass[*p] == kSep) {
+    *o++ = 0;
+    ++p;
+    SkipBlanks(p, end);
+    if (p == end || kClass[*p] != kStore) return false;  // empty, quoted, an array, a comment
+    SKCBLValue& value = values.emplace_back();
+    value.m_Offset = static_cast<uint32_t>(o - block);
+    value.m_Count = 0;
+    value.m_Kind = KCBLV_TEXT;
+    storeRun();
+  }
+  if (p < end) {
+    // Only the line's end may follow; the line goes on when a quoted part comes next.
+    if (kClass[*p] != kLineEnd) return false;
+    const unsigned char* next = NextSignificant(p);
+    if (next < end && *next == '"') return false;
+  }
+  *o++ = 0;
+  *o++ = static_cast<char>(KCBL_ITEM_END);
+  if (p < end && *p == '\r') ++p;
+  if (p < end && *p == '\n') ++p;
+  m_p = p;
+  parts->m_pBlock = block;
+  parts->m_Size = static_cast<uint32_t>(o - block);
+  parts->m_pValues = values.data();
+  parts->m_NumStrings = static_cast<uint32_t>(values.size());
+  return true;
+}
+
 int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
+  if (ReadPlainLine(parts)) return 1;
   // The line's state lives in locals: stores through the output cursor could otherwise alias
   // members, and every byte would reload them.
   std::vector<SKCBLValue>& values = m_Buf.m_Values;

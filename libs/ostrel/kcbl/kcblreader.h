@@ -24,6 +24,9 @@ class CKCBLReader {
   // cursor again (the block may move), null when memory runs out.
   char* Reserve(const unsigned char* from, char* o, size_t extra);
   const unsigned char* NextSignificant(const unsigned char* p);
+  // A line of a bare keyword and bare values alone, read as ReadLine reads it; false, with
+  // nothing read, for any other line.
+  bool ReadPlainLine(SKCBLItemParts* parts);
   // The raw text of a "[" line behind lineEnd, as one more value written at o; where the text
   // goes on behind it, null when it is malformed or memory runs out.
   const unsigned char* ReadRaw(uint32_t indent, const unsigned char* lineEnd, char*& o);

@@ -104,20 +104,6 @@ void xKCBLClearChunk(TKCBLChunk* chunk) {
   chunk->m_pCur = nullptr;
 }
 
-void xKCBLResetChunk(TKCBLChunk* chunk) {
-  chunk->m_Placeholder.m_pNext = nullptr;
-  chunk->m_pLast = &chunk->m_Placeholder;
-  chunk->m_pCur = nullptr;
-}
-
-void xKCBLLinkAfter(TKCBLChunk* chunk, TKCBLKeyword* after, TKCBLKeyword* item) {
-  item->m_pPrev = after;
-  item->m_pNext = after->m_pNext;
-  if (after->m_pNext) after->m_pNext->m_pPrev = item;
-  else chunk->m_pLast = item;
-  after->m_pNext = item;
-}
-
 void xKCBLUnlink(TKCBLChunk* chunk, TKCBLKeyword* item) {
   item->m_pPrev->m_pNext = item->m_pNext;
   if (item->m_pNext) item->m_pNext->m_pPrev = item->m_pPrev;

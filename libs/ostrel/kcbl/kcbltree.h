@@ -91,10 +91,20 @@ void xKCBLInitChunk(TKCBLChunk* chunk, TKCBLChunk* parent, TKCBLKeyword* owner);
 // Frees every heap item of the chunk (and their sub-trees); the chunk itself stays, empty.
 void xKCBLClearChunk(TKCBLChunk* chunk);
 // Empties the chunk without a walk, when everything below it lives in an arena.
-void xKCBLResetChunk(TKCBLChunk* chunk);
+inline void xKCBLResetChunk(TKCBLChunk* chunk) {
+  chunk->m_Placeholder.m_pNext = nullptr;
+  chunk->m_pLast = &chunk->m_Placeholder;
+  chunk->m_pCur = nullptr;
+}
 
 // Links item behind after (which is in chunk).
-void xKCBLLinkAfter(TKCBLChunk* chunk, TKCBLKeyword* after, TKCBLKeyword* item);
+inline void xKCBLLinkAfter(TKCBLChunk* chunk, TKCBLKeyword* after, TKCBLKeyword* item) {
+  item->m_pPrev = after;
+  item->m_pNext = after->m_pNext;
+  if (after->m_pNext) after->m_pNext->m_pPrev = item;
+  else chunk->m_pLast = item;
+  after->m_pNext = item;
+}
 // Unlinks item (never the placeholder) from chunk; the chunk's cursor is not touched.
 void xKCBLUnlink(TKCBLChunk* chunk, TKCBLKeyword* item);
 
