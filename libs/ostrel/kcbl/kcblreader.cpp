@@ -64,6 +64,19 @@ inline void SkipBlanks(const unsigned char*& p, const unsigned char* end) {
   while (p < end && IsBlank(*p)) ++p;
 }
 
+// The run of bytes stored as they are that starts at p (which is one), copied to out; the run is
+// measured first, then copied whole: most are a few bytes. p then stands behind the blanks that
+// follow it, as most runs have.
+inline void CopyStoreRun(const unsigned char*& p, const unsigned char* end, char*& out) {
+  const unsigned char* q = p + 1;
+  while (q < end && kClass[*q] == kStore) ++q;
+  const auto n = static_cast<size_t>(q - p);
+  xKCBLCopyBytes(out, reinterpret_cast<const char*>(p), n);
+  out += n;
+  p = q;
+  SkipBlanks(p, end);
+}
+
 // Copies the rest of the physical line.
 inline void CopyToLineEnd(const unsigned char*& pos, const unsigned char* end, char*& out) {
   const unsigned char* s = pos;
@@ -142,16 +155,7 @@ bool CKCBLReader::ReadPlainLine(SKCBLItemParts* parts) {
   std::vector<SKCBLValue>& values = m_Buf.m_Values;
   values.clear();
   char* o = block;
-  const auto storeRun = [&] {
-    const unsigned char* q = p + 1;
-    while (q < end && kClass[*q] == kStore) ++q;
-    const auto n = static_cast<size_t>(q - p);
-    xKCBLCopyBytes(o, reinterpret_cast<const char*>(p), n);
-    o += n;
-    p = q;
-    SkipBlanks(p, end);
-  };
-  storeRun();  // the keyword
+  CopyStoreRun(p, end, o);  // the keyword
   while (p < end && kClass[*p] == kSep) {
     *o++ = 0;
     ++p;
@@ -161,7 +165,7 @@ bool CKCBLReader::ReadPlainLine(SKCBLItemParts* parts) {
     value.m_Offset = static_cast<uint32_t>(o - block);
     value.m_Count = 0;
     value.m_Kind = KCBLV_TEXT;
-    storeRun();
+    CopyStoreRun(p, end, o);
   }
   if (p < end) {
     // Only the line's end may follow; the line goes on when a quoted part comes next.
@@ -228,20 +232,12 @@ int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
     }
     const unsigned char c = *p;
     switch (kClass[c]) {
-      case kStore: {
-        // The run is measured first, then copied whole: most are a few bytes.
-        const unsigned char* q = p + 1;
-        while (q < end && kClass[*q] == kStore) ++q;
-        const auto n = static_cast<size_t>(q - p);
-        xKCBLCopyBytes(o, reinterpret_cast<const char*>(p), n);
-        o += n;
-        p = q;
-        lastSig = p[-1];
+      case kStore:
+        CopyStoreRun(p, end, o);
+        lastSig = o[-1];  // the run's last byte, copied as it is
         bracePending = false;
         valueAny = arrayAny = true;
-        SkipBlanks(p, end);  // as the blank case would next; most runs have blanks behind them
         break;
-      }
       case kSpace:
         SkipBlanks(p, end);
         break;
