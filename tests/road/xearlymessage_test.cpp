@@ -71,13 +71,13 @@ class XEarlyMessage : public ::testing::Test {
     const TRgbImage expected = RoadMessageWindowPicture(VORRIN_DIST_DIR, caption, text);
     EXPECT_FALSE(expected.rgb.empty()) << "the message window drawn headless";
     EXPECT_TRUE(x.Start(program, arguments));
-    if (!x.WaitForWindow(30000)) {
-      ADD_FAILURE() << "no window of the program's own for \"" << text << "\" (exit " << x.WaitEnd(10000)
+    if (!x.WaitForWindow()) {
+      ADD_FAILURE() << "no window of the program's own for \"" << text << "\" (exit " << x.WaitEnd()
                     << ")\n" << x.Log();
       return false;
     }
     TRgbImage shown;
-    EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return RoadDifference(p, expected) == 0; }, 30000, &shown))
+    EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return RoadDifference(p, expected) == 0; }, kRoadPatienceMs, &shown))
         << "the window shows " << shown.width << " x " << shown.height << ", the message window is " << expected.width
         << " x " << expected.height << ", " << RoadDifference(shown, expected) << " pixels differ";
     RoadKeepShot(shot, shown);
@@ -92,7 +92,7 @@ class XEarlyMessage : public ::testing::Test {
                         const std::string& text, const std::string& shot,
                         const std::vector<std::string>& arguments = {}) {
     if (!AnswerMessage(x, program, caption, text, shot, arguments)) return -1;
-    const int32_t code = x.WaitEnd(30000);
+    const int32_t code = x.WaitEnd();
     EXPECT_NE(x.Log().find(text), std::string::npos) << "the text also on stderr\n" << x.Log();
     return code;
   }
@@ -215,9 +215,9 @@ TEST_F(XEarlyMessage, AFolderThePlayerMayNotWriteIsToldOnceAndTheCasinoStarts) {
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   ASSERT_TRUE(AnswerMessage(x, "casino-as-player", CLIENT_END_CAPTION, text, "xvfb_settings_unsaved.png", {}));
   // The start screen, in the program's window.
-  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; }, 60000)) << x.Log();
+  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
   EXPECT_TRUE(x.RequestClose());
-  EXPECT_EQ(x.WaitEnd(60000), 1) << x.Log();
+  EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
   fs::permissions(x.Folder(), fs::perms::owner_all, fs::perm_options::add);
   EXPECT_FALSE(fs::exists(x.File("options.cfg")));
 }

@@ -39,19 +39,19 @@ TEST_F(XFullScreen, TheCasinoCoversTheWholeScreenWithItsPictureScaled) {
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
   WriteWholeFile(x.File("options.cfg"), "OPT_DISPLAYMODE = 420101\n");
   ASSERT_TRUE(x.Start("casino", {}));
-  ASSERT_TRUE(x.WaitForWindow(60000)) << x.Log();
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
   // 800 x 600 scaled to 1024 x 768: the same proportions, so the picture fills the screen.
   TRgbImage shown;
   EXPECT_TRUE(x.WaitFor(
       [&](const TRgbImage& p) {
         return p.width == kScreenWidth && p.height == kScreenHeight && ShowsAPicture(p, 0, 0, p.width, p.height);
       },
-      60000, &shown))
+      kRoadPatienceMs, &shown))
       << "the window is " << shown.width << " x " << shown.height << "\n" << x.Log();
   RoadKeepShot("xvfb_fullscreen.png", shown);
   EXPECT_NE(ReadWholeFile(x.File("options.cfg")).find("OPT_DISPLAYMODE = 420101"), std::string::npos);
   EXPECT_TRUE(x.RequestClose());
-  EXPECT_EQ(x.WaitEnd(60000), 1) << x.Log();
+  EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
 }
 
 }  // namespace

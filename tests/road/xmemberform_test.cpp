@@ -63,7 +63,7 @@ TEST_P(XMemberFormRoad, TypedNamesStayInTheirFieldsAndAreSavedAsTyped) {
   twin.Click(IDD_LOBBY, kCloseBox).Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
   EXPECT_FALSE(twin.Failed());
-  EXPECT_EQ(x.WaitEnd(60000), 1) << "the shipped casino ends after the quit\n" << x.Log();
+  EXPECT_EQ(x.WaitEnd(), 1) << "the shipped casino ends after the quit\n" << x.Log();
   for (const CRoadDatabase* db : {&xdb, &twindb}) {
     EXPECT_EQ(db->Detail(kPlayer, "first_name"), names.m_FirstName) << db->Path();
     EXPECT_EQ(db->Detail(kPlayer, "last_name"), names.m_LastName) << db->Path();

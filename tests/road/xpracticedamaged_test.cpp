@@ -32,7 +32,7 @@ TEST_F(XPracticeDamagedRoad, TheQuestionShowsOnTheRealWindowAndStartAnewKeepsThe
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
   fs::copy_file(Database(), x.File("c2user.stova"), fs::copy_options::overwrite_existing);
   ASSERT_TRUE(x.Start("casino", {}));
-  ASSERT_TRUE(x.WaitForWindow(60000)) << x.Log();
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
 
   CRoadTwin twin(x, Pilot());
   twin.Click(kStartScreen, IDB_FORFUN)
@@ -41,7 +41,7 @@ TEST_F(XPracticeDamagedRoad, TheQuestionShowsOnTheRealWindowAndStartAnewKeepsThe
       .Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
   RunMain();
   EXPECT_FALSE(twin.Failed());
-  EXPECT_EQ(x.WaitEnd(60000), 1) << x.Log();
+  EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
   for (const std::string& folder : {m_Folder.Path(), m_XDir.Path() + "/dist"}) {
     EXPECT_EQ(ReadWholeFile(folder + "/c2user.stova.damaged"), m_Damaged) << folder;
   }

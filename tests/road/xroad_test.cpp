@@ -105,7 +105,7 @@ TEST_P(XRoad, TheShippedCasinoPlaysARoundOnItsRealWindowAsItsHeadlessTwinDoes) {
       .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
   EXPECT_FALSE(twin.Failed());
-  EXPECT_EQ(x.WaitEnd(60000), 1) << "the shipped casino ends after the quit\n" << x.Log();
+  EXPECT_EQ(x.WaitEnd(), 1) << "the shipped casino ends after the quit\n" << x.Log();
   // The round moved the balance by what its bookings say, and the lobby drew it.
   EXPECT_GT(xdb.Bookings(kPlayer).size(), xBookings) << "the round was booked (from " << xCash << ")";
   EXPECT_TRUE(xdb.BookingsAddUp(kPlayer));

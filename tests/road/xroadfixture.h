@@ -24,7 +24,7 @@ class CXRoadTest : public CRoadTest {
   static void StartCasino(CRoadXProgram& x) {
     ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
     ASSERT_TRUE(x.Start("casino", {}));
-    ASSERT_TRUE(x.WaitForWindow(60000)) << x.Log();
+    ASSERT_TRUE(x.WaitForWindow()) << x.Log();
   }
 
   CRoadXServer m_Server;

@@ -9,6 +9,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/input/keyboard.h"
 #include "ostrel/input/mouse.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/globals.h"
 
 namespace {
@@ -393,8 +394,21 @@ void CWinCtrl::Draw() {
   xGuiScreenValidate();
   const int32_t mode = xGuiDrawMode();
   const std::vector<TWinEntry*> live = Snapshot();
-  for (auto it = live.rbegin(); it != live.rend(); ++it)
-    if (!(*it)->m_Removed && Visible((*it)->m_pWindow)) (*it)->m_pWindow->Draw(mode);
+  for (auto it = live.rbegin(); it != live.rend(); ++it) {
+    TWinEntry* e = *it;
+    if (e->m_Removed) continue;
+    if (!Visible(e->m_pWindow)) {
+      e->m_Drawn = false;
+      continue;
+    }
+    e->m_pWindow->Draw(mode);
+    // What drives the real program from outside (the road scripts) waits for this line before it
+    // clicks into the window or presses its keys.
+    if (!e->m_Drawn) {
+      e->m_Drawn = true;
+      xprintf("window: %d drawn", static_cast<int>(e->m_pWindow->GetID()));
+    }
+  }
 }
 
 void CWinCtrl::Input() {

@@ -42,6 +42,8 @@ struct TWinEntry {
   TWinCallback m_pCallback;
   void* m_pUser;
   bool m_Removed;
+  // Drawn since it was last shown (the diagnostics name a window once it is first drawn).
+  bool m_Drawn = false;
 };
 
 class CWinCtrl : public CMsgSys {

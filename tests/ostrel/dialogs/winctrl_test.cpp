@@ -12,6 +12,7 @@
 #include "ostrel/dialogs/window.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/input/keyboard.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/msgsys.h"
 #include "platform/display/headless.h"
 #include "platform/display/keys.h"
@@ -453,4 +454,23 @@ TEST_F(WindowManager, DraggingASystemWindowMovesTheProgramsWindow) {
   EXPECT_EQ(nx - sx, 30);
   EXPECT_EQ(ny - sy, 20);
   Release(50, 35);
+}
+
+// The diagnostics name a window once it is first drawn after it was shown: what drives the real
+// program from outside waits for that line before it clicks into the window.
+TEST_F(WindowManager, TheDiagnosticsNameAWindowOnceAtEachFirstDrawing) {
+  StartScreen(320, 240);
+  CWindow* a = Add('a', 0);
+  xSetDiagnostics(1);
+  testing::internal::CaptureStderr();
+  Frame();
+  Frame();
+  a->HideWindow();
+  Frame();
+  a->ShowWindow();
+  Frame();
+  Frame();
+  const std::string printed = testing::internal::GetCapturedStderr();
+  xSetDiagnostics(0);
+  EXPECT_EQ(printed, "window: 97 drawn\nwindow: 97 drawn\n");
 }

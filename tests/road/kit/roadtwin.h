@@ -8,7 +8,7 @@
 //   CRoadTwin twin(x, Pilot());       // x: a started CRoadXProgram with its window found
 //   twin.Click(4000, 4002, "01_start")               // "Play for fun", the picture kept as 01_start
 //       .Type(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME, "Ann")
-//       .WaitX("the booking", [&] { return db.Bookings("vorrin").size() > n; }, 60000);
+//       .WaitX("the booking", [&] { return db.Bookings("vorrin").size() > n; });
 //   RunMain();                         // the twin's run; the X side is driven from its steps
 //
 // A step of the X side that fails (its picture never came, the program ended) fails the test with
@@ -32,30 +32,30 @@ class CRoadTwin {
   // The control, once the twin shows it, clicked in the shipped program where the twin draws it
   // (after its pixels there match), then in the twin. `shot` names a picture of the X window kept
   // (RoadKeepShot) just before the click.
-  CRoadTwin& Click(int32_t section, int32_t control, const std::string& shot = "", int32_t ms = 60000);
+  CRoadTwin& Click(int32_t section, int32_t control, const std::string& shot = "", int32_t ms = kRoadPatienceMs);
   // A point of a shown window (a bet spot), found by `locate` once the twin shows the window:
   // clicked in both once the shipped program draws the 24 x 24 square around it as the twin does.
   CRoadTwin& ClickPoint(int32_t section, const std::function<bool(int32_t& x, int32_t& y)>& locate,
-                        const std::string& what, int32_t ms = 60000);
+                        const std::string& what, int32_t ms = kRoadPatienceMs);
   // Like Click, but the shipped program's click is left out once `needless` holds (its round went
   // another way: no decision was asked of it); the twin clicks all the same.
   CRoadTwin& ClickUnless(int32_t section, int32_t control, const std::function<bool()>& needless,
-                         const std::string& shot = "", int32_t ms = 60000);
+                         const std::string& shot = "", int32_t ms = kRoadPatienceMs);
   // Holds the twin until the shipped program draws the control as the twin draws it now (once
   // `twinReady`, when given, holds in the twin).
-  CRoadTwin& Match(int32_t section, int32_t control, const std::string& shot = "", int32_t ms = 60000,
+  CRoadTwin& Match(int32_t section, int32_t control, const std::string& shot = "", int32_t ms = kRoadPatienceMs,
                    const std::function<bool()>& twinReady = nullptr);
   // An edit field clicked in both, then the text typed key by key into both.
-  CRoadTwin& Type(int32_t section, int32_t control, const std::string& text, int32_t ms = 60000);
+  CRoadTwin& Type(int32_t section, int32_t control, const std::string& text, int32_t ms = kRoadPatienceMs);
   // A fast typist: the field clicked in both, the text typed keyMs a key, and the field `next`
   // clicked as soon as the last key is sent, without waiting for the text to show; then both
   // must draw the text in the field typed into and the focus in the next one.
   CRoadTwin& TypeThenClick(int32_t section, int32_t control, const std::string& text, int32_t next, int32_t keyMs,
-                           int32_t ms = 60000);
+                           int32_t ms = kRoadPatienceMs);
   // A key pressed in both (an xdotool key name and its virtual key code).
   CRoadTwin& Key(int32_t section, const std::string& xName, uint32_t virtualKey);
   // Holds the twin until `ready` holds for the shipped program (its database, its picture).
-  CRoadTwin& WaitX(const std::string& what, const std::function<bool()>& ready, int32_t ms = 60000);
+  CRoadTwin& WaitX(const std::string& what, const std::function<bool()>& ready, int32_t ms = kRoadPatienceMs);
   // The X window's picture kept under that name once the twin shows the section.
   CRoadTwin& Shot(int32_t section, const std::string& name);
   // Any work of the test at this point of the road, the twin held meanwhile.

@@ -295,6 +295,8 @@ bool CRoadXProgram::Start(const std::string& name, const std::vector<std::string
     setenv("DISPLAY", m_Server.Display().c_str(), 1);
     setenv("VORRIN_DISPLAY", "sdl", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Its log tells what it did when a road fails (and names each window as it is first drawn).
+    setenv("VORRIN_DIAGNOSTICS", "1", 1);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);

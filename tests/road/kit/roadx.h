@@ -2,13 +2,14 @@
 // number), the program (build/dist/casino or another of the install folder) started from a
 // private copy of the install folder through the SDL backend, its window's picture as the X server
 // shows it, and the mouse and keyboard of a person (xdotool). Waits are for what the picture
-// shows or what the program wrote, polled with a deadline, never a fixed sleep.
+// shows or what the program wrote, polled with the patience kRoadPatienceMs, never a fixed sleep.
+// The program runs with its diagnostics on (VORRIN_DIAGNOSTICS=1): Log() tells what it did.
 //
 //   CRoadXServer x;                ASSERT_TRUE(x.Start());
 //   CRoadXProgram casino(x, dir);  ASSERT_TRUE(casino.CopyInstallFolder(VORRIN_DIST_DIR));
 //   ASSERT_TRUE(casino.Start("casino", {}));
-//   ASSERT_TRUE(casino.WaitForWindow(30000));
-//   ASSERT_TRUE(casino.WaitFor([&](const TRgbImage& p) { return RoadPictureAt(p, button, 520, 340); }, 30000));
+//   ASSERT_TRUE(casino.WaitForWindow());
+//   ASSERT_TRUE(casino.WaitFor([&](const TRgbImage& p) { return RoadPictureAt(p, button, 520, 340); }));
 //   casino.Click(547, 355);
 #pragma once
 
@@ -20,6 +21,10 @@
 #include <vector>
 
 #include "road/kit/roadpicture.h"
+
+// How long a road waits for any one thing before it names the thing as never come: a bound for a
+// hang, which no road that works reaches on a loaded machine (roadkit.h, rule 3).
+inline constexpr int32_t kRoadPatienceMs = 120000;
 
 class CRoadXServer {
  public:
@@ -67,18 +72,19 @@ class CRoadXProgram {
   bool Start(const std::string& name, const std::vector<std::string>& args);
   bool Running();
   // The exit code (128 + the signal), or -1 when it still runs after ms (it is killed then).
-  int32_t WaitEnd(int32_t ms);
+  int32_t WaitEnd(int32_t ms = kRoadPatienceMs);
   // What it wrote to its log.
   std::string Log() const;
 
   // Waits until the program has a window of its own mapped on the display; its content's place.
-  bool WaitForWindow(int32_t ms);
+  bool WaitForWindow(int32_t ms = kRoadPatienceMs);
   int32_t Width() const { return m_Width; }
   int32_t Height() const { return m_Height; }
   // The window's content as the display shows it (empty when it is gone).
   TRgbImage Shot();
   // Polls the picture until `ready` holds (true) or ms passed (false); the last picture seen.
-  bool WaitFor(const std::function<bool(const TRgbImage&)>& ready, int32_t ms, TRgbImage* last = nullptr);
+  bool WaitFor(const std::function<bool(const TRgbImage&)>& ready, int32_t ms = kRoadPatienceMs,
+               TRgbImage* last = nullptr);
 
   // A person's hand, at points of the window's content: the pointer moved there, a press, a
   // release. xdotool's key names ("Escape", "Return") for keys.
