@@ -9,6 +9,7 @@
 #include "common/tables/clienttablebase.h"
 #include "common/widgets/scrollhandler.h"
 #include "common/widgets/panel.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "road/kit/roadpicture.h"
 #include "support/autopilot.h"
@@ -93,6 +94,12 @@ bool KavoRoadSideBet() {
   if (!table || seat < 0 || std::string(table->GetGameName()) != KAVO_GAME_SUPERSEVEN) return false;
   const auto* record = static_cast<CSuperSevenPlayerData*>(table->GetPlayerRecord(seat));
   return record && record->GetSideBet();
+}
+
+SRoadRect KavoRoadControlRect(int32_t section, int32_t control) {
+  CControlBase* box = SectionControl(section, control);
+  const CRect r = box ? box->ScreenRect() : CRect();
+  return {r.left, r.top, r.right, r.bottom};
 }
 
 bool KavoRoadEnabled(int32_t section, int32_t control) {

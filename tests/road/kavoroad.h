@@ -46,6 +46,10 @@ bool KavoRoadSideBet();
 class CBlackJackClientTable;
 CBlackJackClientTable* KavoRoadClient();
 
+// Where a control of a shown window is drawn, in screen points (empty when it is not there).
+struct SRoadRect;
+SRoadRect KavoRoadControlRect(int32_t section, int32_t control);
+
 class CAutopilot;
 // The control is shown and takes clicks (lit under the pointer or not).
 bool KavoRoadEnabled(int32_t section, int32_t control);

@@ -48,11 +48,7 @@ bool BettingOpen() {
   return KavoRoadSeatCash() >= 0 && state != -1 && state != XGUI_DISABLED;
 }
 
-SRoadRect ControlRect(int32_t section, int32_t control) {
-  CControlBase* box = SectionControl(section, control);
-  const CRect r = box ? box->ScreenRect() : CRect();
-  return {r.left, r.top, r.right, r.bottom};
-}
+SRoadRect ControlRect(int32_t section, int32_t control) { return KavoRoadControlRect(section, control); }
 
 class TablePlay : public CRoadTest {
  protected:

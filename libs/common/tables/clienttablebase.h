@@ -283,6 +283,7 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   static int32_t DisableBtn(CDialog* dialog, int32_t id);
   static int32_t EnableBtn(CDialog* dialog, int32_t id);
   static int32_t HideBtn(CDialog* dialog, int32_t id);
+  // The text written into the control (cut to its buffer) and drawn anew.
   static int32_t SetTextBuffer(CDialog* dialog, int32_t id, const char* text);
 
   // ---- panel, requests, presentation ----
