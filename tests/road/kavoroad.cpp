@@ -45,6 +45,25 @@ int32_t KavoRoadOwnSeat() {
   return table ? table->GetIndex() : -1;
 }
 
+std::vector<int32_t> KavoRoadOwnSeats() {
+  std::vector<int32_t> seats;
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  int32_t own[KAVO_NUM_SEATS] = {};
+  if (table && table->GetIndex(own) >= 0)
+    for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
+      if (own[s]) seats.push_back(s);
+  return seats;
+}
+
+int32_t KavoRoadFreeSeatBelowHis() {
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  const std::vector<int32_t> own = KavoRoadOwnSeats();
+  if (!table || own.empty()) return -1;
+  for (int32_t s = own.front() - 1; s >= 0; --s)
+    if (table->GetSlotStatus(s) == TABLE_SLOTSTATUS_FREE) return s;
+  return -1;
+}
+
 bool KavoRoadSeatSpot(int32_t game, int32_t seat, bool side, int32_t& x, int32_t& y) {
   // The table is seen from the view it shows.
   const CBlackJackClientTable* table = KavoRoadClient();
