@@ -114,6 +114,17 @@ void KavoRoadClickEnabled(CAutopilot& pilot, int32_t section, int32_t control) {
       "click " + std::to_string(section) + "." + std::to_string(control) + " once enabled");
 }
 
+void KavoRoadAnswerInsurance(CAutopilot& pilot, bool take) {
+  const int32_t answer = take ? KAVOROAD_INSURE_YES : KAVOROAD_INSURE_NO;
+  pilot.When([answer] { return KavoRoadOwnSeat() >= 0 && KavoRoadEnabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), answer); },
+             [&pilot, answer] {
+               int32_t x = 0, y = 0;
+               ControlCentre(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), answer, x, y);
+               pilot.QueueClick(x, y);
+             },
+             take ? "insurance taken" : "insurance declined");
+}
+
 void KavoRoadClickSeatSpot(CAutopilot& pilot, int32_t game, int32_t seat) {
   pilot.When(
       [game, seat] {
@@ -185,10 +196,9 @@ void KavoRoadDealUnlessStarted(CAutopilot& pilot) {
 }
 
 bool KavoRoadResultTold() {
-  const std::string line = KavoRoadMessageLine();
-  for (const char* words : {"wins", "Push", "Super Seven"})
-    if (line.find(words) != std::string::npos) return true;
-  return false;
+  const CBlackJackClientTable* table = KavoRoadClient();
+  const std::string& result = table ? table->GetResultLine() : std::string();
+  return !result.empty() && KavoRoadMessageLine().rfind(result, 0) == 0;
 }
 
 bool KavoRoadBettingOpen() {

@@ -59,6 +59,8 @@ bool KavoRoadAtLobby();
 // it; `right` takes a chip off).
 void KavoRoadClickEnabled(CAutopilot& pilot, int32_t section, int32_t control);
 void KavoRoadClickSpot(CAutopilot& pilot, int32_t game, bool side, bool right = false);
+// YES (or NO) of the own seat's insurance question clicked once it is offered.
+void KavoRoadAnswerInsurance(CAutopilot& pilot, bool take);
 // The bet spot of any seat clicked once the table shows it (a free one asks for the seat).
 void KavoRoadClickSeatSpot(CAutopilot& pilot, int32_t game, int32_t seat);
 // Cards of the own seat's hands as the table holds them (both hands after a split), and whether

@@ -236,13 +236,7 @@ TEST_F(TablePlay, TheInsurancesResultIsToldApartFromTheHands) {
     auto before = std::make_shared<int64_t>(0);
     Pilot().When(BettingOpen, [this, before] { *before = Db().Cash(kPlayer); }, "the balance before");
     Bet(1020);
-    Pilot().When([] { return KavoRoadOwnSeat() >= 0 && KavoRoadEnabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES); },
-                 [this] {
-                   int32_t x = 0, y = 0;
-                   ControlCentre(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES, x, y);
-                   Pilot().QueueClick(x, y);
-                 },
-                 "insurance taken");
+    KavoRoadAnswerInsurance(Pilot(), true);
     if (round == 1) KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
     AtResult([&results] { results.push_back(LineRead()); });
     Pilot().When([] { return true; }, [this, before, &nets] { nets.push_back(Db().Cash(kPlayer) - *before); }, "the net");

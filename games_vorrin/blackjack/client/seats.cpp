@@ -198,16 +198,18 @@ TMoney CBlackJackClientTable::OwnTotalBet() {
   return own < 0 ? TMoney() : PlayerTotalBet(own);
 }
 
+bool CBlackJackClientTable::IsSamePlayer(int32_t seat, int32_t other) const {
+  const CPlayerConnection* at = GetPlayerConnection(seat);
+  const CPlayerConnection* there = GetPlayerConnection(other);
+  if (!at || !there) return false;
+  return other == seat || (at->m_PlayerId != 0 && there->m_PlayerId == at->m_PlayerId);
+}
+
 // Calls `add` with each record that belongs to the seat's player (the seat alone when it is free).
 template <class F>
 static void ForPlayerSeats(const CBlackJackClientTable& table, int32_t seat, F add) {
-  const CPlayerConnection* at = table.GetPlayerConnection(seat);
-  if (!at) return;
-  for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s) {
-    const CPlayerConnection* other = table.GetPlayerConnection(s);
-    const bool same = s == seat || (at->m_PlayerId != 0 && other && other->m_PlayerId == at->m_PlayerId);
-    if (CBlackJackPlayerData* record = same ? table.GetPlayerRecord(s) : nullptr) add(*record);
-  }
+  for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
+    if (CBlackJackPlayerData* record = table.IsSamePlayer(seat, s) ? table.GetPlayerRecord(s) : nullptr) add(*record);
 }
 
 void CBlackJackClientTable::AddSeatCash(int32_t seat, const TMoney& amount) {
