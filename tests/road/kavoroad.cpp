@@ -9,6 +9,7 @@
 #include "common/tables/clienttablebase.h"
 #include "common/widgets/scrollhandler.h"
 #include "common/widgets/panel.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "road/kit/roadpicture.h"
 #include "support/autopilot.h"
@@ -42,6 +43,25 @@ std::string KavoRoadSpotPrefix(int32_t game) {
 int32_t KavoRoadOwnSeat() {
   const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
   return table ? table->GetIndex() : -1;
+}
+
+std::vector<int32_t> KavoRoadOwnSeats() {
+  std::vector<int32_t> seats;
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  int32_t own[KAVO_NUM_SEATS] = {};
+  if (table && table->GetIndex(own) >= 0)
+    for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
+      if (own[s]) seats.push_back(s);
+  return seats;
+}
+
+int32_t KavoRoadFreeSeatBelowHis() {
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  const std::vector<int32_t> own = KavoRoadOwnSeats();
+  if (!table || own.empty()) return -1;
+  for (int32_t s = own.front() - 1; s >= 0; --s)
+    if (table->GetSlotStatus(s) == TABLE_SLOTSTATUS_FREE) return s;
+  return -1;
 }
 
 bool KavoRoadSeatSpot(int32_t game, int32_t seat, bool side, int32_t& x, int32_t& y) {
@@ -93,6 +113,12 @@ bool KavoRoadSideBet() {
   if (!table || seat < 0 || std::string(table->GetGameName()) != KAVO_GAME_SUPERSEVEN) return false;
   const auto* record = static_cast<CSuperSevenPlayerData*>(table->GetPlayerRecord(seat));
   return record && record->GetSideBet();
+}
+
+SRoadRect KavoRoadControlRect(int32_t section, int32_t control) {
+  CControlBase* box = SectionControl(section, control);
+  const CRect r = box ? box->ScreenRect() : CRect();
+  return {r.left, r.top, r.right, r.bottom};
 }
 
 bool KavoRoadEnabled(int32_t section, int32_t control) {

@@ -26,6 +26,9 @@ inline constexpr int32_t KAVOROAD_SPOT_HOLD = 4;
 std::string KavoRoadSpotPrefix(int32_t game);
 // The player's first own seat at the table shown, -1 for none.
 int32_t KavoRoadOwnSeat();
+// All his seats, and the highest free seat below his first one (-1 for none).
+std::vector<int32_t> KavoRoadOwnSeats();
+int32_t KavoRoadFreeSeatBelowHis();
 // The point of a spot of the own seat as the table shows it from its view (side = its side-bet
 // spot), in screen points (RoadWindowPoint turns them into the window's, where a click lands).
 bool KavoRoadSpot(int32_t game, bool side, int32_t& x, int32_t& y);
@@ -45,6 +48,10 @@ bool KavoRoadSideBet();
 // The client table shown (the module's own class), null without one.
 class CBlackJackClientTable;
 CBlackJackClientTable* KavoRoadClient();
+
+// Where a control of a shown window is drawn, in screen points (empty when it is not there).
+struct SRoadRect;
+SRoadRect KavoRoadControlRect(int32_t section, int32_t control);
 
 class CAutopilot;
 // The control is shown and takes clicks (lit under the pointer or not).

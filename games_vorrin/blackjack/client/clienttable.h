@@ -319,9 +319,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The watch dialog's text, cut to its control's buffer.
   void SetWatchText(const char* text);
   size_t WatchTextSize() const;
-  // The table gave the player's seat up after `rounds` rounds without a bet: he is told so in the
-  // chat and in the watch dialog.
-  void TellSeatGivenUp(int32_t rounds);
+  // The table gave the player's seat up for rounds without a bet: he is told so in the chat and,
+  // when it was his last, in the watch dialog, with the count of rounds the table told (none when
+  // it told none); one of two seats goes after one round without a bet.
+  void TellSeatGivenUp(int32_t seat);
   // One icon per seat on the main dialog's seat controls, cut from the icon strip (not owned):
   // cell size, the male, female and other icon counts, the extra cell count, and whether the
   // other players' cash shows. 0 for a missing strip or controls.
@@ -797,8 +798,6 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   std::unique_ptr<CBitmap> m_pInsuranceBitmaps[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   std::unique_ptr<CStatic> m_pInsuranceStatics[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   int32_t m_PendingBets[KAVO_NUM_SEATS] = {};
-  // Rounds in a row each own seat went without a bet when betting closed.
-  int32_t m_MissedRounds[KAVO_NUM_SEATS] = {};
   int32_t m_SeatRequest = -1;
   int32_t m_OneDeck = 0;
   int32_t m_BetsChanged = 1;
