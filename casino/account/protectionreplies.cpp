@@ -6,7 +6,6 @@
 #include "casino/account/playerprotection.h"
 #include "casino/account/protectionrequests.h"
 #include "ostrel/kcbl/kcbl.h"
-#include "ostrel/system/debug.h"
 
 namespace {
 // Enters the reply's chunk when the record holds the reply's item; the cursor's mode is the
@@ -72,8 +71,6 @@ int32_t xPassProtectionReply(CKCBL& record, CPlayerProtectionDialog& dialog) {
   if (xReadProtectionLimits(record, rows)) {
     for (const SProtectionLimitText& row : rows)
       dialog.SetLimit(row.m_Name.c_str(), row.m_Value.c_str(), row.m_Pending.c_str(), row.m_Note.c_str());
-    // The limits empty the entries: what drives the program from outside types only after this line.
-    xprintf("player protection: %d limits shown", static_cast<int>(rows.size()));
     return 1;
   }
   int32_t values[6] = {dialog.PendingDays()};
