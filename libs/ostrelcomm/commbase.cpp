@@ -22,7 +22,6 @@ constexpr char kStars[] = "********************************************";  // 44
 constexpr char kDefaultServerName[] = "default commserver object";
 constexpr uint32_t kPingPeriod = 1000;
 
-int32_t PassPacket(SXPacket*, SXPacketCNode*, int32_t&) { return 1; }
 
 SXPacketCNode* AsNode(SXPacket* packet) { return static_cast<SXPacketCNode*>(packet); }
 
@@ -347,7 +346,7 @@ int32_t CCommBase::SendNodeData(const char* name, uint32_t nameLength, uint32_t 
   return SendBuilt(BuildNodePacket(PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data, size));
 }
 
-int32_t CCommBase::HooksSends() const { return m_pSendHook != PassPacket; }
+int32_t CCommBase::PassPacket(SXPacket*, SXPacketCNode*, int32_t&) { return 1; }
 
 int32_t CCommBase::RecvPacketFromRemote(SXPacket* packet) {
   if (!packet) return 0;
@@ -496,12 +495,42 @@ int32_t CCommBase::TakeInPlace(const SXPacket* packet) {
   if (m_SocketInList.HeadNode() && InListHoldsWaiting()) return -1;
   SPacketView view;
   if (!ViewPacket(packet, view) || view.m_Type != PACKET_CNODEDATA || !view.m_pName) return -1;
+  SInPlaceRun& run = m_InPlace;
+  if (run.m_Valid && run.m_NodeId == view.m_NodeId && run.m_NodeType == view.m_NodeType &&
+      xCommSameBytes(run.m_pName, run.m_NameSize, view.m_pName, view.m_NameSize)) {
+    run.m_pName = view.m_pName;
+    return HandToRun(view);
+  }
+  run.m_Valid = false;
   const int32_t routed = CommRouteWithoutCopies(this, view);
   if (routed < 0 || !NodesTakeWithoutHooks()) return -1;
   const bool known = KnowsOtherSideNode(view.m_NodeId, view.m_pName, view.m_NameSize);
   LogData(">RECV:Node data<", nullptr, 0);
   SCommNodeRecord record;
-  return HandToNodes(view, record, known, routed, true);
+  const int32_t result = HandToNodes(view, record, known, routed, true);
+  // Without a log, the next packet of this id, type and name goes to the same nodes the same way:
+  // nothing but this delivery ran, and nothing else runs until the run ends.
+  if (result != 1 || m_Log) return result;
+  run.m_Count = 0;
+  for (CNode* n = m_ThisSideNodes.HeadNode(); n; n = n->m_pNext) {
+    auto* local = static_cast<CCommNode*>(n->m_pData);
+    if (local->GetId() != view.m_NodeId || !local->HasName(view.m_pName, view.m_NameSize)) continue;
+    if (run.m_Count == SInPlaceRun::kMaxNodes) return result;
+    run.m_pNodes[run.m_Count++] = local;
+  }
+  run.m_Valid = true;
+  run.m_NodeId = view.m_NodeId;
+  run.m_NodeType = view.m_NodeType;
+  run.m_NameSize = view.m_NameSize;
+  run.m_pName = view.m_pName;
+  return result;
+}
+
+int32_t CCommBase::HandToRun(const SPacketView& view) {
+  SCommNodeRecord record;
+  for (int32_t i = 0; i < m_InPlace.m_Count; ++i) m_InPlace.m_pNodes[i]->RecvMatchedView(view, record);
+  m_InAcked = 0;
+  return 1;
 }
 
 int32_t CCommBase::AddReadRecord(SXPacket* head, uint8_t* payload, uint32_t payloadSize) {

@@ -123,7 +123,7 @@ class CCommBase {
   int32_t SendNodeData(const char* name, uint32_t nameLength, uint32_t id, uint32_t type, uint32_t sessionIndex,
                        const void* data, uint32_t size);
   // 1 when a send hook other than the default is set: sending may then run the application's code.
-  int32_t HooksSends() const;
+  int32_t HooksSends() const { return m_pSendHook != PassPacket; }
   // Queues the packet (the queue owns it on success); on 0 the caller keeps it.
   int32_t SendPacket(SXPacket* packet);
   // A packet read from the far side; takes ownership in every case.
@@ -218,6 +218,10 @@ class CCommBase {
   // application can run on its way (no hooks, no copy routed to another link): then
   // RecvPacketFromRemote's result. -1 when it must wait in the in-list instead.
   int32_t TakeInPlace(const SXPacket* packet);
+  // Starts a run of TakeInPlace calls over one read, during which nothing else runs: what was
+  // found for one packet (its route, the nodes it goes to) answers for the next of the same id,
+  // type and name.
+  void BeginInPlaceRun() { m_InPlace.m_Valid = false; }
 
   // Packets handed to the socket (owned), and complete packets read from it (owned). A node-data
   // packet read with its payload apart stands in the in-list as its node header; the payload waits
@@ -244,7 +248,21 @@ class CCommBase {
   int32_t m_PingTimerActive = 0;
 
  private:
+  // What TakeInPlace found for the last packet of a run.
+  struct SInPlaceRun {
+    static constexpr int kMaxNodes = 4;
+    bool m_Valid = false;
+    uint32_t m_NodeId = 0, m_NodeType = 0, m_NameSize = 0;
+    const char* m_pName = nullptr;  // in the last packet, which the run's read still holds
+    CCommNode* m_pNodes[kMaxNodes] = {};
+    int32_t m_Count = 0;
+  };
+  SInPlaceRun m_InPlace;
+  // Hands the packet to the run's nodes as HandToNodes would (no log is written).
+  int32_t HandToRun(const SPacketView& view);
   friend class CCommPingTimer;
+  // The default hooks: they change nothing.
+  static int32_t PassPacket(SXPacket* packet, SXPacketCNode* nodePacket, int32_t& deliver);
   void StartPingTimer();
   // Puts a ping or ping answer in front of the socket out-list; 0 when out of memory.
   int32_t QueueProtocolPacket(uint8_t protocolType);

@@ -21,7 +21,6 @@ constexpr char kDefaultObjName[] = "default commnode object name";
 constexpr char kDefaultLogName[] = "commnode.log";
 constexpr char kSeparator[] = "\n---------------------------------------\n";
 
-int32_t PassPayload(CCommNode*, const void*&, uint32_t&, int32_t&) { return 1; }
 
 const char* TypeText(uint32_t type) {
   switch (type) {
@@ -67,6 +66,7 @@ CCommNode::CCommNode()
 CCommNode::~CCommNode() {
   ExitCommNode();
   FreeWaiting();
+  xFree(m_pSmall);
   xCommSetLogFilter(this, nullptr);
 }
 
@@ -133,7 +133,7 @@ int32_t CCommNode::SetLogFileName(const char* name) {
 
 void CCommNode::SetPacketCallbackSend(TCommNodeHook hook) { m_pSendHook = hook ? hook : PassPayload; }
 void CCommNode::SetPacketCallbackRecv(TCommNodeHook hook) { m_pRecvHook = hook ? hook : PassPayload; }
-bool CCommNode::HooksReceives() const { return m_pRecvHook != PassPayload; }
+int32_t CCommNode::PassPayload(CCommNode*, const void*&, uint32_t&, int32_t&) { return 1; }
 
 void CCommNode::NewSessionIndex() {
   if (m_NodeType != CNODE_SERVER || m_SessionIndex == 0) return;
@@ -333,8 +333,7 @@ void CCommNode::DeliverInProcess(const CLList& nodes, const void* data, uint32_t
   };
   // Without receive hooks no code of the application runs during the walk: nothing can exit or
   // rename a node, and the index's own list is walked as it stands.
-  const bool plain = std::all_of(peers.begin(), peers.end(),
-                                 [](const CCommNode* node) { return node->m_pRecvHook == PassPayload; });
+  const bool plain = std::all_of(peers.begin(), peers.end(), [](const CCommNode* node) { return !node->HooksReceives(); });
   if (plain) {
     for (CCommNode* other : peers)
       if (!deliver(other)) return;
@@ -387,7 +386,7 @@ constexpr size_t kKeptSmallRoom = 256 * 1024;
 }  // namespace
 
 const uint8_t* CCommNode::Bytes(const SCommNodePacket& packet) const {
-  return packet.m_pData ? packet.m_pData : m_SmallPayloads.data() + packet.m_Offset;
+  return packet.m_pData ? packet.m_pData : m_pSmall + packet.m_Offset;
 }
 
 SCommNodePacket* CCommNode::FirstWaiting() const {
@@ -412,8 +411,14 @@ void CCommNode::TakeWaiting(size_t n) {
   m_Waiting.clear();
   m_FirstWaiting = 0;
   if (m_Waiting.capacity() > kKeptQueueRoom) std::vector<SCommNodePacket>().swap(m_Waiting);
-  m_SmallPayloads.clear();
-  if (m_SmallPayloads.capacity() > kKeptSmallRoom) std::vector<uint8_t>().swap(m_SmallPayloads);
+  m_SmallUsed = 0;
+  if (m_SmallRoom > kKeptSmallRoom) ForgetSmall();
+}
+
+void CCommNode::ForgetSmall() {
+  xFree(m_pSmall);
+  m_pSmall = nullptr;
+  m_SmallUsed = m_SmallRoom = 0;
 }
 
 void CCommNode::DropWaiting(size_t n) {
@@ -625,32 +630,40 @@ void CCommNode::CopyPayload(uint8_t* to, const void* payload, uint32_t size) {
 }
 
 int32_t CCommNode::QueueSmall(const void* payload, uint32_t size) {
-  const size_t needed = m_SmallPayloads.size() + size + 1;
-  if (needed > m_SmallPayloads.capacity()) MoveSmallDown();
-  const size_t at = m_SmallPayloads.size();
-  try {
-    m_SmallPayloads.resize(at + size + 1);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  CopyPayload(m_SmallPayloads.data() + at, payload, size);
-  if (Enqueue(SCommNodePacket{nullptr, size, 0, static_cast<uint32_t>(at)})) return 1;
-  m_SmallPayloads.resize(at);
-  return 0;
+  if (!SmallRoomFor(size + 1)) return 0;
+  const size_t at = m_SmallUsed;
+  if (!Enqueue(SCommNodePacket{nullptr, size, 0, static_cast<uint32_t>(at)})) return 0;
+  CopyPayload(m_pSmall + at, payload, size);
+  m_SmallUsed = at + size + 1;
+  return 1;
 }
 
-// The small payloads still waiting moved to the front of their room, before it would grow: the
-// room then stays about as large as what waits at one time, however long the stream.
+// Before the room grows, the small payloads still waiting move to its front: the room then stays
+// about as large as what waits at one time, however long the stream.
+bool CCommNode::SmallRoomFor(size_t size) {
+  if (m_SmallUsed + size <= m_SmallRoom) return true;
+  MoveSmallDown();
+  if (m_SmallUsed + size <= m_SmallRoom) return true;
+  const size_t room = std::max<size_t>({m_SmallRoom * 2, m_SmallUsed + size, 4096});
+  auto* grown = static_cast<uint8_t*>(::operator new(room, std::nothrow));
+  if (!grown) return false;
+  if (m_SmallUsed) std::memcpy(grown, m_pSmall, m_SmallUsed);
+  xFree(m_pSmall);
+  m_pSmall = grown;
+  m_SmallRoom = room;
+  return true;
+}
+
 void CCommNode::MoveSmallDown() {
-  size_t from = m_SmallPayloads.size();
+  size_t from = m_SmallUsed;
   for (size_t i = m_FirstWaiting; i < m_Waiting.size(); ++i)
     if (!m_Waiting[i].m_pData) {
       from = m_Waiting[i].m_Offset;
       break;
     }
   if (!from) return;
-  std::memmove(m_SmallPayloads.data(), m_SmallPayloads.data() + from, m_SmallPayloads.size() - from);
-  m_SmallPayloads.resize(m_SmallPayloads.size() - from);
+  std::memmove(m_pSmall, m_pSmall + from, m_SmallUsed - from);
+  m_SmallUsed -= from;
   for (size_t i = m_FirstWaiting; i < m_Waiting.size(); ++i)
     if (!m_Waiting[i].m_pData) m_Waiting[i].m_Offset -= static_cast<uint32_t>(from);
 }

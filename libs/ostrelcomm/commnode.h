@@ -87,7 +87,7 @@ class CCommNode : public CKCBL {
   void SetPacketCallbackRecv(TCommNodeHook hook);
   // 1 when a receive hook other than the default is set: a packet handed to the node may then run
   // the application's code.
-  bool HooksReceives() const;
+  bool HooksReceives() const { return m_pRecvHook != PassPayload; }
 
   void SetInAckMode(int32_t flag) { m_InAckMode = flag; }
   void SetOutAckMode(int32_t flag) { m_OutAckMode = flag; }
@@ -188,7 +188,9 @@ class CCommNode : public CKCBL {
   size_t m_FirstWaiting = 0;
   // The small payloads' bytes, one after another, each with its NUL: queueing one takes no block,
   // and the application's RecvPacket gets a fresh block just before it frees the one it took last.
-  std::vector<uint8_t> m_SmallPayloads;
+  uint8_t* m_pSmall = nullptr;
+  size_t m_SmallUsed = 0;
+  size_t m_SmallRoom = 0;
   int32_t m_Snoop = 0;
   CLList m_CommList;
   char* m_pObjName = nullptr;
@@ -210,6 +212,8 @@ class CCommNode : public CKCBL {
   TCommNodeHook m_pRecvHook;
 
  private:
+  // The default hooks: they change nothing.
+  static int32_t PassPayload(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver);
   // The nodes of this node's id and name as the index had them at m_PeersGeneration.
   const std::vector<CCommNode*>* m_pPeers = nullptr;
   uint64_t m_PeersGeneration = 0;
@@ -232,6 +236,9 @@ class CCommNode : public CKCBL {
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
   int32_t QueueSmall(const void* payload, uint32_t size);
   void MoveSmallDown();
+  // Room for size more bytes of small payloads; false without memory.
+  bool SmallRoomFor(size_t size);
+  void ForgetSmall();
   static void CopyPayload(uint8_t* to, const void* payload, uint32_t size);
   // false when memory runs out.
   bool Enqueue(const SCommNodePacket& packet);

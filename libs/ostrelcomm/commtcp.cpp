@@ -262,6 +262,7 @@ int32_t CCommTcpClient<Base>::AddWhole(const SReadPacket& whole) {
   m_AwaitingFirstRecord = 0;
   if (whole.m_pPayload) return this->AddReadRecord(whole.m_pPacket, whole.m_pPayload, whole.m_PayloadSize);
   // Read into a block of its own size, which serves the next packet once this one is handed on.
+  this->BeginInPlaceRun();
   if (HandedOnInPlace(reinterpret_cast<const uint8_t*>(whole.m_pPacket))) {
     uint32_t size = 0;
     whole.m_pPacket->GetPacketSize(size);
@@ -388,6 +389,7 @@ int32_t CCommTcpClient<Base>::FramingStep(int32_t blocked, int32_t timeout, int3
     again = 1;
   }
   if (got && m_ReadState == COMM_READ_HEADER) {
+    this->BeginInPlaceRun();
     if (const char* failure = m_Reader.CutAhead(ahead, readFill, TakeWhole, this, m_Socket))
       return FramingFailed(failure);
     if (m_Reader.InPacket()) {

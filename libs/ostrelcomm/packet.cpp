@@ -70,19 +70,6 @@ void SXPacket::MakePacket(uint8_t type, uint32_t size) {
   WriteU32(8, size);
 }
 
-int32_t SXPacket::ValidateHeader() const {
-  const uint32_t size = RawSize();
-  if (size < PACKET_HEADER_SIZE || size > g_MaxPacketSize) return 0;
-  if (m_PacketType < PACKET_RAWDATA || m_PacketType > PACKET_SPLIT) return 0;
-  return std::memcmp(m_Magic, "PCKT", 4) == 0;
-}
-
-int32_t SXPacket::GetPacketType(uint8_t& type) const {
-  if (!ValidateHeader()) return 0;
-  type = m_PacketType;
-  return 1;
-}
-
 int32_t SXPacket::GetSplitIndex(uint8_t& index) const {
   if (!ValidateHeader()) return 0;
   index = m_SplitIndex;
@@ -98,12 +85,6 @@ int32_t SXPacket::GetMaxSplitIndex(uint8_t& index) const {
 int32_t SXPacket::GetSplitId(uint8_t& id) const {
   if (!ValidateHeader()) return 0;
   id = m_SplitId;
-  return 1;
-}
-
-int32_t SXPacket::GetPacketSize(uint32_t& size) const {
-  if (!ValidateHeader()) return 0;
-  size = RawSize();
   return 1;
 }
 
@@ -271,7 +252,8 @@ SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name,
   packet->SetNodeSessionIndex(sessionIndex);
   packet->SetNodeType(nodeType);
   packet->SetNodeNameSize(nameLength);
-  std::memcpy(block + kNameOffset, name, nameLength);
+  // Names are short: copied here rather than through a call.
+  for (uint32_t i = 0; i < nameLength; ++i) block[kNameOffset + i] = static_cast<uint8_t>(name[i]);
   block[kNameOffset + nameLength] = 0;
   FillPayload(block + PACKET_NODE_HEADER_SIZE + nameLength, data, dataSize);
   return packet;
@@ -301,11 +283,15 @@ void* CopyPayload(const uint8_t* from, uint32_t size) {
 
 }  // namespace
 
+// The checks of ValidateHeader and ValidateNodeHeader, made once on the bytes.
 int32_t ViewPacket(const SXPacket* packet, SPacketView& view) {
-  if (!packet || !packet->ValidateHeader()) return 0;
+  if (!packet) return 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(packet);
   const uint8_t type = bytes[4];
   const uint32_t size = ReadSize(bytes);
+  if (size < PACKET_HEADER_SIZE || size > g_MaxPacketSize || type < PACKET_RAWDATA || type > PACKET_SPLIT ||
+      std::memcmp(bytes, "PCKT", 4) != 0)
+    return 0;
   if (type == PACKET_RAWDATA) {
     view = SPacketView{};
     view.m_Type = type;
@@ -313,13 +299,14 @@ int32_t ViewPacket(const SXPacket* packet, SPacketView& view) {
     view.m_DataSize = size - PACKET_HEADER_SIZE;
     return 1;
   }
+  if (!IsNodePacketType(type) || size < PACKET_NODE_HEADER_SIZE) return 0;
   const auto* node = static_cast<const SXPacketCNode*>(packet);
-  // One validation answers for every field read below.
-  if (!IsNodePacketType(type) || !node->ValidateNodeHeader()) return 0;
   const uint32_t nameSize = node->RawNameSize();
+  const uint32_t nodeType = node->RawNodeType();
+  if (uint64_t{size} < uint64_t{nameSize} + PACKET_NODE_HEADER_SIZE || !IsNodeType(nodeType)) return 0;
   view.m_Type = type;
   view.m_NodeId = node->RawNodeId();
-  view.m_NodeType = node->RawNodeType();
+  view.m_NodeType = nodeType;
   view.m_SessionIndex = node->RawSessionIndex();
   view.m_NameSize = nameSize;
   view.m_pName = bytes[kNameOffset + nameSize] == 0 ? reinterpret_cast<const char*>(bytes + kNameOffset) : nullptr;

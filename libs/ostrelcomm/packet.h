@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline constexpr uint8_t PACKET_RAWDATA = 1;
 inline constexpr uint8_t PACKET_CNODEDATA = 2;
@@ -40,13 +41,27 @@ uint32_t xGetMaxPacketSize();
 struct SXPacket {
   void SXPacket_Init();
   void MakePacket(uint8_t type, uint32_t size);
-  int32_t ValidateHeader() const;
+  // Every packet's header is judged, on every side, here: inline.
+  int32_t ValidateHeader() const {
+    const uint32_t size = RawSize();
+    if (size < PACKET_HEADER_SIZE || size > xGetMaxPacketSize()) return 0;
+    if (m_PacketType < PACKET_RAWDATA || m_PacketType > PACKET_SPLIT) return 0;
+    return std::memcmp(m_Magic, "PCKT", 4) == 0;
+  }
 
-  int32_t GetPacketType(uint8_t& type) const;
+  int32_t GetPacketType(uint8_t& type) const {
+    if (!ValidateHeader()) return 0;
+    type = m_PacketType;
+    return 1;
+  }
   int32_t GetSplitIndex(uint8_t& index) const;
   int32_t GetMaxSplitIndex(uint8_t& index) const;
   int32_t GetSplitId(uint8_t& id) const;
-  int32_t GetPacketSize(uint32_t& size) const;
+  int32_t GetPacketSize(uint32_t& size) const {
+    if (!ValidateHeader()) return 0;
+    size = RawSize();
+    return 1;
+  }
   int32_t GetDataPtr(void*& data);
   int32_t GetFullHeaderSize(uint32_t& size) const;
 

@@ -588,6 +588,42 @@ TEST_F(TcpLinkTest, SmallRecordsInOneReadArriveInOrderWhateverStandsOnTheirWay) 
   }
 }
 
+// Records of several ids, names and sender kinds, taken turn about in one read, each reach every
+// node of their id and name and no other, in order: also where more nodes share a name than a
+// read remembers between its records.
+TEST_F(TcpLinkTest, InterleavedRecordsInOneReadReachEachOfTheirNodes) {
+  SRawFacing facing(0, 1);
+  struct Target {
+    uint32_t id;
+    const char* name;
+    int nodes;
+  };
+  const Target targets[] = {{7, "Bench", 6}, {7, "Bencx", 1}, {8, "Bench", 1}, {7, "Ben", 1}};
+  std::vector<std::unique_ptr<SNode>> nodes;
+  std::vector<size_t> targetOf;
+  std::string registers;
+  for (size_t t = 0; t < std::size(targets); ++t) {
+    for (int n = 0; n < targets[t].nodes; ++n) {
+      nodes.push_back(std::make_unique<SNode>(CNODE_CLIENT, targets[t].name, targets[t].id));
+      targetOf.push_back(t);
+    }
+    registers += NodePacket(PACKET_REGISTERCNODE, targets[t].id, targets[t].name, CNODE_SERVER, "");
+  }
+  ASSERT_EQ(facing.Feed(registers), 1);
+  std::string stream;
+  std::vector<std::vector<std::string>> sent(std::size(targets));
+  for (int i = 0; i < 60; ++i) {
+    // Runs of one target of varying length, and the sender's kind changing within a run.
+    const size_t t = (i / 3 + i % 2) % std::size(targets);
+    const uint32_t kind = i % 5 == 0 ? CNODE_CLIENT : CNODE_SERVER;
+    sent[t].push_back(std::to_string(i));
+    stream += NodePacket(PACKET_CNODEDATA, targets[t].id, targets[t].name, kind, sent[t].back());
+  }
+  ASSERT_EQ(facing.Feed(stream), 1);
+  for (size_t n = 0; n < nodes.size(); ++n)
+    EXPECT_EQ(TakeAll(*nodes[n]), sent[targetOf[n]]) << targets[targetOf[n]].name << " " << targets[targetOf[n]].id;
+}
+
 // A record refused where it was read (no node of its id and name) fails the handler call at that
 // record, as a refusal in the in-list does: a loopback link stays up, and the records behind the
 // refused one arrive at the next call, in order.
