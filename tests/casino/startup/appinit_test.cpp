@@ -105,13 +105,43 @@ TEST_F(AppInit, TheOperatorsAuthorityNamedByTheScriptIsTheLinksTrust) {
   EXPECT_EQ(xGetTlsTrustFile(), nullptr);
 }
 
+// The authority read as every link reads it: a file missing, empty, of garbage, cut short or with a
+// damaged block after a good certificate ends the start with the file named and its repair asked
+// for (no installer stands in this folder, so the player is told to install again), and nothing is
+// trusted.
 TEST_F(AppInit, AnOperatorsAuthorityThatCannotBeReadEndsTheStartWithTheReason) {
+  ASSERT_FALSE(TestAuthorityFile().empty());
+  const std::string good = ReadWholeFile(TestAuthorityFile());
+  const std::string block = "-----BEGIN CERTIFICATE-----\nAAAAgarbage\n-----END CERTIFICATE-----\n";
+  struct SDamage {
+    const char* m_What;
+    bool m_Present;
+    std::string m_Content;
+  };
+  const SDamage damages[] = {
+      {"missing", false, ""},
+      {"empty", true, ""},
+      {"garbage", true, std::string(3000, '\x9c')},
+      {"a damaged block after a good one", true, good + block},
+      {"cut short", true, good.substr(0, good.size() / 2)},
+      {"a good one cut after its first half, then another", true, good.substr(0, good.size() / 2) + good},
+  };
   EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 2000\n    OPERATORAUTHORITY = \"operator.pem\"");
-  EXPECT_EQ(StartClient(), 0);
-  EXPECT_EQ(Display().SystemMessages(),
-            std::vector<std::string>{
-                "Vorrin Casino|The casino's certificate authority file cannot be read. Please install the casino again."});
-  EXPECT_EQ(xGetTlsTrustFile(), nullptr);
+  bool first = true;
+  for (const SDamage& damage : damages) {
+    SCOPED_TRACE(damage.m_What);
+    std::filesystem::remove(m_Folder.File("operator.pem"));
+    if (damage.m_Present) m_Folder.Write("operator.pem", damage.m_Content);
+    const size_t before = Display().SystemMessages().size();
+    EXPECT_EQ(first ? StartClient() : RestartClient(), 0);
+    first = false;
+    const std::vector<std::string> messages = Display().SystemMessages();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_EQ(messages.back().rfind("Vorrin Casino|The casino cannot start: its file \"operator.pem\" is damaged or missing.\n", 0),
+              0u)
+        << messages.back();
+    EXPECT_EQ(xGetTlsTrustFile(), nullptr);
+  }
 }
 
 TEST_F(AppInit, TheDebugScreenKeepsTheWindowUnmaximised) {
