@@ -157,7 +157,7 @@ CValidationConnection& GetValidationConnection() {
 
 int32_t ConnectAndValidate(CMilesSample* clickSound) { return GetValidationConnection().ConnectAndValidate(clickSound); }
 
-int32_t LocalFileCheck() {
+int32_t LocalFileCheck(const std::function<void()>& clearStage) {
   ValidationMarks().m_MissingFiles = 0;
   InstallCheckOnlyCallbacks();
   int32_t result = 1;
@@ -172,10 +172,12 @@ int32_t LocalFileCheck() {
                FVersion_ValidateFiles(VALIDATION_SERVER_LIST, VALIDATION_INSTALLED_LIST, 0, 0, 0, nullptr, 1);
     }
   } catch (const std::exception& error) {
+    if (clearStage) clearStage();
     ShowStopped(nullptr, error);
     return 0;
   }
   if (!ValidationMarks().m_MissingFiles && result) return 1;
+  if (clearStage) clearStage();
   const char* text = MainString(STR_VALIDATION_CHECK_FAILED);
   ShowMessage(nullptr, text ? text : VALIDATION_FAILED_TEXT, MainString(STR_VALIDATION_CHECK_FAILED_TITLE));
   return 0;
