@@ -22,6 +22,7 @@
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
 #include "common/tables/moduleentries.h"
+#include "common/widgets/waitwindow.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
@@ -500,7 +501,8 @@ class CMainClient : public CTimer {
   std::unique_ptr<LoginSession> m_pLoginSession;
   TServerMsg* m_pServerMessage = nullptr;
   int32_t m_bLobbyBuilt = 0;
-  int32_t m_nChatRetries = 0;
+  // The wait for the chat server on the way to the lobby.
+  std::unique_ptr<CWaitWindow> m_pChatWait;
   // Joining and playing.
   int32_t m_nGameId = 0;
   int32_t m_nTableId = 0;
@@ -631,6 +633,8 @@ class CMainClient : public CTimer {
   int32_t StateAgreement();
   int32_t StateChatStart();
   int32_t StateChatConnect();
+  // The chat's wait window goes; on to the system-information state.
+  void EndChatWait();
   int32_t StateQuitRequest();
   int32_t StateQuitConfirm();
   int32_t StateUserQuit();
@@ -720,7 +724,7 @@ class CMainClient : public CTimer {
   void ReplyXml(CKCBL& record);
   void ReplyPreUserQuit(CXmlDocument& document);
   void ShowExitDebit(const char* message);
-  // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
+  // A money value as the lobby writes it (TRANSLATE_MONEY_FORMAT in the currency pattern) into a control of
   // the lobby window whose text holds at least minSize bytes.
   void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize,
                      const char* format = nullptr);
