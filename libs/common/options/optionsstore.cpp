@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "ostrel/kcbl/kcbl.h"
@@ -60,12 +59,16 @@ int32_t OptionsStoreRead(CKCBL& options, const char* fileName) {
 
 int32_t OptionsStoreWrite(CKCBL& options, const char* fileName) {
   if (!fileName) return 0;
+  PlatformClearWriteFailure();
   if (options.Save(fileName)) {
     Memory().m_Held = false;
     Memory().m_Text.clear();
     return 1;
   }
-  const int error = errno;
+  // The disk's answer when the file could not be written; when it was never tried, the record
+  // could not be made into text, and whatever errno holds is some earlier call's.
+  const int error = PlatformLastWriteFailure(nullptr);
+  const EFileProblem problem = error ? PlatformFileProblemFromErrno(error) : EFileProblem::Content;
   SMemory& m = Memory();
   const std::string file = PlatformFileFullName(fileName);
   m.m_Held = Export(options, m.m_Text);
@@ -73,8 +76,8 @@ int32_t OptionsStoreWrite(CKCBL& options, const char* fileName) {
   if (!m.m_Told) {
     m.m_Told = true;
     xprintf("Options: %s cannot be written (%s); kept for this run", file.c_str(),
-            PlatformFileProblemCause(PlatformFileProblemFromErrno(error)));
-    if (m.m_Handler) m.m_Handler(PlatformFileProblemFromErrno(error), file);
+            PlatformFileProblemCause(problem));
+    if (m.m_Handler) m.m_Handler(problem, file);
   }
   return 0;
 }
