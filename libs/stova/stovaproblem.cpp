@@ -38,7 +38,11 @@ EFileProblem FromEngine(int32_t engineCode, int32_t systemError) {
     case SQLITE_PERM:
     case SQLITE_IOERR:
     case SQLITE_AUTH: {
-      if (systemError == 0) systemError = WriteProbe(xStovaFilePath());
+      // SQLite's last system error may be that of a side file it looked for (the journal) while
+      // the database is there: the write is probed afresh then.
+      const std::string path = xStovaFilePath();
+      const bool sideFileMissing = (systemError == ENOENT || systemError == ENOTDIR) && access(path.c_str(), F_OK) == 0;
+      if (systemError == 0 || sideFileMissing) systemError = WriteProbe(path);
       if (systemError != 0) return PlatformFileProblemFromErrno(systemError);
       return (engineCode & 0xFF) == SQLITE_IOERR ? EFileProblem::DiskError : EFileProblem::NoPermission;
     }
