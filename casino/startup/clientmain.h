@@ -18,6 +18,12 @@ inline constexpr const char CLIENT_BROKEN_INSTALLATION[] =
 // (PlatformFileProblemText), then that the run goes on with them.
 inline constexpr const char CLIENT_SETTINGS_UNSAVED[] = "Your settings could not be saved";
 inline constexpr const char CLIENT_SETTINGS_KEPT[] = "The casino goes on: what you set counts until you close it.";
+// The same for a list of the casino's games or files: every file they list is whole.
+inline constexpr const char CLIENT_LIST_KEPT[] = "The casino goes on: it keeps the list until you close it.";
+// A settings file that is no settings file: the run starts from the defaults, told once, and the
+// file is kept beside.
+inline constexpr const char CLIENT_SETTINGS_RESET[] = "Your settings were reset to the casino's defaults";
+inline constexpr const char CLIENT_SETTINGS_SET_ASIDE[] = "The damaged file is kept as:";
 
 // argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
 // and when another client runs; 0 when the command line is refused, the application cannot
