@@ -77,9 +77,11 @@ bool ListReads(const char* name) {
 }
 
 std::unique_ptr<CMutex> TakeValidateMutexOrThrow() {
-  std::unique_ptr<CMutex> lock = TakeValidateMutex();
-  // Whoever holds it validates now; the files are not ours to touch.
-  if (!lock) throw CInstallerValidating();
+  bool unmade = false;
+  std::unique_ptr<CMutex> lock = TakeValidateMutex(&unmade);
+  // Whoever holds it validates now; the files are not ours to touch. A lock that no process can
+  // make (the runtime folder refuses it) is held by none.
+  if (!lock && !unmade) throw CInstallerValidating();
   return lock;
 }
 }  // namespace

@@ -24,6 +24,7 @@
 #include "ostrelcomm/version.h"
 #include "stova/runcopy.h"
 #include "platform/display/display.h"
+#include "platform/os/namedmutex.h"
 
 namespace {
 constexpr char kCommandLineRefused[] =
@@ -107,7 +108,16 @@ void ShowBrokenInstallation() {
 
 int32_t ClientMain(int32_t argc, char** argv) {
   const int32_t debugFlag = ReadClientDebugOptions();
-  if (AcquireSingleInstance() != 0 && !debugFlag) {
+  int error = 0;
+  const int32_t instance = TakeSingleInstance(&error);
+  if (instance == SINGLE_INSTANCE_UNMADE && !debugFlag) {
+    // Without its lock the casino cannot know whether another copy works on the same files.
+    const std::string text = PlatformFileProblemText(CLIENT_INSTANCE_UNMADE, PlatformFileProblemFromErrno(error),
+                                                     PlatformNamedMutexFile(CLIENT_INSTANCE_NAME));
+    ShowEarlyMessage(CLIENT_END_CAPTION, text.c_str());
+    return 0;
+  }
+  if (instance != SINGLE_INSTANCE_HELD && !debugFlag) {
     // The player started the casino to play: the one that runs comes to the front, the message
     // over it.
     const std::string title = GetCommonString(COMMON_STRING_APPLICATION_NAME);

@@ -7,6 +7,9 @@
 struct SClientCommandLine;
 
 inline constexpr const char CLIENT_ALREADY_RUNNING[] = "A Vorrin gaming software is already running on this computer!";
+// A start that cannot have the lock that keeps a second copy out (its file cannot be made), told
+// with the cause and the lock file.
+inline constexpr const char CLIENT_INSTANCE_UNMADE[] = "The casino cannot start: its lock against a second copy cannot be made";
 // The end of a run that could not go on for want of its own files (the main resources' string by
 // that name, else the text here), under the caption.
 inline constexpr const char CLIENT_END_CAPTION[] = "Vorrin Casino";

@@ -12,8 +12,8 @@ namespace {
 // The errno a write to the file, or a new file in its folder, meets now; 0 when both go.
 int WriteProbe(const std::string& path) {
   const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (file < 0) return errno == ENOENT ? 0 : errno;
-  close(file);
+  if (file < 0 && errno != ENOENT) return errno;
+  if (file >= 0) close(file);
   const size_t slash = path.rfind('/');
   std::string probe = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.stovaprobeXXXXXX";
   const int made = mkstemp(probe.data());
@@ -38,7 +38,12 @@ EFileProblem FromEngine(int32_t engineCode, int32_t systemError) {
     case SQLITE_PERM:
     case SQLITE_IOERR:
     case SQLITE_AUTH: {
-      if (systemError == 0) systemError = WriteProbe(xStovaFilePath());
+      // A file that cannot be made in its folder is reported as missing (the engine's last try
+      // opens it to read): the folder is asked what it refuses.
+      if (systemError == 0 || systemError == ENOENT) {
+        const int probed = WriteProbe(xStovaFilePath());
+        if (probed != 0 || systemError == 0) systemError = probed;
+      }
       if (systemError != 0) return PlatformFileProblemFromErrno(systemError);
       return (engineCode & 0xFF) == SQLITE_IOERR ? EFileProblem::DiskError : EFileProblem::NoPermission;
     }
