@@ -155,7 +155,7 @@ int32_t DownloadProgressDialog::Fetch() {
     const char* current = m_pManager->GetDownloadRemoteFileName();
     return NextSiteOrFail(*current ? current : m_Files.front().m_Remote);
   }
-  SetText(DOWNLOADDIALOG_SITE, m_pManager->GetCurrentSite());
+  SetText(DOWNLOADDIALOG_SITE, m_pManager->GetCurrentSiteShown());
   Display();
   if (m_pManager->IsDone()) m_Phase = kPhaseCheck;
   return kGoingOn;

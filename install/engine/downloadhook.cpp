@@ -1,10 +1,12 @@
 #include "install/engine/downloadhook.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/fversiondownloaditem.h"
 #include "install/engine/downloadpackedmodule.h"
+#include "install/engine/installer.h"
 #include "install/engine/installerstate.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/controls/controlbase.h"
@@ -14,6 +16,10 @@
 #include "ostrel/system/frameloop.h"
 
 namespace {
+constexpr char kStopped[] = "The download was stopped.";
+constexpr char kNotDownloaded[] = "The casino's files could not be downloaded";
+std::string g_LastFailure;
+
 // Controls show their own buffer, which the script sizes; a text the control borrowed would not
 // outlive this frame.
 void ShowText(CDialog& dialog, int32_t id, const char* text) {
@@ -54,7 +60,8 @@ class CHookDialog {
     BFormatRate(set.GetRate(), rate, sizeof rate);
     ShowText(m_Dialog, BHOOK_RATE, rate);
     ShowText(m_Dialog, BHOOK_FILE, set.GetCurrentFile());
-    if (*set.GetCurrentSite()) ShowText(m_Dialog, BHOOK_SITE, set.GetCurrentSite());
+    const std::string site = set.GetCurrentServer();
+    if (!site.empty()) ShowText(m_Dialog, BHOOK_SITE, site.c_str());
     m_Dialog.SetValue(BHOOK_PROGRESS, static_cast<int32_t>(set.GetBytesDone() >> m_Shift));
   }
 
@@ -65,7 +72,10 @@ class CHookDialog {
 };
 }  // namespace
 
+const std::string& BLastHookFailure() { return g_LastFailure; }
+
 int32_t BInstallerDownloadHook(CLList* items, CLList* sites, int32_t* stop) {
+  g_LastFailure.clear();
   int32_t cancelled = 0;
   int32_t* flag = stop ? stop : &cancelled;
   CFVModuleHandler handler;
@@ -89,9 +99,11 @@ int32_t BInstallerDownloadHook(CLList* items, CLList* sites, int32_t* stop) {
     }
   }
   const bool cancelledNow = *flag != 0;
+  const std::string failure = cancelledNow ? kStopped : BDownloadErrorMessage(set, kNotDownloaded);
   if (cancelledNow) set.Cancel();
   const bool finished = nothingToFetch || (set.GetState() == BDOWNLOAD_FINISHED && set.GetError() == BDOWNLOAD_OK);
   if (!cancelledNow && finished) return 1;
+  g_LastFailure = failure;
   BSetRestartFlag(INSTALLER_RESTART_FAILED);
   *flag = 1;
   return 0;

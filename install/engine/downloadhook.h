@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CLList;
 
@@ -23,3 +24,7 @@ inline constexpr int32_t BHOOK_TEXT_STRING = 10105;
 // every file arrived; 0 for a site the module list refuses; else the restart flag becomes 2, *stop
 // is set and the answer is 0.
 int32_t BInstallerDownloadHook(CLList* items, CLList* sites, int32_t* stop);
+
+// Why the last run of the hook failed, as the player is to read it (the file, the server and what
+// it said, or what kept the file from this disk); "" when it did not fail.
+const std::string& BLastHookFailure();

@@ -161,8 +161,7 @@ int32_t BDownLoadPackedModule::GetTries() const {
 const char* BDownLoadPackedModule::GetCurrentSite() const { return m_pManager ? m_pManager->GetCurrentSite() : ""; }
 
 std::string BDownLoadPackedModule::GetCurrentServer() const {
-  const DownloadManager::SSite* site = m_pManager ? m_pManager->GetCurrentSiteRecord() : nullptr;
-  return site ? site->ConnectHost() : std::string();
+  return m_pManager ? m_pManager->GetCurrentSiteShown() : std::string();
 }
 
 const char* BDownLoadPackedModule::GetCurrentFile() const {

@@ -80,7 +80,8 @@ class BDownLoadPackedModule {
   const std::string& GetErrorCause() const { return m_ErrorCause; }
   // For BDOWNLOAD_ERR_LOCAL_WRITE: the system's answer (errno); the file is the error's name.
   int GetLocalErrno() const { return m_LocalErrno; }
-  // The server (its host) the set was fetching from when the error came; "" when none was known.
+  // The server the set was fetching from when the error came, as GetCurrentServer names it; ""
+  // when none was known.
   const std::string& GetErrorServer() const { return m_ErrorServer; }
   // Milliseconds since the bytes done last grew, while the set runs (0 otherwise).
   uint32_t GetStalledMs() const;
@@ -96,7 +97,8 @@ class BDownLoadPackedModule {
   int32_t GetCurrentRate() const { return m_CurrentRate; }
   // "" while there is no manager.
   const char* GetCurrentSite() const;
-  // The current site's host, as a player knows the server; "" while there is none.
+  // The current site as a player is to recognise it, with its port ("http://127.0.0.1:8080");
+  // "" while there is none.
   std::string GetCurrentServer() const;
   const char* GetCurrentFile() const;
   int32_t GetItemCount() const { return static_cast<int32_t>(m_Items.size()); }

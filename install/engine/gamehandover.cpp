@@ -9,19 +9,24 @@
 #include "ostrel/files/filehelpers.h"
 
 namespace {
-// An installed file that is missing or not as its entry records it.
+// An installed file that is missing or not as its entry records it. A shared file whose entry no
+// module of the list filled has nothing to be fetched from.
 bool Outdated(const SFVersionDownloadItem& item) {
+  if (!item.m_pPackedName || !*item.m_pPackedName) return false;
   uint32_t crc = 0;
   return !item.m_pNormName || !xFileExists(item.m_pNormName) || !Callback_FileCalcCRC(item.m_pNormName, &crc) ||
          crc != item.m_NormCRC;
 }
 
-// The files of a game that are to be fetched again; 1 when any was taken.
+// The files of a game that are to be fetched again, its own and those it shares with other games
+// (a game is whole only with both); 1 when any was taken.
 int32_t AddOutdatedFiles(BInstaller& installer, GamestxtCFVModule& game) {
   int32_t taken = 0;
-  for (CNode* n = game.GetDownloadItems()->HeadNode(); n; n = n->m_pNext) {
-    const auto* item = static_cast<const SFVersionDownloadItem*>(n->m_pData);
-    if (item && Outdated(*item) && installer.AddDownloadItem(item)) taken = 1;
+  for (CLList* items : {game.GetDownloadItems(), game.GetIndirectItems()}) {
+    for (CNode* n = items->HeadNode(); n; n = n->m_pNext) {
+      const auto* item = static_cast<const SFVersionDownloadItem*>(n->m_pData);
+      if (item && Outdated(*item) && installer.AddDownloadItem(item)) taken = 1;
+    }
   }
   return taken;
 }

@@ -22,7 +22,8 @@ class IBHandOverHost {
 
 // Cancels whatever the engine holds, then for each game of list that games (the games list) holds,
 // by its status in "modstatus.lst": 1 nothing; 0 and 3 the whole module, status 3; 2 and 4 each
-// file that is missing or whose CRC differs from its entry, status 4. A status changes only from
+// file of the game, its own or shared with other games, that is missing or whose CRC differs from
+// its entry, status 4. A status changes only from
 // the status on disk at that moment. Then one display refresh, one step of the engine, the game
 // list and (2, 0) to the client. The engine's step may throw.
 void BHandOverGames(BInstaller& installer, CGames& games, CGames& list, IBHandOverHost& host);

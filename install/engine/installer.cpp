@@ -52,14 +52,14 @@ const char* BDownloadErrorText(int32_t error) {
   }
 }
 
-std::string BDownloadErrorMessage(const BDownLoadPackedModule& set) {
+std::string BDownloadErrorMessage(const BDownLoadPackedModule& set, const char* localWhat) {
   const char* text = BDownloadErrorText(set.GetError());
   if (!text) return {};
   const std::string& server = set.GetErrorServer();
   std::string what = set.GetErrorName();
   // The player's own disk, not the server: the cause in his words, and where.
   if (set.GetError() == BDOWNLOAD_ERR_LOCAL_WRITE)
-    return BLocalProblemText(text, set.GetLocalErrno(), what);
+    return BLocalProblemText(localWhat ? localWhat : text, set.GetLocalErrno(), what);
   if (set.GetError() == BDOWNLOAD_ERR_STALLED) {
     what = server.empty() ? "The server" : "The server " + server;
   } else if (set.GetError() == BDOWNLOAD_ERR_TRANSFER || set.GetError() == BDOWNLOAD_ERR_CHECKSUM) {
@@ -164,12 +164,15 @@ void BInstaller::Handler() {
   }
 }
 
+bool BInstaller::HasPendingWork() const {
+  return !m_DeleteModules.empty() || !m_DownloadModules.empty() || !m_DownloadItems.empty() || !m_NewModules.empty() ||
+         !m_NewItems.empty();
+}
+
 void BInstaller::Step() {
   switch (m_State) {
     case BINSTALLER_IDLE:
-      if (!m_DeleteModules.empty() || !m_DownloadModules.empty() || !m_DownloadItems.empty() ||
-          !m_NewModules.empty() || !m_NewItems.empty())
-        m_State = BINSTALLER_SORT;
+      if (HasPendingWork()) m_State = BINSTALLER_SORT;
       break;
     case BINSTALLER_SORT:
       Sort();

@@ -57,7 +57,9 @@ class BInstaller {
   void Cancel();
 
   int32_t GetState() const { return m_State; }
-  int32_t IsBusy() const { return m_State != BINSTALLER_IDLE ? 1 : 0; }
+  // Work runs, or was added and starts at the next step: a deletion added while idle is work
+  // as much as a round under way.
+  int32_t IsBusy() const { return m_State != BINSTALLER_IDLE || HasPendingWork() ? 1 : 0; }
   uint64_t GetTotalBytes() const { return m_pDownload->GetTotalBytes(); }
   // While unpacking, the bytes of the packages unpacked so far.
   uint64_t GetBytesDone() const;
@@ -88,6 +90,7 @@ class BInstaller {
   bool Listed(const GamestxtCFVModule& module) const;
   bool Listed(const SFVersionDownloadItem& item) const;
   bool Collecting() const { return m_State >= BINSTALLER_SOURCE; }
+  bool HasPendingWork() const;
 
   int32_t m_State = BINSTALLER_IDLE;
   int32_t m_Options;
@@ -103,5 +106,6 @@ class BInstaller {
 // The text the set's error is shown with; null for none (0).
 const char* BDownloadErrorText(int32_t error);
 // What the player is told of the set's error: the text, the file and the server it came from,
-// then what the server said of it on a line of its own; "" for none.
-std::string BDownloadErrorMessage(const BDownLoadPackedModule& set);
+// then what the server said of it on a line of its own; "" for none. A file that could not be
+// written here is told with localWhat (what was lost; by default the game's download).
+std::string BDownloadErrorMessage(const BDownLoadPackedModule& set, const char* localWhat = nullptr);

@@ -23,11 +23,20 @@
 
 namespace {
 constexpr const char* kGuards[] = {"Vorrin_Installer", "Vorrin_Casino"};
-// The logs the programs write into their folder (the start-up log always, the others when a debug
-// option asks): no list names them, and the folder could not go while they stay.
-constexpr const char* kProgramLogs[] = {"startup.log", "download.log",  "ftpfull.log",  "ftprecvlow.log",
-                                        "ftpsendlow.log", "comm.log",   "commnode.log", "COMM.LOG",
-                                        "COMM2.LOG",   "INFONODE.LOG",  "UserProc.LOG", "messages.log"};
+// What the programs write into their folder, which no list names, and the folder could not go
+// while they stay: the logs (the start-up log always, the others when a debug option asks), the
+// casino's options, campaign code, practice money (with the database's side files), offline
+// play and message log, the cashier's logs and deposit page, the printed agreement, the tracker's
+// answer, the game tables' settings and the debug options an operator may leave there.
+constexpr const char* kProgramFiles[] = {
+    "startup.log",        "download.log",        "ftpfull.log",          "ftprecvlow.log",
+    "ftpsendlow.log",     "comm.log",            "commnode.log",         "COMM.LOG",
+    "COMM2.LOG",          "INFONODE.LOG",        "UserProc.LOG",         "messages.log",
+    "options.cfg",        "cam.cas",             "inscam.cas",           "instcode.txt",
+    "c2user.stova",       "c2user.stova-journal", "c2user.stova-wal",    "c2user.stova-shm",
+    "offline.log",        "offline.pkt",         "cashier.log",          "cashiernode.log",
+    "help/gcdepositinfo.html", "help/license.htm", "tracedebug.htm",     "games.cfg",
+    "mainclient_debugoptions.cfg", "Install_debugoptions.cfg", "cashierclient_debugoptions.cfg"};
 
 // Looks without opening: a program starting meanwhile still finds its name its own.
 bool AnyHeld() {
@@ -163,7 +172,7 @@ int32_t BUninstall(const std::function<void(uint32_t ms)>& sleep, SUninstallResu
   for (const char* list : {UNINSTALL_FILE_LIST, UNINSTALL_SERVER_LIST})
     if (files.count(list)) Count(done, RemoveFile(list));
   done.m_Leftovers = FVRemoveLeftovers(".");
-  for (const char* name : kProgramLogs) Count(done, RemoveFile(name));
+  for (const char* name : kProgramFiles) Count(done, RemoveFile(name));
   char forUser[XMAX_PATH] = {}, forAll[XMAX_PATH] = {};
   xGetStartMenuForUser(forUser);
   xGetStartMenuForAllUsers(forAll);

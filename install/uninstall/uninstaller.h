@@ -1,7 +1,8 @@
 // `uninstall`, the installation's uninstaller (the installer starts it by the Windows name
 // "UNWISE.EXE" once the player removed every game): once neither the installer nor the client
 // runs, it removes what "INSTALL.LOG" records and the module lists name (the files, and the
-// packages a download left), what an interrupted run left half written, the logged shortcuts,
+// packages a download left), what the programs wrote there (logs, options, the campaign code, the
+// practice money), what an interrupted run left half written, the logged shortcuts,
 // the log, and then every folder left empty, the install folder too when nothing is left in it.
 // Nothing outside the install folder (the working folder) is touched.
 #pragma once

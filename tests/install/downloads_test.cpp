@@ -201,7 +201,8 @@ TEST_F(InstallPeersTest, AWrongCrcOnTheLastSiteEndsAfterThreeRounds) {
   BInstaller installer(&m_Handler, BINSTALLER_NO_SOURCE);
   const GamestxtCFVModule module = Module("Black Jack");
   ASSERT_EQ(installer.AddDownloadModule(&module), 1);
-  EXPECT_EQ(RunInstaller(installer), "Incorrect checksum when downloading " + Package("Black Jack") + " from 127.0.0.1");
+  EXPECT_EQ(RunInstaller(installer), "Incorrect checksum when downloading " + Package("Black Jack") + " from ftp://127.0.0.1:" +
+                                         std::to_string(m_Ftp.Port()));
   EXPECT_EQ(CountOf(m_Ftp.Commands(), "RETR " + Package("Black Jack")), 3);
   EXPECT_EQ(ReadWholeFile(Local("kavo.so")), "the installed one");
   EXPECT_FALSE(fs::exists(Local(Package("Black Jack"))));

@@ -42,7 +42,8 @@ TEST_F(ErrorCauseTest, AWrongFtpPasswordNamesTheServersReply) {
   m_Handler.AddFtpSite(("ftp://127.0.0.1:" + std::to_string(ftp.Port())).c_str(), CPyFtpPeer::kLogin, "not the password",
                        "", -1, -1);
   const std::string message = FetchRoulette();
-  EXPECT_EQ(FirstLine(message), "Error when downloading " + Package("Roulette") + " from 127.0.0.1");
+  EXPECT_EQ(FirstLine(message),
+            "Error when downloading " + Package("Roulette") + " from ftp://127.0.0.1:" + std::to_string(ftp.Port()));
   EXPECT_EQ(SecondLine(message).substr(0, 4), "530 ") << message;
 }
 
@@ -62,7 +63,8 @@ TEST_F(ErrorCauseTest, HttpStatusesAreNamed) {
     m_Handler.RemoveFtpSites();
     m_Handler.AddFtpSite(("http://127.0.0.1:" + std::to_string(faults.Port())).c_str(), "", "", c.m_Folder, -1, -1);
     const std::string message = FetchRoulette();
-    EXPECT_EQ(FirstLine(message), "Error when downloading " + Package("Roulette") + " from 127.0.0.1");
+    EXPECT_EQ(FirstLine(message),
+              "Error when downloading " + Package("Roulette") + " from http://127.0.0.1:" + std::to_string(faults.Port()));
     EXPECT_EQ(SecondLine(message), c.m_Second);
   }
   // nginx's own words for a file it does not have, and for a folder it guards.

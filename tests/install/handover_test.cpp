@@ -82,10 +82,13 @@ TEST_F(InstallHandOverTest, ModulesOrChangedFilesByStatus) {
   ASSERT_TRUE(nginx.Start());
   Serve(nginx.Www());
   AddHttpSite(nginx);
-  // Roulette is installed with files to update: its library as released, its wheel changed.
+  // Roulette is installed with files to update: its library as released, its wheel changed, and
+  // the script it shares with the other games changed too (a game is whole only with it).
   WriteWholeFile(Local("roulette.so"), ReleaseFiles().at("roulette.so"));
   fs::create_directories(Local("pictures/roulette"));
   WriteWholeFile(Local("pictures/roulette/wheel.bmp"), "BM changed");
+  fs::create_directories(Local("xrs"));
+  WriteWholeFile(Local("xrs/common.xrs"), "; changed\n");
   SetStatuses({{"Client", 1}, {"Black Jack", 0}, {"Roulette", 2}});
   Choose({"Client", "Black Jack", "Roulette"});
   BInstaller installer(&m_Handler, BINSTALLER_NO_SOURCE);
@@ -101,8 +104,9 @@ TEST_F(InstallHandOverTest, ModulesOrChangedFilesByStatus) {
   EXPECT_TRUE(Installed("Black Jack"));
   EXPECT_TRUE(Installed("Roulette"));
   EXPECT_EQ(ReadWholeFile(Local("casino")), "") << "the client was not touched: its delete was dropped";
-  EXPECT_EQ(Requests(nginx), (std::vector<std::string>{"/" + Package("Black Jack"),
-                                                       "/pictures/roulette/wheel.bmp.bos"}));
+  EXPECT_EQ(Requests(nginx), (std::vector<std::string>{"/" + Package("Black Jack"), "/pictures/roulette/wheel.bmp.bos",
+                                                       "/xrs/common.xrs.bos"}));
+  EXPECT_EQ(ReadWholeFile(Local("xrs/common.xrs")), ReleaseFiles().at("xrs/common.xrs"));
 
   // Asked again while asked already (3 and 4), a file missing: work, but no change of status; with
   // nothing to update, nothing at all.
@@ -114,7 +118,7 @@ TEST_F(InstallHandOverTest, ModulesOrChangedFilesByStatus) {
   EXPECT_TRUE(Installed("Black Jack"));
   EXPECT_TRUE(Installed("Roulette"));
   EXPECT_EQ(Statuses({"Black Jack", "Roulette"}), (TStatuses{{"Black Jack", 3}, {"Roulette", 4}}));
-  EXPECT_EQ(Requests(nginx).size(), 4u);
+  EXPECT_EQ(Requests(nginx).size(), 5u);
   SetStatuses({{"Client", 1}, {"Black Jack", 1}, {"Roulette", 2}});
   BHandOverGames(installer, m_Games, m_List, host);
   EXPECT_EQ(installer.GetState(), BINSTALLER_IDLE) << "nothing to do";

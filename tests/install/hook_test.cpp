@@ -129,7 +129,7 @@ TEST_F(InstallHookTest, EveryFileArrivesUnderTheDialog) {
   if (!watch.m_File.empty()) {
     EXPECT_TRUE(watch.m_File == "kavo.so.bos" || watch.m_File == Package("Roulette")) << watch.m_File;
   }
-  EXPECT_EQ(watch.m_Site, "ftp://127.0.0.1");
+  EXPECT_EQ(watch.m_Site, "ftp://127.0.0.1:" + std::to_string(m_Ftp.Port())) << "the site with its port";
   ASSERT_FALSE(watch.m_Rates.empty());
   for (const std::string& rate : watch.m_Rates) EXPECT_NE(rate.find(" KB/s"), std::string::npos) << "[" << rate << "]";
 }

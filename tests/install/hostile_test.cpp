@@ -176,14 +176,16 @@ TEST_F(InstallHostileTest, ServersThatSendTheWrongBytes) {
   WriteWholeFile(ftp.Root() + "/modules/longer.bos", package + "more");
   WriteWholeFile(ftp.Root() + "/modules/other.bos", ReadWholeFile(ServerFile(Package("Black Jack"))));
   m_Handler.AddFtpSite(("ftp://127.0.0.1:" + std::to_string(ftp.Port())).c_str(), "anonymous", "guest", "", -1, -1);
+  // The server as the player knows it: with its port.
+  const std::string site = "ftp://127.0.0.1:" + std::to_string(ftp.Port());
   const struct {
     const char* m_pName;
-    const char* m_pText;
+    std::string m_pText;
   } cases[] = {
-      {"modules/drop-data-9-roulette.bos", "Incorrect checksum when downloading modules/drop-data-9-roulette.bos from 127.0.0.1"},
-      {"modules/longer.bos", "Incorrect checksum when downloading modules/longer.bos from 127.0.0.1"},
-      {"modules/other.bos", "Incorrect checksum when downloading modules/other.bos from 127.0.0.1"},
-      {"modules/absent.bos", "Error when downloading modules/absent.bos from 127.0.0.1\n550 No such file or directory."},
+      {"modules/drop-data-9-roulette.bos", "Incorrect checksum when downloading modules/drop-data-9-roulette.bos from " + site},
+      {"modules/longer.bos", "Incorrect checksum when downloading modules/longer.bos from " + site},
+      {"modules/other.bos", "Incorrect checksum when downloading modules/other.bos from " + site},
+      {"modules/absent.bos", "Error when downloading modules/absent.bos from " + site + "\n550 No such file or directory."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_pName);

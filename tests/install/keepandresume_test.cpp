@@ -172,8 +172,8 @@ TEST_F(KeepAndResumeTest, AServerThatSendsNothingIsGivenUpWithinAMinuteByName) {
     clock.Advance(100);
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
-  EXPECT_EQ(thrown, "The server 127.0.0.1 has sent nothing for a minute: the download was stopped. What came is kept "
-                    "for the next try.");
+  EXPECT_EQ(thrown, "The server http://127.0.0.1:" + std::to_string(m_Faults.Port()) +
+                        " has sent nothing for a minute: the download was stopped. What came is kept for the next try.");
   EXPECT_EQ(most, 10u);
   const uint32_t waited = clock.Now() - lastNewByte;
   EXPECT_LE(waited, BDOWNLOAD_STALL_LIMIT_MS + 100) << "given up " << waited << " ms after the last byte";

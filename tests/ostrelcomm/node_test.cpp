@@ -17,6 +17,7 @@
 #include "ostrelcomm/nodeindex.h"
 #include "commfixture.h"
 #include "support/tempdir.h"
+#include "support/typedtexts.h"
 
 namespace {
 
@@ -772,6 +773,32 @@ TEST_F(NodeTest, SmallRecordsGoOutByteForByteAndReadBackWhole) {
       server.RecvKCBLFree();
     }
   EXPECT_FALSE(Take(server));
+}
+
+// A login as the node carries it: every typed text, whatever its first byte, reaches the other
+// node in its own place, and the values behind it keep theirs.
+TEST_F(NodeTest, TypedTextsArriveAsTyped) {
+  SNode client(CNODE_CLIENT);
+  SNode server(CNODE_SERVER);
+  std::vector<STypedText> texts(std::begin(kTypedTexts), std::end(kTypedTexts));
+  texts.insert(texts.end(), std::begin(kRecordOnlyTexts), std::end(kRecordOnlyTexts));
+  for (const STypedText& t : texts) {
+    ASSERT_EQ(client.SendInit(), 1);
+    client.NewItem("Login", KSTRING, t.m_Text.c_str(), KSTRING, t.m_Text.c_str(), KLONG, 1234, KSTRING, "USD", KEND);
+    ASSERT_EQ(client.SendKCBLPacket(), 1);
+    ASSERT_EQ(server.RecvKCBLPacket(), 1) << t.m_What;
+    char name[64] = "?", password[64] = "?", currency[8] = "?";
+    int32_t cin = 0;
+    EXPECT_EQ(server.m_RecvKCBL.GetItem("Login", KSTRING, 63, name, KSTRING, 63, password, KLONG, &cin, KSTRING, 7,
+                                        currency, KEND),
+              1)
+        << t.m_What;
+    EXPECT_EQ(name, t.m_Text) << t.m_What;
+    EXPECT_EQ(password, t.m_Text) << t.m_What;
+    EXPECT_EQ(cin, 1234) << t.m_What;
+    EXPECT_STREQ(currency, "USD") << t.m_What;
+    server.RecvKCBLFree();
+  }
 }
 
 TEST_F(NodeTest, ReceivedRecordIsHeldUntilFreed) {

@@ -9,6 +9,7 @@
 #include "common/tables/clienttablebase.h"
 #include "common/widgets/scrollhandler.h"
 #include "common/widgets/panel.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "road/kit/roadpicture.h"
 #include "support/autopilot.h"
@@ -42,6 +43,25 @@ std::string KavoRoadSpotPrefix(int32_t game) {
 int32_t KavoRoadOwnSeat() {
   const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
   return table ? table->GetIndex() : -1;
+}
+
+std::vector<int32_t> KavoRoadOwnSeats() {
+  std::vector<int32_t> seats;
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  int32_t own[KAVO_NUM_SEATS] = {};
+  if (table && table->GetIndex(own) >= 0)
+    for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
+      if (own[s]) seats.push_back(s);
+  return seats;
+}
+
+int32_t KavoRoadFreeSeatBelowHis() {
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  const std::vector<int32_t> own = KavoRoadOwnSeats();
+  if (!table || own.empty()) return -1;
+  for (int32_t s = own.front() - 1; s >= 0; --s)
+    if (table->GetSlotStatus(s) == TABLE_SLOTSTATUS_FREE) return s;
+  return -1;
 }
 
 bool KavoRoadSeatSpot(int32_t game, int32_t seat, bool side, int32_t& x, int32_t& y) {
@@ -95,6 +115,12 @@ bool KavoRoadSideBet() {
   return record && record->GetSideBet();
 }
 
+SRoadRect KavoRoadControlRect(int32_t section, int32_t control) {
+  CControlBase* box = SectionControl(section, control);
+  const CRect r = box ? box->ScreenRect() : CRect();
+  return {r.left, r.top, r.right, r.bottom};
+}
+
 bool KavoRoadEnabled(int32_t section, int32_t control) {
   const int32_t state = ControlState(section, control);
   return state != -1 && state != XGUI_DISABLED && state != XGUI_HIDDEN;
@@ -112,6 +138,17 @@ void KavoRoadClickEnabled(CAutopilot& pilot, int32_t section, int32_t control) {
         pilot.QueueClick(x, y);
       },
       "click " + std::to_string(section) + "." + std::to_string(control) + " once enabled");
+}
+
+void KavoRoadAnswerInsurance(CAutopilot& pilot, bool take) {
+  const int32_t answer = take ? KAVOROAD_INSURE_YES : KAVOROAD_INSURE_NO;
+  pilot.When([answer] { return KavoRoadOwnSeat() >= 0 && KavoRoadEnabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), answer); },
+             [&pilot, answer] {
+               int32_t x = 0, y = 0;
+               ControlCentre(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), answer, x, y);
+               pilot.QueueClick(x, y);
+             },
+             take ? "insurance taken" : "insurance declined");
 }
 
 void KavoRoadClickSeatSpot(CAutopilot& pilot, int32_t game, int32_t seat) {
@@ -185,10 +222,9 @@ void KavoRoadDealUnlessStarted(CAutopilot& pilot) {
 }
 
 bool KavoRoadResultTold() {
-  const std::string line = KavoRoadMessageLine();
-  for (const char* words : {"wins", "Push", "Super Seven"})
-    if (line.find(words) != std::string::npos) return true;
-  return false;
+  const CBlackJackClientTable* table = KavoRoadClient();
+  const std::string& result = table ? table->GetResultLine() : std::string();
+  return !result.empty() && KavoRoadMessageLine().rfind(result, 0) == 0;
 }
 
 bool KavoRoadBettingOpen() {

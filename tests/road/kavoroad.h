@@ -26,6 +26,9 @@ inline constexpr int32_t KAVOROAD_SPOT_HOLD = 4;
 std::string KavoRoadSpotPrefix(int32_t game);
 // The player's first own seat at the table shown, -1 for none.
 int32_t KavoRoadOwnSeat();
+// All his seats, and the highest free seat below his first one (-1 for none).
+std::vector<int32_t> KavoRoadOwnSeats();
+int32_t KavoRoadFreeSeatBelowHis();
 // The point of a spot of the own seat as the table shows it from its view (side = its side-bet
 // spot), in screen points (RoadWindowPoint turns them into the window's, where a click lands).
 bool KavoRoadSpot(int32_t game, bool side, int32_t& x, int32_t& y);
@@ -46,6 +49,10 @@ bool KavoRoadSideBet();
 class CBlackJackClientTable;
 CBlackJackClientTable* KavoRoadClient();
 
+// Where a control of a shown window is drawn, in screen points (empty when it is not there).
+struct SRoadRect;
+SRoadRect KavoRoadControlRect(int32_t section, int32_t control);
+
 class CAutopilot;
 // The control is shown and takes clicks (lit under the pointer or not).
 bool KavoRoadEnabled(int32_t section, int32_t control);
@@ -59,6 +66,8 @@ bool KavoRoadAtLobby();
 // it; `right` takes a chip off).
 void KavoRoadClickEnabled(CAutopilot& pilot, int32_t section, int32_t control);
 void KavoRoadClickSpot(CAutopilot& pilot, int32_t game, bool side, bool right = false);
+// YES (or NO) of the own seat's insurance question clicked once it is offered.
+void KavoRoadAnswerInsurance(CAutopilot& pilot, bool take);
 // The bet spot of any seat clicked once the table shows it (a free one asks for the seat).
 void KavoRoadClickSeatSpot(CAutopilot& pilot, int32_t game, int32_t seat);
 // Cards of the own seat's hands as the table holds them (both hands after a split), and whether

@@ -7,6 +7,8 @@
 // and the bet comes back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,15 @@ constexpr const char* kPlayer = "vorrin";
 constexpr int32_t kChip100 = 503;
 // The question, its "Leave" and "Stay".
 constexpr int32_t kQuestion = 251, kQuestionText = 252, kLeave = 253, kStay = 254, kTimeLine = 255;
+// Passes of the table (20 ms each) in two seconds.
+constexpr int32_t kTwoSecondsOfPasses = 100;
+
+// The seconds a time line says ("Your decision time: 24 seconds left."); -1 for none.
+int32_t SecondsOf(const std::string& line) {
+  const size_t colon = line.find(": ");
+  return colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 2);
+}
+
 // Ten and nine against the dealer's nine (a seven below, a two to draw: 18), twice.
 const std::vector<int32_t> kCards{9, 8, 8, 6, 1, 9, 8, 8, 6, 1};
 
@@ -170,7 +181,7 @@ TEST_F(TableLeave, LeaveWhileBettingIsOpenTakesTheBetBackWithoutAQuestion) {
 }
 
 // Each way out, at each of the three tables, on the player's turn: the question, its words, the
-// time line; "Leave" back to the lobby with the hand booked lost (at the side-bet table the side
+// time line counting down as drawn; "Leave" back to the lobby with the hand booked lost (at the side-bet table the side
 // bet its seven won stands: 3 units and its unit back).
 enum class EWayOut { Leave, Esc, CloseBox };
 struct SWayOutCase {
@@ -223,16 +234,28 @@ TEST_P(TableLeaveMidHand, TheQuestionSaysWhatItCostsAndLeaveBooksTheHandLost) {
   Pilot().When(KavoRoadHisTurn, [] {}, "his turn");
   TakeTheWayOut();
   int32_t seen = 0;
-  // The question stands a few passes, drawn, before it is read.
+  auto asked = std::make_shared<int32_t>(0);
+  TRgbImage firstDrawn, laterDrawn;
+  std::string laterLine;
+  // The question stands a few passes, drawn, before it is read; its time line is read as drawn
+  // then and two seconds of the table's clock later.
   Pilot().When([&] { return IsSectionShown(kQuestion) && !ControlText(kQuestion, kTimeLine).empty() && ++seen > 5; },
-               [&] {
+               [&, asked] {
+                 *asked = Pilot().Passes();
                  text = ControlText(kQuestion, kQuestionText);
                  timeLine = ControlText(kQuestion, kTimeLine);
+                 firstDrawn = RoadCrop(ShownPicture(), KavoRoadControlRect(kQuestion, kTimeLine));
                  whileAsked = Db().Cash(kPlayer);
                  RoadKeepShot("leave_" + CaseName(::testing::TestParamInfo<SWayOutCase>(GetParam(), 0)) + ".png",
                               ShownPicture());
                },
                "the question");
+  Pilot().When([this, asked] { return Pilot().Passes() >= *asked + kTwoSecondsOfPasses; },
+               [&] {
+                 laterLine = ControlText(kQuestion, kTimeLine);
+                 laterDrawn = RoadCrop(ShownPicture(), KavoRoadControlRect(kQuestion, kTimeLine));
+               },
+               "two seconds later");
   Pilot().Click(kQuestion, kLeave);
   Pilot().When([&] { return KavoRoadAtLobby() && CentsOf(ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).c_str()) == Db().Cash(kPlayer); },
                [&] { lobbyBalance = ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE); }, "the lobby with the kept balance");
@@ -240,6 +263,8 @@ TEST_P(TableLeaveMidHand, TheQuestionSaysWhatItCostsAndLeaveBooksTheHandLost) {
   EXPECT_EQ(RunMain(), 1);
   EXPECT_NE(text.find("lost and its stake is taken"), std::string::npos) << text;
   EXPECT_NE(timeLine.find("seconds left"), std::string::npos) << timeLine;
+  EXPECT_EQ(SecondsOf(laterLine), SecondsOf(timeLine) - 2) << timeLine << " / " << laterLine;
+  EXPECT_GT(RoadDifference(firstDrawn, laterDrawn), 0) << "the drawn count follows the time left: " << laterLine;
   EXPECT_EQ(whileAsked, start) << "nothing is booked while he is asked";
   const int64_t lost = side ? 2500 + 100 - 400 : 2500;
   EXPECT_EQ(Db().Cash(kPlayer), start - lost);

@@ -17,6 +17,8 @@
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/lobbyids.h"
 #include "client/clienttable.h"
+#include "client/playerdata.h"
+#include "ostrel/controls/static.h"
 #include "common/widgets/panel.h"
 #include "common/widgets/playericon.h"
 #include "kavoroad.h"
@@ -41,6 +43,7 @@ constexpr int32_t kSuit = 13;
 constexpr int32_t kValueUnsplit = 159, kValueHand1 = 165, kValueHand2 = 170;
 // A pass of the table is 20 ms: 100 ms between two clicks.
 constexpr int32_t kClickPasses = 5;
+constexpr int32_t kHalfASecondOfPasses = 25;
 constexpr int32_t kStakeBooking = 50;
 
 bool BettingOpen() {
@@ -48,11 +51,7 @@ bool BettingOpen() {
   return KavoRoadSeatCash() >= 0 && state != -1 && state != XGUI_DISABLED;
 }
 
-SRoadRect ControlRect(int32_t section, int32_t control) {
-  CControlBase* box = SectionControl(section, control);
-  const CRect r = box ? box->ScreenRect() : CRect();
-  return {r.left, r.top, r.right, r.bottom};
-}
+SRoadRect ControlRect(int32_t section, int32_t control) { return KavoRoadControlRect(section, control); }
 
 class TablePlay : public CRoadTest {
  protected:
@@ -236,13 +235,7 @@ TEST_F(TablePlay, TheInsurancesResultIsToldApartFromTheHands) {
     auto before = std::make_shared<int64_t>(0);
     Pilot().When(BettingOpen, [this, before] { *before = Db().Cash(kPlayer); }, "the balance before");
     Bet(1020);
-    Pilot().When([] { return KavoRoadOwnSeat() >= 0 && KavoRoadEnabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES); },
-                 [this] {
-                   int32_t x = 0, y = 0;
-                   ControlCentre(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES, x, y);
-                   Pilot().QueueClick(x, y);
-                 },
-                 "insurance taken");
+    KavoRoadAnswerInsurance(Pilot(), true);
     if (round == 1) KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
     AtResult([&results] { results.push_back(LineRead()); });
     Pilot().When([] { return true; }, [this, before, &nets] { nets.push_back(Db().Cash(kPlayer) - *before); }, "the net");
@@ -254,6 +247,59 @@ TEST_F(TablePlay, TheInsurancesResultIsToldApartFromTheHands) {
   EXPECT_EQ(nets, (std::vector<int64_t>{0, 1250}));
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }
+
+class TableInsuranceStake : public TablePlay, public ::testing::WithParamInterface<int32_t> {};
+
+// Ten and nine against the dealer's ace, insured: the insurance stake ($12.50) lies on the seat's
+// insurance spot as chips from his answer while the dealer looks at his hole card, as the name
+// plate takes it from his cash; the seven below loses it, and it has gone to the dealer before his
+// turn (STAND against 17).
+TEST_P(TableInsuranceStake, TheInsuranceStakeLiesOnTheFeltUntilTheDealerTakesIt) {
+  const int32_t game = GetParam();
+  Arrive(game, {T, C9, A + kSuit, C7, T + kSuit});
+  int64_t before = -1, plate = -1;
+  int64_t drawnAtAnswer = -1, drawnLater = -1, drawnInTurn = -1;
+  auto answered = std::make_shared<int32_t>(0);
+  Pilot().When([] { return true; }, [&] { before = Db().Cash(kPlayer); }, "the balance before");
+  Bet(game);
+  KavoRoadAnswerInsurance(Pilot(), true);
+  // What the table draws over the bare felt where it puts the insurance stake.
+  const auto drawnStake = [this] {
+    const CBlackJackClientTable* table = KavoRoadClient();
+    CStatic* chips = table ? table->GetInsuranceChipStatic(KavoRoadOwnSeat(), 0) : nullptr;
+    if (!chips || chips->GetState() == XGUI_HIDDEN) return int64_t{0};
+    const CRect r = chips->ScreenRect();
+    return RoadDifference(m_Bare, ShownPicture(), {r.left, r.top, r.right, r.bottom});
+  };
+  Pilot().When([] {
+                 const CBlackJackClientTable* table = KavoRoadClient();
+                 const CBlackJackPlayerData* record = table ? table->GetPlayerRecord(KavoRoadOwnSeat()) : nullptr;
+                 return record && record->IsInsured();
+               },
+               [this, answered] { *answered = Pilot().Passes(); }, "the insurance taken");
+  Pilot().When([] { return true; },
+               [&] {
+                 drawnAtAnswer = drawnStake();
+                 plate = KavoRoadSeatCash();
+               },
+               "a frame later");
+  Pilot().When([this, answered] { return Pilot().Passes() >= *answered + kHalfASecondOfPasses; },
+               [&] { drawnLater = drawnStake(); }, "half a second later");
+  Pilot().When(KavoRoadHisTurn, [&] { drawnInTurn = drawnStake(); }, "his turn");
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  AtResult([] {});
+  Leave();
+  EXPECT_EQ(RunMain(), 1);
+  EXPECT_GT(drawnAtAnswer, 0) << "the stake drawn once taken";
+  EXPECT_GT(drawnLater, 0) << "the stake drawn while the dealer looks";
+  EXPECT_EQ(drawnInTurn, 0) << "the lost stake taken by the dealer";
+  EXPECT_EQ(plate, before - 2500 - 1250) << "the name plate takes the bet and the insurance";
+  EXPECT_EQ(Db().Cash(kPlayer), before + 2500 - 1250) << "19 beats 17, the insurance lost";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TableInsuranceStake, ::testing::Values(1020, 1021, 1022),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
 
 // Ten and nine against the dealer's ace: while the insurance question stands, the hand shows its 19
 // (the question is answered with the hand in sight); NO, STAND, and the dealer's 18 loses.

@@ -146,14 +146,7 @@ TEST_P(TableRounds, RoundsByMouseKeepTheNamePlateAtTheBookedBalance) {
 
   StartRound("insurance");
   Deal();
-  Pilot().When([] { return KavoRoadOwnSeat() >= 0 && Enabled(KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat(), KAVOROAD_INSURE_YES); },
-               [this] {
-                 const int32_t window = KAVOROAD_INSURANCE_FIRST + KavoRoadOwnSeat();
-                 int32_t x = 0, y = 0;
-                 ControlCentre(window, KAVOROAD_INSURE_YES, x, y);
-                 Pilot().QueueClick(x, y);
-               },
-               "insurance taken");
+  KavoRoadAnswerInsurance(Pilot(), true);
   EndRound();
 
   // A hit that busts.

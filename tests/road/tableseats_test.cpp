@@ -37,26 +37,8 @@ constexpr const char* kPlayer = "vorrin";
 constexpr int32_t kRoundPasses = 1250, kGiveUpBudget = 14 * kRoundPasses;
 
 
-// The player's seats.
-std::vector<int32_t> OwnSeats() {
-  std::vector<int32_t> seats;
-  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
-  int32_t own[KAVO_NUM_SEATS] = {};
-  if (table && table->GetIndex(own) >= 0)
-    for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
-      if (own[s]) seats.push_back(s);
-  return seats;
-}
-
-// The highest free seat below the player's first one (-1 for none).
-int32_t FreeSeatBelowHis() {
-  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
-  const std::vector<int32_t> own = OwnSeats();
-  if (!table || own.empty()) return -1;
-  for (int32_t s = own.front() - 1; s >= 0; --s)
-    if (table->GetSlotStatus(s) == TABLE_SLOTSTATUS_FREE) return s;
-  return -1;
-}
+std::vector<int32_t> OwnSeats() { return KavoRoadOwnSeats(); }
+int32_t FreeSeatBelowHis() { return KavoRoadFreeSeatBelowHis(); }
 
 class TableSeats : public CRoadTest {
  protected:

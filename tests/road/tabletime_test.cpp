@@ -33,11 +33,7 @@ bool BettingOpen() {
   return KavoRoadSeatCash() >= 0 && state != -1 && state != XGUI_DISABLED;
 }
 
-SRoadRect MeterRect() {
-  CControlBase* bar = SectionControl(KAVOROAD_TABLE, kMeter);
-  const CRect r = bar ? bar->ScreenRect() : CRect();
-  return {r.left, r.top, r.right, r.bottom};
-}
+SRoadRect MeterRect() { return KavoRoadControlRect(KAVOROAD_TABLE, kMeter); }
 
 class TableTime : public CRoadTest {
  protected:

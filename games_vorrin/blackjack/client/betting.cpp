@@ -300,9 +300,6 @@ int32_t CBlackJackClientTable::CloseBetting() {
     CBlackJackPlayerData* record = IsSeatMine(seat) ? GetPlayerRecord(seat) : nullptr;
     if (!record) continue;
     const TMoney bet = record->GetBet(KAVO_HAND_1);
-    // The table counts the rounds a seat lets pass without a bet, and gives it up after its
-    // limit: the player is told so when it happens.
-    m_MissedRounds[seat] = bet > TMoney() ? 0 : m_MissedRounds[seat] + 1;
     const char* message = nullptr;
     const bool refused =
         bet > TMoney() && !m_BetLimitCheck.Check(bet, FreeMoneyForSeat(seat) + bet, m_MinTable, m_MaxTable, 1, message);

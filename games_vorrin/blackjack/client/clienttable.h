@@ -220,6 +220,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   virtual void UpdateDealButton();
   // The deal button (413) and the repeat button (416) for an own bet of `amount`.
   void SetBetButtons(const TMoney& amount);
+  // The other seat belongs to the seat's player (a free seat only to itself).
+  bool IsSamePlayer(int32_t seat, int32_t other) const;
   // Over every seat of the seat's player.
   TMoney PlayerTotalBet(int32_t seat) const;
   // The round's net over them all: won amounts less lost stakes (side bets and insurance too).
@@ -260,6 +262,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t MaxOwnSeats() const;
   // The last "<Dealer>" line said.
   const char* GetLastDealerLine() const { return m_LastDealerLine; }
+  // The own result of the round last settled, as the message line tells it; empty for a watcher.
+  const std::string& GetResultLine() const { return m_ResultLine; }
   // The chip control of a bet spot (seat 0-4, spot 0-8) or of an insurance spot (0-1).
   CStatic* GetSpotChipStatic(int32_t seat, int32_t spot) const;
   CStatic* GetInsuranceChipStatic(int32_t seat, int32_t spot) const;
@@ -315,9 +319,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The watch dialog's text, cut to its control's buffer.
   void SetWatchText(const char* text);
   size_t WatchTextSize() const;
-  // The table gave the player's seat up after `rounds` rounds without a bet: he is told so in the
-  // chat and in the watch dialog.
-  void TellSeatGivenUp(int32_t rounds);
+  // The table gave the player's seat up for rounds without a bet: he is told so in the chat and,
+  // when it was his last, in the watch dialog, with the count of rounds the table told (none when
+  // it told none); one of two seats goes after one round without a bet.
+  void TellSeatGivenUp(int32_t seat);
   // One icon per seat on the main dialog's seat controls, cut from the icon strip (not owned):
   // cell size, the male, female and other icon counts, the extra cell count, and whether the
   // other players' cash shows. 0 for a missing strip or controls.
@@ -793,8 +798,6 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   std::unique_ptr<CBitmap> m_pInsuranceBitmaps[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   std::unique_ptr<CStatic> m_pInsuranceStatics[KAVO_NUM_SEATS * KAVO_INSURANCE_SPOTS];
   int32_t m_PendingBets[KAVO_NUM_SEATS] = {};
-  // Rounds in a row each own seat went without a bet when betting closed.
-  int32_t m_MissedRounds[KAVO_NUM_SEATS] = {};
   int32_t m_SeatRequest = -1;
   int32_t m_OneDeck = 0;
   int32_t m_BetsChanged = 1;
@@ -952,9 +955,11 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t StateFirstPassDone();
   int32_t StateTurn();
   int32_t StateSettle();
-  // The round's result on the message line: the player's return, or the dealer's win when his
-  // stake is lost.
+  // The round's result on the message line: each hand's, then the insurance's and the side bet's.
   void TellRoundResult(int32_t own);
+  // The hands' part of it: one hand as the player's win, the dealer's or a push; several each by
+  // its number.
+  std::string HandsResult(int32_t own) const;
   // "Player Wins: " and the amount in the table's money form.
   void WinLine(char* line, size_t size, const TMoney& amount) const;
   // A bet's own result after the hands' on the result line: its win (`paysId`, then the amount)

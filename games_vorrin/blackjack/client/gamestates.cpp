@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/clienttable.h"
+#include "client/countformat.h"
 #include "client/playerdata.h"
 #include "common/widgets/arrow.h"
 #include "fennic/move.h"
@@ -36,6 +38,11 @@ constexpr const char* kSideLostDefault = "Side bet lost.";
 constexpr int32_t kStrInsuranceWins = 10250, kStrInsuranceLost = 10251;
 constexpr const char* kInsuranceWinsDefault = "Insurance pays";
 constexpr const char* kInsuranceLostDefault = "Insurance lost.";
+// Each hand's own result where the player had more than one.
+constexpr int32_t kStrHandWins = 10254, kStrHandLost = 10255, kStrHandPush = 10256;
+constexpr const char* kHandWinsDefault = "Hand %d wins";
+constexpr const char* kHandLostDefault = "Hand %d lost.";
+constexpr const char* kHandPushDefault = "Hand %d is a push.";
 // A bet the table settled without dealing it a card.
 constexpr int32_t kStrBetReturned = 10225;
 constexpr const char* kBetReturnedDefault = "No cards were dealt: your bet is returned";
@@ -120,6 +127,7 @@ int32_t CBlackJackClientTable::StateNewRound() {
   m_BustHand = 0;
   m_InsuranceResultRead = 0;
   m_ResultHoldArmed = 0;
+  m_ResultLine.clear();
   m_ClearMode = 0;
   for (int32_t& answered : m_InsuranceAnswered) answered = 0;
   m_InsuranceOffered = m_InsuranceRoundDone = 0;
@@ -199,9 +207,9 @@ int32_t CBlackJackClientTable::StateSettle() {
 }
 
 void CBlackJackClientTable::TellRoundResult(int32_t own) {
-  // The hands' result, the insurance's and the side bet's apart, each by what it left the player:
-  // a side bet's or an insurance's win beside a lost hand reads as the amounts they are, not as
-  // one figure.
+  // Each hand's result, the insurance's and the side bet's apart, each by what it left the player:
+  // a hand he won is never told as lost because another lost more, and a round that nets zero
+  // still says how each hand ended.
   TMoney returned;
   if (ReturnedStake(own, returned)) {
     const char* text = MainString(kStrBetReturned);
@@ -215,33 +223,67 @@ void CBlackJackClientTable::TellRoundResult(int32_t own) {
   TMoney side, insurance;
   const bool hadSide = PlayerSideNet(own, side) != 0;
   const bool hadInsurance = PlayerInsuranceNet(own, insurance) != 0;
-  const TMoney hands = PlayerRoundNet(own) - (hadSide ? side : TMoney()) - (hadInsurance ? insurance : TMoney());
-  char line[200] = {};
-  if (hands > TMoney()) {
-    WinLine(line, sizeof line, hands);
-  } else if (hands.IsNegative()) {
-    const char* text = MainString(kStrDealerWins);
-    std::snprintf(line, sizeof line, "%s", text && *text ? text : kDealerWinsDefault);
-  } else if (hadSide || hadInsurance) {
-    const char* text = MainString(kStrPush);
-    std::snprintf(line, sizeof line, "%s", text && *text ? text : kPushDefault);
-  }
+  std::string line = HandsResult(own);
+  char bets[160] = {};
   if (hadInsurance)
-    AppendBetResult(line, sizeof line, insurance, kStrInsuranceWins, kInsuranceWinsDefault, kStrInsuranceLost,
+    AppendBetResult(bets, sizeof bets, insurance, kStrInsuranceWins, kInsuranceWinsDefault, kStrInsuranceLost,
                     kInsuranceLostDefault);
   if (hadSide)
-    AppendBetResult(line, sizeof line, side, kStrSideWins, kSideWinsDefault, kStrSideLost, kSideLostDefault);
-  if (!*line) return;
-  if (m_TimeRanOut != KAVO_TIMEOUT_NONE) {
-    // The result follows what the time's running out did to the hand.
-    char told[sizeof line + 80] = {};
-    std::snprintf(told, sizeof told, "%s   %s", TimeRanOutText(m_TimeRanOut), line);
-    m_ResultLine = told;
-  } else {
-    m_ResultLine = line;
-  }
+    AppendBetResult(bets, sizeof bets, side, kStrSideWins, kSideWinsDefault, kStrSideLost, kSideLostDefault);
+  // The bets' results follow the hands' three spaces apart (the first one's spaces dropped alone).
+  line += line.empty() && *bets ? bets + std::strspn(bets, " ") : bets;
+  if (line.empty()) return;
+  // The result follows what the time's running out did to the hand.
+  m_ResultLine = m_TimeRanOut != KAVO_TIMEOUT_NONE ? std::string(TimeRanOutText(m_TimeRanOut)) + "   " + line : line;
   // A natural paid at once told its win already; while that line stands it is not told twice.
   if (!LineShows(m_ResultLine)) m_Scroll.AddMessage(m_ResultLine.c_str());
+}
+
+std::string CBlackJackClientTable::HandsResult(int32_t own) const {
+  struct SHand {
+    int32_t End;
+    TMoney Net;
+  };
+  std::vector<SHand> hands;
+  // In the order the hands were played: the seats from the highest down.
+  for (int32_t s = KAVO_NUM_SEATS - 1; s >= 0; --s) {
+    const CBlackJackPlayerData* record = IsSamePlayer(own, s) ? GetPlayerRecord(s) : nullptr;
+    int32_t played[2] = {};
+    const int32_t count = record ? record->GetPlayedHands(played) : 0;
+    for (int32_t h = 0; h < count; ++h) {
+      SHand hand{};
+      hand.Net = record->GetHandNet(played[h], hand.End);
+      hands.push_back(hand);
+    }
+  }
+  char text[64] = {};
+  if (hands.size() == 1) {
+    // One hand: the player's win, the dealer's, or a push.
+    const SHand& hand = hands.front();
+    if (hand.End == CBlackJackPlayerData::KAVO_HANDEND_WON) {
+      WinLine(text, sizeof text, hand.Net);
+      return text;
+    }
+    const bool lost = hand.End == CBlackJackPlayerData::KAVO_HANDEND_LOST;
+    const char* said = MainString(lost ? kStrDealerWins : kStrPush);
+    return said && *said ? said : lost ? kDealerWinsDefault : kPushDefault;
+  }
+  // Several hands (a split, more seats): each by its number.
+  std::string line;
+  for (size_t n = 0; n < hands.size(); ++n) {
+    const SHand& hand = hands[n];
+    const int32_t id = hand.End == CBlackJackPlayerData::KAVO_HANDEND_WON    ? kStrHandWins
+                       : hand.End == CBlackJackPlayerData::KAVO_HANDEND_LOST ? kStrHandLost
+                                                                              : kStrHandPush;
+    const char* fallback = id == kStrHandWins ? kHandWinsDefault : id == kStrHandLost ? kHandLostDefault : kHandPushDefault;
+    KavoFormatCount(text, sizeof text, MainString(id), static_cast<int32_t>(n + 1), fallback);
+    if (hand.End == CBlackJackPlayerData::KAVO_HANDEND_WON) {
+      std::strncat(text, " ", sizeof text - std::strlen(text) - 1);
+      AppendMoney(text, sizeof text, hand.Net);
+    }
+    line += (line.empty() ? "" : "   ") + std::string(text);
+  }
+  return line;
 }
 
 void CBlackJackClientTable::WinLine(char* line, size_t size, const TMoney& amount) const {

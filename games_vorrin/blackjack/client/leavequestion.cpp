@@ -104,5 +104,4 @@ void CBlackJackClientTable::TickLeaveQuestion() {
   char line[128] = "";
   if (seconds > 0) KavoFormatCount(line, sizeof line, MainString(kStrTimeLeft), seconds, kTimeLeftDefault);
   SetTextBuffer(m_pLeaveQuestion.get(), kTimeLine, line);
-  if (CControlBase* control = m_pLeaveQuestion->GetCtrl(kTimeLine)) control->Invalidate();
 }

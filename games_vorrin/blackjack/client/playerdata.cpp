@@ -216,18 +216,47 @@ TMoney CBlackJackPlayerData::GetTotalStake(int32_t withInsurance) {
 
 TMoney CBlackJackPlayerData::GetTotalWin() { return m_WinAmount1 + m_WinAmount2; }
 
+TMoney CBlackJackPlayerData::GetHandNet(int32_t hand, int32_t& end) const {
+  // A natural paid before the settlement is won whatever the record's win says by now; a win
+  // amount is the net win, and a zero one is a push or the lost bet, as the condition tells.
+  if (m_Won && hand != KAVO_HAND_2) {
+    end = KAVO_HANDEND_WON;
+    return m_Bet * OneAndAHalf();
+  }
+  if (GetWin(hand) > TMoney()) {
+    end = KAVO_HANDEND_WON;
+    return GetWin(hand);
+  }
+  if (GetWinCondition(hand) == KAVO_WIN_PUSH) {
+    end = KAVO_HANDEND_PUSH;
+    return TMoney();
+  }
+  if (GetWinCondition(hand) == KAVO_WIN_RETURNED) {
+    end = KAVO_HANDEND_RETURNED;
+    return TMoney();
+  }
+  end = KAVO_HANDEND_LOST;
+  return TMoney() - GetBet(hand);
+}
+
+int32_t CBlackJackPlayerData::GetPlayedHands(int32_t (&hands)[2]) const {
+  // In the order they are played: the second split hand first.
+  if (m_Split) {
+    hands[0] = KAVO_HAND_2;
+    hands[1] = KAVO_HAND_1;
+    return 2;
+  }
+  hands[0] = KAVO_HAND_UNSPLIT;
+  return GetBet(KAVO_HAND_1) > TMoney() || m_Won ? 1 : 0;
+}
+
 TMoney CBlackJackPlayerData::GetRoundNet(int32_t insurancePays) {
   TMoney net;
-  const int32_t first = m_Split ? KAVO_HAND_1 : KAVO_HAND_UNSPLIT, last = m_Split ? KAVO_HAND_2 : KAVO_HAND_UNSPLIT;
-  for (int32_t hand = first; hand <= last; ++hand) {
-    // A natural paid before the settlement is won whatever the record's win says by now; a win
-    // amount is the net win, and a zero one is a push or the lost bet, as the condition tells.
-    if (m_Won && hand != KAVO_HAND_2)
-      net += m_Bet * OneAndAHalf();
-    else if (GetWin(hand) > TMoney())
-      net += GetWin(hand);
-    else if (GetWinCondition(hand) != KAVO_WIN_PUSH && GetWinCondition(hand) != KAVO_WIN_RETURNED)
-      net -= GetBet(hand);
+  int32_t hands[2] = {};
+  const int32_t count = GetPlayedHands(hands);
+  for (int32_t h = 0; h < count; ++h) {
+    int32_t end = KAVO_HANDEND_LOST;
+    net += GetHandNet(hands[h], end);
   }
   TMoney insurance;
   if (GetInsuranceNet(insurancePays, insurance)) net += insurance;

@@ -32,6 +32,13 @@ class CBlackJackPlayerData {
   // What the round did to the seat's money once settled: every hand's win or lost bet, and the
   // insurance's win or lost stake (`insurancePays` as the dealer's card told). A push adds 0.
   virtual TMoney GetRoundNet(int32_t insurancePays);
+  // How one hand (KAVO_HAND_UNSPLIT, _1 or _2) of a settled round ended, and what it made: its win,
+  // its lost bet (negative), nothing for a push or a bet returned undealt.
+  enum EHandEnd { KAVO_HANDEND_LOST, KAVO_HANDEND_WON, KAVO_HANDEND_PUSH, KAVO_HANDEND_RETURNED };
+  TMoney GetHandNet(int32_t hand, int32_t& end) const;
+  // The hands the seat played this round, in the order they were played: none without a bet, two
+  // after a split.
+  int32_t GetPlayedHands(int32_t (&hands)[2]) const;
   // The part of the round's net that a side bet made (its win, or its lost stake); 0 when the
   // seat had no side bet in the round.
   virtual int32_t GetSideNet(TMoney& net) {

@@ -127,14 +127,7 @@ size_t CBlackJackClientTable::WatchTextSize() const {
   return size > 0 ? static_cast<size_t>(size) : 0;
 }
 
-void CBlackJackClientTable::SetWatchText(const char* line) {
-  CControlBase* text = m_pSecondDialog ? m_pSecondDialog->GetCtrl(kWatchText) : nullptr;
-  char* buffer = text ? text->GetTextBuffer(0) : nullptr;
-  if (!buffer || !WatchTextSize()) return;
-  snprintf(buffer, WatchTextSize(), "%s", line);
-  text->FormatText();
-  text->Invalidate();
-}
+void CBlackJackClientTable::SetWatchText(const char* line) { SetTextBuffer(m_pSecondDialog, kWatchText, line); }
 
 void CBlackJackClientTable::SetWatchMode(int32_t on) {
   CPanel* panel = GetPanel();

@@ -16,7 +16,14 @@ using TMoney = CBlackJackClientTable::TMoney;
 // The seat's record states the round view keeps.
 constexpr int32_t kSeatSeated = 1;
 
-constexpr int32_t kStrSeatGivenUp = 10222;
+// A seat given up: after the rounds the table told, after rounds it did not count aloud, or one of
+// two after a round without a bet.
+constexpr int32_t kStrSeatGivenUp = 10222, kStrSeatGivenUpUncounted = 10257, kStrSecondSeatGivenUp = 10258;
+constexpr const char* kSeatGivenUpDefault =
+    "No bet in %d rounds: your seat was given up. Click a free betting circle to play again.";
+constexpr const char* kSeatGivenUpUncountedDefault =
+    "No bet for several rounds: your seat was given up. Click a free betting circle to play again.";
+constexpr const char* kSecondSeatGivenUpDefault = "One of your seats had no bet this round: it was given up.";
 }  // namespace
 
 // ---- who sits where ----
@@ -163,10 +170,10 @@ int32_t CBlackJackClientTable::SeatFreed(int32_t seat, int32_t playerId) {
       SetWatchMode(1);
       if (!m_BettingClosed) UpdateDealButton();
     }
-    // The player did not leave: the table gave the seat up, for the rounds it went without a bet.
-    if (m_MissedRounds[seat] > 0) TellSeatGivenUp(m_MissedRounds[seat]);
+    // The player did not leave (the framework does not call this while he does) and asks for no
+    // seat to go: the table gave it up, for the rounds it went without a bet.
+    if (GetReleaseReason() == TABLE_REASON_NORMAL) TellSeatGivenUp(seat);
   }
-  m_MissedRounds[seat] = 0;
   const CPlayerConnection* connection = GetPlayerConnection(seat);
   if (record && !(connection && connection->IsReserved())) {
     record->Reset();
@@ -178,17 +185,24 @@ int32_t CBlackJackClientTable::SeatFreed(int32_t seat, int32_t playerId) {
   return 1;
 }
 
-void CBlackJackClientTable::TellSeatGivenUp(int32_t rounds) {
-  const char* format = MainString(kStrSeatGivenUp);
-  char text[256];
-  // The script's text holds the count once, as "%d"; any other text is said as it stands.
-  if (KavoHoldsOneCount(format))
-    std::snprintf(text, sizeof text, format, rounds);
-  else
-    std::snprintf(text, sizeof text, "%s", format ? format : "");
-  if (!*text) return;
+void CBlackJackClientTable::TellSeatGivenUp(int32_t seat) {
+  // The table keeps a player's other seat only while one of them has a bet: a seat given up while
+  // he keeps another went one round without (his seats' roles may have changed in that moment).
+  const bool keepsAnother = OwnSeatCount() - IsSeatMine(seat) > 0;
+  char text[256] = {};
+  if (keepsAnother) {
+    const char* said = MainString(kStrSecondSeatGivenUp);
+    std::snprintf(text, sizeof text, "%s", said && *said ? said : kSecondSeatGivenUpDefault);
+  } else if (GetMaxIdleTold()) {
+    // The table gives a first seat up when its rounds without a bet reach the limit it told.
+    KavoFormatCount(text, sizeof text, MainString(kStrSeatGivenUp), GetMaxIdle(), kSeatGivenUpDefault);
+  } else {
+    const char* said = MainString(kStrSeatGivenUpUncounted);
+    std::snprintf(text, sizeof text, "%s", said && *said ? said : kSeatGivenUpUncountedDefault);
+  }
   SayDealer(text);
-  SetWatchText(text);
+  // The watch dialog speaks to a player without a seat.
+  if (!keepsAnother) SetWatchText(text);
 }
 
 // ---- the money over one player's seats ----
@@ -198,16 +212,18 @@ TMoney CBlackJackClientTable::OwnTotalBet() {
   return own < 0 ? TMoney() : PlayerTotalBet(own);
 }
 
+bool CBlackJackClientTable::IsSamePlayer(int32_t seat, int32_t other) const {
+  const CPlayerConnection* at = GetPlayerConnection(seat);
+  const CPlayerConnection* there = GetPlayerConnection(other);
+  if (!at || !there) return false;
+  return other == seat || (at->m_PlayerId != 0 && there->m_PlayerId == at->m_PlayerId);
+}
+
 // Calls `add` with each record that belongs to the seat's player (the seat alone when it is free).
 template <class F>
 static void ForPlayerSeats(const CBlackJackClientTable& table, int32_t seat, F add) {
-  const CPlayerConnection* at = table.GetPlayerConnection(seat);
-  if (!at) return;
-  for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s) {
-    const CPlayerConnection* other = table.GetPlayerConnection(s);
-    const bool same = s == seat || (at->m_PlayerId != 0 && other && other->m_PlayerId == at->m_PlayerId);
-    if (CBlackJackPlayerData* record = same ? table.GetPlayerRecord(s) : nullptr) add(*record);
-  }
+  for (int32_t s = 0; s < KAVO_NUM_SEATS; ++s)
+    if (CBlackJackPlayerData* record = table.IsSamePlayer(seat, s) ? table.GetPlayerRecord(s) : nullptr) add(*record);
 }
 
 void CBlackJackClientTable::AddSeatCash(int32_t seat, const TMoney& amount) {

@@ -282,6 +282,7 @@ int32_t CClientTableBase::CheckAllocationData() {
         const bool own = id == m_PlayerId && id != 0;
         if (!m_Leaving) {
           if (own && m_pPanel) m_pPanel->SetPlayerIsSeated(false);
+          m_ReleaseReason = reason;
           PlayerLeftSlot(seat, id);
         }
         DeallocateSlot(seat);
@@ -386,7 +387,10 @@ int32_t CClientTableBase::CheckPlayerStatusData() {
       if (seat == 0 && player > 0) {
         int32_t maxIdle = 0;
         record.FirstItem();
-        if (record.GetItem(TABLE_ITEM_MAXIDLE, KLONG, &maxIdle, KEND)) m_MaxIdle = maxIdle;
+        if (record.GetItem(TABLE_ITEM_MAXIDLE, KLONG, &maxIdle, KEND)) {
+          m_MaxIdle = maxIdle;
+          m_MaxIdleTold = 1;
+        }
         if (player == m_PlayerId) {
           TMoney money;
           record.FirstItem();

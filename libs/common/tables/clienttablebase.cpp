@@ -269,6 +269,11 @@ int32_t CClientTableBase::SetTextBuffer(CDialog* dialog, int32_t id, const char*
   const int32_t size = dialog ? dialog->GetTextBufferSize(id) : 0;
   if (!buffer || size <= 0) return 0;
   snprintf(buffer, static_cast<size_t>(size), "%s", text ? text : "");
+  // Writing the buffer alone leaves the picture as it was: the control is drawn anew with it.
+  if (CControlBase* control = dialog->GetCtrl(id)) {
+    control->FormatText();
+    control->Validate();
+  }
   return 1;
 }
 

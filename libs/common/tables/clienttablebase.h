@@ -260,6 +260,10 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   int32_t GetIconFlags(int32_t seat) const;
   const char* GetSeatUserName(int32_t seat) const;
   int32_t GetMaxIdle() const { return m_MaxIdle; }
+  // The server told its "maxIdle" (else GetMaxIdle is the default, not the server's).
+  int32_t GetMaxIdleTold() const { return m_MaxIdleTold; }
+  // The "Reason" of the seat release the leave hook (PlayerLeftSlot) is called for.
+  int32_t GetReleaseReason() const { return m_ReleaseReason; }
   const TMoney& GetRecordedBalance() const { return m_RecordedBalance; }
   int32_t GetRecordedBalanceKnown() const { return m_BalanceKnown; }
   int32_t IsRealMoney() const { return m_RealMoney; }
@@ -283,6 +287,7 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   static int32_t DisableBtn(CDialog* dialog, int32_t id);
   static int32_t EnableBtn(CDialog* dialog, int32_t id);
   static int32_t HideBtn(CDialog* dialog, int32_t id);
+  // The text written into the control (cut to its buffer) and drawn anew.
   static int32_t SetTextBuffer(CDialog* dialog, int32_t id, const char* text);
 
   // ---- panel, requests, presentation ----
@@ -448,6 +453,8 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   int32_t m_BetSent = 0;
   int32_t m_MsgResult = CLIENTMSG_RESULT_NONE;
   int32_t m_MaxIdle = CLIENTTABLE_MAXIDLE_DEFAULT;
+  int32_t m_MaxIdleTold = 0;
+  int32_t m_ReleaseReason = 0;
   TMoney m_RecordedBalance;
   int32_t m_BalanceKnown = 0;
   uint32_t m_ReadyTime = 0;

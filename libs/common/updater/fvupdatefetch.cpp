@@ -2,8 +2,10 @@
 // checked, both lists written back.
 #include <stdlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/updater/fversioncallbacks.h"
 #include "common/updater/fversiondownloaditem.h"
@@ -16,7 +18,10 @@
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/system/debug.h"
+#include "ostrel/files/filehelpers.h"
 #include "ostrel/system/folders.h"
+#include "platform/files/fileproblem.h"
+#include "platform/files/replacingset.h"
 
 namespace {
 constexpr int kAttempts = 3;
@@ -47,6 +52,38 @@ bool SameFile(const SFVersionCallbacks& c, const char* name, uint32_t crc, uint3
   uint32_t realCRC = 0, realSize = 0;
   return c.m_FileCalcCRC(name, &realCRC) && c.m_FileFileSize(name, &realSize) && realCRC == crc && realSize == size;
 }
+
+// The disk, not the package, stopped the work on target: the platform's note of the last failed
+// write names it, so that the player is told what keeps his files from being updated.
+void NoteLocalProblem(const char* target, int error) {
+  switch (PlatformFileProblemFromErrno(error)) {
+    case EFileProblem::DiskFull:
+    case EFileProblem::ReadOnly:
+    case EFileProblem::NoPermission:
+    case EFileProblem::DiskError:
+      PlatformNoteWriteFailure(PlatformFileFullName(target), error);
+      return;
+    default:
+      return;
+  }
+}
+
+// A checked file of the staging folder written beside its target, for the set to put in place; a
+// new program is made executable.
+int32_t StageBeside(CPlatformReplacingSet& set, const std::string& staged, const char* target, bool program) {
+  uint32_t size = 0;
+  if (!xFileSize(staged.c_str(), &size)) return 0;
+  std::vector<uint8_t> data(size);
+  if (size && !xReadFile(staged.c_str(), data.data(), size)) return 0;
+  errno = 0;
+  if (!xCreateDirsForFile(target)) {
+    NoteLocalProblem(target, errno ? errno : EIO);
+    return 0;
+  }
+  if (set.Stage(target, data.data(), size, nullptr, program)) return 1;
+  xprintf("FVersion_ValidateFiles: %s cannot be written", target);
+  return 0;
+}
 }  // namespace
 
 int32_t CFVUpdatePass::FinishWithoutDownload() {
@@ -64,7 +101,9 @@ int32_t CFVUpdatePass::Download() {
   if (!Fetch()) return WriteBack();
   bool complete = true;
   if (!Unpack(complete)) return 0;
-  return complete ? FlagInstalled() : WriteBack();
+  const int32_t recorded = complete ? FlagInstalled() : WriteBack();
+  if (recorded) EndReplacing();
+  return recorded;
 }
 
 bool CFVUpdatePass::Fetch() {
@@ -101,12 +140,22 @@ int32_t CFVUpdatePass::Unpack(bool& complete) {
   m_C.m_DownloadComplete();
   if (!m_C.m_UnpackStart(m_Items.GetNumNodes())) return 0;
   bool restart = false;
+  // What keeps the files from the disk is noted from here on, for the caller to name it.
+  PlatformClearWriteFailure();
   {
+    errno = 0;
     CStagingFolder staging;
     if (staging.Path().empty()) {
+      NoteLocalProblem(".", errno);
       m_C.m_UnpackEnd();
       return 0;
     }
+    // The files replace theirs as one set, as a game's package does: a run cut off anywhere
+    // leaves the old files or, once the journal stands, the new ones at the next start; never a
+    // client half old and half new. The journal stays until the lists record the new files.
+    CPlatformReplacingSet set(PLATFORM_REPLACING_JOURNAL);
+    set.KeepJournal();
+    std::vector<const char*> packages;
     for (CNode* n = m_Items.HeadNode(); n; n = n->m_pNext) {
       const auto& item = *static_cast<const SFVersionDownloadItem*>(n->m_pData);
       if (!m_C.m_FileExists(item.m_pPackedName)) {
@@ -114,18 +163,44 @@ int32_t CFVUpdatePass::Unpack(bool& complete) {
         complete = false;
         continue;
       }
-      if (!m_C.m_UnpackProgress(item.m_pPackedName) || !UnpackItem(item, staging.Path(), restart)) {
+      if (!m_C.m_UnpackProgress(item.m_pPackedName) || !UnpackItem(item, staging.Path(), set, restart)) {
+        DropPackagesOnFullDisk();
         m_C.m_UnpackEnd();
         return 0;
       }
+      packages.push_back(item.m_pPackedName);
     }
+    m_OwnJournal = !m_C.m_FileExists(PLATFORM_REPLACING_JOURNAL);
+    if (!set.Commit()) {
+      xprintf("FVersion_ValidateFiles: the new files could not be put into place");
+      DropPackagesOnFullDisk();
+      m_C.m_UnpackEnd();
+      return 0;
+    }
+    // A package goes only once its file is in place: a failed set is fetched no second time.
+    for (const char* packed : packages) m_C.m_EraseFile(packed);
   }
   if (!m_C.m_UnpackEnd()) return 0;
   if (restart) m_C.m_Restart(m_FullRestart);
   return 1;
 }
 
-int32_t CFVUpdatePass::UnpackItem(const SFVersionDownloadItem& item, const std::string& staging, bool& restart) {
+void CFVUpdatePass::DropPackagesOnFullDisk() {
+  std::string file;
+  if (PlatformFileProblemFromErrno(PlatformLastWriteFailure(&file)) != EFileProblem::DiskFull) return;
+  for (CNode* n = m_Items.HeadNode(); n; n = n->m_pNext) {
+    const auto& item = *static_cast<const SFVersionDownloadItem*>(n->m_pData);
+    if (m_C.m_FileExists(item.m_pPackedName)) m_C.m_EraseFile(item.m_pPackedName);
+  }
+}
+
+void CFVUpdatePass::EndReplacing() {
+  if (m_OwnJournal) PlatformEndReplacing(PLATFORM_REPLACING_JOURNAL);
+  m_OwnJournal = false;
+}
+
+int32_t CFVUpdatePass::UnpackItem(const SFVersionDownloadItem& item, const std::string& staging,
+                                  CPlatformReplacingSet& set, bool& restart) {
   const char* unpackName = nullptr;
   int32_t fullRestart = 0;
   const bool restartFile = m_Server.DoRestartFileExists(item.m_pNormName, &unpackName, &fullRestart) != 0;
@@ -144,20 +219,20 @@ int32_t CFVUpdatePass::UnpackItem(const SFVersionDownloadItem& item, const std::
   char* given = restartFile ? xStrdup(target) : nullptr;
   if (restartFile && !given) return 0;
   char* name = given;
+  errno = 0;
   const int32_t unpacked = m_C.m_UnpackFile("", staging.c_str(), packed, &name);
+  const int unpackErrno = errno;
   const std::string unpackedName = unpacked && name ? name : "";
   if (name != given) xFree(name);
   xFree(given);
   if (!unpacked || !FVersion_IsSafeListName(unpackedName.c_str()) || xStricmp(unpackedName.c_str(), target) != 0) {
     xprintf("FVersion_ValidateFiles: unable to unpack %s to %s", packed, target);
+    if (!unpacked) NoteLocalProblem(target, unpackErrno);
     return 0;
   }
   const std::string staged = FVJoin(staging.c_str(), unpackedName.c_str());
-  if (SameFile(m_C, staged.c_str(), item.m_NormCRC, item.m_NormSize)) {
-    if (!FVMoveOver(staged.c_str(), target)) return 0;
-    m_C.m_EraseFile(packed);
-    return 1;
-  }
+  if (SameFile(m_C, staged.c_str(), item.m_NormCRC, item.m_NormSize))
+    return StageBeside(set, staged, target, !FVExtension(item.m_pNormName));
   char found[FV_SIGNATURE_NAME_SIZE] = "";
   if (FVIsCode(target) && IsSpecificVirus(staged.c_str(), found))
     xprintf("FVersion_ValidateFiles: %s holds %s", target, found);

@@ -14,6 +14,7 @@
 #include "ostrel/containers/llist.h"
 
 class CGames;
+class CPlatformReplacingSet;
 class GamestxtCFVModule;
 struct SFVersionCallbacks;
 struct SFVersionDownloadItem;
@@ -88,7 +89,15 @@ class CFVUpdatePass {
   bool Fetch();
   int32_t Needed(CLList& needed);
   int32_t Unpack(bool& complete);
-  int32_t UnpackItem(const SFVersionDownloadItem& item, const std::string& staging, bool& restart);
+  // The item unpacked and checked in the staging folder, then staged in set beside its target.
+  int32_t UnpackItem(const SFVersionDownloadItem& item, const std::string& staging, CPlatformReplacingSet& set,
+                     bool& restart);
+  // A full disk stopped the unpacking: the packages this pass fetched go, so that the disk is not
+  // kept full by them (the next run fetches them again).
+  void DropPackagesOnFullDisk();
+  // The files a pass put into place are recorded: the journal that named them goes (unless it
+  // named others before, whose recording is someone else's).
+  void EndReplacing();
   void ShowFailureOnce();
   int32_t FlagInstalled();
   int32_t WriteBack();
@@ -112,4 +121,5 @@ class CFVUpdatePass {
   int32_t m_Changes = 0;
   int32_t m_FullRestart = 0;
   bool m_Stopped = false;
+  bool m_OwnJournal = false;
 };

@@ -167,9 +167,9 @@ int32_t CKCBL::BuildItem(const char* keyword, const SKCBLWord* w, size_t n, bool
           xprintf("Tried to add NULL string in keyword \"%s\"\n", keyword);
           return 0;
         }
-        // A text starting with ";" is a comment, as in the text; one that holds a line end could
-        // not be written as one and stays a quoted text.
-        if (s[0] == ';' && !std::strpbrk(s, "\r\n")) kind = KCBLV_COMMENT;
+        // Always a text, whatever its first byte: a name or a password typed with ";" first is
+        // no comment, and is written quoted so that it reads back as it was given. Comments come
+        // only from text that was read.
         ok = b.Put(s, std::strlen(s) + 1);
         break;
       }

@@ -343,6 +343,8 @@ const char* CDownloadManager::GetCurrentSite() const {
   return m_pCurrentSite ? NeverNull(m_pCurrentSite->m_pUrl) : "";
 }
 
+std::string CDownloadManager::GetCurrentSiteShown() const { return m_pCurrentSite ? m_pCurrentSite->ShownName() : ""; }
+
 std::vector<std::string> CDownloadManager::GetSiteList() const {
   std::vector<std::string> sites;
   for (const auto& site : m_Sites) sites.push_back(NeverNull(site->m_pUrl) + (":" + std::to_string(site->m_Port)));

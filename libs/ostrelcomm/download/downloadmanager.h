@@ -38,6 +38,9 @@ struct SSite {
   void Print() const;
   // The host to connect to: the url without scheme and path ("" without a url).
   std::string ConnectHost() const;
+  // The site as the player is to recognise it: the url with its port when one was given
+  // ("http://127.0.0.1:8080/files"); "" without a url.
+  std::string ShownName() const;
 
   char* m_pUrl = nullptr;
   char* m_pLoginName = nullptr;
@@ -142,6 +145,8 @@ class CDownloadManager {
   const char* GetDownloadLocalFileName();
   const char* GetDownloadRemoteFileName();
   const char* GetCurrentSite() const;
+  // The current site as the player is to recognise it (SSite::ShownName); "" when none.
+  std::string GetCurrentSiteShown() const;
 
   int32_t GetState() const { return m_State; }
   int32_t GetSiteCount() const { return static_cast<int32_t>(m_Sites.size()); }

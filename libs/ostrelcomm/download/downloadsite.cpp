@@ -103,6 +103,17 @@ std::string SSite::ConnectHost() const {
   return slash ? std::string(host, static_cast<size_t>(slash - host)) : std::string(host);
 }
 
+std::string SSite::ShownName() const {
+  if (!m_pUrl) return {};
+  const std::string url = m_pUrl;
+  if (!m_Port) return url;
+  const size_t mark = url.find("://");
+  const size_t host = mark == std::string::npos ? 0 : mark + 3;
+  const size_t slash = url.find('/', host);
+  const std::string port = ":" + std::to_string(m_Port);
+  return slash == std::string::npos ? url + port : url.substr(0, slash) + port + url.substr(slash);
+}
+
 SFile::SFile(const char* local, const char* remote, uint32_t startPosition, uint32_t downloadSize)
     : m_StartPosition(startPosition), m_DownloadSize(downloadSize) {
   SetText(m_pLocalFileName, local);

@@ -130,7 +130,8 @@ std::string CPlatformReplacingSet::FromRoot(const std::string& path) const {
 
 CPlatformReplacingSet::~CPlatformReplacingSet() { Abandon(); }
 
-int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_t n, struct stat* written) {
+int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_t n, struct stat* written,
+                                     bool program) {
   if (!path || (!data && n)) {
     errno = EINVAL;
     return 0;
@@ -160,7 +161,7 @@ int32_t CPlatformReplacingSet::Stage(const char* path, const void* data, uint32_
   if (earlier) target = earlier->m_Target;
   std::string temp = target + kTempMark + "XXXXXX";
   // The mode of the file it replaces, else what a new file gets.
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~m_Mask);
+  const mode_t mode = exists ? (st.st_mode & 07777) : ((program ? 0777 : 0666) & ~m_Mask);
   const int fd = PlatformDurableCalls().m_MakeTemp(temp.data(), mode);
   if (fd < 0) {
     PlatformNoteWriteFailure(target, errno);

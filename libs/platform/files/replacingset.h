@@ -32,8 +32,9 @@ class CPlatformReplacingSet {
   // The n bytes written beside path; 1, or 0 when they cannot be (nothing of it stays), or when
   // path names a folder or a file that may not be written. A name staged before (in any case) is
   // written anew. errno tells why it failed. written, when given, receives the new file's status
-  // (a rename keeps it).
-  int32_t Stage(const char* path, const void* data, uint32_t n, struct stat* written = nullptr);
+  // (a rename keeps it). The file keeps the mode of the one it replaces; a new one gets the
+  // default mode, executable when it is a program.
+  int32_t Stage(const char* path, const void* data, uint32_t n, struct stat* written = nullptr, bool program = false);
   // Every staged file over its target, each on the disk before the call returns. 1 when all
   // replaced theirs; 0 when the files or the journal could not be put on the disk (every target
   // as it was, errno tells why) or a rename failed once the journal stood (the journal stays for

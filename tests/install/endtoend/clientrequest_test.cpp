@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -46,6 +47,10 @@ class ClientRequest : public CInstallerRun {
 };
 
 TEST_F(ClientRequest, TheGameComesFromTheSiteWhileTheClientFollowsAndTheInstallerEnds) {
+  // A second name holds the old list's inode, so a list written twice cannot land on its number
+  // again and pass for one never written.
+  const std::string heldList = Home("filemap.lst.held");
+  ASSERT_EQ(link(Home("filemap.lst").c_str(), heldList.c_str()), 0);
   const ino_t listBefore = InodeOf(Home("filemap.lst"));
   const uint64_t total = fs::file_size(std::string(VorrinDistDir()) + "/modules/BlackjackSuperSeven.bos");
   // A package left by an earlier run of an installed module: the end deletes it.

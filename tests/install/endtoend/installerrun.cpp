@@ -95,7 +95,7 @@ void CInstallerRun::SetUpRun(const SRunOptions& options) {
   m_Medium = m_Folder.File("medium");
   MakeMedium(m_Medium, options.m_MediumLacks);
   SSetupResult result;
-  ASSERT_EQ(BSetupInstall(m_Medium, m_Home, {"Blackjack"}, result), 1) << result.m_Error;
+  ASSERT_EQ(BSetupInstall(m_Medium, m_Home, options.m_Games, result), 1) << result.m_Error;
   ASSERT_TRUE(m_Server.Start());
   CInfoScript().FirstServer("127.0.0.1", m_Server.Port()).Write(Home("xrs/filemap.xrs"));
   CVsftpdPeer::SOptions ftp;

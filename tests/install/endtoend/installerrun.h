@@ -59,6 +59,7 @@ class CInstallerRun : public CClientTest {
   struct SRunOptions {
     std::vector<std::string> m_MediumLacks;  // package names ("BlackjackSuperSeven.bos")
     uint32_t m_FtpRate = 0;                  // vsftpd's bytes per second per transfer; 0 unlimited
+    std::vector<std::string> m_Games{"Blackjack"};  // the games the setup installs
   };
   void SetUpRun(const SRunOptions& options);
   void TearDown() override;

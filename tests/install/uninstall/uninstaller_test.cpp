@@ -101,7 +101,7 @@ TEST_F(Uninstaller, RemovesWhatIsLoggedAndListedAndNothingElse) {
 TEST_F(Uninstaller, LeavesNoPackageLeftoverOrEmptyFolderBehind) {
   const std::string home = m_Folder.File("home");
   for (const bool playerData : {true, false}) {
-    SCOPED_TRACE(playerData ? "the player's database stays" : "nothing stays");
+    SCOPED_TRACE(playerData ? "a file of the player's own stays" : "nothing stays");
     fs::create_directories(home);
     CFVModuleHandler list;
     ASSERT_EQ(list.AddModule("Blackjack", "", "game", "modules/Blackjack.bos", 1, 1, 1, 0), 1);
@@ -112,7 +112,7 @@ TEST_F(Uninstaller, LeavesNoPackageLeftoverOrEmptyFolderBehind) {
                              "sounds/kavo/deal.wav.tmp-AbC123", "sounds/kavo/.deal.wav.new-x1Y2z3",
                              ".unpack-Q1w2E3/.cashier.so.new-Zz9Yy8", ".replacing.journal"})
       m_Folder.Write(std::string("home/") + name, "x");
-    if (playerData) m_Folder.Write("home/c2user.stova", "the player's");
+    if (playerData) m_Folder.Write("home/my notes.txt", "the player's");
     m_Folder.Write("home/" + std::string(INSTALL_LOG_FILE), "File: casino\r\nFile: srvmap.lst\r\n");
     SUninstallResult result;
     {
@@ -123,12 +123,35 @@ TEST_F(Uninstaller, LeavesNoPackageLeftoverOrEmptyFolderBehind) {
     if (playerData) {
       std::vector<std::string> left;
       for (const auto& e : fs::recursive_directory_iterator(home)) left.push_back(e.path().filename().string());
-      EXPECT_EQ(left, std::vector<std::string>{"c2user.stova"});
+      EXPECT_EQ(left, std::vector<std::string>{"my notes.txt"});
       fs::remove_all(home);
     } else {
       EXPECT_FALSE(fs::exists(home)) << "the install folder was left empty";
     }
   }
+}
+
+// What the casino, its modules and the installer write into their folder while they run (the
+// player's options, campaign code and practice money with the database's side files, the offline
+// play, the message and program logs, the cashier's logs and deposit page): no list names them,
+// and the folder goes with them.
+TEST_F(Uninstaller, WhatTheProgramsWroteGoesAndTheFolderWithIt) {
+  const std::string home = m_Folder.File("home");
+  for (const char* name : {"casino", "options.cfg", "cam.cas", "inscam.cas", "instcode.txt", "c2user.stova",
+                           "c2user.stova-journal", "offline.log", "offline.pkt", "messages.log", "startup.log",
+                           "cashier.log", "cashiernode.log", "help/gcdepositinfo.html", "help/license.htm",
+                           "tracedebug.htm", "mainclient_debugoptions.cfg", "Install_debugoptions.cfg"})
+    m_Folder.Write(std::string("home/") + name, "x");
+  m_Folder.Write("home/" + std::string(INSTALL_LOG_FILE), "File: casino\r\n");
+  {
+    CWorkingDir in(home);
+    ASSERT_EQ(Run(), 0);
+  }
+  std::vector<std::string> left;
+  if (fs::exists(home))
+    for (const auto& e : fs::recursive_directory_iterator(home)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(home)) << "the install folder goes";
 }
 
 TEST_F(Uninstaller, WaitsForTheInstallerAndTheClientAndGivesUpWithoutRemoving) {

@@ -1,5 +1,5 @@
-// How a round ended, as the player is told it: by what the whole round left him (every hand, the
-// double, the split, the side bet, the insurance), the same the player database booked. Whole
+// How a round ended, as the player is told it: each hand's result (the double, the split), the side
+// bet's and the insurance's apart, adding up to what the player database booked. Whole
 // rounds in one process: the headless client table, the in-process server table on the player
 // database, the test clock and rigged shoes.
 #include <gtest/gtest.h>
@@ -22,8 +22,9 @@ constexpr int32_t kSeat = 2;
 constexpr int32_t kSideTableId = KAVO_GAMEID_SUPERSEVEN * 1000 + 1;
 constexpr int32_t Card(int32_t rank, int32_t suit = 0) { return suit * 13 + rank; }
 constexpr int32_t kAce = 0, kTwo = 1, kFive = 4, kSix = 5, kSeven = 6, kEight = 7, kNine = 8, kTen = 9, kKing = 12;
-constexpr const char* kWinLabel = "Player wins";
 constexpr const char* kLossLine = "Dealer wins.";
+// How the result lines start: one hand's win, loss or push, or several hands' words.
+constexpr const char* kResultStarts[] = {"Player wins", "Dealer wins.", "Push.", "Hand "};
 
 struct SNetCase {
   const char* What;
@@ -32,7 +33,7 @@ struct SNetCase {
   std::vector<int32_t> Decisions;
   bool TakeInsurance;
   const char* Net;             // the balance's change over the round, on a bet of 25
-  const char* Line;            // the result on the message line; nullptr: none (nobody won)
+  const char* Line;            // the result on the message line
 };
 
 class KavoRoundNet : public CKavoRoundFixture, public ::testing::WithParamInterface<SNetCase> {
@@ -104,13 +105,13 @@ TEST_P(KavoRoundNet, TheResultIsTheRoundsNet) {
   EXPECT_EQ(netWin, net > TMoney() ? 1 : 0) << c.What << ": the net-win sound";
   std::vector<std::string> results;
   for (const std::string& line : lines)
-    if (StartsWith(line, kWinLabel) || StartsWith(line, kLossLine)) results.push_back(line);
+    for (const char* start : kResultStarts)
+      if (StartsWith(line, start)) {
+        results.push_back(line);
+        break;
+      }
   std::string all;
   for (const std::string& line : results) all += "[" + line + "]";
-  if (!c.Line) {
-    EXPECT_TRUE(results.empty()) << c.What << ": " << all;
-    return;
-  }
   ASSERT_FALSE(results.empty()) << c.What;
   for (const std::string& line : results) EXPECT_TRUE(StartsWith(line, c.Line)) << c.What << ": " << all;
 }
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         SNetCase{"lost", false, {Card(kTen), Card(kSeven), Card(kSix, 1), Card(kTen, 1), Card(kTwo)},
                  {KAVO_ACTION_STAND}, false, "-25", kLossLine},
         SNetCase{"push", false, {Card(kTen), Card(kEight), Card(kSix, 1), Card(kTen, 1), Card(kTwo)},
-                 {KAVO_ACTION_STAND}, false, "0", nullptr},
+                 {KAVO_ACTION_STAND}, false, "0", "Push."},
         // 11 doubled to 21 against 17.
         SNetCase{"doubled", false, {Card(kSix), Card(kFive), Card(kNine, 1), Card(kEight, 1), Card(kTen)},
                  {KAVO_ACTION_DOUBLE}, false, "50", "Player wins $50.00"},
@@ -137,13 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A seven under his ace: the insurance's 12.50 is lost, the 20 beats 18.
         SNetCase{"insurance lost, hand won", false, {Card(kTen), Card(kKing), Card(kAce, 1), Card(kSeven, 1)},
                  {KAVO_ACTION_STAND}, true, "12.5", "Player wins $25.00   Insurance lost."},
-        // Eights split against 17: 18 wins, 16 loses.
+        // Eights split against 17: the hand played first 18 wins, the other 16 loses; each is told.
         SNetCase{"split, one won one lost", false,
                  {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kEight, 3)},
-                 {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}, false, "0", nullptr},
+                 {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}, false, "0",
+                 "Hand 1 wins $25.00   Hand 2 lost."},
         SNetCase{"split, both won", false,
                  {Card(kEight), Card(kEight, 1), Card(kNine, 1), Card(kEight, 2), Card(kTen), Card(kTen, 1)},
-                 {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}, false, "50", "Player wins $50.00"}),
+                 {KAVO_ACTION_SPLIT, KAVO_ACTION_STAND, KAVO_ACTION_STAND}, false, "50",
+                 "Hand 1 wins $25.00   Hand 2 wins $25.00"}),
     [](const ::testing::TestParamInfo<SNetCase>& info) {
       std::string name;
       for (const char* at = info.param.What; *at; ++at)
@@ -199,7 +202,7 @@ TEST_F(KavoRoundNet, ABetSettledWithoutItsCardsIsToldReturnedWholeAndCostsNothin
   for (const std::string& line : lines) {
     all += "[" + line + "]";
     returned = returned || StartsWith(line, "No cards were dealt: your bet is returned $26.00");
-    EXPECT_FALSE(StartsWith(line, kLossLine) || StartsWith(line, kWinLabel)) << all;
+    for (const char* start : kResultStarts) EXPECT_FALSE(StartsWith(line, start)) << all;
   }
   EXPECT_TRUE(returned) << all;
 }

@@ -235,7 +235,7 @@ TEST(KcblRoundTrip, RandomTypedRecords) {
     const uint32_t u = rng();
     std::string s(rng() % 40, 'x');
     for (auto& c : s) c = static_cast<char>(1 + rng() % 255);
-    if (!s.empty() && s[0] == ';') s[0] = ':';  // a text starting with ";" is a comment
+    if (round % 4 == 0 && !s.empty()) s[0] = ';';  // a text, like any other
 
     CKCBL k;
     k.SetDoublePrecision(10);

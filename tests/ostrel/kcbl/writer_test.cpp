@@ -66,17 +66,16 @@ TEST(KcblWriter, ItemsChunksCommentsArrays) {
       "    }\n"
       "    b = { 1, -2, 3}\n"
       "}\n"
-      "c = a, \t\t; note\n"
-      "\tb\n"
-      "d = { 1, -2, 3}\t\t;tail\n"
+      "c = a, \"; note\", b\n"
+      "d = { 1, -2, 3}, \";tail\"\n"
       "e = { }, { 1}\n"
       "\n"
       "; a comment line\n";
   EXPECT_EQ(KcblExport(k), want);
-  // The comment that other values follow is lost on reading, the values after it are kept.
+  // Typed texts that start with ";" are texts, not comments: they read back in their places.
   EXPECT_EQ(Reread(want),
             "[solo]\n[{] t(Strings)\n  [a] t(1)\n  [{] t(Inner) t(two\\x20words)\n    [deep] t(x)\n"
-            "  [b] a3[1|-2|3]\n[c] t(a) t(b)\n[d] a3[1|-2|3] c(;tail)\n[e] a0[] a1[1]\n[]\n"
+            "  [b] a3[1|-2|3]\n[c] t(a) t(;\\x20note) t(b)\n[d] a3[1|-2|3] t(;tail)\n[e] a0[] a1[1]\n[]\n"
             "[;\\x20a\\x20comment\\x20line]\n");
 }
 

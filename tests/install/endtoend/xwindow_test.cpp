@@ -1,0 +1,91 @@
+// The installer's own window on an X server, as a player meets it, against the fake info server
+// and real sites (vsftpd, nginx) on 127.0.0.1: a release that changes only a file the blackjack
+// games share, fetched when the lobby asks for the game; one game removed while another stays;
+// and a window that shows its own face, not a black rectangle, whatever it shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/updater/modstatus.h"
+#include "installerwindow.h"
+#include "support/testpaths.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int32_t kBlackjackId = 1020000;
+constexpr int32_t kRunMs = 240000;
+constexpr int32_t kStepMs = 120000;
+// Rows of the game list: the forced client first, then the games in their order.
+constexpr int32_t kSuperSevenRow = 2;
+const SRoadRect kInstallFace{156, 112, 246, 140};
+
+class InstallerWindow : public CInstallerWindowRun {
+ protected:
+  void SetUp() override {
+    SKIP_WHOLE_RUN_UNDER_SANITIZERS();
+    SetUpWindow();
+  }
+};
+
+// The release changes kavo.so alone, which the three blackjack games share (an indirect file of
+// each). The lobby's "Update" starts the installer with the game's id: the run fetches the shared
+// file, the game's status becomes what the disk earns, and the installer ends by itself.
+TEST_F(InstallerWindow, AReleaseOfASharedFileAloneIsFetchedAndTheGameIsWholeAgain) {
+  if (IsSkipped()) return;
+  SetUpRun({});
+  const std::string newKavo = ReadWholeFile(std::string(VorrinDistDir()) + "/kavo.so") + "\nrebuilt\n";
+  const std::string line = BuildAndServe("BlackjackShared", "kavo.so", newKavo);
+  ASSERT_FALSE(line.empty());
+  ServeList({{"kavo.so", line}});
+  AnswerStartUps(1);
+  ASSERT_TRUE(StartInWindow({std::to_string(kBlackjackId)})) << Window().Log();
+  Shot("xvfb_sharedfile_run.png");
+  EXPECT_EQ(Window().WaitEnd(kRunMs), 1) << "the installer ends by itself once the game is in\n" << Window().Log();
+  EXPECT_TRUE(ReadWholeFile(Home("kavo.so")) == newKavo) << "the shared file on the disk is the release's";
+  EXPECT_EQ(Status("Blackjack"), MODSTATUS_INSTALLED);
+  EXPECT_EQ(CountLines(m_Ftp.Commands(), "RETR kavo.so.bos"), 1);
+}
+
+// Two games installed; the player unticks one and presses Install: the question, then its files
+// deleted (those it shares with the other stay), its status 0 and the message that it was removed.
+TEST_F(InstallerWindow, OneGameIsRemovedWhileTheOtherStays) {
+  if (IsSkipped()) return;
+  SRunOptions options;
+  options.m_Games = {"Blackjack", "BlackjackSuperSeven"};
+  SetUpRun(options);
+  WriteWholeFile(Home("Install_debugoptions.cfg"), "validate = off\n");
+  ASSERT_TRUE(fs::exists(Home("xrs/kavo_ss_main.xrs")));
+  ASSERT_TRUE(StartInWindow({})) << Window().Log();
+  // The list takes clicks once the installer waits for the player ("Select all" lights up then:
+  // one game is not installed).
+  ASSERT_TRUE(WaitForEnabled({8, 412, 108, 440}, kStepMs)) << Window().Log();
+  Shot("xvfb_remove_list.png");
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::BoxX(), SInstallerPlaces::BoxY(kSuperSevenRow)));
+  ASSERT_TRUE(WaitForEnabled(kInstallFace, kStepMs)) << "Install lights up once a game is unticked";
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::kInstallX, SInstallerPlaces::kInstallY));
+  ASSERT_TRUE(WaitForDialog(kStepMs)) << "\"Remove this game?\"";
+  Shot("xvfb_remove_question.png");
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::kQuestionOkX, SInstallerPlaces::kQuestionOkY));
+  // The question goes, the work runs, and the message comes in its place.
+  ASSERT_TRUE(Window().WaitFor([this](const TRgbImage&) { return Status("BlackjackSuperSeven") == 0; }, kStepMs))
+      << Window().Log();
+  ASSERT_TRUE(WaitForDialog(kStepMs)) << "\"The game was removed.\"";
+  Shot("xvfb_remove_done.png");
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::kOkX, SInstallerPlaces::kOkY));
+  EXPECT_FALSE(fs::exists(Home("xrs/kavo_ss_main.xrs")));
+  EXPECT_FALSE(fs::exists(Home("pictures/kavo/kavo_ss_table0.bmp")));
+  EXPECT_TRUE(fs::exists(Home("kavo.so"))) << "the file the other game shares stays";
+  EXPECT_TRUE(fs::exists(Home("xrs/kavo_main.xrs")));
+  EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED);
+  EXPECT_EQ(Status("Blackjack"), MODSTATUS_INSTALLED);
+  // Quit: the question, OK, and the installer ends.
+  ASSERT_TRUE(WaitForEnabled({252, 112, 342, 140}, kStepMs));
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::kQuitX, SInstallerPlaces::kQuitY));
+  ASSERT_TRUE(WaitForDialog(kStepMs));
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::kQuestionOkX, SInstallerPlaces::kQuestionOkY));
+  EXPECT_EQ(Window().WaitEnd(kStepMs), 1) << Window().Log();
+  EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED) << "the end does not turn it back";
+}
+}  // namespace

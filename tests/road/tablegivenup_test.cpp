@@ -1,0 +1,174 @@
+// A seat the table gives up for rounds without a bet, as the player meets it at a blackjack table:
+// the words he is told (the dealer's line and the watch window's text, as drawn) say the count of
+// rounds the table went by, or none where the table did not tell it, never a count of the client's
+// own guessing; a second seat that goes a round without a bet is given up and said so in those
+// words; nothing is booked for a round without a bet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/mainclient/clientresids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "client/clienttable.h"
+#include "client/playerdata.h"
+#include "common/tables/clienttablebase.h"
+#include "common/widgets/panel.h"
+#include "kavoroad.h"
+#include "ostrel/dialogs/dialog.h"
+#include "quickstart.h"
+#include "road/kit/roadkit.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/casino/memberformfill.h"
+#include "support/controlreaders.h"
+#include "support/screenshot.h"
+#include "support/tableplayer/scriptedplayer.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+constexpr int32_t kGame = 1020;
+constexpr const char* kPlayer = "vorrin";
+// The panel's 1 chip.
+constexpr int32_t kChip1 = 500;
+// The watch window and its text.
+constexpr int32_t kWatchWindow = 200, kWatchText = 201;
+// Passes of a whole betting round without a bet (15 s to bet, 10 s more on the server, 20 ms a
+// pass), and enough of them for the table to give a seat up after its rounds without a bet.
+constexpr int32_t kRoundPasses = 1250, kGiveUpBudget = 10 * kRoundPasses;
+// Card codes: rank = code % 13.
+constexpr int32_t C7 = 6, C8 = 7, C9 = 8, T = 9;
+
+std::vector<int32_t> OwnSeats() { return KavoRoadOwnSeats(); }
+int32_t FreeSeatBelowHis() { return KavoRoadFreeSeatBelowHis(); }
+
+class TableGivenUp : public CRoadTest {
+ protected:
+  CRoadDatabase Db() { return CRoadDatabase(m_Folder.File("c2user.stova")); }
+  // Every word the dealer says at the table.
+  void ListenToTheDealer() {
+    Pilot().EachPass([this](int32_t) {
+      const CBlackJackClientTable* table = KavoRoadClient();
+      const std::string line = table ? table->GetLastDealerLine() : "";
+      if (!line.empty() && (m_Said.empty() || m_Said.back() != line)) m_Said.push_back(line);
+    });
+  }
+  // What the dealer said of a seat given up ("" for nothing).
+  std::string SaidGivenUp() const {
+    for (const std::string& line : m_Said)
+      if (line.find("given up") != std::string::npos) return line;
+    return "";
+  }
+  // Once a seat of his is given up: the watch window's text read, and its picture where the text
+  // stands kept to compare with the same window before.
+  void ReadTheWatchText(size_t seatsLeft) {
+    Pilot().When([seatsLeft] { return OwnSeats().size() == seatsLeft; }, [] {}, "a seat given up");
+    auto at = std::make_shared<int32_t>(0);
+    Pilot().When([] { return true; }, [this, at] { *at = Pilot().Passes(); }, "the words");
+    Pilot().When([this, at] { return Pilot().Passes() >= *at + 5; },
+                 [this] {
+                   m_WatchText = ControlText(kWatchWindow, kWatchText);
+                   m_WatchDrawn = RoadCrop(ShownPicture(), KavoRoadControlRect(kWatchWindow, kWatchText));
+                 },
+                 "the words read");
+  }
+  std::vector<std::string> m_Said;
+  std::string m_WatchText;
+  TRgbImage m_WatchDrawn;
+};
+
+// At a table the player opened himself from the room, he puts a 1 chip on his seat every round,
+// under the table's smallest bet of 5: the bet goes back each time betting closes, and the table
+// counts each round as one without a bet until it gives his seat up. He is told the count the
+// table told, and nothing is booked.
+TEST_F(TableGivenUp, ASeatWhoseBetsStayUnderTheMinimumIsGivenUpAndToldTheTablesCount) {
+  SetPassBudget(kGiveUpBudget);
+  ListenToTheDealer();
+  int64_t start = -1;
+  KavoRoadToTable(Pilot(), kGame);
+  Pilot().When(KavoRoadBettingOpen, [&] { start = Db().Cash(kPlayer); }, "seated");
+  // Each betting time: the 1 chip taken, then the bet spot clicked once.
+  auto clicked = std::make_shared<bool>(false);
+  Pilot().EachPass([this, clicked](int32_t) {
+    if (!KavoRoadBettingOpen()) {
+      *clicked = false;
+      return;
+    }
+    if (*clicked || Pilot().MouseQueued()) return;
+    int32_t x = 0, y = 0, wx = 0, wy = 0;
+    if (KavoRoadClient() && KavoRoadClient()->GetCurrentChip() != 1) {
+      if (ControlCentre(PANEL_SECTION_CHIPS, kChip1, x, y)) Pilot().QueueClick(x, y);
+    } else if (KavoRoadSpot(kGame, false, x, y)) {
+      RoadWindowPoint(x, y, wx, wy);
+      Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
+      *clicked = true;
+    }
+  });
+  ReadTheWatchText(0);
+  Pilot().When([] { return true; }, [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "the end");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  const std::string said = SaidGivenUp();
+  EXPECT_EQ(said, "<Dealer> No bet in 5 rounds: your seat was given up. Click a free betting circle to play again.");
+  EXPECT_EQ(m_WatchText, said.substr(std::min(said.size(), std::string("<Dealer> ").size())));
+  EXPECT_EQ(Db().Cash(kPlayer), start) << "nothing booked";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
+// Seated at two seats, a round with a bet on each, then a round with a bet on the first alone: the
+// table gives the second up at half the betting time and he is told so, with no count of rounds.
+TEST_F(TableGivenUp, ASecondSeatWithoutABetIsGivenUpAndToldSo) {
+  SetPassBudget(kGiveUpBudget);
+  ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, kGame));
+  ListenToTheDealer();
+  // Dealt from the higher seat: 19 and 18 against 17, then 19 against 17.
+  const std::vector<int32_t> cards{T, T, C9, C8, C9, C7, T, T, C9, C7, T};
+  int64_t start = -1, afterFirst = -1;
+  auto second = std::make_shared<int32_t>(-1);
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot()
+      .Press(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When(KavoRoadBettingOpen, [&, cards] {
+        ASSERT_TRUE(KavoRoadDeal(cards));
+        start = Db().Cash(kPlayer);
+      }, "seated at the table, the shoe set");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  KavoRoadClickSpot(Pilot(), kGame, false);
+  Pilot().When([] { return KavoRoadTotalBet() == 2500; }, [second] { *second = FreeSeatBelowHis(); },
+               "the bet on his seat, a free seat below it");
+  Pilot().When([second] {
+    int32_t x = 0, y = 0;
+    return *second >= 0 && KavoRoadSeatSpot(kGame, *second, false, x, y);
+  },
+               [this, second] {
+                 int32_t x = 0, y = 0, wx = 0, wy = 0;
+                 KavoRoadSeatSpot(kGame, *second, false, x, y);
+                 RoadWindowPoint(x, y, wx, wy);
+                 Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
+               },
+               "a click on the free seat's circle");
+  Pilot().When([] { return OwnSeats().size() == 2 && KavoRoadTotalBet() == 5000; }, [] {}, "two seats, a bet on each");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([] { return !KavoRoadHisTurn(); }, [] {}, "the first turn over");
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([] { return KavoRoadBettingOpen() && KavoRoadTotalBet() == 0; },
+               [&] { afterFirst = Db().Cash(kPlayer); }, "the next round's betting");
+  // A bet on his first seat alone; he waits for the betting time to run out.
+  KavoRoadClickSpot(Pilot(), kGame, false);
+  Pilot().When([] { return OwnSeats().size() == 1; }, [] {}, "his second seat given up");
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([] { return KavoRoadBettingOpen() && KavoRoadTotalBet() == 0; },
+               [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "the round over, the end");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_EQ(afterFirst, start + 2 * 2500) << "19 and 18 beat the dealer's 17";
+  EXPECT_EQ(SaidGivenUp(), "<Dealer> One of your seats had no bet this round: it was given up.");
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
+}
+
+}  // namespace
