@@ -1,7 +1,9 @@
 // KCBL text arrives from files and from every node packet. Imports the input as it stands (no
 // NUL behind it), walks and reads what came in, and writes it back with a line length taken from
 // the first byte; the writer must never pass the size it is given. A text that reads whole
-// writes back: what is written reads as the same items, and writes as the same text again.
+// writes back: what is written reads as the same items, and writes as the same text again. The
+// reader's short path reads every line as its whole reader does, and the input given as a typed
+// text (up to its first NUL) reads back byte for byte from the record's text.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "ostrel/base/money.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrel/kcbl/kcblreaderpaths.h"
 
 namespace {
 void Check(bool ok) {
@@ -95,12 +98,30 @@ void RoundTrip(CKCBL& k, int32_t maxLine) {
   Check(Dump(again) == items);
   Check(Export(again) == text);
 }
+
+// The text as the value of a typed item, between two others, at the given line length.
+void TypedText(const std::string& text, int32_t maxLine) {
+  CKCBL k;
+  k.SetMaxLineLength(maxLine);
+  Check(k.NewItem("Login", KSTRING, text.c_str(), KLONG, 7, KSTRING, text.c_str(), KEND) == 1);
+  const std::string written = Export(k);
+  CKCBL r;
+  Check(r.Import(written.c_str(), static_cast<int32_t>(written.size())) == 1);
+  std::string a(text.size() + 1, '?'), b(text.size() + 1, '?');
+  int32_t seven = 0;
+  const auto n = static_cast<int32_t>(text.size());
+  Check(r.GetItem("Login", KSTRING, n, a.data(), KLONG, &seven, KSTRING, n, b.data(), KEND) == 1);
+  Check(seven == 7 && std::strcmp(a.c_str(), text.c_str()) == 0 && std::strcmp(b.c_str(), text.c_str()) == 0);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
+  const char* text = reinterpret_cast<const char*>(data);
+  Check(xKCBLReaderPathsDiffer(text, strnlen(text, size)) == 0);
   CKCBL k;
   const int32_t maxLine = size ? data[0] % 48 : 0;
+  if (size <= 65535) TypedText(std::string(text, strnlen(text, size)), maxLine);
   k.SetMaxLineLength(maxLine);
   if (k.Import(reinterpret_cast<const char*>(data), static_cast<int32_t>(size))) RoundTrip(k, maxLine);
 

@@ -56,6 +56,9 @@ inline constexpr int32_t STR_PROT_EXCLUSION_AFTER = 13416;
 inline constexpr int32_t STR_PROT_EXCLUSION_BETWEEN = 13417;
 inline constexpr int32_t STR_PROT_REMOVAL_OPENING = 13418;
 inline constexpr int32_t STR_PROT_LOSS_FORMAT = 13419;
+inline constexpr int32_t STR_PROT_SESSION_FORMAT = 13420;
+inline constexpr int32_t STR_PROT_EXCLUSION_FORMAT = 13421;
+inline constexpr int32_t STR_PROT_TOO_LARGE = 13422;
 inline constexpr int32_t STR_PROT_AMOUNT_FORMAT = 13430;
 
 // ---- the identity document (section 3400) ----

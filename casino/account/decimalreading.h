@@ -8,3 +8,15 @@
 
 // A null text reads as 0.
 int32_t xReadDecimal(const char* text);
+
+// A whole number as the player types it into a field that asks for digits: blanks at either end
+// and digits alone between them. Nothing else is taken for a number, so that what is sent is what
+// the player sees.
+enum class ETypedWhole {
+  Empty,      // nothing but blanks
+  Whole,      // digits alone; value holds them
+  NotDigits,  // a sign, a point, grouping, a letter: anything but digits
+  TooLarge,   // digits beyond the 32-bit range
+};
+// value is 0 unless the result is Whole.
+ETypedWhole xReadTypedWhole(const char* text, int32_t& value);

@@ -228,7 +228,8 @@ void CMemberInfo::FillFromFile() {
                                                  u.m_Address2,  u.m_Address3,   u.m_Address4, u.m_PostalCode,
                                                  u.m_City,      u.m_State,      u.m_Country,  u.m_Contact1,
                                                  u.m_Contact2,  u.m_Nickname,   u.m_FreeText};
-    for (int32_t i = 0; i < MEMBER_USER_INFO_TEXTS; ++i) reply.m_Texts[i] = xUserInfoText(i, texts[i]);
+    // The player's own database keeps what he typed: no text of it stands for an empty one.
+    for (int32_t i = 0; i < MEMBER_USER_INFO_TEXTS; ++i) reply.m_Texts[i] = texts[i];
     int32_t year = 0, month = 0, day = 0;
     const std::string birth = Cut(u.m_BirthDate, sizeof u.m_BirthDate);
     if (birth.size() == 8 && std::sscanf(birth.c_str(), "%4d%2d%2d", &year, &month, &day) == 3) {

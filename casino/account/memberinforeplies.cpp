@@ -42,7 +42,7 @@ void CMemberInfo::TakeRecord(CKCBL& record) {
       m_Step = STEP_FAILED;
     } else {
       SUserInfoReply reply;
-      xReadUserInfo(record, reply);
+      xReadUserInfo(record, reply, m_pLink != nullptr);
       FillFromReply(reply);
       m_pDialog->Enable(1);
       SetControlStates(0, 0);

@@ -33,14 +33,14 @@ int32_t Digits(const char* text, int count) {
 }
 }  // namespace
 
-int32_t xReadUserInfo(CKCBL& record, SUserInfoReply& reply) {
+int32_t xReadUserInfo(CKCBL& record, SUserInfoReply& reply, int32_t serverBlanks) {
   const int32_t restart = record.RestartMode(1);
   record.MainChunk();
   const bool found = record.FindItem(MEMBER_USER_INFO) != 0;
   if (found) {
     const int32_t count = record.GetNumStrings();
     for (int32_t i = 0; i < MEMBER_USER_INFO_TEXTS && i < count; ++i)
-      if (const char* text = record.GetString(i)) reply.m_Texts[i] = xUserInfoText(i, text);
+      if (const char* text = record.GetString(i)) reply.m_Texts[i] = serverBlanks ? xUserInfoText(i, text) : text;
     if (VALUE_BIRTH_DATE < count) {
       const char* text = record.GetString(VALUE_BIRTH_DATE);
       if (text && IsEightDigits(text)) {

@@ -27,5 +27,7 @@ struct SUserInfoReply {
   std::optional<std::string> m_ExtraDetails;
 };
 
-// 0 when the record holds no "UserInfo" item.
-int32_t xReadUserInfo(CKCBL& record, SUserInfoReply& reply);
+// 0 when the record holds no "UserInfo" item. An operator's server writes a blank first for a text
+// it has none of, which the reply's rule then takes for empty (xUserInfoText); the player's own
+// database for play for fun keeps what he typed, and serverBlanks 0 takes its texts as they are.
+int32_t xReadUserInfo(CKCBL& record, SUserInfoReply& reply, int32_t serverBlanks = 1);

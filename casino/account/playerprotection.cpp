@@ -36,6 +36,12 @@ constexpr SRowSpec kRows[CPlayerProtectionDialog::ROW_COUNT] = {
 };
 constexpr int32_t kLossRows[] = {CPlayerProtectionDialog::ROW_DAY, CPlayerProtectionDialog::ROW_WEEK,
                                  CPlayerProtectionDialog::ROW_MONTH};
+constexpr int32_t kSession[] = {CPlayerProtectionDialog::ROW_SESSION};
+constexpr int32_t kExclusion[] = {CPlayerProtectionDialog::ROW_EXCLUSION};
+// How each row's value is written, said when it was typed otherwise.
+constexpr int32_t kRowHints[CPlayerProtectionDialog::ROW_COUNT] = {
+    STR_PROT_LOSS_FORMAT, STR_PROT_LOSS_FORMAT, STR_PROT_LOSS_FORMAT, STR_PROT_SESSION_FORMAT,
+    STR_PROT_EXCLUSION_FORMAT};
 
 enum EControl : int32_t { CTRL_ENTRY, CTRL_CURRENT, CTRL_PENDING, CTRL_NOTE };
 
@@ -165,8 +171,6 @@ void CPlayerProtectionDialog::Command(int32_t controlId) {
   }
   // One question at a time: the limits' buttons wait while a confirmation is open.
   if (m_MessageWaiting) return;
-  static constexpr int32_t kSession[] = {ROW_SESSION};
-  static constexpr int32_t kExclusion[] = {ROW_EXCLUSION};
   switch (controlId) {
     case IDC_PROT_CLOSE:
       m_RunState = RUN_CLOSED;
@@ -194,9 +198,16 @@ void CPlayerProtectionDialog::Command(int32_t controlId) {
   }
 }
 
-void CPlayerProtectionDialog::ReadEntered(PlayerProtectionLimitRow& row) {
-  const char* text = m_pDialog ? m_pDialog->GetTextBuffer(row.m_Controls[CTRL_ENTRY], 0) : nullptr;
-  row.m_Entered = xReadDecimal(text);
+bool CPlayerProtectionDialog::ReadEntered(const int32_t* rows, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    PlayerProtectionLimitRow& row = m_Rows[rows[i]];
+    const char* text = m_pDialog ? m_pDialog->GetTextBuffer(row.m_Controls[CTRL_ENTRY], 0) : nullptr;
+    const ETypedWhole read = xReadTypedWhole(text, row.m_Entered);
+    if (read == ETypedWhole::Empty || read == ETypedWhole::Whole) continue;
+    Confirm(MessageTitle(), String(read == ETypedWhole::TooLarge ? STR_PROT_TOO_LARGE : kRowHints[rows[i]]));
+    return false;
+  }
+  return true;
 }
 
 std::string CPlayerProtectionDialog::PendingMessage(const PlayerProtectionLimitRow* const* rows, int32_t count) const {
@@ -230,26 +241,8 @@ bool CPlayerProtectionDialog::CheckLossLimits() {
   return pendings == 0 || Confirm(MessageTitle(), PendingMessage(pending, pendings)) == ANSWER_OK;
 }
 
-bool CPlayerProtectionDialog::LossLimitsWritten() {
-  // A loss limit is kept in whole dollars: cents typed would be cut off unseen, and a digit below
-  // the cent is no amount at all. The player is told how to write one, and nothing goes out.
-  for (int32_t i : kLossRows) {
-    const char* text = m_pDialog ? m_pDialog->GetTextBuffer(m_Rows[i].m_Controls[CTRL_ENTRY], 0) : nullptr;
-    const char* point = text ? std::strchr(text, '.') : nullptr;
-    if (!point) continue;
-    for (const char* digit = point + 1; *digit; ++digit) {
-      if (*digit == '0' || *digit == ' ') continue;
-      Confirm(MessageTitle(), String(STR_PROT_LOSS_FORMAT));
-      return false;
-    }
-  }
-  return true;
-}
-
 void CPlayerProtectionDialog::SetLossLimits() {
-  if (!LossLimitsWritten()) return;
-  for (int32_t i : kLossRows) ReadEntered(m_Rows[i]);
-  if (!CheckLossLimits()) return;
+  if (!ReadEntered(kLossRows, 3) || !CheckLossLimits()) return;
   SProtectionValue values[3];
   for (int32_t n = 0; n < 3; ++n) values[n] = {m_Rows[kLossRows[n]].m_Name.c_str(), m_Rows[kLossRows[n]].m_Entered};
   xSendProtectionSet(m_pInfoNode, PROT_CHUNK_LOSSES, values, 3);
@@ -276,15 +269,14 @@ bool CPlayerProtectionDialog::CheckSessionTime() {
 
 void CPlayerProtectionDialog::SetSessionTime() {
   PlayerProtectionLimitRow& row = m_Rows[ROW_SESSION];
-  ReadEntered(row);
-  if (!CheckSessionTime()) return;
+  if (!ReadEntered(kSession, 1) || !CheckSessionTime()) return;
   const SProtectionValue value{row.m_Name.c_str(), row.m_Entered};
   xSendProtectionSet(m_pInfoNode, PROT_CHUNK_SESSION, &value, 1);
 }
 
 void CPlayerProtectionDialog::SetSelfExclusion() {
   PlayerProtectionLimitRow& row = m_Rows[ROW_EXCLUSION];
-  ReadEntered(row);
+  if (!ReadEntered(kExclusion, 1)) return;
   if (row.m_Entered >= 1 && row.m_Entered > row.m_Bound) {
     const std::string bound = std::to_string(row.m_Bound);
     const std::string text = String(STR_PROT_EXCLUSION_BEFORE) + bound + String(STR_PROT_EXCLUSION_AFTER) +

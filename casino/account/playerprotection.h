@@ -68,8 +68,10 @@ class CPlayerProtectionDialog {
   const char* String(int32_t id) const;
   const char* MessageTitle() const;
   std::string FormatAmount(const char* text) const;
-  // The row's entered value from its entry field.
-  void ReadEntered(PlayerProtectionLimitRow& row);
+  // The rows' entered values from their entry fields, each digits alone (blank: nothing entered).
+  // false, after the row's hint has said how a limit is written, when one holds anything else:
+  // nothing is sent then, never a number the player does not see.
+  bool ReadEntered(const int32_t* rows, int32_t count);
 
   void SetLossLimits();
   bool CheckLossLimits();
@@ -79,8 +81,6 @@ class CPlayerProtectionDialog {
   void RemoveLimits(const int32_t* rows, int32_t count, const char* clearItem);
   std::string PendingMessage(const PlayerProtectionLimitRow* const* rows, int32_t count) const;
   // The modal confirmation: 1 OK, 2 cancel.
-  // false, after saying how a limit is written, when a loss limit was typed with cents.
-  bool LossLimitsWritten();
   int32_t Confirm(const char* title, const std::string& text);
   void SetState(int32_t controlId, int32_t state);
 

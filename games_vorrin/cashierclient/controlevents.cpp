@@ -5,6 +5,7 @@
 
 #include "cashiermessagebox.h"
 #include "cashierwindow.h"
+#include "ostrel/base/typedamount.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guitypes.h"
@@ -106,7 +107,8 @@ void CCashierWindow::OnAmountChanged(int32_t windowId, int32_t controlId) {
   std::string expanded(CASHIER_EXPAND_SOURCE_MAX, '\0');
   ExpandPlaceholders(expanded.data(), limitText, static_cast<int32_t>(expanded.size()));
   TCashierMoney amount, limit;
-  if (!TCashierMoney::Translate(amountControl->GetTextBuffer(0), amount)) return;
+  // Read as the send reads it: an amount the send refuses decides nothing.
+  if (xReadTypedAmount(amountControl->GetTextBuffer(0), amount) != ETypedAmount::Amount) return;
   // A limit that does not read as money stays 0: every amount asks for the code.
   TCashierMoney::Translate(expanded.c_str(), limit);
   RunScript(amount < limit ? "UnderSecuritLimit" : "OverSecuritLimit", nullptr);

@@ -123,10 +123,13 @@ std::string CCashierWindow::AmountText() const {
   CControlBase* control = m_pExpanding ? m_pExpanding->GetCtrl(id) : nullptr;
   if (!control) const_cast<CCashierWindow*>(this)->FindControl(id, &control, nullptr);
   if (!control) return "";
+  // The amount as the send reads it, in cents; anything the send refuses shows as it was typed,
+  // never as some other number.
   const char* text = control->GetTextBuffer(0);
-  char printed[64];
-  std::snprintf(printed, sizeof printed, "%.2f", std::strtod(text ? text : "", nullptr));
-  return printed;
+  TCashierMoney amount;
+  const ETypedAmount form = xReadTypedAmount(text, amount);
+  if (form != ETypedAmount::Amount && form != ETypedAmount::Negative) return text ? text : "";
+  return static_cast<const char*>(amount.GetString(-1, TYPEDAMOUNT_DECIMALS));
 }
 
 int32_t CCashierWindow::RefuseTypedAmount(CDialog* window) {

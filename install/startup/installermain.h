@@ -9,7 +9,7 @@
 
 inline constexpr char INSTALLER_INSTANCE_NAME[] = "Vorrin_Installer";
 inline constexpr char INSTALLER_DEBUG_OPTIONS_FILE[] = "Install_debugoptions.cfg";
-inline constexpr char INSTALLER_ALREADY_RUNNING[] = "A installer process is already running on this computer!";
+inline constexpr char INSTALLER_ALREADY_RUNNING[] = "An installer process is already running on this computer!";
 inline constexpr char INSTALLER_SHUTDOWN_CAPTION[] = "Application is shutdown";
 inline constexpr char INSTALLER_UPDATE_PROGRAM[] = "update.exe";
 inline constexpr char INSTALLER_UPDATE_ARGUMENTS[] = "updateconf=restart=1,restart_app=install.exe";

@@ -188,6 +188,12 @@ TEST_F(CashierControlEvents, TheAmountAgainstTheSecurityCodeAmount) {
       {"IDW_DEPOSIT", "SecCodeAmount = 100", "12,50", {}},
       {"IDW_DEPOSIT", "SecCodeAmount = 100", "", {}},
       {"IDW_DEPOSIT", "SecCodeAmount = 100", "1e3", {}},
+      // Read as the send reads it: blanks around the amount are no part of it, and an amount the
+      // send refuses (grouping, a sign, a fraction of a cent) decides nothing.
+      {"IDW_DEPOSIT", "SecCodeAmount = 100", " 150 ", {"OverSecuritLimit"}},
+      {"IDW_DEPOSIT", "SecCodeAmount = 100", "1,000", {}},
+      {"IDW_DEPOSIT", "SecCodeAmount = 100", "-5", {}},
+      {"IDW_DEPOSIT", "SecCodeAmount = 100", "12.345", {}},
       // The e-wallet window has a limit of its own.
       {"IDW_DFIREPAY", "SecCodeAmount = 100\nFirePaySecCodeAmount = 10", "50", {"OverSecuritLimit"}},
       {"IDW_DFIREPAY", "SecCodeAmount = 1\nFirePaySecCodeAmount = 10", "5", {"UnderSecuritLimit"}},

@@ -10,7 +10,9 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/multiedit.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resflags.h"
+#include "support/typedtexts.h"
 
 namespace {
 
@@ -98,6 +100,45 @@ TEST_F(CashierFoundBanks, TheSearchesSendWhatThePlayerGave) {
   EXPECT_EQ(Sent(), CashierPacketText({"ReqWireBankByName = 0, \"United States\", \"First Bank\", \"1 Bank Road\", "
                                        "\"New York\", 10001"}));
   EXPECT_TRUE(RecordedBoxes().empty()) << BoxTexts().front();
+}
+
+// The search boxes: every text of the typed table given as the bank code, and as the name, city
+// and postal code of a search by name, goes to the server as the boxes hold it, each in its place.
+TEST_F(CashierFoundBanks, TypedSearchTextsGoOutAsTyped) {
+  Choose("IDW_ADDWIREBANK", "IDC_ADDWIREBANKCOUNTRIES", 2);
+  SelectRadio("IDB_RA_SWIFT");
+  const auto shown = [this](const char* control) {
+    const char* text = Control("IDW_ADDWIREBANK", control)->GetTextBuffer(0);
+    return std::string(text ? text : "");
+  };
+  for (const STypedText& t : kTypedTexts) {
+    SCOPED_TRACE(t.m_What);
+    SetText("IDE_ADDWIREBANKCODE", t.m_Text.c_str());
+    ASSERT_EQ(RunServer("ReqWireBankByCode"), 1);
+    CKCBL byCode;
+    ASSERT_EQ(byCode.Import(Sent().c_str(), -1), 1);
+    ASSERT_EQ(byCode.EnterChunk("PrivatePlayerData"), 1);
+    int32_t type = 0;
+    char code[128] = "?", country[64] = "?";
+    EXPECT_EQ(byCode.GetItem("ReqWireBankByCode", KLONG, &type, KSTRING, 127, code, KSTRING, 63, country, KEND), 1);
+    EXPECT_EQ(code, shown("IDE_ADDWIREBANKCODE"));
+    EXPECT_STREQ(country, "United States");
+
+    for (const char* control : {"IDE_ADDWIREBANKNAME", "IDE_ADDWIREBANKCITY", "IDE_ADDWIREBANKZIP"})
+      SetText(control, t.m_Text.c_str());
+    ASSERT_EQ(RunServer("ReqWireBankByName"), 1);
+    CKCBL byName;
+    ASSERT_EQ(byName.Import(Sent().c_str(), -1), 1);
+    ASSERT_EQ(byName.EnterChunk("PrivatePlayerData"), 1);
+    char name[128] = "?", address[128] = "?", city[128] = "?", zip[128] = "?";
+    EXPECT_EQ(byName.GetItem("ReqWireBankByName", KLONG, &type, KSTRING, 63, country, KSTRING, 127, name, KSTRING, 127,
+                             address, KSTRING, 127, city, KSTRING, 127, zip, KEND),
+              1);
+    EXPECT_EQ(name, shown("IDE_ADDWIREBANKNAME"));
+    EXPECT_EQ(city, shown("IDE_ADDWIREBANKCITY"));
+    EXPECT_EQ(zip, shown("IDE_ADDWIREBANKZIP"));
+    EXPECT_FALSE(shown("IDE_ADDWIREBANKNAME").empty());
+  }
 }
 
 TEST_F(CashierFoundBanks, ASearchThatCannotBeMadeSaysWhyAndSendsNothing) {

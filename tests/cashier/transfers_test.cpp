@@ -15,9 +15,11 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/multiedit.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/base/types.h"
 #include "support/tempdir.h"
+#include "support/typedtexts.h"
 
 namespace {
 
@@ -178,6 +180,38 @@ TEST_F(CashierTransferSend, AnAmountFinerThanACentIsNotSentAndSaysHowToWriteOne)
     }
     ASSERT_EQ(RecordedBoxes().size(), boxes + 1);
     EXPECT_EQ(RecordedBoxes().back().m_Text, "Please type the amount in digits, with a point before the cents, such as 250.50.");
+  }
+}
+
+// The cashier's fields: every text of the typed table given as the name and the note of a deposit
+// goes to the server as the fields hold it, each under its own name.
+TEST_F(CashierTransferSend, TypedTextsInTheFieldsGoOutAsTyped) {
+  SetUpWithPrefix("VOR", &m_pNodes->m_Cashier);
+  ASSERT_EQ(RunServer("Windows = IDW_DEPOSIT"), 1);
+  CDialog* window = nullptr;
+  for (int32_t slot = 0; slot < CASHIER_WINDOW_SLOTS && !window; ++slot)
+    if (CDialog* open = m_pWindow->GetWindow(slot); open && open->GetID() == Id("IDW_DEPOSIT")) window = open;
+  ASSERT_NE(window, nullptr);
+  window->GetCtrl(Id("IDE_AMOUNT"))->SetText("12.50");
+  for (const STypedText& t : kTypedTexts) {
+    SCOPED_TRACE(t.m_What);
+    CControlBase* name = window->GetCtrl(Id("IDE_NAME"));
+    name->SetText(t.m_Text.c_str());
+    dynamic_cast<CMultiEdit*>(window->GetCtrl(Id("IDM_NOTE")))->SetTextBuffer(t.m_Text.c_str(), 0);
+    ASSERT_EQ(RunServer("NewTransfer = IDW_DEPOSIT\nSendTransfer"), 1);
+    CKCBL sent;
+    ASSERT_EQ(sent.Import(Sent().c_str(), -1), 1);
+    ASSERT_EQ(sent.EnterChunk("PrivatePlayerData"), 1);
+    ASSERT_EQ(sent.FindSubChunk("ReqTransfer"), 1);
+    ASSERT_EQ(sent.EnterChunk(), 1);
+    char typed[128] = "?", note[128] = "?", amount[32] = "?";
+    EXPECT_EQ(sent.GetItem("IDE_NAME", KSTRING, 127, typed, KEND), 1);
+    EXPECT_EQ(typed, std::string(name->GetTextBuffer(0)));
+    EXPECT_EQ(typed, t.m_Text);
+    EXPECT_EQ(sent.GetItem("IDM_NOTE", KSTRING, 127, note, KEND), 1);
+    EXPECT_EQ(note, t.m_Text);
+    EXPECT_EQ(sent.GetItem("IDE_AMOUNT", KSTRING, 31, amount, KEND), 1);
+    EXPECT_STREQ(amount, "12.50");
   }
 }
 

@@ -65,6 +65,21 @@ TEST(CashierPlaceholders, AnExpansionPastTheLimitIsCutAndSaidSo) {
 
 class CashierWindowTexts : public CCashierContentsTest {};
 
+// The amount a text shows is the one the send reads, in cents; a typed text that is no amount shows
+// as it was typed, never as a number read from part of it.
+TEST_F(CashierWindowTexts, TheAmountPlaceholderShowsWhatIsSent) {
+  ASSERT_NE(Open("IDW_DEPOSIT"), nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.5", "12.50"}, {" 7 ", "7.00"}, {"1e3", "1e3"}, {"1,000", "1,000"}, {"0x10", "0x10"}, {"12,50", "12,50"},
+      {"12.345", "12.345"}, {"", ""}};
+  for (const auto& [typed, shown] : cases) {
+    Control("IDW_DEPOSIT", "IDE_AMOUNT")->SetText(typed);
+    char out[64] = {};
+    m_pWindow->ExpandPlaceholders(out, "%AMOUNT%", sizeof out);
+    EXPECT_STREQ(out, shown) << typed;
+  }
+}
+
 TEST_F(CashierWindowTexts, TheNamedPlaceholdersAndTheTextCodes) {
   ASSERT_NE(Open("IDW_DEPOSIT"), nullptr);
   Control("IDW_DEPOSIT", "IDE_AMOUNT")->SetText("12.5");

@@ -13,8 +13,19 @@
 //   rng-service PUBLIC PRIVATE FIRST
 //                       a random-number service: PUBLIC answers with PRIVATE, which answers
 //                       FIRST, FIRST + 1, ... as 4-byte values
+//   as-user UID ORDERS...
+//                       drop to the user UID (started as root), then follow the orders: another
+//                       user of the machine
+//   window-squat TITLE UID RUNTIME
+//                       take every name under which a program of the user UID with that runtime
+//                       folder could be found as the window TITLE (the socket in the folder, and
+//                       the abstract name a predictable scheme would give it); print
+//                       "squatted <count of names taken>", wait for stdin's end
+#include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +38,7 @@
 #include "ostrel/system/namedpipe.h"
 #include "ostrel/system/waitdeadline.h"
 #include "platform/files/resolver.h"
+#include "platform/ipc/windowlink.h"
 #include "platform/os/folderlock.h"
 
 namespace {
@@ -128,12 +140,64 @@ int RngService(const char* publicName, const char* privateName, uint32_t first) 
   }
 }
 
+uint64_t Fnv1a(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Binds an abstract name; the socket stays open for the process's life.
+bool BindAbstract(const std::string& name) {
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (fd < 0 || name.size() > sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, name.data(), name.size());
+  const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+  return bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && listen(fd, 4) == 0;
+}
+
+int WindowSquat(const std::string& title, const std::string& uid, const std::string& runtime) {
+  std::string folded;
+  for (char c : title) folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  char session[20];
+  std::snprintf(session, sizeof session, "%016llx", static_cast<unsigned long long>(Fnv1a(runtime)));
+  int taken = BindAbstract(std::string(1, '\0') + "vorrin-window/" + uid + "/" + session + "/" + folded) ? 1 : 0;
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  if (PlatformWindowListen(title.c_str(), [](const TWindowRequest&) -> int64_t { return 0; })) ++taken;
+  Say("squatted " + std::to_string(taken));
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  return 0;
+}
+
+// The parent-death signal goes with the old user: it is set again.
+bool BecomeUser(uid_t uid) {
+  return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0 && prctl(PR_SET_PDEATHSIG, SIGKILL) == 0;
+}
+
+int Orders(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() == 1) return 1;
+  return Orders(argc, argv);
+}
+
+namespace {
+int Orders(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "as-user" && argc > 3) {
+    if (!BecomeUser(static_cast<uid_t>(std::strtoul(argv[2], nullptr, 10)))) {
+      Say("not-user");
+      return 3;
+    }
+    argv[2] = argv[0];
+    return Orders(argc - 2, argv + 2);
+  }
+  if (mode == "window-squat" && argc == 5) return WindowSquat(argv[2], argv[3], argv[4]);
   if (mode == "mutex-hold" && argc == 3) return MutexHold(argv[2]);
   if (mode == "mutex-hold-write" && argc == 4) return MutexHoldWrite(argv[2], argv[3]);
   if (mode == "mutex-probe" && argc == 3) return MutexProbe(argv[2]);
@@ -145,3 +209,4 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "osobjects_child: unknown orders\n");
   return 2;
 }
+}  // namespace

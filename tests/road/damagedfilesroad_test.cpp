@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedGameRoad,
 TEST_F(DamagedFilesRoad, ACutMainScriptIsNamedAtTheStartAndTheInstallerFetchesARepair) {
   const std::string script = m_Folder.File("xrs/mc_main.xrs");
   const std::string whole = ReadWholeFile(script);
-  WriteWholeFile(script, whole.substr(0, 100000));
+  // Cut inside a dialog's section, as a download or a full disk may leave it.
+  const size_t inside = whole.find("    Create = ", 100000);
+  ASSERT_NE(inside, std::string::npos);
+  WriteWholeFile(script, whole.substr(0, inside + 8));
   Pilot().Click(kStartScreen, IDB_FORFUN);
   EXPECT_EQ(RunMain(), 0);
   ASSERT_EQ(SystemMessages().size(), 1u);

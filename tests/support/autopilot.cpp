@@ -96,18 +96,19 @@ CAutopilot& CAutopilot::SetText(int32_t section, int32_t control, const std::str
               "set the text of " + Where(section, control)});
 }
 
+void CAutopilot::TypeKeys(CControlBase* c, int32_t id, const std::string& text) {
+  if (!c || !c->SetText("")) return;
+  c->GuiMsgHandler(GUIMSG_FOCUS, 1, id, 1, nullptr);
+  for (const char ch : text) {
+    TQueueChar key{static_cast<uint8_t>(ch), XKEYF_PRESSED};
+    c->GuiMsgHandler(GUIMSG_KEY, 0, 0, 0, &key);
+  }
+  c->GuiMsgHandler(GUIMSG_FOCUS, 1, id, 0, nullptr);
+}
+
 CAutopilot& CAutopilot::Type(int32_t section, int32_t control, const std::string& text) {
   return Add({[section, control] { return SectionControl(section, control) != nullptr; },
-              [section, control, text] {
-                CControlBase* c = SectionControl(section, control);
-                if (!c || !c->SetText("")) return;
-                c->GuiMsgHandler(GUIMSG_FOCUS, 1, control, 1, nullptr);
-                for (const char ch : text) {
-                  TQueueChar key{static_cast<uint8_t>(ch), XKEYF_PRESSED};
-                  c->GuiMsgHandler(GUIMSG_KEY, 0, 0, 0, &key);
-                }
-                c->GuiMsgHandler(GUIMSG_FOCUS, 1, control, 0, nullptr);
-              },
+              [section, control, text] { TypeKeys(SectionControl(section, control), control, text); },
               "type into " + Where(section, control)});
 }
 

@@ -36,6 +36,7 @@
 
 #include "ostrel/system/timers.h"
 
+class CControlBase;
 class CDialog;
 
 class CAutopilot : public CTimer {
@@ -52,6 +53,8 @@ class CAutopilot : public CTimer {
   // The field emptied, focused and given one key press per character, as a player types: it keeps
   // what it takes, no more than its length.
   CAutopilot& Type(int32_t section, int32_t control, const std::string& text);
+  // The same at once, outside a script: the control emptied, focused and given the keys.
+  static void TypeKeys(CControlBase* control, int32_t id, const std::string& text);
   // Types the text as the player's keys (Windows-1252 characters) into the control that has the
   // focus in the section's window, and waits until the text has arrived in that control.
   CAutopilot& Type(int32_t section, const std::string& text);

@@ -1,6 +1,5 @@
 #include "ostrel/kcbl/kcblkept.h"
 
-#include <cerrno>
 #include <map>
 #include <set>
 #include <utility>
@@ -44,13 +43,17 @@ int32_t xKCBLSaveOrKeep(CKCBL& record, const char* fileName) {
     return KCBL_KEPT_WRITTEN;
   }
   const int error = PlatformLastWriteFailure(nullptr);
+  if (!kept.m_Handler) return KCBL_KEPT_FAILED;
+  // The disk's answer when the file could not be written; when it was never tried, the record
+  // could not be made into text, and whatever errno holds is some earlier call's.
+  const EFileProblem problem = error ? PlatformFileProblemFromErrno(error) : EFileProblem::Content;
   std::string text;
-  if (!kept.m_Handler || !ExportText(record, text)) return KCBL_KEPT_FAILED;
-  kept.m_Texts[file] = std::move(text);
-  const EFileProblem problem = PlatformFileProblemFromErrno(error ? error : EIO);
-  xprintf("%s cannot be written (%s); kept for this run", file.c_str(), PlatformFileProblemCause(problem));
+  const bool held = ExportText(record, text);
+  if (held) kept.m_Texts[file] = std::move(text);
+  xprintf("%s cannot be written (%s)%s", file.c_str(), PlatformFileProblemCause(problem),
+          held ? "; kept for this run" : "");
   if (kept.m_Told.insert({FolderOf(file), problem}).second) kept.m_Handler(problem, file);
-  return KCBL_KEPT_IN_MEMORY;
+  return held ? KCBL_KEPT_IN_MEMORY : KCBL_KEPT_FAILED;
 }
 
 bool xKCBLKeptText(const char* fileName, std::string& text) {

@@ -186,7 +186,7 @@ bool CKCBLReader::ReadPlainLine(SKCBLItemParts* parts) {
 }
 
 int32_t CKCBLReader::ReadLine(SKCBLItemParts* parts) {
-  if (ReadPlainLine(parts)) return 1;
+  if (m_ShortPath && ReadPlainLine(parts)) return 1;
   // The line's state lives in locals: stores through the output cursor could otherwise alias
   // members, and every byte would reload them.
   std::vector<SKCBLValue>& values = m_Buf.m_Values;

@@ -192,7 +192,7 @@ enum class EStart {
   Bare,     // with the keyword's first byte as it is
   Raw,      // a raw-data item, "[" first
   Comment,  // a comment line: the keyword as it is, to the line end
-  Quoted,   // with a quote: only where no line before it takes the quote for its own
+  Quoted,   // with a quote, after a line that cannot take the quote for its own
   Never,    // no line reads back as this keyword
 };
 
@@ -251,9 +251,19 @@ class CWriter {
     m_AfterComment = inComment;
   }
 
+  // A line the reader passes over, so that a keyword that must start with a quote can follow an
+  // item whose line does not end in a comment: a stray "]" is ignored, and its comment ends the
+  // line before the quote could be joined to it.
+  void PassOverLine(int32_t depth) {
+    m_Sink.Fill(' ', static_cast<size_t>(depth) * 4);
+    m_Sink.Put("];\n", 3);
+    m_AfterComment = true;
+  }
+
   bool Item(const TKCBLKeyword* it, int32_t depth) {
     const EStart start = Start(it);
-    if (start == EStart::Never || (start == EStart::Quoted && !m_AfterComment)) return false;
+    if (start == EStart::Never) return false;
+    if (start == EStart::Quoted && !m_AfterComment) PassOverLine(depth);
     const bool raw = start == EStart::Raw;
     int64_t indent = static_cast<int64_t>(depth) * 4;
     if (raw && (indent = RawIndent(it, indent)) < 0) return false;

@@ -48,6 +48,8 @@ const char* PlatformFileProblemCause(EFileProblem problem) {
       return "the file or its folder is missing";
     case EFileProblem::DiskError:
       return "the disk reported an error";
+    case EFileProblem::Content:
+      return "the content cannot be written in the file's form";
     case EFileProblem::Other:
       break;
   }

@@ -14,6 +14,7 @@ enum class EFileProblem {
   Damaged,       // the file is there but its content cannot be used
   Missing,       // the file or its folder is not there
   DiskError,     // the disk itself reported an input/output error
+  Content,       // what was to be written cannot be put into the file's form: no fault of the disk
   Other
 };
 

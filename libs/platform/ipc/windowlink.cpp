@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "platform/clock/clock.h"
+#include "platform/os/localsocket.h"
 #include "platform/os/runtimedir.h"
 
 namespace {
 constexpr uint32_t kRequestMagic = 0x514D5756;  // "VWMQ"
 constexpr uint32_t kReplyMagic = 0x524D5756;    // "VWMR"
 constexpr size_t kReplySize = 12;
-constexpr int kBacklog = 16;
 constexpr size_t kMaxPending = 32;
 constexpr int kMaxServedPerCall = 64;
 constexpr uint32_t kPendingLifeMs = 5000;  // a connection that sends nothing is dropped after this
@@ -35,36 +35,30 @@ std::string g_ListenName;
 TWindowRequestHandler g_Handler = nullptr;
 std::vector<SPending> g_Pending;
 
-// "\0vorrin-window/<uid>/<session>/<title in lower case>": the session is a hash of the runtime
-// folder, so that programs of one desktop session find each other and sessions with a folder of
-// their own (each test of a parallel run) stay apart. A title too long for a socket name is
-// replaced by its hash.
+// "<runtime folder>/window-<hash of the title in lower case>": a socket in the user's own runtime
+// folder, which no other user can enter, so that nobody else can take a title first; programs of
+// one desktop session find each other there, and sessions with a folder of their own (each test
+// of a parallel run) stay apart. Empty when there is no runtime folder or the path is too long
+// for a socket.
 uint64_t Fnv1a(const std::string& text) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
   return h;
 }
 
-std::string Hex64(uint64_t value) {
-  char hex[20];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-  return hex;
-}
-
-std::string SocketName(const char* title) {
+std::string SocketPath(const char* title) {
   std::string folded;
   for (const char* p = title; *p; ++p) folded += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p + 32) : *p;
-  std::string name = std::string(1, '\0') + "vorrin-window/" + std::to_string(geteuid()) + "/" +
-                     Hex64(Fnv1a(PlatformRuntimeFolder())) + "/";
-  if (name.size() + folded.size() <= sizeof(sockaddr_un::sun_path)) return name + folded;
-  return name + "#" + Hex64(Fnv1a(folded));
+  char name[40];
+  std::snprintf(name, sizeof name, "window-%016llx", static_cast<unsigned long long>(Fnv1a(folded)));
+  return PlatformRuntimeObjectPath(name, ".sock", PlatformLocalPathMax());
 }
 
-socklen_t Address(const std::string& name, sockaddr_un& addr) {
+socklen_t Address(const std::string& path, sockaddr_un& addr) {
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, name.data(), name.size());
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
 }
 
 // Only programs of the same user may talk to each other's windows.
@@ -138,10 +132,12 @@ bool TakeReadyRequest(int& fd, TWindowRequest& request) {
 int Connect(const char* title, bool& busy) {
   busy = false;
   if (!title) return -1;
+  const std::string path = SocketPath(title);
+  if (path.empty()) return -1;
   int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   sockaddr_un addr;
-  socklen_t len = Address(SocketName(title), addr);
+  socklen_t len = Address(path, addr);
   int rc;
   while ((rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), len)) != 0 && errno == EINTR) {
   }
@@ -184,20 +180,16 @@ bool PlatformDecodeWindowRequest(const uint8_t* data, size_t n, TWindowRequest& 
 
 bool PlatformWindowListen(const char* title, TWindowRequestHandler handler) {
   if (!title) return false;
-  const std::string name = SocketName(title);
+  const std::string name = SocketPath(title);
+  if (name.empty()) return false;
   g_Handler = handler;
   if (g_ListenFd >= 0 && name == g_ListenName) return true;
-  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  // A socket left by a program that ended is replaced; one that still listens keeps its title.
+  const int fd = PlatformLocalListen(name.c_str());
   if (fd < 0) return false;
-  sockaddr_un addr;
-  socklen_t len = Address(name, addr);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, kBacklog) != 0) {
-    close(fd);
-    return false;
-  }
   if (g_ListenFd >= 0) {  // what reached the old name is still served
     AcceptWaiting(g_ListenFd);
-    close(g_ListenFd);
+    PlatformLocalUnlisten(g_ListenFd, g_ListenName.c_str());
   }
   g_ListenFd = fd;
   g_ListenName = name;
@@ -205,7 +197,7 @@ bool PlatformWindowListen(const char* title, TWindowRequestHandler handler) {
 }
 
 void PlatformWindowStopListening() {
-  if (g_ListenFd >= 0) close(g_ListenFd);
+  if (g_ListenFd >= 0) PlatformLocalUnlisten(g_ListenFd, g_ListenName.c_str());
   g_ListenFd = -1;
   g_ListenName.clear();
   for (const SPending& p : g_Pending) close(p.m_Fd);

@@ -1,7 +1,8 @@
 // Messages between the main windows of programs of the same user on this machine. A program
-// that opens its main window listens on an abstract Unix socket named after the window's title
-// (without regard to ASCII case, as titles are found); others connect to it to find the window,
-// to raise or minimise it, or to send it a message and wait for the result.
+// that opens its main window listens on a Unix socket in the user's runtime folder named after the
+// window's title (without regard to ASCII case, as titles are found); others connect to it to find
+// the window, to raise or minimise it, or to send it a message and wait for the result. Only the
+// user can make a socket there, and both ends refuse a peer of another user.
 #pragma once
 
 #include <cstddef>

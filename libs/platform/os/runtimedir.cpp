@@ -10,9 +10,10 @@
 
 namespace {
 
-bool IsFolder(const char* path) {
+// A folder where no other user can make or replace our objects.
+bool IsOwnFolder(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
 // Another user could have made the folder first and would then see (or replace) our objects.
@@ -32,8 +33,11 @@ bool SafeChar(char c) {
 
 std::string PlatformRuntimeFolder() {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg && xdg[0] == '/' && IsFolder(xdg)) return xdg;
+  if (xdg && xdg[0] == '/' && IsOwnFolder(xdg)) return xdg;
+  return PlatformUserFolder();
+}
 
+std::string PlatformUserFolder() {
   std::string path = "/tmp/vorrin-" + std::to_string(getuid());
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {};
   return MakePrivate(path) ? path : std::string();

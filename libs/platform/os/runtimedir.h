@@ -4,9 +4,14 @@
 
 #include <string>
 
-// $XDG_RUNTIME_DIR when it names a folder, else /tmp/vorrin-<uid> (made with mode 0700 and
-// used only when it is this user's own folder and no link). Empty when neither can be had.
+// $XDG_RUNTIME_DIR when it names a folder of this user that no other user may write, else the
+// user's folder below. Empty when neither can be had.
 std::string PlatformRuntimeFolder();
+
+// /tmp/vorrin-<uid>, the same for every program of the user whatever its environment: made with
+// mode 0700 and used only when it is this user's own folder and no link. Empty when another user
+// took the name first.
+std::string PlatformUserFolder();
 
 // The file in the runtime folder that stands for a system object's name, ending in suffix.
 // A leading "Global\" or "Local\" namespace is dropped (the folder is already per user);

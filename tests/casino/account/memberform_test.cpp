@@ -73,9 +73,12 @@ TEST_F(MemberForm, BirthDatesAndNicknamesOnTheForm) {
   };
   const SCase cases[] = {{"three digits", "198", 5, 17, "Ace"},      {"year 0", "0000", 5, 17, "Ace"},
                          {"31 February", "1980", 2, 31, "Ace"},       {"after today", "2026", 12, 13, "Ace"},
-                         {"one letter", "1980", 5, 17, "A"},          {"five digits allowed", "1980", 5, 17, "12345"}};
+                         {"one letter", "1980", 5, 17, "A"},          {"five digits allowed", "1980", 5, 17, "12345"},
+                         {"grouping", "1,980", 5, 17, "Ace"},         {"a letter behind", "1980x", 5, 17, "Ace"},
+                         {"a blank inside", "19 80", 5, 17, "Ace"},   {"a point", "1980.0", 5, 17, "Ace"},
+                         {"a sign", "+1980", 5, 17, "Ace"},           {"blanks around", " 1980 ", 5, 17, "Ace"}};
   const std::string expected[] = {refused, refused, refused, refused, "Your nickname needs at least two characters.",
-                                  ""};
+                                  "",      refused, refused, refused, refused, refused, refused};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const SCase& c = cases[i];
     int32_t result = -1;

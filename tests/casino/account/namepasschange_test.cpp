@@ -16,6 +16,7 @@
 #include "ostrel/system/sysservices.h"
 #include "support/stovausers.h"
 #include "support/tables.h"
+#include "support/typedtexts.h"
 
 namespace {
 
@@ -206,6 +207,44 @@ TEST_F(NamePassChange, TheFieldsTakeTheirLimitsAndNoMore) {
                                                                "\nSELECT name, password FROM users ORDER BY id");
     ASSERT_EQ(rowsStored.size(), 2u);
     EXPECT_EQ(rowsStored[0], Hex(newName) + "\t" + Hex(newPassword));
+    CStovaConn db;
+    ASSERT_EQ(db.Init(), 1);
+    uint32_t id = 0, customer = 0;
+    int32_t result = 0;
+    ASSERT_EQ(db.UserLogin(newName.c_str(), newPassword.c_str(), "", "", "", "", 0, id, customer, "", "", "", "", "",
+                           result),
+              1);
+    EXPECT_EQ(result, 1);
+    db.Exit();
+    name = newName;
+    password = newPassword;
+  }
+}
+
+// Every text of the table typed key by key as the new name, and, made long enough, as the new
+// password: the player database keeps both as typed, whatever their first byte, and the player
+// logs in with them.
+TEST_F(NamePassChange, TypedNamesAndPasswordsAreStoredAsTyped) {
+  StartLocalProcess();
+  std::string name = kName, password = kPassword;
+  for (size_t i = 0; i < std::size(kTypedTexts); ++i) {
+    SCOPED_TRACE(kTypedTexts[i].m_What);
+    const std::string newName = kTypedTexts[i].m_Text.substr(0, STOVA_USERNAME_SIZE - 1);
+    const std::string newPassword =
+        (kTypedTexts[(i + 1) % std::size(kTypedTexts)].m_Text + "pw1234").substr(0, STOVA_PASSWORD_SIZE - 1);
+    m_pPilot.reset();
+    Autopilot(3000)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_PASSWORD, password)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_NEWNAME, newName)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_NEWPASSWORD, newPassword)
+        .Type(IDD_NAMEPASS, IDC_NAMEPASS_REPEAT, newPassword)
+        .Press(IDD_NAMEPASS, IDC_NAMEPASS_OK);
+    NamePassChangeDialog dialog;
+    ASSERT_EQ(dialog.Run(nullptr, m_pNode.get(), m_pLocal.get(), nullptr, name.c_str(), password.c_str()), 1);
+    const auto stored = RunPythonTool("stova_rows.py", m_Folder.File(STOVA_FILE_NAME) +
+                                                           "\nSELECT name, password FROM users ORDER BY id");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], Hex(newName) + "\t" + Hex(newPassword));
     CStovaConn db;
     ASSERT_EQ(db.Init(), 1);
     uint32_t id = 0, customer = 0;

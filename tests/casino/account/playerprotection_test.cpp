@@ -17,6 +17,7 @@
 #include "protectionfixture.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
+#include "support/typedtexts.h"
 
 namespace {
 
@@ -51,6 +52,55 @@ class PlayerProtection : public CProtectionTest {
     CProtectionTest::SetUp();
     StandInProcess();
   }
+
+  // Opens the dialog, types into its entry fields, presses the button and gives each answer to
+  // the message that comes, then closes the dialog: the title and text of each message shown.
+  std::vector<std::pair<std::string, std::string>> Press(const std::vector<std::pair<int32_t, std::string>>& typed,
+                                                         int32_t button, const std::vector<int32_t>& answers) {
+    m_Before = SetRequests().size();
+    m_Replies = 0;
+    std::vector<std::pair<std::string, std::string>> shown;
+    EXPECT_TRUE(OpenDialog());
+    if (!m_pDialog) return shown;
+    AfterReplies();
+    for (const auto& [control, text] : typed) Autopilot().SetText(IDD_PROTECTION, control, text);
+    // A click: the command opens a loop of its own, which must not run inside the autopilot.
+    Autopilot().Click(IDD_PROTECTION, button);
+    for (const int32_t answer : answers) {
+      Autopilot()
+          .Do(IDD_PROT_MESSAGE,
+              [&shown](CDialog&) {
+                shown.emplace_back(ControlText(IDD_PROT_MESSAGE, IDC_PROT_MESSAGE_TITLE),
+                                   ControlText(IDD_PROT_MESSAGE, IDC_PROT_MESSAGE_TEXT));
+              },
+              "read the message")
+          .Press(IDD_PROT_MESSAGE, answer);
+    }
+    // Room for what the press sends to arrive, and for a message that should not come.
+    int32_t settle = 0;
+    Autopilot().When([&] { return ++settle > 8; }, [] {}, "a few passes").Press(IDD_PROTECTION, IDC_PROT_CLOSE);
+    RunDialog();
+    EXPECT_TRUE(Autopilot().ScriptDone());
+    m_pDialog.reset();
+    return shown;
+  }
+  // One field typed, one message expected and answered OK: the message's text, or none.
+  std::vector<std::string> Typed(int32_t entry, const std::string& text, int32_t button, bool told) {
+    std::vector<std::string> texts;
+    for (const auto& [title, message] :
+         Press({{entry, text}}, button, told ? std::vector<int32_t>{IDC_PROT_MESSAGE_OK} : std::vector<int32_t>{})) {
+      EXPECT_EQ(title, kTitle);
+      texts.push_back(message);
+    }
+    return texts;
+  }
+  // The set requests that reached the fake since the last press.
+  std::vector<std::string> SentSince() const {
+    const std::vector<std::string> sets = SetRequests();
+    return std::vector<std::string>(sets.begin() + static_cast<long>(m_Before), sets.end());
+  }
+
+  size_t m_Before = 0;
 };
 
 struct SCheckCase {
@@ -90,17 +140,11 @@ TEST_F(PlayerProtection, TheCheckRulesAskAndSendAsTheyShould) {
        {{Raise({kWeek + ": you entered 20, the smallest allowed is 50"}), IDC_PROT_MESSAGE_OK},
         {Pending({kDay}), IDC_PROT_MESSAGE_OK}},
        {Losses("    LossPerDay = 150\n    LossPerWeek = 50\n")}},
-      {"\"12a\" reads as 12", {}, {}, {{IDC_PROT_DAY_ENTRY, "12a"}}, IDC_PROT_SET_LOSSES, {},
-       {Losses("    LossPerDay = 12\n")}},
-      {"\"12.00\" is 12", {}, {}, {{IDC_PROT_DAY_ENTRY, "12.00"}}, IDC_PROT_SET_LOSSES, {},
-       {Losses("    LossPerDay = 12\n")}},
-      {"\"12.345\" is refused with the format: nothing sent", {}, {}, {{IDC_PROT_DAY_ENTRY, "12.345"}},
-       IDC_PROT_SET_LOSSES, {{kLossFormat, IDC_PROT_MESSAGE_OK}}, {}},
-      {"\"12.50\" would lose its cents: refused too", {}, {}, {{IDC_PROT_WEEK_ENTRY, "12.50"}},
-       IDC_PROT_SET_LOSSES, {{kLossFormat, IDC_PROT_MESSAGE_OK}}, {}},
-      {"\"-5\" is nothing typed", {}, {}, {{IDC_PROT_DAY_ENTRY, "-5"}}, IDC_PROT_SET_LOSSES, {}, {Losses("")}},
-      {"99999999999 goes out as the largest long", {}, {}, {{IDC_PROT_MONTH_ENTRY, "99999999999"}},
-       IDC_PROT_SET_LOSSES, {}, {Losses("    LossPerMonth = 2147483647\n")}},
+      {"blanks around the digits are no part of them", {}, {}, {{IDC_PROT_DAY_ENTRY, " 50 "}}, IDC_PROT_SET_LOSSES,
+       {}, {Losses("    LossPerDay = 50\n")}},
+      {"one field of three typed otherwise: nothing of the three is sent", {}, {},
+       {{IDC_PROT_DAY_ENTRY, "500"}, {IDC_PROT_MONTH_ENTRY, "1,000"}}, IDC_PROT_SET_LOSSES,
+       {{kLossFormat, IDC_PROT_MESSAGE_OK}}, {}},
       {"remove with nothing in force: nothing", {}, {}, {}, IDC_PROT_CLEAR_LOSSES, {}, {}},
       {"remove the loss limits, OK", {{"LossPerDay", 100}, {"LossPerMonth", 900}}, {}, {}, IDC_PROT_CLEAR_LOSSES,
        {{Removal({kDay, kMonth}), IDC_PROT_MESSAGE_OK}},
@@ -133,37 +177,57 @@ TEST_F(PlayerProtection, TheCheckRulesAskAndSendAsTheyShould) {
     m_pService->EndPendingDays();
     for (const auto& [key, value] : c.inForce) ASSERT_TRUE(m_pService->SetInForce(key, value));
     for (const auto& [key, value] : c.pending) m_pService->SetPending(key, value);
-    const size_t before = SetRequests().size();
-    m_Replies = 0;
-    ASSERT_TRUE(OpenDialog());
-    std::vector<std::pair<std::string, std::string>> shown;
-    AfterReplies();
-    for (const auto& [control, text] : c.typed) Autopilot().SetText(IDD_PROTECTION, control, text);
-    // A click: the command opens a loop of its own, which must not run inside the autopilot.
-    Autopilot().Click(IDD_PROTECTION, c.button);
-    for (const auto& [message, answer] : c.asked) {
-      Autopilot()
-          .Do(IDD_PROT_MESSAGE,
-              [&shown](CDialog&) {
-                shown.emplace_back(ControlText(IDD_PROT_MESSAGE, IDC_PROT_MESSAGE_TITLE),
-                                   ControlText(IDD_PROT_MESSAGE, IDC_PROT_MESSAGE_TEXT));
-              },
-              "read the message")
-          .Press(IDD_PROT_MESSAGE, answer);
-    }
-    // Room for what the press sends to arrive, and for a message that should not come.
-    int32_t settle = 0;
-    Autopilot().When([&] { return ++settle > 8; }, [] {}, "a few passes").Press(IDD_PROTECTION, IDC_PROT_CLOSE);
-    RunDialog();
-    EXPECT_TRUE(Autopilot().ScriptDone());
+    std::vector<int32_t> answers;
+    for (const auto& asked : c.asked) answers.push_back(asked.second);
+    std::vector<std::pair<int32_t, std::string>> typed(c.typed.begin(), c.typed.end());
+    const auto shown = Press(typed, c.button, answers);
     ASSERT_EQ(shown.size(), c.asked.size());
     for (size_t i = 0; i < shown.size(); ++i) {
       EXPECT_EQ(shown[i].first, kTitle);
       EXPECT_EQ(shown[i].second, c.asked[i].first);
     }
-    const std::vector<std::string> sets = SetRequests();
-    EXPECT_EQ(std::vector<std::string>(sets.begin() + static_cast<long>(before), sets.end()), c.sent);
-    m_pDialog.reset();
+    EXPECT_EQ(SentSince(), c.sent);
+  }
+}
+
+// Every entry takes digits alone. Anything else that a hand may type for a number (grouping, a
+// decimal comma or point, a sign, an exponent, letters, typed texts) is refused with the row's own
+// words and nothing goes out; a number too large for a limit is refused too. Never a limit other
+// than the one the player sees.
+TEST_F(PlayerProtection, EveryEntryTakesDigitsAloneAndSaysHowOtherwise) {
+  const std::string session = "Please type the session limit in whole minutes, in digits, such as 60.";
+  const std::string exclusion = "Please type the self-exclusion in whole days, in digits, such as 30.";
+  const std::string tooLarge = "That number is larger than a limit can be. Please type a smaller one.";
+  struct SRow {
+    int32_t m_Entry, m_Button;
+    const std::string& m_Hint;
+  } const rows[] = {
+      {IDC_PROT_DAY_ENTRY, IDC_PROT_SET_LOSSES, kLossFormat},
+      {IDC_PROT_WEEK_ENTRY, IDC_PROT_SET_LOSSES, kLossFormat},
+      {IDC_PROT_MONTH_ENTRY, IDC_PROT_SET_LOSSES, kLossFormat},
+      {IDC_PROT_SESSION_ENTRY, IDC_PROT_SET_SESSION, session},
+      {IDC_PROT_EXCLUSION_ENTRY, IDC_PROT_SET_EXCLUSION, exclusion},
+  };
+  std::vector<std::string> refused = {"1,000", "150,000", "1 000", "1e3",  "12,50", "12.50", "12.00", "12.",
+                                      "12a",   "-5",      "+5",    "0x10", "$500",  "500$",  "\xBD"};
+  for (const STypedText& t : kTypedTexts) refused.push_back(t.m_Text);
+  // Each text in one row, the rows taken in turn (a dialog opened for each keeps the run short).
+  for (size_t i = 0; i < refused.size(); ++i) {
+    const SRow& row = rows[i % std::size(rows)];
+    SCOPED_TRACE("field " + std::to_string(row.m_Entry) + ": \"" + refused[i] + "\"");
+    EXPECT_EQ(Typed(row.m_Entry, refused[i], row.m_Button, true), (std::vector<std::string>{row.m_Hint}));
+    EXPECT_TRUE(SentSince().empty());
+  }
+  for (const SRow& row : rows) {
+    SCOPED_TRACE("field " + std::to_string(row.m_Entry));
+    EXPECT_EQ(Typed(row.m_Entry, "99999999999", row.m_Button, true), (std::vector<std::string>{tooLarge}));
+    EXPECT_TRUE(SentSince().empty());
+    // Digits alone go out as they stand (above every bound, below the longest self-exclusion).
+    const bool days = row.m_Entry == IDC_PROT_EXCLUSION_ENTRY;
+    EXPECT_TRUE(Typed(row.m_Entry, days ? "0300" : " 2000 ", row.m_Button, false).empty());
+    const std::vector<std::string> sent = SentSince();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find(days ? " = 300\n" : " = 2000\n"), std::string::npos) << sent[0];
   }
 }
 

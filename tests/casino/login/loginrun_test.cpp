@@ -16,13 +16,16 @@
 #include "loginfixture.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/dialogs/winctrl.h"
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/globals.h"
 #include "ostrel/system/identifiers.h"
 #include "ostrel/system/sysservices.h"
 #include "stova/stovaconn.h"
+#include "support/autopilot.h"
 #include "support/controlreaders.h"
 #include "support/screenshot.h"
 #include "support/tables.h"
+#include "support/typedtexts.h"
 #include "ostrel/system/frameloop.h"
 
 namespace {
@@ -148,6 +151,46 @@ TEST_F(LoginRun, AFailedLoginShowsTheMessageAndTheSecondTrySucceeds) {
   EXPECT_EQ(notice.second, "Wrong password.");
   ASSERT_EQ(Records("Login").size(), 2u);
   EXPECT_EQ(Records("Login")[1].rfind("Login = vera, right, ", 0), 0u) << Records("Login")[1];
+}
+
+// Every text of the table, typed key by key as a name and as a password, reaches the server as it
+// was typed and in its place, whatever its first byte: each try is refused and the next one typed
+// into the dialog that comes back, the last one accepted.
+TEST_F(LoginRun, TypedNamesAndPasswordsReachTheServerAsTyped) {
+  StandBeside();
+  const size_t n = std::size(kTypedTexts);
+  size_t tries = 0;
+  m_Fake.AnswerWith("Login", [&tries, n](const std::string&) {
+    return std::vector<std::string>{++tries < n ? "Login\nMessage = \"Wrong password.\"\n" : kSuccess};
+  });
+  const auto name = [](size_t i) { return kTypedTexts[i].m_Text; };
+  const auto password = [n](size_t i) { return kTypedTexts[(i + 1) % n].m_Text; };
+  ASSERT_TRUE(Open());
+  CDialog* dialog = m_pSession->LoginDialog();
+  CAutopilot::TypeKeys(dialog->GetCtrl(IDC_LOGIN_NAME), IDC_LOGIN_NAME, name(0));
+  CAutopilot::TypeKeys(dialog->GetCtrl(IDC_LOGIN_PASSWORD), IDC_LOGIN_PASSWORD, password(0));
+  LoginSession::DialogCallback(GUIMSG_COMMAND, IDD_LOGIN, IDC_LOGIN_OK, 0, m_pSession.get());
+  CAutopilot& pilot = Pilot();
+  for (size_t i = 1; i < n; ++i) {
+    pilot.When([] { return IsSectionShown(IDD_CLIENTMSG); }, [this] { TakeNotice(); }, "the refusal")
+        .Type(IDD_LOGIN, IDC_LOGIN_NAME, name(i))
+        .Type(IDD_LOGIN, IDC_LOGIN_PASSWORD, password(i))
+        .Press(IDD_LOGIN, IDC_LOGIN_OK);
+  }
+  EXPECT_EQ(RunLogin(), 1);
+  const std::vector<std::string> login = Records("Login");
+  ASSERT_EQ(login.size(), n);
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(kTypedTexts[i].m_What + std::string("\n") + login[i]);
+    CKCBL record;
+    ASSERT_EQ(record.Import(login[i].c_str(), -1), 1);
+    char typedName[128] = "?", typedPassword[128] = "?";
+    int32_t cin = -1;
+    EXPECT_EQ(record.GetItem("Login", KSTRING, 127, typedName, KSTRING, 127, typedPassword, KLONG, &cin, KEND), 1);
+    EXPECT_EQ(typedName, name(i));
+    EXPECT_EQ(typedPassword, password(i));
+    EXPECT_EQ(record.FindItem("MachineInfo"), 1) << "the items behind the login keep their places";
+  }
 }
 
 TEST_F(LoginRun, TheConnectionsProgressShowsInTheProgressDialog) {

@@ -12,6 +12,7 @@
 #include "support/httppeers.h"
 #include "support/tempdir.h"
 #include "support/tlstrust.h"
+#include "support/typedtexts.h"
 
 namespace {
 
@@ -319,6 +320,22 @@ TEST_F(ChatClient, TypedSlashesBecomeBlanksAndTheProgramsCommandsGoOutUnchanged)
   EXPECT_EQ(m_pClient->SendText(std::string(1017, 'w').c_str(), 0), 0);
   SendAndSee(std::string(1016, 'w').c_str(), 0);
   EXPECT_EQ(LastRaw().size(), 2u * 1023);
+}
+
+// Every text of the typed table goes out as it was typed, whatever its first byte, and the server's
+// own decoder reads it whole.
+TEST_F(ChatClient, TypedTextsGoOutAsTyped) {
+  ConnectToServer();
+  std::vector<STypedText> texts(std::begin(kTypedTexts), std::end(kTypedTexts));
+  texts.insert(texts.end(), std::begin(kRecordOnlyTexts), std::end(kRecordOnlyTexts));
+  for (const STypedText& t : texts) {
+    if (t.m_Text.empty()) continue;  // nothing to send
+    SCOPED_TRACE(t.m_What);
+    SendAndSee(t.m_Text.c_str(), 0);
+    EXPECT_EQ(LastRaw(), SentText(t.m_Text));
+    ASSERT_TRUE(m_Server.WaitFor("records ", m_Server.Seen("raw ").size(), [&] { Tick(); }));
+    EXPECT_EQ(m_Server.Seen("records ").back(), "16:00000000 17:" + Hex(t.m_Text));
+  }
 }
 
 TEST_F(ChatClient, AChannelOfFiftyOneCharactersIsRefused) {

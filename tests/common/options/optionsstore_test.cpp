@@ -10,13 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/options/optionids.h"
 #include "common/options/options.h"
+#include "ostrel/kcbl/kcbl.h"
 #include "ostrel/resources/resdata.h"
 #include "support/readonlyfile.h"
 #include "support/runtimefixture.h"
@@ -176,6 +179,54 @@ TEST_F(OptionsStore, AFileWithinTheLimitIsRead) {
   WriteWholeFile(m_Dir.File("options.cfg"), text);
   EXPECT_EQ(ModeReadAgain(), OPTION_FULLSCREEN);
   EXPECT_FALSE(fs::exists(m_Dir.File(OPTIONS_SET_ASIDE_NAME)));
+}
+
+// The keywords of every item, sub-chunks included.
+std::set<std::string> Keywords(CKCBL& k) {
+  std::set<std::string> keywords;
+  k.MainChunk();
+  for (k.FirstItem(); k.ItemExists(); k.NextItem(1)) keywords.insert(k.GetKeyword());
+  return keywords;
+}
+
+// Every file that reads whole is saved again, the lines the reader passes over between its items
+// included: its settings are kept from one start to the next, and nobody is told of a problem.
+TEST_F(OptionsStore, AFileThatReadsWholeIsSavedAgainAsItReads) {
+  const char* const files[] = {
+      "OPT_DISPLAYMODE = 420100\n};\n\" \"\n",
+      "OPT_DISPLAYMODE = 420100\n];x\n\"a b\" = 1\n",
+      "; notes\n{ = Game\n]\t;\n\" seat\" = 2\n}\nOPT_DISPLAYMODE = 420100\n",
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    OptionsStoreReset();
+    g_Told.clear();
+    WriteWholeFile(m_Dir.File("options.cfg"), file);
+    CKCBL before;
+    ASSERT_EQ(before.Load(m_Dir.File("options.cfg").c_str()), 1);
+    EXPECT_EQ(SaveFullScreen(), 1);
+    EXPECT_TRUE(g_Told.empty());
+    EXPECT_EQ(ModeReadAgain(), OPTION_FULLSCREEN);
+    CKCBL after;
+    ASSERT_EQ(after.Load(m_Dir.File("options.cfg").c_str()), 1);
+    // Every item of the file before is in the file after.
+    const std::set<std::string> kept = Keywords(after);
+    for (const std::string& keyword : Keywords(before)) EXPECT_TRUE(kept.count(keyword)) << "[" << keyword << "]";
+  }
+}
+
+// A record that no text can hold fails its save for what it holds: the cause told is that, never
+// what the system said to some earlier call.
+TEST_F(OptionsStore, ARecordNoTextCanHoldIsToldAsItsContentNotAsADiskProblem) {
+  CKCBL options;
+  ASSERT_EQ(options.NewItem("closing", KLONG, 1, KEND), 1);
+  options.GetCurKeyword()->Keyword()[0] = '}';  // no line reads back as this keyword
+  errno = ENOSPC;
+  EXPECT_EQ(OptionsStoreWrite(options, "options.cfg"), 0);
+  ASSERT_EQ(g_Told.size(), 1u);
+  EXPECT_EQ(g_Told[0].m_Problem, EFileProblem::Content);
+  EXPECT_EQ(PlatformFileProblemText("Your settings could not be saved", g_Told[0].m_Problem, ""),
+            "Your settings could not be saved: the content cannot be written in the file's form.");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ostrelcomm/commlib.h"
 #include "platform/display/headless.h"
 #include "support/clientfixture.h"
+#include "support/otheruser.h"
 #include "support/spawnedchild.h"
 
 namespace fs = std::filesystem;
@@ -225,6 +226,30 @@ TEST_F(InstallerMain, ASecondInstallerSaysSoAndTouchesNothing) {
     EXPECT_TRUE(m_Shown.empty());
     EXPECT_EQ(m_Script.m_Made, 1);
     EXPECT_EQ(m_Script.m_Requests, std::vector<intptr_t>{12});
+  }
+}
+
+// Another user of the machine holds nothing of the player's: his lock of the same install folder
+// and his own installer's name leave the player's installer to start.
+TEST_F(InstallerMain, AnotherUsersInstallerDoesNotStopThePlayers) {
+  if (!OtherUserPossible()) GTEST_SKIP() << "a process of another user can only be started by root";
+  OpenToOthers(m_Folder.Path());
+  const std::vector<std::string> holders[] = {
+      {"as-user", kOtherUserText, "folder-lock", m_Folder.Path()},
+      {"as-user", kOtherUserText, "mutex-hold", INSTALLER_INSTANCE_NAME},
+  };
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h[2]);
+    m_Shown.clear();
+    m_Script = SDialogScript();
+    CSpawnedChild holder;
+    ASSERT_TRUE(holder.Start(h));
+    const std::string said = holder.ReadLine();
+    ASSERT_TRUE(said == "locked 1" || said == "held 1") << said;
+    EXPECT_EQ(Run("12"), 1);
+    EXPECT_TRUE(m_Shown.empty()) << m_Shown[0].m_Text;
+    EXPECT_EQ(m_Script.m_Made, 1);
+    holder.Kill(SIGKILL);
   }
 }
 

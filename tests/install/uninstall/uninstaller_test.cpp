@@ -18,6 +18,7 @@
 #include "ostrel/system/shell.h"
 #include "install/xdgdatadirs.h"
 #include "support/clientfixture.h"
+#include "support/otheruser.h"
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
 
@@ -169,6 +170,24 @@ TEST_F(Uninstaller, WaitsForTheInstallerAndTheClientAndGivesUpWithoutRemoving) {
     EXPECT_TRUE(Has(INSTALL_LOG_FILE));
   }
   EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(Has("casino"));
+}
+
+// Another user's lock of the same folder, and his programs' names, are not the player's: the
+// uninstaller neither waits for them nor gives up.
+TEST_F(Uninstaller, AnotherUsersLocksDoNotHoldItUp) {
+  if (!OtherUserPossible()) GTEST_SKIP() << "a process of another user can only be started by root";
+  OpenToOthers(m_Folder.Path());
+  m_Folder.Write("casino", "x");
+  m_Folder.Write(INSTALL_LOG_FILE, "File: casino\r\n");
+  CSpawnedChild lock, installer;
+  ASSERT_TRUE(lock.Start({"as-user", kOtherUserText, "folder-lock", m_Folder.Path()}));
+  ASSERT_TRUE(installer.Start({"as-user", kOtherUserText, "mutex-hold", "Vorrin_Installer"}));
+  ASSERT_EQ(lock.ReadLine(), "locked 1");
+  ASSERT_EQ(installer.ReadLine(), "held 1");
+  m_Slept = 0;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(m_Slept, 0u);
   EXPECT_FALSE(Has("casino"));
 }
 

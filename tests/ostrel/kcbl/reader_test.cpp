@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "kcbldump.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrel/kcbl/kcblreaderpaths.h"
 
 namespace {
 struct SReadCase {
@@ -221,4 +223,23 @@ TEST(KcblReader, ImportLeavesTheCursorOnTheFirstItem) {
   int32_t x = 0;
   EXPECT_EQ(k.GetItem(nullptr, KLONG, &x, KEND), 1);
   EXPECT_EQ(x, 1);
+}
+
+// The short path for plain lines and the whole reader give the same items, results and next
+// positions: on texts made of the bytes the format treats specially, weighted towards plain runs
+// and separators so that many lines are plain or nearly so.
+TEST(KcblReader, ShortPathAndWholeReaderAgree) {
+  std::mt19937 rng(144);
+  static const char pieces[][4] = {"a",  "k",  "12", " ",  "\t", ",",  "=",  ";",  "\"", "{",  "}",  "[", "]",
+                                   "\n", "\r", "\\", "\xE9", "\x01", "x y", "ab", "= ", ", ", "\r\n", "[ ="};
+  size_t texts = 0;
+  for (; texts < 200000; ++texts) {
+    std::string text;
+    for (uint32_t n = 1 + rng() % 12; n--;) text += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    if (rng() % 4 == 0) text = "k = " + text;
+    ASSERT_EQ(xKCBLReaderPathsDiffer(text.data(), text.size()), 0u) << KcblShow(text.c_str());
+  }
+  const char* fixed[] = {"k = a, b\nc", "k = a,\n b", "k = a\n\"b\"", "k = a ;x", "k=a,b=c\r\nd", " k = 1 ",
+                         "k = ab\n  \n\"c\"", "]\n\"x\"", "};\n\" \"", "k\n};\n\" \""};
+  for (const char* text : fixed) EXPECT_EQ(xKCBLReaderPathsDiffer(text, std::strlen(text)), 0u) << KcblShow(text);
 }

@@ -320,6 +320,11 @@ std::vector<SOddTree> OddTrees() {
       {"quoted keyword first in a chunk", "{ = c\t\t; c\n\"a b\"\n}\n", "[{] t(c) c(;\\x20c)\n  [a\\x20b]\n"},
       {"quoted keyword after raw data", "[ = ASCIIDATA\nraw\n] ;\n\"a b\" = 1\n",
        "[\\x5B] t(ASCIIDATA) t(raw\\x0A)\n[a\\x20b] t(1)\n"},
+      {"quoted keyword after a stray closing line", "k\n};\n\" \"\n", "[k]\n[\\x20]\n"},
+      {"quoted keyword after a plain value", "k = 1\n];x\n\"a b\" = 2\n", "[k] t(1)\n[a\\x20b] t(2)\n"},
+      {"quoted keyword first in a chunk after its plain line", "{ = c\n];\n\" a\"\n}\n", "[{] t(c)\n  [\\x20a]\n"},
+      {"quoted keyword after a blank line", "k\n\n];\n\"x y\"\n", "[k]\n[]\n[x\\x20y]\n"},
+      {"keyword starting with a semicolon after a plain line", "k\n];\n\";a\" = 1\n", "[k]\n[;a] t(1)\n"},
       {"raw data that would close early in a chunk", "{ = c\n{ = d\n[ = ASCIIDATA\n ]x\n  ]y\n]\n}\n}\n",
        "[{] t(c)\n  [{] t(d)\n    [\\x5B] t(ASCIIDATA) t(\\x20\\x5Dx\\x0A\\x20\\x20\\x5Dy\\x0A)\n"},
       {"array after a bare value", "k = a, {b, c}\n", "[k] t(a) a2[b|c]\n"},
@@ -352,17 +357,19 @@ TEST(KcblRoundTrip, OddTreesWriteAndReadBackTheSame) {
   }
 }
 
-// A keyword that must open its line with a quote cannot follow a line that the quote would
-// continue; such a tree comes only from edits, and its export fails rather than write another.
-TEST(KcblRoundTrip, QuotedKeywordWhereNoLineMayStartWithAQuoteFailsTheExport) {
+// A keyword that must open its line with a quote, placed by edits after a line that the quote
+// would continue: a line the reader passes over stands between them.
+TEST(KcblRoundTrip, QuotedKeywordAfterAPlainLineIsWrittenBehindALineReadAsNothing) {
   CKCBL k;
   ASSERT_EQ(k.Import(";c\n\" a\" = 1\n", -1), 1);
   ASSERT_EQ(k.FirstItem(), 1);
   ASSERT_EQ(k.KillItem(), 1);
   ASSERT_EQ(k.NewItem("plain", KEND), 1);
-  int32_t len = 0;
-  EXPECT_EQ(k.ExportSize(&len), 0);
-  EXPECT_EQ(len, -1);
+  const std::string text = KcblExport(k);
+  EXPECT_EQ(text, "plain\n];\n\" \"a = 1\n");
+  CKCBL again;
+  ASSERT_EQ(again.Import(text.c_str(), -1), 1);
+  EXPECT_EQ(KcblDump(again), "[plain]\n[\\x20a] t(1)\n");
   ASSERT_EQ(k.KillItem(), 1);
   EXPECT_EQ(KcblExport(k), "\" \"a = 1\n");
 }

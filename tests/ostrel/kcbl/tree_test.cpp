@@ -230,8 +230,13 @@ TEST(KcblFiles, SaveAndLoad) {
   EXPECT_EQ(KcblDump(l), "[]\n");
 
   EXPECT_EQ(k.Save(dir.File("no/such/folder/x.cfg").c_str()), 0);
+  // Raw data without its line end is an item like any other.
+  k.MainChunk();
   k.NewItem("[", KSTRING, "ASCIIDATA", KSTRING, "no line end", KEND);
-  EXPECT_EQ(k.Save(dir.File("raw.cfg").c_str()), 0);
+  EXPECT_EQ(k.Save(dir.File("raw.cfg").c_str()), 1);
+  EXPECT_EQ(l.Load(dir.File("raw.cfg").c_str()), 1);
+  EXPECT_EQ(l.FindItem("["), 1);
+  EXPECT_STREQ(l.GetString(1), "no line end");
   CKCBL empty;
   EXPECT_EQ(empty.Save(dir.File("empty2.cfg").c_str()), 1);
   EXPECT_EQ(ReadWholeFile(dir.File("empty2.cfg")), "");

@@ -145,34 +145,38 @@ TEST(KcblWriter, RawData) {
   EXPECT_EQ(Reread(KcblExport(k)), Reread(text));
 }
 
-TEST(KcblWriter, RawDataThatWouldNotReadBackFailsTheExport) {
+// Raw data that could not stand as a "[" line is an item like any other, with a quoted "[": behind
+// a plain line, after a line the reader passes over.
+TEST(KcblWriter, RawDataThatCannotStandAsRawIsAQuotedItem) {
   struct {
     const char* name;
     int depth;
     const char* header;
     const char* raw;
+    const char* text;
   } const cases[] = {
-      {"header", 0, "ASCII", "x\n"},
-      {"quoted header", 0, "ASCIIDATA x", "x\n"},
-      {"no final line end", 0, "ASCIIDATA", "x"},
-      {"bad byte", 0, "ASCIIDATA", "\xE9\n"},
-      {"closing line inside", 0, "ASCIIDATA", "a\n]\n"},
-      {"closing line inside a chunk", 1, "ASCIIDATA", "a\n]\n"},
+      {"header", 0, "ASCII", "x\n", "first\n];\n\"[\" = ASCII, \"x\\n\"\n"},
+      {"quoted header", 0, "ASCIIDATA x", "x\n", "first\n];\n\"[\" = \"ASCIIDATA x\", \"x\\n\"\n"},
+      {"no final line end", 0, "ASCIIDATA", "x", "first\n];\n\"[\" = ASCIIDATA, x\n"},
+      {"bad byte", 0, "ASCIIDATA", "\xE9\n", "first\n];\n\"[\" = ASCIIDATA, \"\xE9\\n\"\n"},
+      {"closing line inside", 0, "ASCIIDATA", "a\n]\n", "first\n];\n\"[\" = ASCIIDATA, \"a\\n]\\n\"\n"},
+      {"closing line inside a chunk", 1, "ASCIIDATA", "a\n]\n",
+       "first\n{ = c\n    ];\n    \"[\" = ASCIIDATA, \"a\\n]\\n\"\n}\n"},
   };
   for (const auto& c : cases) {
     CKCBL k;
     k.NewItem("first", KEND);
     if (c.depth) k.NewChunk(KSTRING, "c", KEND);
     ASSERT_EQ(k.NewItem("[", KSTRING, c.header, KSTRING, c.raw, KEND), 1) << c.name;
-    int32_t len = 0;
-    EXPECT_EQ(k.ExportSize(&len), 0) << c.name;
-    EXPECT_EQ(len, -1) << c.name;
+    const std::string text = KcblExport(k);
+    EXPECT_EQ(text, c.text) << c.name;
+    const std::string item = "[\\x5B] t(" + KcblShow(c.header) + ") t(" + KcblShow(c.raw) + ")\n";
+    EXPECT_EQ(Reread(text), c.depth ? "[first]\n[{] t(c)\n  " + item : "[first]\n" + item) << c.name;
   }
   CKCBL k;
   k.NewItem("first", KEND);
   k.NewItem("[", KSTRING, "ASCIIDATA", KEND);  // no raw text at all
-  int32_t len = 0;
-  EXPECT_EQ(k.ExportSize(&len), 0);
+  EXPECT_EQ(Reread(KcblExport(k)), "[first]\n[\\x5B] t(ASCIIDATA)\n");
   // First in the text, where a line may start with a quote, it is an item like any other.
   CKCBL first;
   first.NewItem("[", KSTRING, "ASCIIDATA", KEND);
@@ -242,17 +246,12 @@ TEST(KcblWriter, EmptyExportHasLengthOne) {
 TEST(KcblWriter, ExportKeepsTheCursor) {
   CKCBL k;
   ASSERT_EQ(k.Import("a\n{ = c\n    x\n    y\n}\n[ = ASCIIDATA\nno end", -1), 0);
-  k.NewItem("[", KSTRING, "ASCIIDATA", KSTRING, "no end", KEND);  // a raw item that fails
   k.EnterChunk("c");
   k.NextItem(0);
   int32_t len = 0;
-  EXPECT_EQ(k.ExportSize(&len), 0);
+  char small[8];
+  EXPECT_EQ(k.Export(small, sizeof small, &len, 0), 0);  // the text does not fit
   EXPECT_STREQ(k.GetKeyword(), "y");
-  k.MainChunk();
-  k.FindItem("[");
-  k.KillItem();
-  k.EnterChunk("c");
-  k.NextItem(0);
   char buf[64];
   EXPECT_EQ(k.Export(buf, sizeof buf, &len, 0), 1);
   EXPECT_STREQ(buf, "a\n{ = c\n    x\n    y\n}\n");

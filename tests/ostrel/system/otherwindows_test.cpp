@@ -214,3 +214,34 @@ TEST(WindowRequests, OnlyWellFormedRequestsDecode) {
   wire[0] ^= 1;
   EXPECT_FALSE(PlatformDecodeWindowRequest(wire, sizeof wire, r));
 }
+
+namespace {
+int64_t AnswerFortyTwo(const TWindowRequest&) { return 42; }
+}  // namespace
+
+// Another user of the machine cannot take the window's title before the program opens it: the
+// name lives in the player's runtime folder, which no other user may enter, and no name that
+// another user could work out and take first is used. Starting a process as another user needs
+// root.
+TEST(OtherUsersWindows, AnotherUserCannotTakeTheTitleFirst) {
+  if (geteuid() != 0) GTEST_SKIP() << "a process of another user can only be started by root";
+  CTempDir runtime;
+  const char* own = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = own ? own : "";
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  const std::string title = Title("Lobby");
+  CSpawnedChild squatter;
+  ASSERT_TRUE(squatter.Start({"as-user", "65534", "window-squat", title, std::to_string(geteuid()), runtime.Path()}));
+  const std::string said = squatter.ReadLine();
+  EXPECT_EQ(said.rfind("squatted ", 0), 0u) << said;
+  EXPECT_TRUE(PlatformWindowListen(title.c_str(), AnswerFortyTwo));
+  EXPECT_TRUE(PlatformWindowExists(title.c_str()));
+  int64_t result = 0;
+  EXPECT_EQ(PlatformWindowSend(title.c_str(), {XWINREQ_MESSAGE, 5, 6, 7}, 10000, result), XWINSEND_ANSWERED);
+  EXPECT_EQ(result, 42);
+  PlatformWindowStopListening();
+  if (own)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+}
