@@ -1,6 +1,7 @@
 // The "UserInfo" reply comes from the server (or the local database). Input: one record's text.
 // Whatever it holds, gender and choice read as 0 or 1, a birth year comes with two-digit month
-// and day taken from eight digits, and the blank rules never make a text longer.
+// and day taken from eight digits, and the blank rules never make a text longer. Read as the
+// player's own database for play for fun, every text is the record's value as it stands.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,5 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   for (const auto& text : reply.m_Texts)
     if (text && text->size() > size) abort();
+  SUserInfoReply own;
+  if (!xReadUserInfo(record, own, 0)) abort();
+  record.MainChunk();
+  if (!record.FindItem(MEMBER_USER_INFO)) abort();
+  for (int32_t i = 0; i < MEMBER_USER_INFO_TEXTS; ++i) {
+    const char* value = i < record.GetNumStrings() ? record.GetString(i) : nullptr;
+    if (own.m_Texts[i].has_value() != (value != nullptr) || (value && *own.m_Texts[i] != value)) abort();
+  }
   return 0;
 }

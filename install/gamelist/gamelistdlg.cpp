@@ -171,6 +171,32 @@ int32_t BGameListDlg::FillWithDefaultMarks() {
   return 1;
 }
 
+int32_t BGameListDlg::FillKeepingChoice() {
+  if (!m_pDownloadList || !m_pDeleteList) return FillWithDefaultMarks();
+  m_pStatus->LoadFile();
+  CollectMarks();
+  const auto names = [](CGames& list) {
+    std::vector<std::string> found;
+    for (CNode* n = list.HeadNode(); n; n = n->m_pNext) {
+      const auto* game = static_cast<const GamestxtCFVModule*>(n->m_pData);
+      if (game && game->GetModName()) found.emplace_back(game->GetModName());
+    }
+    return found;
+  };
+  const std::vector<std::string> wanted = names(*m_pDownloadList), unwanted = names(*m_pDeleteList);
+  if (!FillWithDefaultMarks()) return 0;
+  const std::vector<GamestxtCFVModule*> games = Games();
+  for (size_t i = 0; i < std::min(games.size(), m_Boxes.size()); ++i) {
+    const char* name = games[i]->GetModName();
+    if (!name || games[i]->GetModForcedDownload()) continue;
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) m_Boxes[i]->SetState(XGUI_CHECKED);
+    if (std::find(unwanted.begin(), unwanted.end(), name) != unwanted.end()) m_Boxes[i]->SetState(XGUI_UNCHECKED);
+  }
+  m_pList->Validate();
+  RefreshTexts();
+  return 1;
+}
+
 std::string BGameListDlg::RowText(const GamestxtCFVModule& game, CCheckbox& box) {
   CStatic* caption = box.GetCaption();
   CFont* font = caption ? caption->GetLook().m_pFont : box.GetLook().m_pFont;

@@ -58,6 +58,10 @@ class BGameListDlg : public CDialog {
   // installed by default; forced games locked and ticked. 0 without the window or its list, or
   // when "modstatus.lst" does not read.
   int32_t FillWithDefaultMarks();
+  // The same after work on the games: a game the player still wants otherwise than it stands (its
+  // download failed or was stopped) keeps his tick; the others take the defaults of what they now
+  // are.
+  int32_t FillKeepingChoice();
   // Every row's size and time, then the marks collected.
   void RefreshTexts();
   // The ticks into the two lists and the summary, then the buttons.

@@ -173,7 +173,9 @@ void BInstallerMainDlg::RestoreBackground() {
 
 void BInstallerMainDlg::HideAll() {
   KeepBackground();
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->SetScreenToPersistentGrey();
+  // The grey copy is taken now, while the screen still shows the windows: taken at the next
+  // frame it would be of what lies behind them, and the dialog would stand on black.
+  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->ScreenToPersistentGray();
   if (m_MainOpen) HideWindow();
   if (m_pGameList) m_pGameList->ShowList(0);
   if (m_pScroll) m_pScroll->HideWindow();

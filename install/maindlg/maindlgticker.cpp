@@ -296,7 +296,8 @@ void BInstallerMainDlg::AfterRequestWork(int32_t began) {
   // The lists now record what the packages put into place: their journal has done its work.
   PlatformEndReplacing(PLATFORM_REPLACING_JOURNAL);
   GameListWindow(1);
-  if (m_pGameList) m_pGameList->FillWithDefaultMarks();
+  // What the work did not bring about (an error, a stop) stays ticked as the player left it.
+  if (m_pGameList) m_pGameList->FillKeepingChoice();
   if (m_RequestQueue.empty()) TurnBackRequests();
   m_State = began == MAIN_STATE_PLAYER_WORK_THEN_END || began == MAIN_STATE_REQUEST_WORK_THEN_END ? MAIN_STATE_END
                                                                                                   : MAIN_STATE_BACK;

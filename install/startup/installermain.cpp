@@ -7,6 +7,7 @@
 #include "common/updater/fvleftovers.h"
 #include "install/engine/bexception.h"
 #include "install/engine/installerstate.h"
+#include "install/engine/stalepackages.h"
 #include "install/maindlg/maindlg.h"
 #include "install/startup/commandwords.h"
 #include "install/startup/installersetup.h"
@@ -76,7 +77,7 @@ void TidyInstallFolder() {
   CMutex validation;
   uint32_t status = MUTEX_FAILED;
   if (!validation.Create(MAIN_VALIDATE_MUTEX, status) || status != MUTEX_CREATED || !validation.Wait(0)) return;
-  const int32_t removed = FVFinishInterruptedWork(".");
+  const int32_t removed = FVFinishInterruptedWork(".") + BRemoveStalePackages();
   if (removed) xprintf("BInstallerMain: %d files of an earlier run removed", static_cast<int>(removed));
   validation.Release();
 }

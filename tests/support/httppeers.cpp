@@ -190,6 +190,7 @@ bool CNginxPeer::Start(bool tls) {
     conf += "  server {\n    listen 127.0.0.1:" + std::to_string(m_Port) + (tls ? " ssl" : "") + ";\n";
     if (tls) conf += "    ssl_certificate " + cert + ";\n    ssl_certificate_key " + key + ";\n";
     conf += "    root " + Www() + ";\n";
+    if (m_Rate) conf += "    limit_rate " + std::to_string(m_Rate) + ";\n";
     conf += "    location /secret/ {\n      auth_basic \"casino\";\n";
     conf += "      auth_basic_user_file " + root + "/htpasswd;\n    }\n  }\n}\n";
     WriteWholeFile(m_Dir.File("nginx.conf"), conf);

@@ -54,6 +54,9 @@ class CNginxPeer {
   // under the certificate for "localhost" and 127.0.0.1 that the tests' authority signed.
   bool Start(bool tls = false);
   void Stop() { m_Process.Stop(); }
+  // Bytes a second of each reply (nginx's limit_rate), for a transfer seen under way; set before
+  // Start. 0: unlimited.
+  void SetRate(uint32_t bytesPerSecond) { m_Rate = bytesPerSecond; }
   uint16_t Port() const { return m_Port; }
   std::string Www() const { return m_Dir.File("www"); }
   // "connection requests status request-line" for each request served so far.
@@ -63,6 +66,7 @@ class CNginxPeer {
   CTempDir m_Dir;
   CPeerProcess m_Process;
   uint16_t m_Port = 0;
+  uint32_t m_Rate = 0;
 };
 
 // tests/tools/http_fault_server.py serving the folder Files().

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -423,6 +424,7 @@ int32_t CHTTPClient::StateSendRequest() {
     m_RequestSent = 0;
     m_LastSendTime = now;
     m_Progress.Start();  // every attempt counts its file from nothing
+    m_BodyStart = 0;
   }
   const uint32_t before = m_RequestSent;
   uint32_t noRead = 0;
@@ -565,6 +567,7 @@ int32_t CHTTPClient::StartBody(EBodyUse use) {
     return 0;
   }
   m_Progress.Start();
+  m_BodyStart = h.m_Status == 206 ? h.m_FirstByte : 0;
   return OpenLocalFile();
 }
 
@@ -589,6 +592,11 @@ int32_t CHTTPClient::OpenLocalFile() {
   }
   m_WritingFile = 1;
   return 0;
+}
+
+uint32_t CHTTPClient::GetDownloadBytesTransfered() {
+  const uint64_t bytes = uint64_t{m_BodyStart} + m_Progress.GetBytes();
+  return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
 }
 
 uint64_t CHTTPClient::BodyFileBytes() const {

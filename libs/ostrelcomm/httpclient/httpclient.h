@@ -59,7 +59,9 @@ class CHTTPClient : public CDownloadClient {
   void SetAppLogCallback(TDownloadAppLogFunc callback, void* user) override;
   int32_t GetDownloadHasFileSize() override;
   uint32_t GetDownloadFileSize() override;
-  uint32_t GetDownloadBytesTransfered() override { return m_Progress.GetBytes(); }
+  // The bytes of the file in hand: a range taken up counts from where it starts, so that a resumed
+  // file shows what is there, not what this connection brought.
+  uint32_t GetDownloadBytesTransfered() override;
   int32_t GetDownloadSpeed() override { return m_Progress.GetSpeed(); }
   const char* GetDownloadLocalFileName() override;
   const char* GetDownloadRemoteFileName() override;
@@ -163,6 +165,8 @@ class CHTTPClient : public CDownloadClient {
   uint32_t m_LastDataTime = 0;
   CDownloadProgress m_Progress;
   uint32_t m_NextStartPosition = 0;
+  // Where the body being written starts in its file (the first byte of a range; 0 otherwise).
+  uint32_t m_BodyStart = 0;
   uint32_t m_NextExpectedSize = 0;
   CDownloadFile m_File;
 

@@ -89,3 +89,31 @@ TEST_F(InstallerWindow, OneGameIsRemovedWhileTheOtherStays) {
   EXPECT_EQ(Status("BlackjackSuperSeven"), MODSTATUS_NOT_INSTALLED) << "the end does not turn it back";
 }
 }  // namespace
+
+namespace {
+// The installer as the lobby's "Downloads" opens it (no words): its window shows its own face
+// while it prepares, with the list, and behind a question, where the window stands greyed; never a
+// black rectangle with the dialogs in it.
+TEST_F(InstallerWindow, TheWindowShowsItsFaceNotABlackRectangle) {
+  if (IsSkipped()) return;
+  SetUpRun({});
+  ServeList();
+  AnswerStartUps(1);
+  ASSERT_TRUE(StartInWindow({})) << Window().Log();
+  // The first picture of the window comes before its first frame: its face is waited for.
+  TRgbImage first;
+  Window().WaitFor([](const TRgbImage& p) { return InstallerWindowBlackShare(p) < 0.1; }, kStepMs, &first);
+  RoadKeepShot("xvfb_face_start.png", first);
+  const double start = InstallerWindowBlackShare(first);
+  ASSERT_TRUE(WaitForEnabled({8, 412, 108, 440}, kStepMs)) << Window().Log();
+  const double list = InstallerWindowBlackShare(Shot("xvfb_face_list.png"));
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::kQuitX, SInstallerPlaces::kQuitY));
+  ASSERT_TRUE(WaitForDialog(kStepMs)) << "the quit question";
+  const double question = InstallerWindowBlackShare(Shot("xvfb_face_question.png"));
+  EXPECT_LT(start, 0.1);
+  EXPECT_LT(list, 0.1);
+  EXPECT_LT(question, 0.1);
+  ASSERT_TRUE(Window().Click(SInstallerPlaces::kQuestionOkX, SInstallerPlaces::kQuestionOkY));
+  EXPECT_EQ(Window().WaitEnd(kStepMs), 1) << Window().Log();
+}
+}  // namespace

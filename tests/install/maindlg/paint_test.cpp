@@ -4,6 +4,7 @@
 // its progress. The first start, no game installed yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -164,8 +165,9 @@ TEST_F(FirstStart, EscClosesAMessage) {
   EXPECT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
 }
 
-// A question over the window while the packages still come down: nothing of the progress bar shows
-// around it, and the bar is back once it is answered.
+// A question over the window while the packages still come down: the window stands greyed behind
+// it, and nothing of the progress bar is drawn live (in its colours) around it; the bar is back
+// once it is answered.
 TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
   PastTheWelcome();
   ASSERT_NE(ControlState(PROGRESS_WINDOW, PROGRESS_BAR), XGUI_HIDDEN);
@@ -173,14 +175,17 @@ TEST_F(FirstStart, TheProgressBarDoesNotShowAroundAQuestion) {
   ASSERT_NE(bar, nullptr);
   const CRect barRect = bar->ScreenRect();
   int32_t looked = 0, painted = 0;
+  const auto grey = [](uint32_t p) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return std::max({r, g, b}) - std::min({r, g, b}) <= 8;
+  };
   const auto look = [&](CDialog& question) {
     const CRect q = question.GetRect();
-    const uint32_t background = Display().Pixel(kBackgroundX, kBackgroundY);
     for (int32_t y = barRect.top - kFrame; y <= barRect.bottom + kFrame; ++y)
       for (int32_t x = barRect.left - kFrame; x <= barRect.right + kFrame; ++x) {
         if (x >= q.left && x <= q.right && y >= q.top && y <= q.bottom) continue;
         ++looked;
-        painted += Display().Pixel(x, y) != background;
+        painted += !grey(Display().Pixel(x, y));
       }
   };
   // Looked at a few passes after the question came, once it has been drawn.

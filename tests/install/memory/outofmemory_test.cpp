@@ -18,9 +18,10 @@ TEST_F(MainDialog, MemoryRunningOutInAStepIsShownAndTheSetupEnds) {
     texts.push_back(text ? text : "");
   };
   Autopilot().Do(210, read).Press(210, MAIN_OK).Do(210, read).Press(210, MAIN_OK);
-  // The start-up step builds the windows: an allocation early in it is refused.
+  // The start-up step builds the windows: an allocation early in it is refused (one that is not a
+  // font's colour copy, which a text does without).
   ASSERT_EQ(m_pDialog->Ticker(), 1);  // state 1 to 2
-  RefuseAllocationAfter(5);
+  RefuseAllocationAfter(6);
   EXPECT_EQ(m_pDialog->Ticker(), 1);
   RefuseAllocationAfter(-1);
   RunToEnd();

@@ -127,3 +127,23 @@ TEST_F(TextPlacement, RightAlignedTextKeepsTheLeftMargin) {
   }
 }
 }  // namespace
+
+namespace {
+// A message whose file path is wider than its static (a local problem's second line): the path
+// is drawn whole over as many lines as it takes, never cut at the static's right edge. Its last
+// folder's name is drawn below the line where the path begins.
+TEST_F(TextPlacement, APathWiderThanItsStaticIsDrawnWholeOverMoreLines) {
+  const int32_t width = 200, height = 150;
+  CStatic message;
+  message.Create("The disk is full.\n/home/player/vorrin/casino/a-long-folder/srvmap.lst", 10, 10, width, height,
+                 CNTRL_TRANSPARENT);
+  Add(message);
+  Frame();
+  Frame();
+  const CRect ink = Ink(10, 10, width, height);
+  ASSERT_LE(ink.top, ink.bottom) << "the text was drawn";
+  const int32_t line = m_pFont->GetHeight();
+  EXPECT_GE(ink.bottom - ink.top + 1, 3 * line - line / 2) << "the message and the path over at least two lines";
+  EXPECT_LE(ink.right, 100 + 10 + width - 1) << "inside the static";
+}
+}  // namespace

@@ -51,3 +51,40 @@ TEST_F(TextFit, ALineTooWideEndsInDotsAfterItsLongestStartThatFits) {
 }
 
 }  // namespace
+
+namespace {
+// A wrapped text whose word is wider than its place (a file's path under a message): the word is
+// broken into pieces that fit, between the path's folders where it can be, and nothing of it is
+// lost; shorter words stay as they are.
+TEST_F(TextFit, AWordWiderThanTheLineIsBrokenBetweenFoldersAndKeptWhole) {
+  const int32_t width = Width("/home/player/casino/");
+  const struct {
+    std::string text;
+    std::string broken;
+  } cases[] = {
+      {"The disk is full.", "The disk is full."},
+      {"/home/player/casino/srvmap.lst", "/home/player/casino/\nsrvmap.lst"},
+      {"Saved:\n/home/player/casino/a/b/c/d/e/f.lst", "Saved:\n/home/player/casino/\na/b/c/d/e/f.lst"},
+      // No folder to break at: after the last letter that fits.
+      {std::string(40, 'W'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string broken = xBreakLongWords(m_Font, c.text.c_str(), width);
+    if (!c.broken.empty()) EXPECT_EQ(broken, c.broken);
+    std::string joined;
+    size_t from = 0;
+    for (size_t at = broken.find('\n'); from <= broken.size(); at = broken.find('\n', from)) {
+      const std::string line = broken.substr(from, at == std::string::npos ? std::string::npos : at - from);
+      EXPECT_LE(Width(line), width) << line;
+      if (at == std::string::npos) break;
+      from = at + 1;
+    }
+    std::string withoutBreaks = broken;
+    std::string original = c.text;
+    std::erase(withoutBreaks, '\n');
+    std::erase(original, '\n');
+    EXPECT_EQ(withoutBreaks, original) << "nothing is lost";
+  }
+}
+}  // namespace

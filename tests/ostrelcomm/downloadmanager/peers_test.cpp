@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "managerfixture.h"
 #include "ostrelcomm/download/ftplog.h"
+#include "ostrelcomm/download/ftpprotocol.h"
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
 #include "support/ftppeers.h"
@@ -312,4 +315,53 @@ TEST_F(ManagerPeersTest, NextSiteTakesBackNotesNotYetTaken) {
   EXPECT_EQ(Requests(second), std::vector<std::string>{"/a.bin"});
 }
 
+}  // namespace
+
+namespace {
+// A file taken up where its first half lies on the disk, through each kind of client, from servers
+// slow enough for the transfer to be seen under way: the bytes the manager reports are the bytes of
+// the file in hand (what lay there from where the client takes it up, and what came since), as the
+// player's progress shows them, never those of the new connection alone.
+TEST_F(ManagerPeersTest, AResumedFileCountsTheBytesInHandThroughEveryClient) {
+  constexpr uint32_t kRate = 20000;
+  const std::string file = TestContent(200000, 3);
+  const uint32_t half = static_cast<uint32_t>(file.size() / 2);
+  CNginxPeer slowHttp;
+  slowHttp.SetRate(kRate);
+  ASSERT_TRUE(slowHttp.Start());
+  CVsftpdPeer::SOptions ftpOptions;
+  ftpOptions.m_MaxRate = kRate;
+  CVsftpdPeer slowFtp;
+  ASSERT_TRUE(slowFtp.Start(ftpOptions));
+  WriteWholeFile(slowHttp.Www() + "/c.bin", file);
+  WriteWholeFile(slowFtp.Root() + "/c.bin", file);
+  for (const bool ftp : {false, true}) {
+    SCOPED_TRACE(ftp ? "FTP" : "HTTP");
+    m_pManager = std::make_unique<CDownloadManager>();
+    WriteWholeFile(Local("c.bin"), file.substr(0, half));
+    if (ftp)
+      AddFtp(slowFtp.Port());
+    else
+      AddNginx(slowHttp);
+    m_pManager->AddFile(Local("c.bin").c_str(), "c.bin", half, static_cast<uint32_t>(file.size()));
+    // The FTP client takes a file up at a block's start.
+    const uint32_t from = ftp ? xFtpRoundStartPosition(half) : half;
+    uint32_t least = UINT32_MAX;
+    int32_t samples = 0;
+    for (int i = 0; i < 200000 && !m_pManager->IsDownloadedNote(); ++i) {
+      ASSERT_EQ(m_pManager->Update(), 1);
+      const uint32_t bytes = m_pManager->GetDownloadBytesTransfered();
+      if (m_pManager->IsDownloading() && bytes > 0) {
+        least = std::min(least, bytes);
+        ++samples;
+      }
+      m_Clock.Advance(1);
+      usleep(1000);
+    }
+    ASSERT_EQ(m_pManager->IsDownloadedNote(), 1);
+    EXPECT_EQ(ReadWholeFile(Local("c.bin")), file);
+    EXPECT_GT(samples, 1) << "the transfer was seen under way";
+    EXPECT_GE(least, from) << "the bytes in hand never fell below what lay there";
+  }
+}
 }  // namespace
