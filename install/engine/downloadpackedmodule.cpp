@@ -232,6 +232,10 @@ void BDownLoadPackedModule::StartRound() {
   }
   for (SEntry& entry : m_Items)
     if (!Prepare(entry)) return Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_LOCAL_FILE, entry.m_pItem->m_pPackedName);
+  // With no server to ask, a file that must come never will: said at once, naming it.
+  if (m_Queued && m_pManager->GetSiteCount() == 0)
+    for (const SEntry& entry : m_Items)
+      if (!entry.m_Counted) return Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_NO_SITE, entry.m_pItem->m_pPackedName);
   m_Rate.Clear(GetBytesDone(), xGetTime());
   m_ProgressBytes = GetBytesDone();
   m_State = BDOWNLOAD_DOWNLOADING;

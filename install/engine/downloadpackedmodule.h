@@ -40,6 +40,7 @@ enum : int32_t {
   BDOWNLOAD_ERR_ENTRY = 12,
   BDOWNLOAD_ERR_STALLED = 13,  // no byte came for BDOWNLOAD_STALL_LIMIT_MS
   BDOWNLOAD_ERR_LOCAL_WRITE = 14,  // a fetched file could not be written here (GetLocalErrno)
+  BDOWNLOAD_ERR_NO_SITE = 15,      // the module list names no site to fetch from
 };
 
 // A set that gains no byte for this long gives up (what came stays for the next try).

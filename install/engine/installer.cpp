@@ -48,6 +48,7 @@ const char* BDownloadErrorText(int32_t error) {
     case BDOWNLOAD_ERR_LOCAL_WRITE: return "The game could not be downloaded";
     case BDOWNLOAD_ERR_LOCAL_FILE: return "Could not open local file %s";
     case BDOWNLOAD_ERR_ENTRY: return "Incomplete module list entry %s";
+    case BDOWNLOAD_ERR_NO_SITE: return "%s cannot be downloaded: the casino's list of files names no server";
     default: return "Wrong internal state";
   }
 }

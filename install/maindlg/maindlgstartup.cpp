@@ -3,6 +3,7 @@
 
 #include "common/updater/fversionvalidate.h"
 #include "install/engine/bexception.h"
+#include "install/engine/downloadhook.h"
 #include "install/engine/localproblem.h"
 #include "install/engine/installerstate.h"
 #include "install/maindlg/maindlg.h"
@@ -17,6 +18,7 @@
 namespace {
 constexpr int32_t kDescriptionLength = 250;
 constexpr uint32_t kScrollPeriodMs = 40;
+constexpr char kSelfUpdateFailed[] = "Failed to update the installer.";
 }  // namespace
 
 void BInstallerMainDlg::ConnectInfoServer() {
@@ -54,7 +56,10 @@ void BInstallerMainDlg::ValidateSelf() {
   if (!ok) BThrowCheckFailure("Process Filemap failed!");
   SendToClient(MAINMSG_CHANGED, 0);
   if (BGetRestartFlag() == INSTALLER_RESTART_UPDATED) m_State = MAIN_STATE_END;
-  if (BGetRestartFlag() == INSTALLER_RESTART_FAILED) BThrow("Failed to update the installer.");
+  if (BGetRestartFlag() == INSTALLER_RESTART_FAILED)
+    BThrow((BLastHookFailure().empty() ? std::string(kSelfUpdateFailed)
+                                       : std::string(kSelfUpdateFailed) + "\n" + BLastHookFailure())
+               .c_str());
 }
 
 void BInstallerMainDlg::FillDescription() {

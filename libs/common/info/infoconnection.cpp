@@ -60,6 +60,7 @@ CInfoConnection::~CInfoConnection() {
 void CInfoConnection::Flush() {
   FreeFileMap();
   m_pRefusal.reset();
+  m_LocalProblem.clear();
   m_Servers.clear();
   m_Position = 0;
   m_pScript.reset();
@@ -78,7 +79,7 @@ void CInfoConnection::FreeFileMap() {
 }
 
 int32_t CInfoConnection::SetNextserver() {
-  if (m_pRefusal) return 0;
+  if (m_pRefusal || !m_LocalProblem.empty()) return 0;
   if (!m_pScript) return LoadServers() && !m_Servers.empty() ? 1 : 0;
   // Exhausted: nothing more until Flush.
   if (m_Servers.empty()) return 0;
@@ -162,6 +163,7 @@ int32_t CInfoConnection::GetProxyPort() const { return Current() ? Current()->Ge
 
 const char* CInfoConnection::GetErrorMessage() const {
   if (m_pRefusal && !m_pRefusal->empty()) return m_pRefusal->c_str();
+  if (!m_LocalProblem.empty()) return m_LocalProblem.c_str();
   return m_HasError ? m_ErrorText.c_str() : nullptr;
 }
 

@@ -159,7 +159,8 @@ class CInfoConnection {
   int32_t GetProxyPort() const;
   int32_t NumServers() const { return static_cast<int32_t>(m_Servers.size()); }
 
-  // The server's refusal text when there is one, else the error text of the last failure, or null.
+  // The server's refusal text when there is one, or what this machine's disk stopped, else the
+  // error text of the last failure, or null.
   const char* GetErrorMessage() const;
   void SetIcState(int32_t state) { m_IcState = state; }
   int32_t GetIcState() const { return m_IcState; }
@@ -230,6 +231,8 @@ class CInfoConnection {
   size_t m_Position = 0;
   std::unique_ptr<CResData> m_pScript;
   std::unique_ptr<std::string> m_pRefusal;
+  // The server's list could not be kept here: no other server can mend that, so the walk ends.
+  std::string m_LocalProblem;
   // A copy, so it outlives the script that Flush frees.
   std::string m_ErrorText;
   int32_t m_HasError = 0;

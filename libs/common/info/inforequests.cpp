@@ -12,12 +12,14 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
 #include "ostrelcomm/commtcp.h"
+#include "platform/files/fileproblem.h"
 #include "platform/files/resolver.h"
 
 namespace {
 constexpr const char* kLostCaption = "Communication error";
 constexpr const char* kLostText = "Server disconnected";
 constexpr const char* kLoginMessageCaption = "Info";
+constexpr const char* kListNotSaved = "The casino's list of files could not be saved";
 
 bool AbortKeyPressed() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(INFO_ABORT_KEY); }
 }  // namespace
@@ -254,6 +256,8 @@ void CInfoConnection::StepFileMapData(IInfoConnectionProgress* progress) {
       // Replaced whole or not at all: a failed write leaves the old list.
       if (!PlatformWriteFileReplacing(INFO_SERVER_MAP_FILE, list.data(), static_cast<uint32_t>(std::strlen(list.data())))) {
         Fail(IC_STR_NO_FILEMAP);
+        m_LocalProblem = PlatformFileProblemText(kListNotSaved, PlatformFileProblemFromErrno(PlatformLastWriteFailure(nullptr)),
+                                                 PlatformFileFullName(INFO_SERVER_MAP_FILE));
         return;
       }
       m_IcState = IC_STATE_CLOSE;
