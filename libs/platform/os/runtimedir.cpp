@@ -1,5 +1,6 @@
 #include "platform/os/runtimedir.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,25 @@ bool MakePrivate(const std::string& path) {
   return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
 }
 
+// The user's home as the system names it, so that it is the same for every program of his; $HOME
+// where the system knows no home for him.
+std::string HomeFolder() {
+  char buffer[4096];
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  const char* home = std::getenv("HOME");
+  return home && home[0] == '/' ? home : std::string();
+}
+
+// Made with mode 0700 and used when it is this user's own folder.
+std::string OwnFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  return MakePrivate(path) ? path : std::string();
+}
+
 bool SafeChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
          c == '_' || c == '-';
@@ -38,9 +58,12 @@ std::string PlatformRuntimeFolder() {
 }
 
 std::string PlatformUserFolder() {
-  std::string path = "/tmp/vorrin-" + std::to_string(getuid());
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  return MakePrivate(path) ? path : std::string();
+  std::string path = OwnFolder("/tmp/vorrin-" + std::to_string(getuid()));
+  if (!path.empty()) return path;
+  // Another user took the name in /tmp first: the player's home is his alone, and without a
+  // folder his programs would take each other's locks for held and refuse to start.
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : OwnFolder(home + "/.vorrin-runtime");
 }
 
 std::string PlatformRuntimeObjectPath(const char* name, const char* suffix, size_t maxLength) {

@@ -9,8 +9,9 @@
 std::string PlatformRuntimeFolder();
 
 // /tmp/vorrin-<uid>, the same for every program of the user whatever its environment: made with
-// mode 0700 and used only when it is this user's own folder and no link. Empty when another user
-// took the name first.
+// mode 0700 and used only when it is this user's own folder and no link. When another user took
+// that name first, .vorrin-runtime in the user's home, on the same terms. Empty when neither can
+// be had.
 std::string PlatformUserFolder();
 
 // The file in the runtime folder that stands for a system object's name, ending in suffix.
