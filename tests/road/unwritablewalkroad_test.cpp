@@ -63,10 +63,13 @@ bool PermissionOverrides(bool on) {
 // A file of another user, as a copy left by someone else: the player may read it but neither change
 // it nor replace it. Its folder becomes one every user may add files to but not replace another's
 // in (as /tmp is), so his own files there are his as before. Made as the test's superuser, then
-// the overrides dropped; all back when it ends.
+// the overrides dropped; all back when it ends. A folder that must stay the player's alone (his
+// runtime folder: one another user owns is rightly passed over for the shared /tmp one, where
+// every other run of the machine meets it) keeps its owner and mode.
 class CAnotherUsersFile {
  public:
-  CAnotherUsersFile(std::string path, const std::string& content) : m_Path(std::move(path)) {
+  CAnotherUsersFile(std::string path, const std::string& content, bool shareFolder = true)
+      : m_Path(std::move(path)) {
     m_Folder = fs::path(m_Path).parent_path().string();
     struct stat folder {};
     if (geteuid() != 0 || stat(m_Folder.c_str(), &folder) != 0) return;
@@ -81,7 +84,8 @@ class CAnotherUsersFile {
     m_FileMode = file.st_mode & 07777;
     m_FileOwner = file.st_uid;
     m_Changed = chown(m_Path.c_str(), kOtherUser, kOtherUser) == 0 && chmod(m_Path.c_str(), 0644) == 0 &&
-                chown(m_Folder.c_str(), kOtherUser, kOtherUser) == 0 && chmod(m_Folder.c_str(), 01777) == 0;
+                (!shareFolder ||
+                 (chown(m_Folder.c_str(), kOtherUser, kOtherUser) == 0 && chmod(m_Folder.c_str(), 01777) == 0));
     m_Dropped = m_Changed && PermissionOverrides(false);
   }
   ~CAnotherUsersFile() {
@@ -272,7 +276,8 @@ TEST_P(UnwritableFile, TheRunReachesTheTableOrNamesTheFileAndItsCause) {
   if (geteuid() != 0) GTEST_SKIP() << "only the superuser can make a file another user's";
   std::string name = GetParam().m_Name;
   std::string path;
-  if (name.rfind("runtime:", 0) == 0) {
+  const bool runtime = name.rfind("runtime:", 0) == 0;
+  if (runtime) {
     fs::create_directories(m_Folder.RuntimeDir());
     path = fs::canonical(m_Folder.RuntimeDir()).string() + "/" + name.substr(8);
   } else {
@@ -283,7 +288,7 @@ TEST_P(UnwritableFile, TheRunReachesTheTableOrNamesTheFileAndItsCause) {
   const SOutcome before = Walk();
   ASSERT_TRUE(before.m_Seated) << Joined(before);
   NextStart();
-  auto file = std::make_unique<CAnotherUsersFile>(path, "");
+  auto file = std::make_unique<CAnotherUsersFile>(path, "", !runtime);
   ASSERT_TRUE(file->Made());
   const SOutcome outcome = Walk(false);
   file.reset();
