@@ -22,6 +22,7 @@
 #include "../fuzz/dummyhalves.h"
 #include "benchglobals.h"
 #include "common/database/stovaconn.h"
+#include "keptjson.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
@@ -185,13 +186,17 @@ void BM_BareFrame(benchmark::State& state) {
 BENCHMARK(BM_BareFrame)->Name("Frame_FiveSeatRound/bare")->Unit(benchmark::kMicrosecond);
 
 // The same three records a frame as JSON: the seat statuses, the private player chunk with money,
-// thoughts and ids of five seats, and the state change, each written, queued, parsed and read.
+// thoughts and ids of five seats, and the state change, each written, queued, parsed and read. The
+// writer's buffer and the document's pools are kept from record to record, as our nodes keep theirs.
 void BM_JsonFrame(benchmark::State& state) {
   std::deque<std::string> queues[3];
   using TWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+  rapidjson::StringBuffer out;
+  TWriter writer(out);
+  CKeptJsonDocument kept;
   const auto send = [&](std::deque<std::string>& queue, auto&& body) {
-    rapidjson::StringBuffer out;
-    TWriter writer(out);
+    out.Clear();
+    writer.Reset(out);
     writer.StartObject();
     body(writer);
     writer.EndObject();
@@ -228,8 +233,7 @@ void BM_JsonFrame(benchmark::State& state) {
     });
     for (auto& queue : queues)
       while (!queue.empty()) {
-        rapidjson::Document record;
-        record.Parse(queue.front().c_str(), queue.front().size());
+        const auto& record = kept.Parse(queue.front().c_str(), queue.front().size());
         queue.pop_front();
         if (!record.IsObject()) return state.SkipWithError("a record did not parse");
         const auto readValues = [&read](const rapidjson::Value& object, const auto& self) -> void {

@@ -24,6 +24,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
+#include "keptjson.h"
 #include "ostrelcomm/packet.h"
 #include "ratioreporter.h"
 
@@ -81,21 +82,15 @@ void DeliverKcbl(benchmark::State& state) {
 }
 
 // The peer keeps its buffers from record to record, as a program that sends many would: the
-// writer's buffer, the queued text's string, and the parsed document's values and parse stack in
-// pools that are emptied, not freed. The same bytes go over and the same fields are read back.
-using TKeptDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
-                                                 rapidjson::MemoryPoolAllocator<>>;
-
+// writer's buffer, the queued text's string, and the parsed document's pools. The same bytes go
+// over and the same fields are read back.
 void DeliverJson(benchmark::State& state) {
   std::string queued;  // a queue of one record, its room kept
   int seat = 0;
   char name[32];
   rapidjson::StringBuffer out;
   rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-  // The document takes a new parse stack from its pool at every parse: both pools are emptied.
-  alignas(8) static char values[4096], stack[4096];
-  rapidjson::MemoryPoolAllocator<> valuePool(values, sizeof values), stackPool(stack, sizeof stack);
-  TKeptDocument doc(&valuePool, 256, &stackPool);
+  CKeptJsonDocument kept;
   for (auto _ : state) {
     out.Clear();
     writer.Reset(out);
@@ -107,9 +102,7 @@ void DeliverJson(benchmark::State& state) {
     writer.EndArray();
     writer.EndObject();
     queued.assign(out.GetString(), out.GetSize());
-    valuePool.Clear();
-    stackPool.Clear();
-    doc.Parse(queued.c_str(), queued.size());
+    const auto& doc = kept.Parse(queued.c_str(), queued.size());
     const auto& bet = doc["Bet"];
     seat = bet[0].GetInt();
     // Copied as GetItem copies a text: whole, when it fits.
@@ -160,11 +153,16 @@ void ExportImportKcbl(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
+// The writer's buffer and the document's pools kept from record to record, as ours keeps its text
+// and its record.
 void ExportImportJson(benchmark::State& state) {
   size_t bytes = 0;
+  rapidjson::StringBuffer out;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+  CKeptJsonDocument back;
   for (auto _ : state) {
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    out.Clear();
+    writer.Reset(out);
     writer.StartObject();
     for (const SField& f : kLogin) {
       writer.Key(f.key);
@@ -174,10 +172,9 @@ void ExportImportJson(benchmark::State& state) {
         writer.Int(f.number);
     }
     writer.EndObject();
-    rapidjson::Document back;
-    back.Parse(out.GetString(), out.GetSize());
+    const auto& doc = back.Parse(out.GetString(), out.GetSize());
     bytes += out.GetSize();
-    benchmark::DoNotOptimize(back.MemberCount());
+    benchmark::DoNotOptimize(doc.MemberCount());
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(bytes));

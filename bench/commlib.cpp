@@ -1,7 +1,8 @@
 // The communication library's figures side by side in one run, each against its alternative:
 // node records against raw TCP (throughput and round trip), TLS and KVT links against plain ones,
-// the TLS link against an OpenSSL TLS pair and both against OpenSSL's ciphers, the socket wait over 1000 idle links against poll, and HTTP and
-// FTP downloads against curl. The ratios of all sections come together at the end.
+// the TLS link against an OpenSSL TLS pair and both against OpenSSL's ciphers, the socket wait over
+// 1000 idle links against epoll_wait, and HTTP and FTP downloads against libcurl in the same
+// process (and, reported, the curl program). The ratios of all sections come together at the end.
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
@@ -69,11 +70,13 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &files);
   }
   CCommReporter reporter("rawtcp", "<= 2 beside a raw TCP pair with 64 KiB buffers, records of 100 B, 4 KiB and 1 MiB");
+  reporter.AddBaseline("rawtcp_head", "<= 1.5 for 100 B and 4 KiB beside the raw pair carrying each record behind a node packet's head");
   reporter.AddBaseline("plain", "the price of the cipher");
   reporter.AddBaseline("openssl_tls", "<= 1.5, a TLS link beside an OpenSSL TLS pair set up alike moving the same bytes");
   reporter.AddBaseline("openssl_cipher", "the cipher alone, a floor (reported)");
-  reporter.AddBaseline("poll", "<= 3, the wait over 1000 idle links against one bare poll of them");
-  reporter.AddBaseline("curl", "<= 1.1, downloads inside the frame loop");
+  reporter.AddBaseline("epoll", "<= 3, the wait over 1000 idle links against one bare epoll_wait on a set of them");
+  reporter.AddBaseline("libcurl", "<= 1.1, downloads inside the frame loop against libcurl in process");
+  reporter.AddBaseline("curl", "the curl program, its start inside the time (reported)");
   const SSection all[] = {{"links", BeginLinks, EndLinks},
                           {"crypto", BeginCrypto, EndCrypto},
                           {"wait", BeginSocketWait, EndSocketWait},

@@ -24,6 +24,10 @@
 //                           beside tar of a plain .tar of the same files
 //   ScaleN/tar_xf_sync      tar -xf, then `sync -f` of the folder: tar with the files on the disk
 //                           as the engine leaves them (tar alone leaves them to the page cache)
+//   TarStart/tar_xf         tar -xf of an archive of nothing: the start of tar's process, which
+//                           every tar case pays once whatever it unpacks (scripts/bench-table
+//                           judges a ScaleN case per file only where this is under 5 % of tar's
+//                           time there)
 //   <case>/ostrel_nosync    the same with every wait for the disk skipped (the durable calls' syncs
 //                           answer at once): beside <case>/ostrel, what the waits cost
 //
@@ -169,7 +173,9 @@ struct SSetup {
       archive.Close();
       if (!Run({"tar", "-cf", m_Data.File("scale" + std::to_string(n) + ".tar"), "."}, files)) return false;
     }
-    return true;
+    const std::string nothing = m_Data.File("nothing");
+    fs::create_directories(nothing);
+    return Run({"tar", "-cf", m_Data.File("nothing.tar"), "."}, nothing);
   }
 
   CTempDir m_Data;
@@ -445,6 +451,11 @@ void ScaleTarXf(benchmark::State& state, int files, bool synced) {
             uint64_t{kScaleFileSize} * files, synced);
 }
 
+void TarStart(benchmark::State& state) {
+  if (!g_pSetup->m_Ready) return state.SkipWithError("the set-up failed");
+  UnpackTar(state, g_pSetup->m_Data.File("nothing.tar"), "-xf", 0);
+}
+
 // A case run with every wait for the disk answered at once.
 template <class... TArgs>
 void WithoutWaits(benchmark::State& state, void (*run)(benchmark::State&, TArgs...), TArgs... args) {
@@ -472,7 +483,8 @@ int main(int argc, char** argv) {
                   benchmark::RegisterBenchmark("Fetch/ostrel_ftp", FetchOstrel, true),
                   benchmark::RegisterBenchmark("Unpack/tar_xjf", UnpackTarXjf),
                   benchmark::RegisterBenchmark("Unpack/ostrel", UnpackOstrel),
-                  benchmark::RegisterBenchmark("Unpack/ostrel_nosync", WithoutWaits<>, UnpackOstrel)})
+                  benchmark::RegisterBenchmark("Unpack/ostrel_nosync", WithoutWaits<>, UnpackOstrel),
+                  benchmark::RegisterBenchmark("TarStart/tar_xf", TarStart)})
     b->Unit(benchmark::kMillisecond)->UseRealTime();
   // The scaling runs are cases of their own ("Scale300/..."), so that each has its ratio.
   for (const int files : kScaleFiles)

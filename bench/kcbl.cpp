@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "keptjson.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ratioreporter.h"
 
@@ -148,11 +149,13 @@ void ConfigParseNlohmann(benchmark::State& state) {
   Bytes(state, text.size());
 }
 
+// The document's pools kept from parse to parse, as ours keeps its record.
 void ConfigParseRapidJson(benchmark::State& state) {
   const std::string& text = Docs().jsonConfig;
+  CKeptJsonDocument kept;
+  kept.FitTo(text.data(), text.size());
   for (auto _ : state) {
-    rapidjson::Document d;
-    d.Parse(text.data(), text.size());
+    const auto& d = kept.Parse(text.data(), text.size());
     if (d.HasParseError()) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(d.MemberCount());
   }
@@ -187,9 +190,10 @@ void ConfigExportRapidJson(benchmark::State& state) {
   rapidjson::Document d;
   d.Parse(Docs().jsonConfig.c_str());
   rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   for (auto _ : state) {
     buffer.Clear();
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.Reset(buffer);
     d.Accept(writer);
     benchmark::DoNotOptimize(buffer.GetString());
   }
@@ -217,11 +221,13 @@ void RecordsParseNlohmann(benchmark::State& state) {
   Bytes(state, Docs().jsonRecordBytes);
 }
 
+// One document whose pools are emptied before each record, as ours reads every record into one
+// record (a document parsed again keeps every record's values in its pool until it goes).
 void RecordsParseRapidJson(benchmark::State& state) {
-  rapidjson::Document d;
+  CKeptJsonDocument kept;
   for (auto _ : state)
     for (const std::string& r : Docs().jsonRecords) {
-      d.Parse(r.data(), r.size());
+      const auto& d = kept.Parse(r.data(), r.size());
       benchmark::DoNotOptimize(d.MemberCount());
     }
   Bytes(state, Docs().jsonRecordBytes);
@@ -263,10 +269,11 @@ void RecordsExportRapidJson(benchmark::State& state) {
     trees.back()->Parse(r.c_str());
   }
   rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   for (auto _ : state)
     for (auto& d : trees) {
       buffer.Clear();
-      rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+      writer.Reset(buffer);
       d->Accept(writer);
       benchmark::DoNotOptimize(buffer.GetString());
     }

@@ -105,8 +105,9 @@ void MakeList() {
 
 // ---- the peer ----
 
-std::string JsonText(const std::vector<SModuleRow>& rows) {
-  rapidjson::StringBuffer out;
+// The rows as JSON into out, emptied first (its room kept).
+void WriteJsonText(const std::vector<SModuleRow>& rows, rapidjson::StringBuffer& out) {
+  out.Clear();
   rapidjson::Writer<rapidjson::StringBuffer> w(out);
   const auto text = [&w](const char* key, const std::string& value) {
     w.Key(key);
@@ -141,15 +142,14 @@ std::string JsonText(const std::vector<SModuleRow>& rows) {
   }
   w.EndArray();
   w.EndObject();
-  return std::string(out.GetString(), out.GetSize());
 }
 
 // Written as our save writes: a temporary file beside the target, synced, renamed over it.
-bool WriteReplacing(const std::string& path, const std::string& text) {
+bool WriteReplacing(const std::string& path, const char* text, size_t size) {
   const std::string temp = path + ".tmp";
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fdatasync(fd) == 0;
+  const bool ok = write(fd, text, size) == static_cast<ssize_t>(size) && fdatasync(fd) == 0;
   return close(fd) == 0 && ok && rename(temp.c_str(), path.c_str()) == 0;
 }
 
@@ -188,12 +188,16 @@ void ReadJson(benchmark::State& state) {
   }
 }
 
+// The writer's buffer is kept from save to save, as ours keeps its text buffer.
 void WriteJson(benchmark::State& state) {
   std::vector<SModuleRow> rows;
   std::unordered_map<std::string, const SFileRow*> byName;
   if (!ReadJsonList(JsonFile(), &rows, &byName)) state.SkipWithError("read");
-  for (auto _ : state)
-    if (!WriteReplacing(JsonOutFile(), JsonText(rows))) state.SkipWithError("write");
+  rapidjson::StringBuffer out;
+  for (auto _ : state) {
+    WriteJsonText(rows, out);
+    if (!WriteReplacing(JsonOutFile(), out.GetString(), out.GetSize())) state.SkipWithError("write");
+  }
 }
 
 void ReadKcbl(benchmark::State& state) {
@@ -230,7 +234,9 @@ int main(int argc, char** argv) {
   FVersion_SetQuietCallbacks();
   MakeList();
   using TCase = std::pair<const char*, void (*)(benchmark::State&)>;
-  if (!WriteReplacing(JsonFile(), JsonText(g_Rows))) std::abort();
+  rapidjson::StringBuffer text;
+  WriteJsonText(g_Rows, text);
+  if (!WriteReplacing(JsonFile(), text.GetString(), text.GetSize())) std::abort();
   for (const TCase& c : {TCase{"read/rapidjson", ReadJson}, TCase{"read/kcbl", ReadKcbl},
                          TCase{"read/ostrel_modulelist", ReadModuleList}, TCase{"write/rapidjson", WriteJson},
                          TCase{"write/kcbl", SaveKcbl}, TCase{"write/ostrel_modulelist", WriteModuleList}})

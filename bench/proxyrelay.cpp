@@ -23,41 +23,13 @@
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commtcp.h"
 #include "ostrelcomm/proxyserver/proxyserver.h"
+#include "loopback.h"
 #include "ratioreporter.h"
 
 namespace {
 
 constexpr size_t kChunk = 4u << 20;
 
-int ListenLoopback(uint16_t& port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const int on = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof sa;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 4) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
-    close(fd);
-    return -1;
-  }
-  port = ntohs(sa.sin_port);
-  return fd;
-}
-
-int ConnectLoopback(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // Our proxy in a child process; the port it listens on comes back through a pipe.
 pid_t StartOurProxy(uint16_t upstream, uint16_t& port) {
@@ -95,7 +67,7 @@ pid_t StartOurProxy(uint16_t upstream, uint16_t& port) {
 
 pid_t StartSocat(uint16_t upstream, uint16_t& port) {
   uint16_t free = 0;
-  const int probe = ListenLoopback(free);
+  const int probe = ListenLoopback(free, 4);
   close(probe);
   const std::string listen = "TCP-LISTEN:" + std::to_string(free) + ",bind=127.0.0.1,reuseaddr";
   const std::string target = "TCP:127.0.0.1:" + std::to_string(upstream);
@@ -154,7 +126,7 @@ bool Move(const SRelay& relay, const std::vector<char>& data, std::vector<char>&
 
 void RunRelay(benchmark::State& state, bool ours) {
   uint16_t upstream = 0, port = 0;
-  const int listener = ListenLoopback(upstream);
+  const int listener = ListenLoopback(upstream, 4);
   SRelay relay;
   relay.pid = ours ? StartOurProxy(upstream, port) : StartSocat(upstream, port);
   if (listener < 0 || relay.pid < 0 || !Join(relay, listener, upstream, port, ours)) {

@@ -31,6 +31,7 @@
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
+#include "keptjson.h"
 #include "ostrelcomm/commnode.h"
 #include "ratioreporter.h"
 
@@ -328,17 +329,19 @@ std::string AsJson(const std::string& record) {
   return json + "}";
 }
 
+// Its document's pools are kept from record to record, as our list reads every record into the
+// one record its node keeps.
 struct SJsonPeer {
   explicit SJsonPeer(CInfoNodes&) {}
   std::deque<std::string> queue;
   std::unordered_map<int32_t, SJsonTable> byId;
   std::vector<int32_t> order;
   int32_t toCome = 0;
+  CKeptJsonDocument kept;
 
   void Push(const std::string& json) { queue.push_back(json); }
   void Read() {
-    rapidjson::Document d;
-    d.Parse(queue.front().c_str(), queue.front().size());
+    const auto& d = kept.Parse(queue.front().c_str(), queue.front().size());
     queue.pop_front();
     if (d.HasParseError()) return;
     if (d.HasMember("TblLst")) {

@@ -1,12 +1,14 @@
 // A validation pass with nothing to download (FVersion_ValidateFiles with the default file
 // callbacks) over an installation of 10,000 files, 200 MB in all, beside a plain loop that reads
-// the same files and computes zlib's crc32 over them. Every file is a library, a program or a
-// script, so the pass reads each one whole, as the loop does; the pass also reads and writes back
-// both module lists and the status file. The goal is within 1.5x of the loop.
+// the same files and computes the same CRC over them by the routine the pass uses (the same loop
+// with zlib's crc32, a different sum and a slower one here, is reported beside it). Every file is
+// a library, a program or a script, so the pass reads each one whole, as the loop does; the pass
+// also reads and writes back both module lists and the status file. The goal is within 1.5x of
+// the loop.
 //
 // The tree is generated on /dev/shm where there is one (else in the temporary folder), so both
 // read from memory, and removed at the end. Each case runs five times unless the command line
-// says otherwise, the repetitions of the two cases taking turns; the ratios are of the medians;
+// says otherwise, the repetitions of the cases taking turns; the ratios are of the medians;
 // the machine's load is printed before and after.
 //
 // A third case is the client's start-up check over the same tree (LocalFileCheck: its check-only
@@ -102,24 +104,37 @@ void MakeTree() {
 
 void RegisterDefaults() { FVersion_SetDefaultCallbacks(); }
 
-void ZlibCrc32(benchmark::State& state) {
+// Every file read whole in 64 KiB reads, its sum taken by sum(running sum, bytes).
+template <class Sum>
+void CrcLoop(benchmark::State& state, uint32_t start, Sum sum) {
   std::vector<unsigned char> buffer(64 * 1024);
   for (auto _ : state) {
-    uLong sum = 0;
+    uint64_t total = 0;
     for (const std::string& name : g_Files) {
       const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) {
         state.SkipWithError("open");
         return;
       }
-      uLong crc = crc32(0, nullptr, 0);
-      for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;)
-        crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
+      uint32_t crc = start;
+      for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) crc = sum(crc, buffer.data(), static_cast<size_t>(n));
       close(fd);
-      sum += crc;
+      total += crc;
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(total);
   }
+}
+
+void ZlibCrc32(benchmark::State& state) {
+  CrcLoop(state, static_cast<uint32_t>(crc32(0, nullptr, 0)), [](uint32_t crc, const unsigned char* data, size_t n) {
+    return static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(n)));
+  });
+}
+
+void OwnCrcLoop(benchmark::State& state) {
+  CrcLoop(state, 0xFFFFFFFFu, [](uint32_t reg, const unsigned char* data, size_t n) {
+    return xCRCUpdate(reg, data, n, XCRC_POLY);
+  });
 }
 
 void ValidationPass(benchmark::State& state) {
@@ -136,6 +151,7 @@ void ClientLocalCheck(benchmark::State& state) {
 int main(int argc, char** argv) {
   RegisterDefaults();
   MakeTree();
+  benchmark::RegisterBenchmark("validation/own_crc_loop", OwnCrcLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("validation/zlib_crc32", ZlibCrc32)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("validation/ostrel_pass", ValidationPass)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("validation/ostrel_client_local_check", ClientLocalCheck)
@@ -145,7 +161,8 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
-  CRatioReporter reporter("zlib_crc32", "<= 1.5 for the pass, <= 2 for the client's start-up check");
+  CRatioReporter reporter("own_crc_loop", "<= 1.5 for the pass, <= 2 for the client's start-up check");
+  reporter.AddBaseline("zlib_crc32", "the same loop with zlib's crc32 (reported)");
   const int result = xRunRatioBenchmarks(static_cast<int>(args.size()), args.data(), reporter);
   fs::current_path("/");
   std::error_code ignored;

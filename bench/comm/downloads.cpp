@@ -1,7 +1,8 @@
 // A 100 MB file over loopback, from nginx by HTTP and from vsftpd by FTP (passive and normal mode):
 // our client stepped once a frame by a program's loop (20 ms frames, as the programs set them, the
-// frame's wait being the socket wait), beside `curl -o` and libcurl fetching the same file.
-// Goal: a time ratio of at most 1.1 against curl.
+// frame's wait being the socket wait), beside libcurl fetching the same file in this process and,
+// reported, `curl -o` (whose process start falls inside its time). Goal: a time ratio of at most
+// 1.1 against libcurl.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 

@@ -4,7 +4,9 @@
 // 4-byte length, as little as a stream of records can do with, and batches as the links do: its
 // records go through a 64 KiB write buffer (one send for many small ones) and are read through a
 // 64 KiB read buffer (one receive for many), as a program that streams records over a socket
-// would write them.
+// would write them. A second raw pair ("rawtcp_head") carries each record behind the very bytes
+// of a node packet's head (the 12-byte header, whose size it reads, and the node header with the
+// name), so that what the protocol's bytes cost is told apart from what the code costs.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,6 +31,7 @@
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtcp.h"
+#include "ostrelcomm/packet.h"
 #include "comm/linkpair.h"
 #include "comm/sections.h"
 
@@ -39,6 +42,8 @@ constexpr char kLast = 'L';   // the batch's last record: answer "A"
 constexpr char kEcho = 'E';   // send the record back
 constexpr uint32_t kNodeId = 1;
 constexpr const char* kNodeName = "Bench";
+// A node packet's head for that name: header, node header and the name.
+constexpr uint32_t kHeadBytes = PACKET_NODE_HEADER_SIZE + 5;
 
 bool ReadAll(int fd, void* data, size_t size) {
   auto* p = static_cast<char*>(data);
@@ -132,6 +137,26 @@ void SendWithoutDelay(int fd) {
   }
 }
 
+// The same far end for records behind a node packet's head: the size from the header, the mode
+// byte where the payload starts.
+[[noreturn]] void RawHeadPeer(int listener) {
+  const int fd = accept(listener, nullptr, nullptr);
+  SendWithoutDelay(fd);
+  CBufferedSocket socket(fd);
+  std::vector<char> message;
+  for (;;) {
+    message.resize(PACKET_HEADER_SIZE);
+    if (fd < 0 || !socket.Read(message.data(), PACKET_HEADER_SIZE)) _exit(0);
+    const auto* size = reinterpret_cast<const uint8_t*>(message.data() + 8);
+    const uint32_t whole = uint32_t{size[0]} << 24 | uint32_t{size[1]} << 16 | uint32_t{size[2]} << 8 | size[3];
+    if (whole < kHeadBytes + 1) _exit(1);
+    message.resize(whole);
+    if (!socket.Read(message.data() + PACKET_HEADER_SIZE, whole - PACKET_HEADER_SIZE)) _exit(0);
+    if (message[kHeadBytes] == kLast) socket.Write("A", 1);
+    if (message[kHeadBytes] != kCount) socket.Flush();
+  }
+}
+
 CCommLocalClient* g_pPeerLink = nullptr;
 
 int32_t AcceptLink(CCommBaseServer* server, void*, int32_t) {
@@ -196,6 +221,7 @@ void WaitForLink(CCommLocalClient& link, int extra, int ms) {
 
 struct SNear {
   int m_RawFd = -1;
+  int m_RawHeadFd = -1;
   std::unique_ptr<CCommLocalClient> m_pLink;
   std::unique_ptr<CCommNode> m_pNode;
 };
@@ -243,15 +269,13 @@ void LinkThroughput(benchmark::State& state, int64_t size) {
   state.SetItemsProcessed(state.iterations() * batch);
 }
 
-void RawThroughput(benchmark::State& state, int64_t size) {
-  std::string message(4 + static_cast<size_t>(size), 'x');
-  const uint32_t length = htonl(static_cast<uint32_t>(size));
-  std::memcpy(message.data(), &length, 4);
+// Batches of one message, its mode byte at modeAt, through a buffered socket to a raw far end.
+void RawBatches(benchmark::State& state, int fd, std::string message, size_t modeAt, int64_t size) {
   const int64_t batch = BatchOf(size);
-  CBufferedSocket socket(g_pNear->m_RawFd);
+  CBufferedSocket socket(fd);
   auto once = [&] {
     for (int64_t i = 0; i < batch; ++i) {
-      message[4] = i + 1 == batch ? kLast : kCount;
+      message[modeAt] = i + 1 == batch ? kLast : kCount;
       if (!socket.Write(message.data(), message.size())) state.SkipWithError("send failed");
     }
     char answer = 0;
@@ -261,6 +285,24 @@ void RawThroughput(benchmark::State& state, int64_t size) {
   for (auto _ : state) once();
   state.SetBytesProcessed(state.iterations() * batch * size);
   state.SetItemsProcessed(state.iterations() * batch);
+}
+
+void RawThroughput(benchmark::State& state, int64_t size) {
+  std::string message(4 + static_cast<size_t>(size), 'x');
+  const uint32_t length = htonl(static_cast<uint32_t>(size));
+  std::memcpy(message.data(), &length, 4);
+  RawBatches(state, g_pNear->m_RawFd, std::move(message), 4, size);
+}
+
+// Each record behind the head a node of this end would give it.
+void RawHeadThroughput(benchmark::State& state, int64_t size) {
+  SXPacket* head = BuildPacket(PACKET_CNODEDATA, kNodeId, kNodeName, CNODE_CLIENT, 0, nullptr, 0);
+  std::string message(reinterpret_cast<const char*>(head), kHeadBytes);
+  xFree(head);
+  message.append(static_cast<size_t>(size), 'x');
+  const uint32_t whole = static_cast<uint32_t>(message.size());
+  for (int i = 0; i < 4; ++i) message[8 + i] = static_cast<char>(whole >> (24 - 8 * i));
+  RawBatches(state, g_pNear->m_RawHeadFd, std::move(message), kHeadBytes, size);
 }
 
 void LinkRoundTrip(benchmark::State& state, int64_t size) {
@@ -290,34 +332,40 @@ void RawRoundTrip(benchmark::State& state, int64_t size) {
   state.SetBytesProcessed(state.iterations() * size * 2);
 }
 
+// A connection to the raw far end listening on port; -1 when refused.
+int ConnectRaw(uint16_t port) {
+  const int fd = ConnectLoopback(port);
+  if (fd >= 0) SendWithoutDelay(fd);
+  return fd;
+}
+
 bool StartPeers(SNear& near, std::vector<pid_t>& children) {
-  uint16_t rawPort = 0;
-  const int listener = commbench::ListenLoopback(rawPort, 1);
+  uint16_t rawPort = 0, headPort = 0;
+  const int listener = ListenLoopback(rawPort, 1);
+  const int headListener = ListenLoopback(headPort, 1);
   int portPipe[2];
   if (pipe(portPipe) != 0) return false;
   std::fflush(nullptr);
-  for (int which = 0; which < 2; ++which) {
+  for (int which = 0; which < 3; ++which) {
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (which == 0) RawPeer(listener);
+      if (which == 1) RawHeadPeer(headListener);
       close(listener);
+      close(headListener);
       LinkPeer(portPipe[1]);
     }
     children.push_back(pid);
   }
   close(listener);
+  close(headListener);
   uint32_t linkPort = 0;
   if (read(portPipe[0], &linkPort, sizeof linkPort) != sizeof linkPort) return false;
-
-  near.m_RawFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(rawPort);
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  SendWithoutDelay(near.m_RawFd);
-  if (connect(near.m_RawFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) return false;
+  near.m_RawFd = ConnectRaw(rawPort);
+  near.m_RawHeadFd = ConnectRaw(headPort);
+  if (near.m_RawFd < 0 || near.m_RawHeadFd < 0) return false;
 
   glb = new SGlobals(1);
   sglb = new SSysGlobals;
@@ -360,6 +408,7 @@ bool BeginLinks() {
     // The far ends work in other processes: time by the wall clock.
     benchmark::RegisterBenchmark((tp + "/ostrel").c_str(), LinkThroughput, size)->UseRealTime();
     benchmark::RegisterBenchmark((tp + "/rawtcp").c_str(), RawThroughput, size)->UseRealTime();
+    benchmark::RegisterBenchmark((tp + "/rawtcp_head").c_str(), RawHeadThroughput, size)->UseRealTime();
     benchmark::RegisterBenchmark((rt + "/ostrel").c_str(), LinkRoundTrip, size)->UseRealTime();
     benchmark::RegisterBenchmark((rt + "/rawtcp").c_str(), RawRoundTrip, size)->UseRealTime();
   }
@@ -370,8 +419,10 @@ void EndLinks() {
   g_pNear = nullptr;
   g_Near.m_pLink.reset();
   g_Near.m_pNode.reset();
-  if (g_Near.m_RawFd >= 0) close(g_Near.m_RawFd);
-  g_Near.m_RawFd = -1;
+  for (int* fd : {&g_Near.m_RawFd, &g_Near.m_RawHeadFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
   for (pid_t pid : g_Children) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);

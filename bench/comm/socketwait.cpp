@@ -1,10 +1,11 @@
 // The wait the frame loop can use in place of sleeping, with 1000 idle links and one busy one: a
-// small packet is sent to the busy link, and the wait ends when it is there. Beside it, poll over
-// the same 1000 idle sockets and a raw TCP pair carrying the same bytes: what the wait costs above
-// the system call it rests on.
+// small packet is sent to the busy link, and the wait ends when it is there. Beside it, epoll_wait
+// over a set holding the same 1000 idle sockets and a raw TCP pair carrying the same bytes, the
+// set kept from wait to wait as ours keeps its own: what the wait costs above the system call it
+// rests on.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -82,26 +83,46 @@ void OstrelWait(benchmark::State& state) {
   state.counters["waits"] = benchmark::Counter(static_cast<double>(waits), benchmark::Counter::kAvgIterations);
 }
 
-void PollWait(benchmark::State& state) {
-  std::vector<pollfd> fds;
-  for (const auto& link : g_pSetup->m_Idle) fds.push_back({link->GetSocket(), POLLIN, 0});
-  fds.push_back({g_pSetup->m_Raw[1], POLLIN, 0});
+void EpollWait(benchmark::State& state) {
+  const int set = epoll_create1(EPOLL_CLOEXEC);
+  const auto watch = [set](int fd) {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = fd;
+    return epoll_ctl(set, EPOLL_CTL_ADD, fd, &e) == 0;
+  };
+  bool ok = set >= 0 && watch(g_pSetup->m_Raw[1]);
+  for (const auto& link : g_pSetup->m_Idle) ok = ok && watch(link->GetSocket());
+  if (!ok) {
+    if (set >= 0) close(set);
+    return state.SkipWithError("the sockets could not be watched");
+  }
   const std::vector<uint8_t> payload = Pattern(kPayload);
   uint8_t back[kPayload];
-  for (auto _ : state) {
+  epoll_event events[64];
+  // Null, or what went wrong.
+  const auto once = [&]() -> const char* {
     if (send(g_pSetup->m_Raw[0], payload.data(), kPayload, MSG_NOSIGNAL) != static_cast<ssize_t>(kPayload))
-      return state.SkipWithError("send failed");
+      return "send failed";
     size_t got = 0;
     while (got < kPayload) {
-      if (poll(fds.data(), fds.size(), 100) <= 0) return state.SkipWithError("nothing came");
-      for (const pollfd& p : fds)
-        if ((p.revents & POLLIN) && p.fd == g_pSetup->m_Raw[1]) {
-          const ssize_t n = recv(p.fd, back + got, kPayload - got, 0);
-          if (n <= 0) return state.SkipWithError("recv failed");
-          got += static_cast<size_t>(n);
-        }
+      const int n = epoll_wait(set, events, 64, 100);
+      if (n <= 0) return "nothing came";
+      for (int i = 0; i < n; ++i) {
+        if (events[i].data.fd != g_pSetup->m_Raw[1]) continue;
+        const ssize_t r = recv(events[i].data.fd, back + got, kPayload - got, 0);
+        if (r <= 0) return "recv failed";
+        got += static_cast<size_t>(r);
+      }
     }
-  }
+    return nullptr;
+  };
+  for (auto _ : state)
+    if (const char* failure = once()) {
+      state.SkipWithError(failure);
+      break;
+    }
+  close(set);
 }
 
 }  // namespace
@@ -114,7 +135,7 @@ bool BeginSocketWait() {
     return false;
   }
   benchmark::RegisterBenchmark("SocketWait_1000Idle/ostrel", OstrelWait)->UseRealTime();
-  benchmark::RegisterBenchmark("SocketWait_1000Idle/poll", PollWait)->UseRealTime();
+  benchmark::RegisterBenchmark("SocketWait_1000Idle/epoll", EpollWait)->UseRealTime();
   return true;
 }
 

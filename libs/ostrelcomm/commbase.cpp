@@ -22,7 +22,6 @@ constexpr char kStars[] = "********************************************";  // 44
 constexpr char kDefaultServerName[] = "default commserver object";
 constexpr uint32_t kPingPeriod = 1000;
 
-int32_t PassPacket(SXPacket*, SXPacketCNode*, int32_t&) { return 1; }
 
 SXPacketCNode* AsNode(SXPacket* packet) { return static_cast<SXPacketCNode*>(packet); }
 
@@ -193,10 +192,18 @@ SOtherSideNode* CCommBase::FindOtherSideNode(uint32_t id, uint32_t type, const c
   for (CNode* n = m_OtherSideNodes.HeadNode(); n; n = n->m_pNext) {
     auto* entry = static_cast<SOtherSideNode*>(n->m_pData);
     if (entry->m_NodeId != id || entry->m_NodeType != type) continue;
-    if (std::strlen(entry->m_pName) != nameSize) continue;
+    if (entry->m_NameLength != nameSize) continue;
     if (xStrnicmp(entry->m_pName, name, nameSize) == 0) return entry;
   }
   return nullptr;
+}
+
+bool CCommBase::KnowsOtherSideNode(uint32_t id, const char* name, uint32_t nameSize) const {
+  for (CNode* n = m_OtherSideNodes.HeadNode(); n; n = n->m_pNext) {
+    const auto* entry = static_cast<const SOtherSideNode*>(n->m_pData);
+    if (entry->m_NodeId == id && xCommSameBytes(entry->m_pName, entry->m_NameLength, name, nameSize)) return true;
+  }
+  return false;
 }
 
 int32_t CCommBase::AddOtherSideNode(const SXPacketCNode* packet) {
@@ -208,7 +215,8 @@ int32_t CCommBase::AddOtherSideNode(const SXPacketCNode* packet) {
     ++entry->m_RefCount;
     return 1;
   }
-  auto* entry = new (std::nothrow) SOtherSideNode{id, type, xStrndup(name, nameSize), 1};
+  auto* entry = new (std::nothrow) SOtherSideNode{id, type, xStrndup(name, nameSize), 1, 0};
+  if (entry && entry->m_pName) entry->m_NameLength = static_cast<uint32_t>(std::strlen(entry->m_pName));
   if (!entry || !entry->m_pName || !m_OtherSideNodes.InsertLast(entry)) {
     if (entry) xFree(entry->m_pName);
     delete entry;
@@ -260,7 +268,8 @@ int32_t CCommBase::HasOtherSideNode(const char* name, uint32_t nameLength, uint3
   if (!m_AcceptNode || !name) return 0;
   for (CNode* n = m_OtherSideNodes.HeadNode(); n; n = n->m_pNext) {
     const auto* entry = static_cast<SOtherSideNode*>(n->m_pData);
-    if (entry->m_NodeId == id && xCommSameName(entry->m_pName, name, nameLength) && TypesPair(type, entry->m_NodeType))
+    if (entry->m_NodeId == id && xCommSameBytes(entry->m_pName, entry->m_NameLength, name, nameLength) &&
+        TypesPair(type, entry->m_NodeType))
       return 1;
   }
   return 0;
@@ -278,7 +287,9 @@ int32_t CCommBase::SendPacket(SXPacket* packet) {
   }
   if (!m_AcceptNode && !m_AcceptRaw) return 0;
   if (!SendQueAdd(packet)) return 0;
-  LogData(">Sending packet<", packet, StatedSize(packet));
+  const uint32_t size = StatedSize(packet);
+  LogData(">Sending packet<", packet, size);
+  if (m_pWriteAhead && size < m_WriteAheadBelow && (m_SendQueBytes += size) >= m_WriteAheadAt) m_pWriteAhead(this);
   return 1;
 }
 
@@ -318,14 +329,24 @@ int32_t CCommBase::SendCommNodeData(const char* name, uint32_t id, uint32_t type
                                     const void* data, uint32_t size) {
   if (!m_Connected) return 0;
   if (!m_AcceptNode) return 1;
+  if (!name) return 0;
+  return SendNodeData(name, static_cast<uint32_t>(std::strlen(name)), id, type, sessionIndex, data, size);
+}
+
+int32_t CCommBase::SendNodeData(const char* name, uint32_t nameLength, uint32_t id, uint32_t type,
+                                uint32_t sessionIndex, const void* data, uint32_t size) {
+  if (!m_Connected) return 0;
+  if (!m_AcceptNode) return 1;
   bool standsHere = false;
   for (CNode* n = m_ThisSideNodes.HeadNode(); n && !standsHere; n = n->m_pNext) {
     const auto* node = static_cast<CCommNode*>(n->m_pData);
-    standsHere = node->GetId() == id && name && xCommSameName(node->GetName(), name, static_cast<uint32_t>(std::strlen(name)));
+    standsHere = node->GetId() == id && node->HasName(name, nameLength);
   }
   if (!standsHere) return 0;
-  return SendBuilt(BuildPacket(PACKET_CNODEDATA, id, name, type, sessionIndex, data, size));
+  return SendBuilt(BuildNodePacket(PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data, size));
 }
+
+int32_t CCommBase::PassPacket(SXPacket*, SXPacketCNode*, int32_t&) { return 1; }
 
 int32_t CCommBase::RecvPacketFromRemote(SXPacket* packet) {
   if (!packet) return 0;
@@ -361,8 +382,9 @@ int32_t CCommBase::RecvPacketFromRemote(SXPacket* packet) {
       return 1;
     }
   } else if (type == PACKET_CNODEDATA && m_AcceptNode) {
-    SCommNodeRecord record{AsNode(packet), nullptr, 0, nullptr};
-    result = RecvNodeData(record, true);
+    SPacketView view;
+    SCommNodeRecord record{};
+    result = ViewPacket(packet, view) ? RecvNodeData(view, packet, record, NodesTakeWithoutHooks()) : 0;
   }
   // A large block read from the socket serves the next large packet.
   xCommReleasePacketBlock(packet, StatedSize(packet));
@@ -385,14 +407,18 @@ int32_t CCommBase::RecvNodeRecordFromRemote(SXPacket* head, uint8_t* payload, ui
                         GetClassNameA(), GetObjName());
     return RecvPacketFromRemote(whole);
   }
-  uint32_t id = 0, nameSize = 0;
-  const char* name = AsNode(head)->GetNodeName();
-  const bool readable = name && AsNode(head)->GetNodeId(id) && AsNode(head)->GetNodeNameSize(nameSize);
+  SPacketView view;
+  const bool readable = ViewPacket(head, view) != 0;
+  view.m_pData = payload;
+  view.m_DataSize = payloadSize;
   // Only a payload that no second node reads afterwards may be taken over.
-  SCommNodeRecord record{AsNode(head), payload, payloadSize, nullptr};
-  if (readable && CountReceivingNodes(id, name, nameSize) == 1) record.m_pBlock = payload;
+  SCommNodeRecord record{};
+  if (readable && view.m_pName && CountReceivingNodes(view.m_NodeId, view.m_pName, view.m_NameSize) == 1) {
+    record.m_pBlock = payload;
+    record.m_Size = payloadSize;
+  }
   const bool offered = record.m_pBlock != nullptr;
-  const int32_t result = RecvNodeData(record, false);
+  const int32_t result = readable ? RecvNodeData(view, head, record, NodesTakeWithoutHooks()) : 0;
   // A block that a node took over belongs to its queue now.
   if (!offered || record.m_pBlock) xCommReleasePacketBlock(payload, uint64_t{payloadSize} + 1);
   xFree(head);
@@ -403,46 +429,106 @@ int32_t CCommBase::CountReceivingNodes(uint32_t id, const char* name, uint32_t n
   int32_t count = 0;
   for (CNode* n = m_ThisSideNodes.HeadNode(); n; n = n->m_pNext) {
     const auto* local = static_cast<const CCommNode*>(n->m_pData);
-    if (local->GetId() == id && xCommSameName(local->GetName(), name, nameSize)) ++count;
+    if (local->GetId() == id && local->HasName(name, nameSize)) ++count;
   }
   return count;
 }
 
 // A node-data packet from the far side: routed on, then handed to the local nodes of its id and
 // name (whatever their type; the node applies its own session rule). The packet stays the caller's.
-int32_t CCommBase::RecvNodeData(SCommNodeRecord& record, bool payloadInside) {
+int32_t CCommBase::RecvNodeData(const SPacketView& view, const SXPacket* whole, SCommNodeRecord& record,
+                                bool hookless) {
   if (m_InAckMode && !m_InAcked) return 0;
-  const SXPacketCNode* node = record.m_pHead;
-  uint32_t id, nameSize;
-  if (!node->GetNodeId(id) || !node->GetNodeNameSize(nameSize)) return 0;
-  const char* name = node->GetNodeName();
-  if (!name) return 0;
-  bool known = false;
-  for (CNode* n = m_OtherSideNodes.HeadNode(); n && !known; n = n->m_pNext) {
-    const auto* entry = static_cast<SOtherSideNode*>(n->m_pData);
-    known = entry->m_NodeId == id && xCommSameName(entry->m_pName, name, nameSize);
-  }
+  if (!view.m_pName) return 0;
+  const bool known = KnowsOtherSideNode(view.m_NodeId, view.m_pName, view.m_NameSize);
   LogData(">RECV:Node data<", nullptr, 0);
-  const int32_t routed = CommRouteNodeData(this, node);
+  const int32_t routed = CommRouteNodeData(this, whole, view);
+  return HandToNodes(view, record, known, routed, hookless);
+}
+
+int32_t CCommBase::HandToNodes(const SPacketView& view, SCommNodeRecord& record, bool known, int32_t routed,
+                               bool hookless) {
   if (!known && !routed) return 0;
+  const char* name = view.m_pName;
+  const uint32_t id = view.m_NodeId, nameSize = view.m_NameSize;
   bool accepted = false;
-  // A node's receive hook may exit nodes, which leaves this list meanwhile.
-  for (void* p : CCommSnapshot(&m_ThisSideNodes)) {
-    if (!HasCommNode(static_cast<CCommNode*>(p))) continue;
-    auto* local = static_cast<CCommNode*>(p);
-    const bool match = local->GetId() == id && xCommSameName(local->GetName(), name, nameSize);
-    const int32_t taken = !match                 ? 0
-                          : payloadInside ? local->RecvIncomingFromComm(const_cast<SXPacketCNode*>(node))
-                                          : local->RecvIncomingRecord(record);
+  const auto offer = [&](CCommNode* local) {
+    const int32_t taken = local->GetId() == id && local->HasName(name, nameSize) ? local->RecvMatchedView(view, record) : 0;
     if (taken == 1) {
       accepted = true;
       LogData(">RECV:Node data\t- ACCEPT -<", local->GetName(), nameSize);
-    } else {
+    } else if (m_Log) {
       const char* localName = local->GetName() ? local->GetName() : "";
       LogData(">RECV:Node data\t- DENY -<", localName, static_cast<uint32_t>(std::strlen(localName)));
     }
+  };
+  if (hookless) {
+    // Nothing the walk calls can change the list.
+    for (CNode* n = m_ThisSideNodes.HeadNode(); n; n = n->m_pNext) offer(static_cast<CCommNode*>(n->m_pData));
+  } else {
+    // A node's receive hook may exit nodes, which leaves this list meanwhile.
+    for (void* p : CCommSnapshot(&m_ThisSideNodes))
+      if (HasCommNode(static_cast<CCommNode*>(p))) offer(static_cast<CCommNode*>(p));
   }
   if (!accepted) LogData(">RECV:Node data\t- NOT SENT TO ANY NODE -<", nullptr, 0);
+  m_InAcked = 0;
+  return 1;
+}
+
+bool CCommBase::NodesTakeWithoutHooks() const {
+  for (CNode* n = m_ThisSideNodes.HeadNode(); n; n = n->m_pNext)
+    if (static_cast<const CCommNode*>(n->m_pData)->HooksReceives()) return false;
+  return true;
+}
+
+bool CCommBase::InListHoldsWaiting() const {
+  for (CNode* n = m_SocketInList.HeadNode(); n; n = n->m_pNext) {
+    const auto* packet = static_cast<const SXPacket*>(n->m_pData);
+    uint8_t type = 0;
+    if (!packet->GetPacketType(type) || type != PACKET_PROTOCOL || !PingStepTakes(packet)) return true;
+  }
+  return false;
+}
+
+int32_t CCommBase::TakeInPlace(const SXPacket* packet) {
+  if (m_pRecvHook != PassPacket || !m_AcceptNode || (m_InAckMode && !m_InAcked)) return -1;
+  if (m_SocketInList.HeadNode() && InListHoldsWaiting()) return -1;
+  SPacketView view;
+  if (!ViewPacket(packet, view) || view.m_Type != PACKET_CNODEDATA || !view.m_pName) return -1;
+  SInPlaceRun& run = m_InPlace;
+  if (run.m_Valid && run.m_NodeId == view.m_NodeId && run.m_NodeType == view.m_NodeType &&
+      xCommSameBytes(run.m_pName, run.m_NameSize, view.m_pName, view.m_NameSize)) {
+    run.m_pName = view.m_pName;
+    return HandToRun(view);
+  }
+  run.m_Valid = false;
+  const int32_t routed = CommRouteWithoutCopies(this, view);
+  if (routed < 0 || !NodesTakeWithoutHooks()) return -1;
+  const bool known = KnowsOtherSideNode(view.m_NodeId, view.m_pName, view.m_NameSize);
+  LogData(">RECV:Node data<", nullptr, 0);
+  SCommNodeRecord record;
+  const int32_t result = HandToNodes(view, record, known, routed, true);
+  // Without a log, the next packet of this id, type and name goes to the same nodes the same way:
+  // nothing but this delivery ran, and nothing else runs until the run ends.
+  if (result != 1 || m_Log) return result;
+  run.m_Count = 0;
+  for (CNode* n = m_ThisSideNodes.HeadNode(); n; n = n->m_pNext) {
+    auto* local = static_cast<CCommNode*>(n->m_pData);
+    if (local->GetId() != view.m_NodeId || !local->HasName(view.m_pName, view.m_NameSize)) continue;
+    if (run.m_Count == SInPlaceRun::kMaxNodes) return result;
+    run.m_pNodes[run.m_Count++] = local;
+  }
+  run.m_Valid = true;
+  run.m_NodeId = view.m_NodeId;
+  run.m_NodeType = view.m_NodeType;
+  run.m_NameSize = view.m_NameSize;
+  run.m_pName = view.m_pName;
+  return result;
+}
+
+int32_t CCommBase::HandToRun(const SPacketView& view) {
+  SCommNodeRecord record;
+  for (int32_t i = 0; i < m_InPlace.m_Count; ++i) m_InPlace.m_pNodes[i]->RecvMatchedView(view, record);
   m_InAcked = 0;
   return 1;
 }
@@ -476,6 +562,7 @@ void CCommBase::Cleanup() {
   DetachFromNodes();
   FreeOtherSideNodes();
   m_SendQue.KillAllData();
+  m_SendQueBytes = 0;
   m_RecvQue.KillAllData();
   m_SocketOutList.KillAllData();
   m_SocketInList.KillAllData();
@@ -483,7 +570,7 @@ void CCommBase::Cleanup() {
   m_ApartPayloads.KillAllData();
 }
 
-int32_t CCommBase::SendQueAdd(SXPacket* packet) { return packet && m_SendQue.InsertLast(packet) ? 1 : 0; }
+int32_t CCommBase::SendQueAdd(SXPacket* packet) { return packet && m_QueueNodes.InsertLast(m_SendQue, packet) ? 1 : 0; }
 
 int32_t CCommBase::SendQueDelete() {
   void* packet = m_SendQue.Get();
@@ -526,11 +613,6 @@ void CCommBase::WriteLog(const char* tag, CCommBase* from, const void* data, uin
   std::fclose(f);
 }
 
-void CCommBase::LogData(const char* tag, const void* data, uint32_t size) { WriteLog(tag, nullptr, data, size); }
-
-void CCommBase::LogRoute(CCommBase* from, const char* tag, const void* packet, uint32_t size) {
-  WriteLog(tag, from, packet, size);
-}
 
 // ---- registration of the link itself ----
 
@@ -575,20 +657,17 @@ int32_t CCommRemoteClientBase::SetRemoteLocation(const char* host, uint32_t port
 
 // ---- the socket side ----
 
+// The nodes themselves move: nothing is allocated, so nothing can fail.
 int32_t CCommBase::SendHandler() {
-  while (CNode* n = m_SendQue.HeadNode()) {
-    void* packet = n->m_pData;
-    if (!m_SocketOutList.InsertLast(packet))
-      return xCommError("CCommBase::SendHandler: Unable to insert listitem (classname: %s objectname: %s)",
-                        GetClassNameA(), GetObjName());
-    xCommRemoveFromList(&m_SendQue, packet);
-  }
+  m_SocketOutList.AppendAll(m_SendQue);
+  m_SendQueBytes = 0;
   return 1;
 }
 
 bool CCommBase::PingStepTakes(const SXPacket* packet) const {
   uint32_t size = 0;
-  if (!m_PingTimerActive || !packet->GetPacketSize(size) || size < PACKET_PROTOCOL_SIZE) return false;
+  if (!m_PingTimerActive) return false;
+  if (!packet->GetPacketSize(size) || size < PACKET_PROTOCOL_SIZE) return false;
   const uint8_t protocol = static_cast<const SXPacketProtocolHeader*>(packet)->GetProtocolType();
   return (protocol == PROTOCOL_PING && m_AnswerPings) || (protocol == PROTOCOL_PINGANSWER && m_SendPings);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "ostrel/containers/llist.h"
+#include "ostrelcomm/nodereserve.h"
 
 class CCommNode;
 class CCommPingTimer;
@@ -19,6 +20,7 @@ class CCommRemoteServerBase;
 struct SXPacket;
 struct SXPacketCNode;
 struct SCommNodeRecord;
+struct SPacketView;
 
 // Packet hook of a link: sees every packet sent (SendPacket) or received (RecvPacketFromRemote),
 // also viewed as a node packet. 0 fails the call; clearing deliver drops the packet with success.
@@ -30,6 +32,7 @@ struct SOtherSideNode {
   uint32_t m_NodeType;
   char* m_pName;
   uint32_t m_RefCount;
+  uint32_t m_NameLength;  // of m_pName
 };
 
 class CCommBase {
@@ -116,6 +119,11 @@ class CCommBase {
   // The node-data send of a node that stands on this link.
   int32_t SendCommNodeData(const char* name, uint32_t id, uint32_t type, uint32_t sessionIndex,
                            const void* data, uint32_t size);
+  // The same for a name whose length the node knows.
+  int32_t SendNodeData(const char* name, uint32_t nameLength, uint32_t id, uint32_t type, uint32_t sessionIndex,
+                       const void* data, uint32_t size);
+  // 1 when a send hook other than the default is set: sending may then run the application's code.
+  int32_t HooksSends() const { return m_pSendHook != PassPacket; }
   // Queues the packet (the queue owns it on success); on 0 the caller keeps it.
   int32_t SendPacket(SXPacket* packet);
   // A packet read from the far side; takes ownership in every case.
@@ -169,8 +177,12 @@ class CCommBase {
   int32_t PingHandler(int32_t& timedOut);
 
   // ---- log ("comm.log") ----
-  void LogData(const char* tag, const void* data, uint32_t size);
-  void LogRoute(CCommBase* from, const char* tag, const void* packet, uint32_t size);
+  void LogData(const char* tag, const void* data, uint32_t size) {
+    if (m_Log) WriteLog(tag, nullptr, data, size);
+  }
+  void LogRoute(CCommBase* from, const char* tag, const void* packet, uint32_t size) {
+    if (m_Log) WriteLog(tag, from, packet, size);
+  }
 
  protected:
   // Entering and leaving a registered-link list of the library (the local or remote client list).
@@ -201,6 +213,15 @@ class CCommBase {
   // Appends a node-data packet read with its payload apart to the socket in-list (head stands
   // there, the payload beside it); 0 (both freed) when out of memory.
   int32_t AddReadRecord(SXPacket* head, uint8_t* payload, uint32_t payloadSize);
+  // A packet read whole from the socket, handed on where it lies (it stays the caller's) when it
+  // is node data that nothing waiting in the socket in-list goes before and no code of the
+  // application can run on its way (no hooks, no copy routed to another link): then
+  // RecvPacketFromRemote's result. -1 when it must wait in the in-list instead.
+  int32_t TakeInPlace(const SXPacket* packet);
+  // Starts a run of TakeInPlace calls over one read, during which nothing else runs: what was
+  // found for one packet (its route, the nodes it goes to) answers for the next of the same id,
+  // type and name.
+  void BeginInPlaceRun() { m_InPlace.m_Valid = false; }
 
   // Packets handed to the socket (owned), and complete packets read from it (owned). A node-data
   // packet read with its payload apart stands in the in-list as its node header; the payload waits
@@ -208,6 +229,14 @@ class CCommBase {
   CLList m_SocketOutList;
   CLList m_SocketInList;
   CLList m_ApartPayloads;
+  // Nodes for the send queue, given back as the socket takes each packet from the out-list.
+  CCommNodeReserve m_QueueNodes;
+  // Set by a link that can write between its handler calls: SendPacket calls it once the packets
+  // smaller than m_WriteAheadBelow queued since the last SendHandler hold m_WriteAheadAt bytes.
+  void (*m_pWriteAhead)(CCommBase* link) = nullptr;
+  uint64_t m_WriteAheadAt = 0;
+  uint32_t m_WriteAheadBelow = 0;
+  uint64_t m_SendQueBytes = 0;
   uint32_t m_LastPingTime = 0;
   uint8_t m_PingSent = 0;
   uint8_t m_AwaitingAnswer = 0;
@@ -219,7 +248,21 @@ class CCommBase {
   int32_t m_PingTimerActive = 0;
 
  private:
+  // What TakeInPlace found for the last packet of a run.
+  struct SInPlaceRun {
+    static constexpr int kMaxNodes = 4;
+    bool m_Valid = false;
+    uint32_t m_NodeId = 0, m_NodeType = 0, m_NameSize = 0;
+    const char* m_pName = nullptr;  // in the last packet, which the run's read still holds
+    CCommNode* m_pNodes[kMaxNodes] = {};
+    int32_t m_Count = 0;
+  };
+  SInPlaceRun m_InPlace;
+  // Hands the packet to the run's nodes as HandToNodes would (no log is written).
+  int32_t HandToRun(const SPacketView& view);
   friend class CCommPingTimer;
+  // The default hooks: they change nothing.
+  static int32_t PassPacket(SXPacket* packet, SXPacketCNode* nodePacket, int32_t& deliver);
   void StartPingTimer();
   // Puts a ping or ping answer in front of the socket out-list; 0 when out of memory.
   int32_t QueueProtocolPacket(uint8_t protocolType);
@@ -229,9 +272,21 @@ class CCommBase {
   SOtherSideNode* FindOtherSideNode(uint32_t id, uint32_t type, const char* name, uint32_t nameSize);
   int32_t AddOtherSideNode(const SXPacketCNode* packet);
   void RemoveOtherSideNode(const SXPacketCNode* packet);
-  // Hands a node-data packet on: routed, then to the local nodes of its id and name.
-  // payloadInside when record.m_pHead is the whole packet.
-  int32_t RecvNodeData(SCommNodeRecord& record, bool payloadInside);
+  // Hands a node-data packet on (view read from it; whole is the packet as it came, or its node
+  // header when the payload lies apart): routed, then to the local nodes of its id and name.
+  // hookless when NodesTakeWithoutHooks was found true since the last call out of the library.
+  int32_t RecvNodeData(const SPacketView& view, const SXPacket* whole, SCommNodeRecord& record, bool hookless);
+  // The rest of RecvNodeData once known (the far side announced the node) and routed (what the
+  // routing gave) are had.
+  int32_t HandToNodes(const SPacketView& view, SCommNodeRecord& record, bool known, int32_t routed, bool hookless);
+  // 1 when the far side announced a node of that id and name, whatever its type.
+  bool KnowsOtherSideNode(uint32_t id, const char* name, uint32_t nameSize) const;
+  // 1 when no this-side node has a receive hook: handing it a packet runs no code of the
+  // application, which could change the list meanwhile.
+  bool NodesTakeWithoutHooks() const;
+  // 1 when the in-list holds a packet that the receive step hands on (not a ping kept for the
+  // ping step).
+  bool InListHoldsWaiting() const;
   // The this-side nodes that a node-data packet of this id and name is handed to.
   int32_t CountReceivingNodes(uint32_t id, const char* name, uint32_t nameSize);
   // Takes the payload read apart for a node header that left the in-list; null when it has none.

@@ -288,35 +288,71 @@ struct SNodeDataRoute {
   }
 };
 
-SNodeDataRoute NodeDataRoute(const CCommBase* from, const SXPacket* packet) {
+SNodeDataRoute NodeDataRoute(const CCommBase* from, const SPacketView& view) {
   SNodeDataRoute route;
-  const auto* node = static_cast<const SXPacketCNode*>(packet);
-  uint32_t size;
-  if (!node->GetNodeType(route.m_Type) || !node->GetPacketSize(size) || !node->GetNodeNameSize(route.m_NameSize) ||
-      !node->GetNodeId(route.m_Id))
-    return route;
-  route.m_pName = node->GetNodeName();
-  route.m_Readable = route.m_pName != nullptr;
+  route.m_Type = view.m_NodeType;
+  route.m_Id = view.m_NodeId;
+  route.m_NameSize = view.m_NameSize;
+  route.m_pName = view.m_pName;
+  route.m_Readable = view.m_pName != nullptr;
   route.m_HeldBack = (route.m_Type == CNODE_SERVER && from->GetNeverRouteNode_From_Server() == 1) ||
                      (route.m_Type == CNODE_CLIENT && from->GetNeverRouteNode_From_Client() == 1);
   return route;
 }
 
+// 1 when no client link but from is registered: nothing can be routed anywhere.
+bool AloneAmongLinks(const CCommBase* from) {
+  const SClientLists lists = ClientLists();
+  const int32_t local = lists.m_pLocal ? lists.m_pLocal->GetNumNodes() : 0;
+  const int32_t remote = lists.m_pRemote ? lists.m_pRemote->GetNumNodes() : 0;
+  if (local + remote == 0) return true;
+  if (local + remote > 1) return false;
+  const CNode* only = local ? lists.m_pLocal->HeadNode() : lists.m_pRemote->HeadNode();
+  return only->m_pData == from;
+}
+
+bool ViewNode(const SXPacket* packet, SPacketView& view) {
+  return ViewPacket(packet, view) && view.m_Type != PACKET_RAWDATA;
+}
+
 }  // namespace
 
 int32_t CommRouteNodeData(CCommBase* from, const SXPacket* packet) {
+  SPacketView view;
+  if (!from || !packet || !ViewNode(packet, view)) return 0;
+  return CommRouteNodeData(from, packet, view);
+}
+
+int32_t CommRouteNodeData(CCommBase* from, const SXPacket* packet, const SPacketView& view) {
   if (!from || !packet) return 0;
-  const SNodeDataRoute route = NodeDataRoute(from, packet);
+  const SNodeDataRoute route = NodeDataRoute(from, view);
   if (!route.m_Readable) return 0;
   if (route.m_HeldBack) return 1;
+  if (AloneAmongLinks(from)) return 0;
   return RouteCopies(from, packet, ">Route (to local)<", ">Route (to remote)<",
                      [&](CCommBase* link) { return route.Wants(link); });
 }
 
+int32_t CommRouteWithoutCopies(const CCommBase* from, const SPacketView& view) {
+  const SNodeDataRoute route = NodeDataRoute(from, view);
+  if (!route.m_Readable) return 0;
+  if (route.m_HeldBack) return 1;
+  if (AloneAmongLinks(from)) return 0;
+  for (void* p : ClientLinks())
+    if (TakesRouted(from, p) && route.Wants(static_cast<CCommBase*>(p))) return -1;
+  return 0;
+}
+
 int32_t CommNodeDataGoesOn(CCommBase* from, const SXPacket* packet) {
+  SPacketView view;
+  if (!from || !packet || !ViewNode(packet, view)) return 0;
+  return CommNodeDataGoesOn(from, packet, view);
+}
+
+int32_t CommNodeDataGoesOn(CCommBase* from, const SXPacket* packet, const SPacketView& view) {
   if (!from || !packet) return 0;
-  const SNodeDataRoute route = NodeDataRoute(from, packet);
-  if (!route.m_Readable || route.m_HeldBack) return 0;
+  const SNodeDataRoute route = NodeDataRoute(from, view);
+  if (!route.m_Readable || route.m_HeldBack || AloneAmongLinks(from)) return 0;
   for (void* p : ClientLinks())
     if (TakesRouted(from, p) && route.Wants(static_cast<CCommBase*>(p))) return 1;
   return 0;

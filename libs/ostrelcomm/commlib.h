@@ -11,6 +11,7 @@
 class CCommBase;
 class CCommNode;
 struct SXPacket;
+struct SPacketView;
 
 // Stores the host's two blocks for the library; 1.
 int32_t xCommDllSetGlobals(SGlobals* g, SSysGlobals* s);
@@ -54,6 +55,12 @@ int32_t CommRouteNodeData(CCommBase* from, const SXPacket* packet);
 // 1 when CommRouteNodeData would send a copy of the packet (only its node header is read) on at
 // least one link.
 int32_t CommNodeDataGoesOn(CCommBase* from, const SXPacket* packet);
+// The same two for a packet already read into view (ViewPacket).
+int32_t CommRouteNodeData(CCommBase* from, const SXPacket* packet, const SPacketView& view);
+int32_t CommNodeDataGoesOn(CCommBase* from, const SXPacket* packet, const SPacketView& view);
+// What CommRouteNodeData gives for the packet when no copy of it would be sent; -1 when a copy
+// would go out on some link.
+int32_t CommRouteWithoutCopies(const CCommBase* from, const SPacketView& view);
 
 // The library's error sink: hands the diagnostic to the debug sink and returns 0, which callers
 // pass on as their failure.

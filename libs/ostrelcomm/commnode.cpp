@@ -21,7 +21,6 @@ constexpr char kDefaultObjName[] = "default commnode object name";
 constexpr char kDefaultLogName[] = "commnode.log";
 constexpr char kSeparator[] = "\n---------------------------------------\n";
 
-int32_t PassPayload(CCommNode*, const void*&, uint32_t&, int32_t&) { return 1; }
 
 const char* TypeText(uint32_t type) {
   switch (type) {
@@ -67,6 +66,7 @@ CCommNode::CCommNode()
 CCommNode::~CCommNode() {
   ExitCommNode();
   FreeWaiting();
+  xFree(m_pSmall);
   xCommSetLogFilter(this, nullptr);
 }
 
@@ -133,6 +133,7 @@ int32_t CCommNode::SetLogFileName(const char* name) {
 
 void CCommNode::SetPacketCallbackSend(TCommNodeHook hook) { m_pSendHook = hook ? hook : PassPayload; }
 void CCommNode::SetPacketCallbackRecv(TCommNodeHook hook) { m_pRecvHook = hook ? hook : PassPayload; }
+int32_t CCommNode::PassPayload(CCommNode*, const void*&, uint32_t&, int32_t&) { return 1; }
 
 void CCommNode::NewSessionIndex() {
   if (m_NodeType != CNODE_SERVER || m_SessionIndex == 0) return;
@@ -332,8 +333,7 @@ void CCommNode::DeliverInProcess(const CLList& nodes, const void* data, uint32_t
   };
   // Without receive hooks no code of the application runs during the walk: nothing can exit or
   // rename a node, and the index's own list is walked as it stands.
-  const bool plain = std::all_of(peers.begin(), peers.end(),
-                                 [](const CCommNode* node) { return node->m_pRecvHook == PassPayload; });
+  const bool plain = std::all_of(peers.begin(), peers.end(), [](const CCommNode* node) { return !node->HooksReceives(); });
   if (plain) {
     for (CCommNode* other : peers)
       if (!deliver(other)) return;
@@ -352,12 +352,24 @@ void CCommNode::DeliverInProcess(const CLList& nodes, const void* data, uint32_t
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
+  const auto send = [&](CCommBase* link) {
+    if (m_Private && !link->IsPrivate()) return 1;
+    if (!m_pName || !link->IsConnected()) return 1;
+    return link->SendNodeData(m_pName, static_cast<uint32_t>(m_NameLength), m_NodeId, m_NodeType, m_SessionIndex,
+                              data, size);
+  };
+  bool hooked = false;
+  for (CNode* n = m_CommList.HeadNode(); n && !hooked; n = n->m_pNext)
+    hooked = static_cast<const CCommBase*>(n->m_pData)->HooksSends();
+  if (!hooked) {
+    // Without send hooks no code of the application runs on the way: the list stays as it is.
+    for (CNode* n = m_CommList.HeadNode(); n; n = n->m_pNext)
+      if (!send(static_cast<CCommBase*>(n->m_pData))) return 0;
+    return 1;
+  }
   for (void* p : CCommSnapshot(&m_CommList)) {
     if (!xCommInList(&m_CommList, p)) continue;
-    auto* link = static_cast<CCommBase*>(p);
-    if (m_Private && !link->IsPrivate()) continue;
-    if (!m_pName || !link->IsConnected()) continue;
-    if (!link->SendCommNodeData(m_pName, m_NodeId, m_NodeType, m_SessionIndex, data, size)) return 0;
+    if (!send(static_cast<CCommBase*>(p))) return 0;
   }
   return 1;
 }
@@ -367,45 +379,26 @@ int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
 namespace {
 // A queue that held a burst gives its room back once it runs empty.
 constexpr size_t kKeptQueueRoom = 1024;
-
-// The block of the last payload that a node read and dropped itself, kept (up to a small size) for
-// the next payload that fits it: a stream of small records between the nodes of one process then
-// takes no allocation per record. Blocks handed to the application are not kept: it frees them.
-class CSpareBlock {
- public:
-  ~CSpareBlock() { xFree(m_pBlock); }
-  uint8_t* Take(uint64_t bytes) {
-    if (!m_pBlock || bytes > m_Size) return nullptr;
-    uint8_t* block = m_pBlock;
-    m_pBlock = nullptr;
-    return block;
-  }
-  // Keeps the larger of the block and the one kept (records of a stream grow by a digit now and
-  // then), unless it is too large to keep; frees the other. bytes is what it holds at least.
-  void Give(uint8_t* block, uint64_t bytes) {
-    if (bytes > kMaxKept || (m_pBlock && m_Size >= bytes)) return xFree(block);
-    xFree(m_pBlock);
-    m_pBlock = block;
-    m_Size = bytes;
-  }
-
- private:
-  static constexpr uint64_t kMaxKept = 4096;
-  uint8_t* m_pBlock = nullptr;
-  uint64_t m_Size = 0;
-};
-CSpareBlock g_SpareBlock;
+// Payloads up to this size wait among the small ones; larger ones in blocks of their own.
+constexpr uint32_t kSmallPayload = 16 * 1024;
+// The room of the small payloads kept once the queue runs empty.
+constexpr size_t kKeptSmallRoom = 256 * 1024;
 }  // namespace
+
+const uint8_t* CCommNode::Bytes(const SCommNodePacket& packet) const {
+  return packet.m_pData ? packet.m_pData : m_pSmall + packet.m_Offset;
+}
 
 SCommNodePacket* CCommNode::FirstWaiting() const {
   return m_FirstWaiting < m_Waiting.size() ? const_cast<SCommNodePacket*>(&m_Waiting[m_FirstWaiting]) : nullptr;
 }
 
-bool CCommNode::TakeFirst(SCommNodePacket& packet) {
-  const SCommNodePacket* first = FirstWaiting();
-  if (!first) return false;
-  packet = *first;
-  TakeWaiting(0);
+bool CCommNode::OwnBlock(SCommNodePacket& packet) {
+  if (packet.m_pData) return true;
+  auto* block = static_cast<uint8_t*>(::operator new(uint64_t{packet.m_Size} + 1, std::nothrow));
+  if (!block) return false;
+  std::memcpy(block, Bytes(packet), uint64_t{packet.m_Size} + 1);
+  packet.m_pData = block;
   return true;
 }
 
@@ -418,11 +411,24 @@ void CCommNode::TakeWaiting(size_t n) {
   m_Waiting.clear();
   m_FirstWaiting = 0;
   if (m_Waiting.capacity() > kKeptQueueRoom) std::vector<SCommNodePacket>().swap(m_Waiting);
+  m_SmallUsed = 0;
+  if (m_SmallRoom > kKeptSmallRoom) ForgetSmall();
+}
+
+void CCommNode::ForgetSmall() {
+  xFree(m_pSmall);
+  m_pSmall = nullptr;
+  m_SmallUsed = m_SmallRoom = 0;
+}
+
+void CCommNode::DropWaiting(size_t n) {
+  uint8_t* block = m_Waiting[m_FirstWaiting + n].m_pData;
+  TakeWaiting(n);
+  xFree(block);
 }
 
 void CCommNode::FreeWaiting() {
-  SCommNodePacket entry;
-  while (TakeFirst(entry)) xFree(entry.m_pData);
+  while (FirstWaiting()) DropWaiting(0);
 }
 
 int32_t CCommNode::IsDataAvailable() const {
@@ -436,7 +442,7 @@ int32_t CCommNode::ImportRecord(const SCommNodePacket& packet) {
   // Import frees the record first and leaves the cursor on the first item. Every payload is
   // NUL-terminated and the length bounds the read as well.
   if (packet.m_Size > INT32_MAX ||
-      !m_RecvKCBL.Import(reinterpret_cast<const char*>(packet.m_pData), static_cast<int32_t>(packet.m_Size))) {
+      !m_RecvKCBL.Import(reinterpret_cast<const char*>(Bytes(packet)), static_cast<int32_t>(packet.m_Size))) {
     m_RecvKCBL.Free();
     return 0;
   }
@@ -446,10 +452,10 @@ int32_t CCommNode::ImportRecord(const SCommNodePacket& packet) {
 int32_t CCommNode::RecvKCBLPacket() {
   m_RecvKCBL.Free();
   if (!MayTake()) return 0;
-  SCommNodePacket entry;
-  if (!TakeFirst(entry)) return 0;
-  const int32_t ok = ImportRecord(entry);
-  g_SpareBlock.Give(entry.m_pData, uint64_t{entry.m_Size} + 1);
+  const SCommNodePacket* first = FirstWaiting();
+  if (!first) return 0;
+  const int32_t ok = ImportRecord(*first);
+  DropWaiting(0);
   m_RecordHeld = ok;
   return ok;
 }
@@ -462,9 +468,10 @@ int32_t CCommNode::RecvKCBLPacketIf(TRecordTest test, void* user) {
     const SCommNodePacket entry = m_Waiting[m_FirstWaiting + n];
     if (m_Snoop && !entry.m_Seen) break;  // the snooper has not looked at it yet
     if (!ImportRecord(entry) || !test(m_RecvKCBL, user)) continue;
-    if (m_FirstWaiting + n >= m_Waiting.size() || m_Waiting[m_FirstWaiting + n].m_pData != entry.m_pData) break;
-    TakeWaiting(n);
-    xFree(entry.m_pData);
+    if (m_FirstWaiting + n >= m_Waiting.size()) break;
+    const SCommNodePacket& still = m_Waiting[m_FirstWaiting + n];
+    if (still.m_pData != entry.m_pData || still.m_Offset != entry.m_Offset || still.m_Size != entry.m_Size) break;
+    DropWaiting(n);
     m_RecvKCBL.MainChunk();
     m_RecvKCBL.FirstItem();
     m_RecordHeld = 1;
@@ -494,12 +501,14 @@ void CCommNode::SnoopFreeKCBL() {
   m_RecvKCBL.Free();
 }
 
+// A small payload gets its block here, just before the caller frees the one it took last.
 int32_t CCommNode::RecvPacket(void*& data, uint32_t& size) {
   if (!MayTake()) return 0;
-  SCommNodePacket entry;
-  if (!TakeFirst(entry)) return 0;
-  data = entry.m_pData;
-  size = entry.m_Size;
+  SCommNodePacket* first = FirstWaiting();
+  if (!first || !OwnBlock(*first)) return 0;
+  data = first->m_pData;
+  size = first->m_Size;
+  TakeWaiting(0);
   m_RecordHeld = 1;
   return 1;
 }
@@ -510,10 +519,11 @@ int32_t CCommNode::SnoopIsDataAvailable() const {
   return first && !first->m_Seen;
 }
 
+// The block handed out stays the queue's and stays where it is while the packet waits.
 int32_t CCommNode::SnoopRecvPacket(void*& data, uint32_t& size) {
   if (!m_Snoop || !MayTake()) return 0;
   SCommNodePacket* first = FirstWaiting();
-  if (!first) return 0;
+  if (!first || !OwnBlock(*first)) return 0;
   data = first->m_pData;
   size = first->m_Size;
   first->m_Seen = 1;
@@ -525,51 +535,49 @@ void CCommNode::SnoopFree() {
 }
 
 int32_t CCommNode::SnoopDeletePacket() {
-  if (!m_Snoop) return 0;
-  SCommNodePacket first;
-  if (!TakeFirst(first)) return 0;
-  xFree(first.m_pData);
+  if (!m_Snoop || !FirstWaiting()) return 0;
+  DropWaiting(0);
   return 1;
 }
 
 int32_t CCommNode::RecvIncomingFromComm(SXPacket* packet) {
-  SCommNodeRecord record{static_cast<const SXPacketCNode*>(packet), nullptr, 0, nullptr};
-  return RecvIncoming(record, true);
-}
-
-int32_t CCommNode::RecvIncomingRecord(SCommNodeRecord& record) { return RecvIncoming(record, false); }
-
-int32_t CCommNode::RecvIncoming(SCommNodeRecord& record, bool payloadInside) {
   if (!m_Initialised) return 0;
   if (m_InAckMode && !m_InAcked) return RefuseUnacked();
-  const SXPacketCNode* node = record.m_pHead;
   uint8_t type;
-  if (!node || !node->GetPacketType(type))
+  if (!packet || !packet->GetPacketType(type))
     return xCommError("CCommNode::RecvIncomingFromComm:GetPacketType failed (id:%u name:%s type:%u objectname:%s",
                       m_NodeId, m_pName ? m_pName : "", m_NodeType, GetObjName());
   if (type != PACKET_CNODEDATA) return 1;
-  uint32_t id, nameSize;
-  if (!node->GetNodeId(id)) return 0;
-  if (id != m_NodeId) return xCommError("CCommNode::RecvIncomingFromComm:idOut != nodeId");
-  const char* name = node->GetNodeName();
-  if (!name || !m_pName || !node->GetNodeNameSize(nameSize)) return 0;
-  if (!xCommSameName(m_pName, name, nameSize)) return 1;
+  SPacketView view;
+  if (!ViewPacket(packet, view)) return 0;
+  SCommNodeRecord record;
+  return TakeView(view, record);
+}
 
-  uint8_t viewType;
-  uint32_t viewId, senderType, session, inside;
-  const char* viewName;
-  const void* view;
-  if (!ViewPacket(node, viewType, viewId, viewName, senderType, session, view, inside)) return 0;
-  if (viewType != PACKET_CNODEDATA || viewId != m_NodeId || !xCommSameName(m_pName, viewName, nameSize)) return 0;
-  const void* data = payloadInside ? view : record.m_pPayload;
-  const uint32_t dataSize = payloadInside ? inside : record.m_PayloadSize;
-  return Accept(record, senderType, session, data, dataSize);
+int32_t CCommNode::RecvIncomingView(const SPacketView& view, SCommNodeRecord& record) {
+  if (!m_Initialised) return 0;
+  if (m_InAckMode && !m_InAcked) return RefuseUnacked();
+  if (view.m_Type != PACKET_CNODEDATA) return 1;
+  return TakeView(view, record);
+}
+
+int32_t CCommNode::RecvMatchedView(const SPacketView& view, SCommNodeRecord& record) {
+  if (!m_Initialised) return 0;
+  if (m_InAckMode && !m_InAcked) return RefuseUnacked();
+  return Accept(record, view.m_NodeType, view.m_SessionIndex, view.m_pData, view.m_DataSize);
+}
+
+int32_t CCommNode::TakeView(const SPacketView& view, SCommNodeRecord& record) {
+  if (view.m_NodeId != m_NodeId) return xCommError("CCommNode::RecvIncomingFromComm:idOut != nodeId");
+  if (!view.m_pName || !m_pName) return 0;
+  if (!HasName(view.m_pName, view.m_NameSize)) return 1;
+  return Accept(record, view.m_NodeType, view.m_SessionIndex, view.m_pData, view.m_DataSize);
 }
 
 int32_t CCommNode::RecvFromNode(uint32_t senderType, uint32_t session, const void* data, uint32_t size) {
   if (!m_Initialised) return 0;
   if (m_InAckMode && !m_InAcked) return RefuseUnacked();
-  SCommNodeRecord record{nullptr, static_cast<const uint8_t*>(data), size, nullptr};
+  SCommNodeRecord record;
   return Accept(record, senderType, session, data, size);
 }
 
@@ -598,26 +606,66 @@ int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t
 
 // The queue keeps a NUL behind every payload, so that it can be read as text safely.
 int32_t CCommNode::QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size) {
-  uint8_t* block = nullptr;
-  if (record.m_pBlock && payload == record.m_pBlock && size == record.m_PayloadSize) {
-    block = record.m_pBlock;
-  } else {
-    block = g_SpareBlock.Take(uint64_t{size} + 1);
-    if (!block) block = static_cast<uint8_t*>(::operator new(uint64_t{size} + 1, std::nothrow));
-    if (!block) return 0;
-    // A payload sent without data is zeros, as on a link.
-    if (size && payload)
-      std::memcpy(block, payload, size);
-    else
-      std::memset(block, 0, size);
-    block[size] = 0;
+  if (record.m_pBlock && payload == record.m_pBlock && size == record.m_Size) {
+    if (!Enqueue(SCommNodePacket{record.m_pBlock, size, 0, 0})) return 0;
+    record.m_pBlock = nullptr;
+    return 1;
   }
-  if (!Enqueue(SCommNodePacket{block, size, 0})) {
-    if (block != record.m_pBlock) xFree(block);
-    return 0;
-  }
-  if (block == record.m_pBlock) record.m_pBlock = nullptr;
+  if (size <= kSmallPayload) return QueueSmall(payload, size);
+  auto* block = static_cast<uint8_t*>(::operator new(uint64_t{size} + 1, std::nothrow));
+  if (!block) return 0;
+  CopyPayload(block, payload, size);
+  if (Enqueue(SCommNodePacket{block, size, 0, 0})) return 1;
+  xFree(block);
+  return 0;
+}
+
+// A payload sent without data is zeros, as on a link.
+void CCommNode::CopyPayload(uint8_t* to, const void* payload, uint32_t size) {
+  if (size && payload)
+    std::memcpy(to, payload, size);
+  else
+    std::memset(to, 0, size);
+  to[size] = 0;
+}
+
+int32_t CCommNode::QueueSmall(const void* payload, uint32_t size) {
+  if (!SmallRoomFor(size + 1)) return 0;
+  const size_t at = m_SmallUsed;
+  if (!Enqueue(SCommNodePacket{nullptr, size, 0, static_cast<uint32_t>(at)})) return 0;
+  CopyPayload(m_pSmall + at, payload, size);
+  m_SmallUsed = at + size + 1;
   return 1;
+}
+
+// Before the room grows, the small payloads still waiting move to its front: the room then stays
+// about as large as what waits at one time, however long the stream.
+bool CCommNode::SmallRoomFor(size_t size) {
+  if (m_SmallUsed + size <= m_SmallRoom) return true;
+  MoveSmallDown();
+  if (m_SmallUsed + size <= m_SmallRoom) return true;
+  const size_t room = std::max<size_t>({m_SmallRoom * 2, m_SmallUsed + size, 4096});
+  auto* grown = static_cast<uint8_t*>(::operator new(room, std::nothrow));
+  if (!grown) return false;
+  if (m_SmallUsed) std::memcpy(grown, m_pSmall, m_SmallUsed);
+  xFree(m_pSmall);
+  m_pSmall = grown;
+  m_SmallRoom = room;
+  return true;
+}
+
+void CCommNode::MoveSmallDown() {
+  size_t from = m_SmallUsed;
+  for (size_t i = m_FirstWaiting; i < m_Waiting.size(); ++i)
+    if (!m_Waiting[i].m_pData) {
+      from = m_Waiting[i].m_Offset;
+      break;
+    }
+  if (!from) return;
+  std::memmove(m_pSmall, m_pSmall + from, m_SmallUsed - from);
+  m_SmallUsed -= from;
+  for (size_t i = m_FirstWaiting; i < m_Waiting.size(); ++i)
+    if (!m_Waiting[i].m_pData) m_Waiting[i].m_Offset -= static_cast<uint32_t>(from);
 }
 
 bool CCommNode::Enqueue(const SCommNodePacket& packet) {

@@ -14,6 +14,7 @@
 
 #include "ostrel/containers/llist.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrelcomm/commtext.h"
 #include "ostrelcomm/packet.h"
 
 class CCommBase;
@@ -23,21 +24,21 @@ class CCommNode;
 // stays the hook's). 0 fails the call; clearing deliver drops the payload with success.
 using TCommNodeHook = int32_t (*)(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver);
 
-// One received payload; data is followed by a NUL byte not counted in size.
+// One received payload, followed by a NUL byte not counted in size: in a block of its own
+// (m_pData), or among the node's small payloads (m_pData null, at m_Offset there).
 struct SCommNodePacket {
   uint8_t* m_pData;
   uint32_t m_Size;
   uint8_t m_Seen;
+  uint32_t m_Offset;
 };
 
-// A node-data packet on its way to the nodes: its node header and its payload. The payload lies
-// inside head (a whole packet) or apart from it, in a block of its own (the payload's bytes, then a
-// NUL) that the one node to queue it may take over instead of copying it.
+// What goes with a node-data packet on its way to the nodes: when its payload lies apart from its
+// header in a block of its own (the payload's bytes, then a NUL), the one node to queue it may take
+// that block over instead of copying it.
 struct SCommNodeRecord {
-  const SXPacketCNode* m_pHead;
-  const uint8_t* m_pPayload;
-  uint32_t m_PayloadSize;
-  uint8_t* m_pBlock;  // the payload's own block when a node may take it; null once taken
+  uint8_t* m_pBlock = nullptr;  // the payload's own block when a node may take it; null once taken
+  uint32_t m_Size = 0;          // the payload's size in it
 };
 
 class CCommNode : public CKCBL {
@@ -64,6 +65,10 @@ class CCommNode : public CKCBL {
 
   uint32_t GetId() const { return m_NodeId; }
   const char* GetName() const { return m_pName; }
+  // 1 when the name is these length bytes exactly.
+  bool HasName(const char* name, size_t length) const {
+    return m_pName && xCommSameBytes(m_pName, m_NameLength, name, length);
+  }
   uint32_t GetType() const { return m_NodeType; }
   const char* GetObjName() const { return m_pObjName ? m_pObjName : ""; }
   uint32_t GetSessionIndex() const { return m_SessionIndex; }
@@ -80,6 +85,9 @@ class CCommNode : public CKCBL {
 
   void SetPacketCallbackSend(TCommNodeHook hook);
   void SetPacketCallbackRecv(TCommNodeHook hook);
+  // 1 when a receive hook other than the default is set: a packet handed to the node may then run
+  // the application's code.
+  bool HooksReceives() const { return m_pRecvHook != PassPayload; }
 
   void SetInAckMode(int32_t flag) { m_InAckMode = flag; }
   void SetOutAckMode(int32_t flag) { m_OutAckMode = flag; }
@@ -146,17 +154,24 @@ class CCommNode : public CKCBL {
 
   // The entry by which other nodes of the process and the links hand a node packet to this node.
   int32_t RecvIncomingFromComm(SXPacket* packet);
-  // The same for a packet whose payload lies apart from its header (record.m_pHead holds the
-  // header alone); a queued payload takes record.m_pBlock over when it is offered.
-  int32_t RecvIncomingRecord(SCommNodeRecord& record);
+  // The same for a node packet a link has read into view (its payload may lie apart); a queued
+  // payload takes record.m_pBlock over when it is offered and holds exactly that payload.
+  int32_t RecvIncomingView(const SPacketView& view, SCommNodeRecord& record);
+  // The same for a view whose id and name are known to be this node's.
+  int32_t RecvMatchedView(const SPacketView& view, SCommNodeRecord& record);
 
  protected:
   // The first waiting packet, or null.
   SCommNodePacket* FirstWaiting() const;
-  // Takes the first waiting packet out of the queue into packet; false when none waits.
-  bool TakeFirst(SCommNodePacket& packet);
-  // Takes the waiting packet at position n (0 is the first) out of the queue.
+  // The payload's bytes (a NUL follows them).
+  const uint8_t* Bytes(const SCommNodePacket& packet) const;
+  // Gives a small payload a block of its own (it keeps its place); false without memory.
+  bool OwnBlock(SCommNodePacket& packet);
+  // Takes the waiting packet at position n (0 is the first) out of the queue; its block, if it
+  // has one, is then the caller's.
   void TakeWaiting(size_t n);
+  // The same, its block freed.
+  void DropWaiting(size_t n);
   void FreeWaiting();
   // Reads a payload into m_RecvKCBL with the cursor on its first item.
   int32_t ImportRecord(const SCommNodePacket& packet);
@@ -168,10 +183,14 @@ class CCommNode : public CKCBL {
   int32_t m_NameSet = 0;
   int32_t m_IdSet = 0;
   int32_t m_Private = 1;
-  // The waiting packets from m_FirstWaiting on, kept by value: queueing a packet costs its
-  // payload's block and nothing else.
+  // The waiting packets from m_FirstWaiting on, kept by value.
   std::vector<SCommNodePacket> m_Waiting;
   size_t m_FirstWaiting = 0;
+  // The small payloads' bytes, one after another, each with its NUL: queueing one takes no block,
+  // and the application's RecvPacket gets a fresh block just before it frees the one it took last.
+  uint8_t* m_pSmall = nullptr;
+  size_t m_SmallUsed = 0;
+  size_t m_SmallRoom = 0;
   int32_t m_Snoop = 0;
   CLList m_CommList;
   char* m_pObjName = nullptr;
@@ -193,6 +212,8 @@ class CCommNode : public CKCBL {
   TCommNodeHook m_pRecvHook;
 
  private:
+  // The default hooks: they change nothing.
+  static int32_t PassPayload(CCommNode* node, const void*& data, uint32_t& size, int32_t& deliver);
   // The nodes of this node's id and name as the index had them at m_PeersGeneration.
   const std::vector<CCommNode*>* m_pPeers = nullptr;
   uint64_t m_PeersGeneration = 0;
@@ -202,8 +223,8 @@ class CCommNode : public CKCBL {
   bool Register(CLList& nodes);
   void Unregister();
   int32_t Reindex();
-  // The receive step of both entries; payloadInside when the record's head is the whole packet.
-  int32_t RecvIncoming(SCommNodeRecord& record, bool payloadInside);
+  // The receive step of both entries once the packet is known to be node data.
+  int32_t TakeView(const SPacketView& view, SCommNodeRecord& record);
   // A payload from a node of this process of this node's id and name, of that type and session
   // index: what RecvIncoming does with the packet that node would build, without building and
   // reading one.
@@ -213,6 +234,12 @@ class CCommNode : public CKCBL {
   int32_t RefuseUnacked() const;
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
+  int32_t QueueSmall(const void* payload, uint32_t size);
+  void MoveSmallDown();
+  // Room for size more bytes of small payloads; false without memory.
+  bool SmallRoomFor(size_t size);
+  void ForgetSmall();
+  static void CopyPayload(uint8_t* to, const void* payload, uint32_t size);
   // false when memory runs out.
   bool Enqueue(const SCommNodePacket& packet);
   int32_t SendOnLinks(const void* data, uint32_t size);

@@ -1,7 +1,10 @@
 #include "ostrelcomm/commtcp.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "ostrel/base/types.h"
@@ -18,6 +21,37 @@
 namespace {
 
 uint8_t* NewBlock(uint32_t size) { return static_cast<uint8_t*>(xCommAllocPacketBlock(size)); }
+
+// The framing's read-ahead buffer: one kept for each thread. A step that runs while another holds
+// it (a handshake runs the frame loop, whose timers may service other links) gets one of its own.
+class CAheadBuffer {
+ public:
+  CAheadBuffer() = default;
+  ~CAheadBuffer() {
+    if (m_pData && !m_pOwn) s_Busy = false;
+  }
+  CAheadBuffer(const CAheadBuffer&) = delete;
+  CAheadBuffer& operator=(const CAheadBuffer&) = delete;
+  // COMM_READ_AHEAD bytes; null without memory.
+  uint8_t* Data() {
+    if (m_pData) return m_pData;
+    if (!s_Busy) {
+      if (!s_pKept) s_pKept.reset(new (std::nothrow) uint8_t[COMM_READ_AHEAD]);
+      s_Busy = s_pKept != nullptr;
+      if (s_Busy) return m_pData = s_pKept.get();
+    }
+    m_pOwn.reset(new (std::nothrow) uint8_t[COMM_READ_AHEAD]);
+    return m_pData = m_pOwn.get();
+  }
+
+ private:
+  static thread_local std::unique_ptr<uint8_t[]> s_pKept;
+  static thread_local bool s_Busy;
+  uint8_t* m_pData = nullptr;
+  std::unique_ptr<uint8_t[]> m_pOwn;
+};
+thread_local std::unique_ptr<uint8_t[]> CAheadBuffer::s_pKept;
+thread_local bool CAheadBuffer::s_Busy = false;
 
 void ReplaceText(char*& field, char* text) {
   xFree(field);
@@ -191,6 +225,7 @@ template <class Base>
 void CCommTcpClient<Base>::EmptyQues() {
   this->m_RecvQue.KillAllData();
   this->m_SendQue.KillAllData();
+  this->m_SendQueBytes = 0;
 }
 
 template <class Base>
@@ -202,8 +237,38 @@ int32_t CCommTcpClient<Base>::FramingFailed(const char* what) {
 }
 
 template <class Base>
+bool CCommTcpClient<Base>::HandedOnInPlace(const uint8_t* packet) {
+  if (m_RefusedInPlace || packet[4] != PACKET_CNODEDATA) return false;
+  const int32_t taken = this->TakeInPlace(reinterpret_cast<const SXPacket*>(packet));
+  if (taken == 0) m_RefusedInPlace = 1;
+  return taken >= 0;
+}
+
+template <class Base>
+const char* CCommTcpClient<Base>::TakeWhole(void* self, const uint8_t* packet, uint32_t size) {
+  auto* link = static_cast<CCommTcpClient*>(self);
+  link->m_AwaitingFirstRecord = 0;
+  if (link->HandedOnInPlace(packet)) return nullptr;
+  void* block = xCommAllocPacketBlock(size);
+  if (!block) return "no memory for a packet";
+  std::memcpy(block, packet, size);
+  if (link->m_SocketInList.InsertLast(block)) return nullptr;
+  xFree(block);
+  return "no memory for the in-list";
+}
+
+template <class Base>
 int32_t CCommTcpClient<Base>::AddWhole(const SReadPacket& whole) {
+  m_AwaitingFirstRecord = 0;
   if (whole.m_pPayload) return this->AddReadRecord(whole.m_pPacket, whole.m_pPayload, whole.m_PayloadSize);
+  // Read into a block of its own size, which serves the next packet once this one is handed on.
+  this->BeginInPlaceRun();
+  if (HandedOnInPlace(reinterpret_cast<const uint8_t*>(whole.m_pPacket))) {
+    uint32_t size = 0;
+    whole.m_pPacket->GetPacketSize(size);
+    xCommReleasePacketBlock(whole.m_pPacket, size);
+    return 1;
+  }
   if (this->m_SocketInList.InsertLast(whole.m_pPacket)) return 1;
   xFree(whole.m_pPacket);
   return 0;
@@ -211,20 +276,7 @@ int32_t CCommTcpClient<Base>::AddWhole(const SReadPacket& whole) {
 
 namespace {
 
-// The out-list's first packet taken out of it with its size; null when the list is empty, and
-// when the packet is invalid (then freed, and invalid set).
-SXPacket* TakeQueued(CLList& outList, uint32_t& size, bool& invalid) {
-  CNode* n = outList.HeadNode();
-  if (!n) return nullptr;
-  auto* packet = static_cast<SXPacket*>(n->m_pData);
-  xCommRemoveFromList(&outList, packet);
-  if (packet->GetPacketSize(size)) return packet;
-  xFree(packet);
-  invalid = true;
-  return nullptr;
-}
-
-// The size of the out-list's first packet; 0 when there is none or it is invalid.
+// The size of the out-list's first packet, validated; 0 when there is none or it is invalid.
 uint32_t QueuedSize(const CLList& outList) {
   const CNode* n = outList.HeadNode();
   uint32_t size = 0;
@@ -239,12 +291,15 @@ bool Gathers(uint32_t size) { return size > 0 && size < COMM_GATHER_BELOW; }
 template <class Base>
 int32_t CCommTcpClient<Base>::TakeNextWrite() {
   CLList& outList = this->m_SocketOutList;
-  bool invalid = false;
-  uint32_t size = 0;
-  SXPacket* first = TakeQueued(outList, size, invalid);
-  if (!first) return !invalid;
-  uint8_t* gathered = nullptr;
-  if (Gathers(size) && Gathers(QueuedSize(outList))) gathered = NewBlock(COMM_GATHER_BYTES);
+  if (!outList.HeadNode()) return 1;
+  uint32_t size = QueuedSize(outList);
+  auto* first = static_cast<SXPacket*>(this->m_QueueNodes.TakeFirst(outList));
+  if (!size) {
+    xFree(first);
+    return 0;
+  }
+  uint32_t next = QueuedSize(outList);
+  uint8_t* gathered = Gathers(size) && Gathers(next) ? NewBlock(COMM_GATHER_BYTES) : nullptr;
   m_WriteFill = 0;
   m_WriteState = COMM_WRITE_PACKET;
   if (!gathered) {
@@ -258,12 +313,11 @@ int32_t CCommTcpClient<Base>::TakeNextWrite() {
   m_WriteSize = size;
   m_WriteBlockSize = COMM_GATHER_BYTES;
   // An invalid packet has no size here: it stays queued and ends the link when its turn comes.
-  for (uint32_t next = QueuedSize(outList); Gathers(next) && m_WriteSize + next <= COMM_GATHER_BYTES;
-       next = QueuedSize(outList)) {
-    SXPacket* packet = TakeQueued(outList, size, invalid);
-    std::memcpy(gathered + m_WriteSize, packet, size);
-    m_WriteSize += size;
-    xCommReleasePacketBlock(packet, size);
+  for (; Gathers(next) && m_WriteSize + next <= COMM_GATHER_BYTES; next = QueuedSize(outList)) {
+    void* packet = this->m_QueueNodes.TakeFirst(outList);
+    std::memcpy(gathered + m_WriteSize, packet, next);
+    m_WriteSize += next;
+    xCommReleasePacketBlock(packet, next);
   }
   return 1;
 }
@@ -291,9 +345,12 @@ int32_t CCommTcpClient<Base>::FramingStep(int32_t blocked, int32_t timeout, int3
   }
 
   // At a packet boundary the read goes ahead into this buffer; a packet read on has its own.
-  uint8_t ahead[COMM_READ_AHEAD];
+  CAheadBuffer aheadBuffer;
+  uint8_t* ahead = nullptr;
   CStreamReader::STarget read{nullptr, 0, 0};
   if (!m_ReadDry && m_ReadState == COMM_READ_HEADER) {
+    ahead = aheadBuffer.Data();
+    if (!ahead) return FramingFailed("no memory to read into");
     read = m_Reader.Ahead(ahead);
   } else if (!m_ReadDry) {
     const char* failure = nullptr;
@@ -332,10 +389,9 @@ int32_t CCommTcpClient<Base>::FramingStep(int32_t blocked, int32_t timeout, int3
     again = 1;
   }
   if (got && m_ReadState == COMM_READ_HEADER) {
-    const int32_t before = this->m_SocketInList.GetNumNodes();
-    if (const char* failure = m_Reader.CutAhead(ahead, readFill, this->m_SocketInList, m_Socket))
+    this->BeginInPlaceRun();
+    if (const char* failure = m_Reader.CutAhead(ahead, readFill, TakeWhole, this, m_Socket))
       return FramingFailed(failure);
-    if (this->m_SocketInList.GetNumNodes() != before) m_AwaitingFirstRecord = 0;
     if (m_Reader.InPacket()) {
       m_ReadState = COMM_READ_PACKET;
       again = 1;
@@ -346,7 +402,6 @@ int32_t CCommTcpClient<Base>::FramingStep(int32_t blocked, int32_t timeout, int3
     if (whole.m_pPacket) {
       if (!AddWhole(whole)) return FramingFailed("no memory for the in-list");
       m_ReadState = COMM_READ_IDLE;
-      m_AwaitingFirstRecord = 0;
       again = 1;
     }
   }
@@ -354,14 +409,50 @@ int32_t CCommTcpClient<Base>::FramingStep(int32_t blocked, int32_t timeout, int3
 }
 
 template <class Base>
+bool CCommTcpClient<Base>::WriteOnAtOnce() {
+  if (m_WriteState != COMM_WRITE_PACKET || !m_pWriteBuffer) return m_WriteState == COMM_WRITE_IDLE;
+  const ssize_t n =
+      send(m_Socket, m_pWriteBuffer + m_WriteFill, m_WriteSize - m_WriteFill, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (n <= 0) return false;
+  m_WriteFill += static_cast<uint32_t>(n);
+  if (m_WriteFill < m_WriteSize) return false;
+  xCommReleasePacketBlock(m_pWriteBuffer, m_WriteBlockSize);
+  m_pWriteBuffer = nullptr;
+  m_WriteFill = m_WriteSize = m_WriteBlockSize = 0;
+  m_WriteState = COMM_WRITE_IDLE;
+  return true;
+}
+
+template <class Base>
+void CCommTcpClient<Base>::WriteAhead(CCommBase* self) {
+  auto* link = static_cast<CCommTcpClient*>(self);
+  if (link->m_InHandler || !link->m_StartCount || !link->m_Connected || link->m_Socket < 0 ||
+      !xSocketIsPlain(&link->m_Crypt) || (link->m_WriteState != COMM_WRITE_IDLE && link->m_WriteState != COMM_WRITE_PACKET))
+    return;
+  link->SendHandler();
+  // What is being written first; then one gathering of the small packets that follow (they hold
+  // the amount that called for this). A large packet, or one that does not validate (which the
+  // handler meets), waits.
+  if (!link->WriteOnAtOnce() || !Gathers(QueuedSize(link->m_SocketOutList))) return;
+  if (link->TakeNextWrite()) link->WriteOnAtOnce();
+}
+
+template <class Base>
 int32_t CCommTcpClient<Base>::DoHandler(int32_t mode, int32_t timeout) {
   if (!m_StartCount || !this->m_Connected) return 0;
-  m_ReadDry = m_WriteFull = 0;
+  m_ReadDry = m_WriteFull = m_RefusedInPlace = 0;
+  m_InHandler = 1;
   m_BytesThisCall = 0;
   int32_t result = this->SendHandler();
   int32_t again = 1;
   for (int32_t i = 0; result && again && i < COMM_MAX_FRAMING_STEPS; ++i) result = FramingStep(mode, timeout, again);
-  const int32_t received = this->RecvHandler();
+  // A packet refused where it lay ends the receive step before the packets behind it, as it does
+  // in the in-list.
+  m_InHandler = 0;
+  const int32_t received =
+      m_RefusedInPlace ? xCommError("CCommBase::RecvHandler: RecvPacketFromRemote failed (classname: %s objectname: %s)",
+                                    this->GetClassNameA(), this->GetObjName())
+                       : this->RecvHandler();
   if (received && result) return result;
   // A loopback link ends only with its socket; a packet it refuses leaves it connected.
   if (!kRemote && this->m_Connected) return 0;

@@ -52,7 +52,11 @@ enum {
 template <class Base>
 class CCommTcpClient : public Base {
  public:
-  CCommTcpClient() = default;
+  CCommTcpClient() {
+    this->m_pWriteAhead = WriteAhead;
+    this->m_WriteAheadAt = COMM_GATHER_BYTES;
+    this->m_WriteAheadBelow = COMM_GATHER_BELOW;
+  }
   ~CCommTcpClient() override;
 
   int32_t BlockedHandler(int32_t timeout) override { return DoHandler(1, timeout); }
@@ -111,6 +115,19 @@ class CCommTcpClient : public Base {
   int32_t FramingFailed(const char* what);
   // Hands a packet that became whole to the socket in-list.
   int32_t AddWhole(const SReadPacket& whole);
+  // A packet that came whole in the read-ahead: handed on where it lies when it may be, else
+  // copied into the socket in-list.
+  static const char* TakeWhole(void* self, const uint8_t* packet, uint32_t size);
+  // 1 when a whole packet was handed on where it lies (CCommBase::TakeInPlace), or refused there
+  // (which fails this handler call's receive step); 0 when it must wait in the in-list.
+  bool HandedOnInPlace(const uint8_t* packet);
+  // Writes what the socket takes at once of the small packets queued, neither reading nor waiting:
+  // a burst of records leaves while it is still being sent, as through a buffered stream (a large
+  // packet waits for the handler, as every packet did). Not within the link's own handler call,
+  // and not under TLS or the KVT link; a failure is left for the handler to meet.
+  static void WriteAhead(CCommBase* self);
+  // The write in progress, if any, goes on; 1 when it went out whole.
+  bool WriteOnAtOnce();
   // Takes what goes out next from the socket out-list: its first packet, or several small ones
   // gathered into one block. 0 (the packet freed) when a queued packet is invalid.
   int32_t TakeNextWrite();
@@ -136,6 +153,11 @@ class CCommTcpClient : public Base {
   int32_t m_ReadDry = 0;
   int32_t m_WriteFull = 0;
   uint64_t m_BytesThisCall = 0;
+  // Within one handler call: a packet handed on where it lay was refused, which fails the call as
+  // a refusal in the receive step does; what follows it waits in the in-list.
+  int32_t m_RefusedInPlace = 0;
+  // 1 while the handler runs (the write-ahead then keeps off the framing).
+  int32_t m_InHandler = 0;
   // An adopted connection until its first packet is whole, and since when.
   int32_t m_AwaitingFirstRecord = 0;
   uint32_t m_AdoptedAt = 0;

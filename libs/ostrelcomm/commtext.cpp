@@ -56,7 +56,3 @@ void xCommLogOwnBytes(FILE* f, const void* owner, const void* data, uint32_t siz
   filter(copy.data(), size);
   xCommLogBytes(f, copy.data(), size);
 }
-
-bool xCommSameName(const char* a, const char* b, uint32_t bLength) {
-  return a && b && std::strlen(a) == bLength && std::memcmp(a, b, bLength) == 0;
-}

@@ -1,14 +1,23 @@
 // Small helpers shared by the links and the nodes: formatted heap names and the append-only logs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+// 1 when the aLength bytes at a are the bLength bytes at b. Names are short: they are compared
+// here rather than through a call.
+inline bool xCommSameBytes(const char* a, size_t aLength, const char* b, size_t bLength) {
+  if (aLength != bLength) return false;
+  if (aLength > 16) return std::memcmp(a, b, aLength) == 0;
+  for (size_t i = 0; i < aLength; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 // A new text (freed with xFree) formatted like printf; null when memory runs out.
 char* xCommFormatName(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// 1 when a is exactly the bLength bytes at b (names inside packets need not end where they stop).
-bool xCommSameName(const char* a, const char* b, uint32_t bLength);
 
 // Opens the log file for appending through the path resolver; null when it does not open.
 FILE* xCommOpenLog(const char* fileName);

@@ -1,5 +1,6 @@
 #include "ostrelcomm/packet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -7,6 +8,7 @@
 #include "ostrelcomm/packetcache.h"
 
 static_assert(sizeof(SXPacket) == PACKET_HEADER_SIZE);
+static_assert(alignof(SXPacketCNode) == 1);
 
 namespace {
 
@@ -25,6 +27,10 @@ bool IsNodePacketType(uint8_t type) {
 }
 
 bool IsNodeType(uint32_t type) { return type >= CNODE_ANY && type <= CNODE_CLIENT; }
+
+uint32_t ReadSize(const uint8_t* p) {
+  return uint32_t{p[8]} << 24 | uint32_t{p[9]} << 16 | uint32_t{p[10]} << 8 | p[11];
+}
 
 uint8_t* NewBlock(uint64_t size) {
   if (size > UINT32_MAX) return nullptr;
@@ -64,19 +70,6 @@ void SXPacket::MakePacket(uint8_t type, uint32_t size) {
   WriteU32(8, size);
 }
 
-int32_t SXPacket::ValidateHeader() const {
-  const uint32_t size = RawSize();
-  if (size < PACKET_HEADER_SIZE || size > g_MaxPacketSize) return 0;
-  if (m_PacketType < PACKET_RAWDATA || m_PacketType > PACKET_SPLIT) return 0;
-  return std::memcmp(m_Magic, "PCKT", 4) == 0;
-}
-
-int32_t SXPacket::GetPacketType(uint8_t& type) const {
-  if (!ValidateHeader()) return 0;
-  type = m_PacketType;
-  return 1;
-}
-
 int32_t SXPacket::GetSplitIndex(uint8_t& index) const {
   if (!ValidateHeader()) return 0;
   index = m_SplitIndex;
@@ -92,12 +85,6 @@ int32_t SXPacket::GetMaxSplitIndex(uint8_t& index) const {
 int32_t SXPacket::GetSplitId(uint8_t& id) const {
   if (!ValidateHeader()) return 0;
   id = m_SplitId;
-  return 1;
-}
-
-int32_t SXPacket::GetPacketSize(uint32_t& size) const {
-  if (!ValidateHeader()) return 0;
-  size = RawSize();
   return 1;
 }
 
@@ -245,23 +232,30 @@ SXPacket* BuildPacket(uint8_t packetType, uint32_t nodeId, const char* name, uin
     FillPayload(block + PACKET_HEADER_SIZE, data, dataSize);
     return packet;
   }
-  if (!IsNodePacketType(packetType)) return nullptr;
   if (!name) name = "";
-  if (!IsNodeType(nodeType)) return nullptr;
-  const uint64_t n = std::strlen(name);
-  const uint64_t size = n + dataSize + PACKET_NODE_HEADER_SIZE;
+  const size_t n = IsNodePacketType(packetType) ? std::strlen(name) : 0;
+  return BuildNodePacket(packetType, nodeId, name, static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX)), nodeType,
+                         sessionIndex, data, dataSize);
+}
+
+SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name, uint32_t nameLength,
+                          uint32_t nodeType, uint32_t sessionIndex, const void* data, uint32_t dataSize) {
+  if (!IsNodePacketType(packetType) || !IsNodeType(nodeType)) return nullptr;
+  if (!name) name = "";
+  const uint64_t size = uint64_t{nameLength} + dataSize + PACKET_NODE_HEADER_SIZE;
   if (size > g_MaxPacketSize) return nullptr;
   uint8_t* block = NewBlock(size);
   if (!block) return nullptr;
   auto* packet = reinterpret_cast<SXPacketCNode*>(block);
-  packet->SXPacketCNode_Init();
   packet->MakePacket(packetType, static_cast<uint32_t>(size));
-  packet->SetNodeNameSize(static_cast<uint32_t>(n));
-  packet->SetNodeName(name);
   packet->SetNodeId(nodeId);
   packet->SetNodeSessionIndex(sessionIndex);
   packet->SetNodeType(nodeType);
-  FillPayload(block + PACKET_NODE_HEADER_SIZE + n, data, dataSize);
+  packet->SetNodeNameSize(nameLength);
+  // Names are short: copied here rather than through a call.
+  for (uint32_t i = 0; i < nameLength; ++i) block[kNameOffset + i] = static_cast<uint8_t>(name[i]);
+  block[kNameOffset + nameLength] = 0;
+  FillPayload(block + PACKET_NODE_HEADER_SIZE + nameLength, data, dataSize);
   return packet;
 }
 
@@ -289,31 +283,51 @@ void* CopyPayload(const uint8_t* from, uint32_t size) {
 
 }  // namespace
 
-int32_t ViewPacket(const SXPacket* packet, uint8_t& packetType, uint32_t& nodeId, const char*& name,
-                   uint32_t& nodeType, uint32_t& sessionIndex, const void*& data, uint32_t& dataSize) {
-  uint8_t type;
-  uint32_t size;
-  if (!packet || !packet->GetPacketType(type) || !packet->GetPacketSize(size)) return 0;
+// The checks of ValidateHeader and ValidateNodeHeader, made once on the bytes.
+int32_t ViewPacket(const SXPacket* packet, SPacketView& view) {
+  if (!packet) return 0;
   const auto* bytes = reinterpret_cast<const uint8_t*>(packet);
+  const uint8_t type = bytes[4];
+  const uint32_t size = ReadSize(bytes);
+  if (size < PACKET_HEADER_SIZE || size > g_MaxPacketSize || type < PACKET_RAWDATA || type > PACKET_SPLIT ||
+      std::memcmp(bytes, "PCKT", 4) != 0)
+    return 0;
   if (type == PACKET_RAWDATA) {
-    packetType = type;
-    nodeId = 0;
-    name = nullptr;
-    data = bytes + PACKET_HEADER_SIZE;
-    dataSize = size - PACKET_HEADER_SIZE;
+    view = SPacketView{};
+    view.m_Type = type;
+    view.m_pData = bytes + PACKET_HEADER_SIZE;
+    view.m_DataSize = size - PACKET_HEADER_SIZE;
     return 1;
   }
+  if (!IsNodePacketType(type) || size < PACKET_NODE_HEADER_SIZE) return 0;
   const auto* node = static_cast<const SXPacketCNode*>(packet);
-  // One validation answers for every field read below.
-  if (!IsNodePacketType(type) || !node->ValidateNodeHeader()) return 0;
   const uint32_t nameSize = node->RawNameSize();
-  packetType = type;
-  nodeId = node->RawNodeId();
-  nodeType = node->RawNodeType();
-  sessionIndex = node->RawSessionIndex();
-  name = node->GetNodeName();
-  data = bytes + PACKET_NODE_HEADER_SIZE + nameSize;
-  dataSize = size - nameSize - PACKET_NODE_HEADER_SIZE;
+  const uint32_t nodeType = node->RawNodeType();
+  if (uint64_t{size} < uint64_t{nameSize} + PACKET_NODE_HEADER_SIZE || !IsNodeType(nodeType)) return 0;
+  view.m_Type = type;
+  view.m_NodeId = node->RawNodeId();
+  view.m_NodeType = nodeType;
+  view.m_SessionIndex = node->RawSessionIndex();
+  view.m_NameSize = nameSize;
+  view.m_pName = bytes[kNameOffset + nameSize] == 0 ? reinterpret_cast<const char*>(bytes + kNameOffset) : nullptr;
+  view.m_pData = bytes + PACKET_NODE_HEADER_SIZE + nameSize;
+  view.m_DataSize = size - nameSize - PACKET_NODE_HEADER_SIZE;
+  return 1;
+}
+
+int32_t ViewPacket(const SXPacket* packet, uint8_t& packetType, uint32_t& nodeId, const char*& name,
+                   uint32_t& nodeType, uint32_t& sessionIndex, const void*& data, uint32_t& dataSize) {
+  SPacketView view;
+  if (!ViewPacket(packet, view)) return 0;
+  packetType = view.m_Type;
+  nodeId = view.m_NodeId;
+  name = view.m_pName;
+  if (view.m_Type != PACKET_RAWDATA) {
+    nodeType = view.m_NodeType;
+    sessionIndex = view.m_SessionIndex;
+  }
+  data = view.m_pData;
+  dataSize = view.m_DataSize;
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline constexpr uint8_t PACKET_RAWDATA = 1;
 inline constexpr uint8_t PACKET_CNODEDATA = 2;
@@ -40,13 +41,27 @@ uint32_t xGetMaxPacketSize();
 struct SXPacket {
   void SXPacket_Init();
   void MakePacket(uint8_t type, uint32_t size);
-  int32_t ValidateHeader() const;
+  // Every packet's header is judged, on every side, here: inline.
+  int32_t ValidateHeader() const {
+    const uint32_t size = RawSize();
+    if (size < PACKET_HEADER_SIZE || size > xGetMaxPacketSize()) return 0;
+    if (m_PacketType < PACKET_RAWDATA || m_PacketType > PACKET_SPLIT) return 0;
+    return std::memcmp(m_Magic, "PCKT", 4) == 0;
+  }
 
-  int32_t GetPacketType(uint8_t& type) const;
+  int32_t GetPacketType(uint8_t& type) const {
+    if (!ValidateHeader()) return 0;
+    type = m_PacketType;
+    return 1;
+  }
   int32_t GetSplitIndex(uint8_t& index) const;
   int32_t GetMaxSplitIndex(uint8_t& index) const;
   int32_t GetSplitId(uint8_t& id) const;
-  int32_t GetPacketSize(uint32_t& size) const;
+  int32_t GetPacketSize(uint32_t& size) const {
+    if (!ValidateHeader()) return 0;
+    size = RawSize();
+    return 1;
+  }
   int32_t GetDataPtr(void*& data);
   int32_t GetFullHeaderSize(uint32_t& size) const;
 
@@ -82,7 +97,9 @@ struct SXPacket {
   uint8_t m_SplitIndex;
   uint8_t m_MaxSplitIndex;
   uint8_t m_SplitId;
-  uint32_t m_PacketSize;
+  // Bytes, not a u32: the records have no alignment of their own, so a packet may be read where it
+  // lies in a stream buffer.
+  uint8_t m_PacketSize[4];
 };
 
 // Node packets (types 2 to 4): id, session index, node type, name size, name, NUL, data.
@@ -145,10 +162,30 @@ struct SXPacketProtocolGetUIDAnswer : SXPacketProtocolHeader {
 // above the maximum, or no memory. The caller frees it with xFree.
 SXPacket* BuildPacket(uint8_t packetType, uint32_t nodeId, const char* name, uint32_t nodeType,
                       uint32_t sessionIndex, const void* data, uint32_t dataSize);
+// The same node packet for a name whose length the caller knows (nameLength bytes, no NUL among
+// them).
+SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name, uint32_t nameLength,
+                          uint32_t nodeType, uint32_t sessionIndex, const void* data, uint32_t dataSize);
 
 // A new ping (PROTOCOL_PING) or ping answer (PROTOCOL_PINGANSWER), 13 bytes; null otherwise or
 // when no memory.
 SXPacket* BuildProtocolPacket(uint8_t protocolType);
+
+// A raw or node packet read once: every field below was validated together.
+struct SPacketView {
+  uint8_t m_Type = 0;
+  uint32_t m_NodeId = 0;
+  uint32_t m_NodeType = 0;
+  uint32_t m_SessionIndex = 0;
+  uint32_t m_NameSize = 0;
+  const char* m_pName = nullptr;  // null for raw packets and names not NUL-terminated where stated
+  const uint8_t* m_pData = nullptr;
+  uint32_t m_DataSize = 0;
+};
+
+// Reads a raw or node packet in place (one validation of each header); data and name point into
+// the packet. 0 on an invalid packet or another type; view is then untouched.
+int32_t ViewPacket(const SXPacket* packet, SPacketView& view);
 
 // Reads a raw or node packet in place: data and name point into the packet (no NUL follows the
 // payload there). 0 on an invalid packet or another type; the out-arguments are then untouched.

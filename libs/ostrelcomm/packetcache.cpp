@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <bit>
 #include <new>
 
@@ -19,6 +20,13 @@ constexpr int kClasses = 64 - kFirstClass;
 constexpr int kMaxPerClass = 1024;
 constexpr int kProbes = 4;
 constexpr uint64_t kMaxKeptBytes = 32ull * 1024 * 1024;
+// Smaller blocks are kept in classes of 16 bytes, each a stack of blocks that hold at least its
+// size: a stream of small records takes and gives back the same few blocks instead of going
+// through the C library's bins once per packet, which a burst of thousands overflows.
+constexpr uint64_t kSmallStep = 16;
+constexpr int kSmallClasses = static_cast<int>(kMinKept / kSmallStep) + 1;
+constexpr int kMaxSmallPerClass = 4096;
+constexpr uint64_t kMaxSmallBytes = 8ull * 1024 * 1024;
 
 struct SKeptBlock {
   void* m_pBlock;
@@ -36,6 +44,9 @@ struct SPacketBlockCache {
   SKeptBlock* m_pKept[kClasses];
   int m_Count[kClasses];
   uint64_t m_Bytes;
+  void** m_pSmall[kSmallClasses];
+  int m_SmallCount[kSmallClasses];
+  uint64_t m_SmallBytes;
 };
 
 namespace {
@@ -62,22 +73,54 @@ void* TakeFrom(SPacketBlockCache* cache, int c, uint64_t size) {
   return nullptr;
 }
 
+// The small class whose blocks all hold size bytes.
+int SmallClassFor(uint64_t size) { return static_cast<int>((size + kSmallStep - 1) / kSmallStep); }
+
+void* TakeSmall(uint64_t size) {
+  const int c = SmallClassFor(size);
+  SPacketBlockCache* cache = Cache(false);
+  if (cache && cache->m_SmallCount[c]) {
+    cache->m_SmallBytes -= static_cast<uint64_t>(c) * kSmallStep;
+    return cache->m_pSmall[c][--cache->m_SmallCount[c]];
+  }
+  // Whole classes, so that the block serves any packet of its class when it comes back.
+  return ::operator new(static_cast<size_t>(c ? c * kSmallStep : kSmallStep), std::nothrow);
+}
+
+// Keeps a block of less than kMinKept bytes by what it really holds (whoever allocated it); false
+// when there is no room.
+bool KeepSmall(void* block) {
+  const uint64_t holds = malloc_usable_size(block);
+  const int c = static_cast<int>(std::min<uint64_t>(holds / kSmallStep, kSmallClasses - 1));
+  SPacketBlockCache* cache = c ? Cache(true) : nullptr;
+  if (!cache || cache->m_SmallCount[c] == kMaxSmallPerClass ||
+      cache->m_SmallBytes + static_cast<uint64_t>(c) * kSmallStep > kMaxSmallBytes)
+    return false;
+  if (!cache->m_pSmall[c] && !(cache->m_pSmall[c] = new (std::nothrow) void*[kMaxSmallPerClass])) return false;
+  cache->m_pSmall[c][cache->m_SmallCount[c]++] = block;
+  cache->m_SmallBytes += static_cast<uint64_t>(c) * kSmallStep;
+  return true;
+}
+
 }  // namespace
 
 void* xCommAllocPacketBlock(uint64_t size) {
-  if (size >= kMinKept) {
-    if (SPacketBlockCache* cache = Cache(false)) {
-      const int c = ClassOf(size);
-      if (void* block = TakeFrom(cache, c, size)) return block;
-      if (void* block = TakeFrom(cache, c + 1, size)) return block;
-    }
+  if (size < kMinKept) return TakeSmall(size);
+  if (SPacketBlockCache* cache = Cache(false)) {
+    const int c = ClassOf(size);
+    if (void* block = TakeFrom(cache, c, size)) return block;
+    if (void* block = TakeFrom(cache, c + 1, size)) return block;
   }
   return ::operator new(static_cast<size_t>(size), std::nothrow);
 }
 
 void xCommReleasePacketBlock(void* block, uint64_t size) {
   if (!block) return;
-  SPacketBlockCache* cache = size >= kMinKept ? Cache(true) : nullptr;
+  if (size < kMinKept) {
+    if (!KeepSmall(block)) xFree(block);
+    return;
+  }
+  SPacketBlockCache* cache = Cache(true);
   const int c = cache ? ClassOf(size) : 0;
   if (cache && !cache->m_pKept[c]) cache->m_pKept[c] = new (std::nothrow) SKeptBlock[kMaxPerClass];
   if (!cache || !cache->m_pKept[c] || cache->m_Count[c] == kMaxPerClass || cache->m_Bytes + size > kMaxKeptBytes) {
@@ -94,6 +137,10 @@ void xCommFreePacketBlocks() {
   for (int c = 0; c < kClasses; ++c) {
     for (int i = 0; i < cache->m_Count[c]; ++i) xFree(cache->m_pKept[c][i].m_pBlock);
     delete[] cache->m_pKept[c];
+  }
+  for (int c = 0; c < kSmallClasses; ++c) {
+    for (int i = 0; i < cache->m_SmallCount[c]; ++i) xFree(cache->m_pSmall[c][i]);
+    delete[] cache->m_pSmall[c];
   }
   delete cache;
   glb->m_pPacketBlockCache = nullptr;

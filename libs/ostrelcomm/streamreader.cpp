@@ -59,23 +59,15 @@ CStreamReader::STarget CStreamReader::Ahead(uint8_t* ahead) const {
   return {ahead, m_HeaderFill, COMM_READ_AHEAD};
 }
 
-const char* CStreamReader::CutAhead(const uint8_t* ahead, uint32_t count, CLList& packets, int sock) {
+const char* CStreamReader::CutAhead(const uint8_t* ahead, uint32_t count, TTakeWhole take, void* owner, int sock) {
   uint32_t at = 0;
   m_HeaderFill = 0;
   while (count - at >= PACKET_HEADER_SIZE) {
-    // The header is judged in an aligned copy.
-    std::memcpy(m_Header, ahead + at, PACKET_HEADER_SIZE);
-    const auto* header = reinterpret_cast<const SXPacket*>(m_Header);
-    uint32_t size = 0;
-    if (!header->ValidateHeader() || !header->GetPacketSize(size)) return "invalid packet header";
+    const auto* header = reinterpret_cast<const SXPacket*>(ahead + at);
+    if (!header->ValidateHeader()) return "invalid packet header";
+    const uint32_t size = ReadBE(ahead + at + 8);
     if (count - at < size) return Begin(ahead + at, count - at, size, Waiting(sock));
-    uint8_t* packet = NewBlock(size);
-    if (!packet) return "no memory for a packet";
-    std::memcpy(packet, ahead + at, size);
-    if (!packets.InsertLast(packet)) {
-      xFree(packet);
-      return "no memory for the in-list";
-    }
+    if (const char* failure = take(owner, ahead + at, size)) return failure;
     at += size;
   }
   m_HeaderFill = count - at;

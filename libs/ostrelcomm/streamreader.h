@@ -1,7 +1,8 @@
 // The reading half of a link's stream framing: packets cut out of the bytes read from the socket.
 //
-// At a packet boundary the link reads ahead into a buffer on its stack, and every packet that came
-// whole is cut out of it at once, so a stream of small records costs one read for many of them. A
+// At a packet boundary the link reads ahead into a buffer as large as a socket commonly holds, and
+// every packet that came whole is handed on from where it lies, so a stream of small records costs
+// one read for many of them. A
 // packet that did not come whole is read on into a block of its own as its bytes arrive; the room
 // grows with what came, never with what the header claims. Node-data packets of COMM_APART_FROM
 // bytes and more are read with their payload apart from their node header, straight into the
@@ -10,12 +11,10 @@
 
 #include <cstdint>
 
-#include "ostrel/containers/llist.h"
-
 struct SXPacket;
 
 // Bytes read ahead at a packet boundary.
-inline constexpr uint32_t COMM_READ_AHEAD = 16 * 1024;
+inline constexpr uint32_t COMM_READ_AHEAD = 64 * 1024;
 // Node-data packets from this size on are read with their payload apart.
 inline constexpr uint32_t COMM_APART_FROM = 32 * 1024;
 // The longest node header (29 bytes and the name) read apart; a packet with a longer name is read
@@ -58,10 +57,13 @@ class CStreamReader {
   // The next read at a packet boundary goes into ahead (COMM_READ_AHEAD bytes), behind the part
   // of a header already held.
   STarget Ahead(uint8_t* ahead) const;
-  // Cuts the packets out of ahead's first count bytes: whole ones are appended to packets, the
-  // start of one that is not whole becomes the packet read on (sock: what waits on it sizes the
-  // first room). Null, or what went wrong.
-  const char* CutAhead(const uint8_t* ahead, uint32_t count, CLList& packets, int sock);
+  // Takes a packet that came whole (its header validated), where it lies: the bytes live only
+  // during the call. Null, or what went wrong.
+  using TTakeWhole = const char* (*)(void* owner, const uint8_t* packet, uint32_t size);
+  // Cuts the packets out of ahead's first count bytes: each whole one goes to take, the start of
+  // one that is not whole becomes the packet read on (sock: what waits on it sizes the first
+  // room). Null, or what went wrong.
+  const char* CutAhead(const uint8_t* ahead, uint32_t count, TTakeWhole take, void* owner, int sock);
 
   // The next read of the packet being read on; its room grows first when it is full, by what
   // waits on sock. Null buffer, with failure set, when out of memory.

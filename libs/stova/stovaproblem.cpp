@@ -38,11 +38,14 @@ EFileProblem FromEngine(int32_t engineCode, int32_t systemError) {
     case SQLITE_PERM:
     case SQLITE_IOERR:
     case SQLITE_AUTH: {
-      // A file that cannot be made in its folder is reported as missing (the engine's last try
-      // opens it to read): the folder is asked what it refuses.
-      if (systemError == 0 || systemError == ENOENT) {
-        const int probed = WriteProbe(xStovaFilePath());
-        if (probed != 0 || systemError == 0) systemError = probed;
+      // SQLite's last system error may be that of a side file it looked for (the journal) while
+      // the database is there, or of its last try to open a file it could not make in its folder:
+      // the write is probed afresh then, and the folder asked what it refuses.
+      if (systemError == 0 || systemError == ENOENT || systemError == ENOTDIR) {
+        const std::string path = xStovaFilePath();
+        const bool sideFileMissing = systemError != 0 && access(path.c_str(), F_OK) == 0;
+        const int probed = WriteProbe(path);
+        if (probed != 0 || systemError == 0 || sideFileMissing) systemError = probed;
       }
       if (systemError != 0) return PlatformFileProblemFromErrno(systemError);
       return (engineCode & 0xFF) == SQLITE_IOERR ? EFileProblem::DiskError : EFileProblem::NoPermission;

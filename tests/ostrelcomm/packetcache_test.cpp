@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -26,10 +28,33 @@ TEST_F(PacketCacheTest, LargeBlocksAreKeptForTheNextPacketsOfTheirSize) {
   xFree(block);  // a block from the cache may be freed plainly too
 }
 
-TEST_F(PacketCacheTest, SmallBlocksAndOverflowAreFreed) {
-  void* small = xCommAllocPacketBlock(1000);
-  xCommReleasePacketBlock(small, 1000);
-  EXPECT_EQ(glb->m_pPacketBlockCache, nullptr) << "small blocks are left to the C library";
+// A burst of small packets goes out and comes back as the same blocks; a block is handed out again
+// only for a size it holds, whoever allocated it and whatever size it is given back with.
+TEST_F(PacketCacheTest, SmallBlocksAreKeptForPacketsTheyHold) {
+  std::vector<void*> burst;
+  for (int i = 0; i < 3000; ++i) burst.push_back(xCommAllocPacketBlock(134));
+  // The C library may give a block a little more than asked: such a one serves a larger class.
+  const auto holdsAClassOf144 = [](void* b) { return malloc_usable_size(b) / 16 == 144 / 16; };
+  const auto sameClass = std::count_if(burst.begin(), burst.end(), holdsAClassOf144);
+  EXPECT_GT(sameClass, 2500);
+  for (void* b : burst) xCommReleasePacketBlock(b, 134);
+  std::vector<void*> again;
+  for (int i = 0; i < sameClass; ++i) again.push_back(xCommAllocPacketBlock(129 + i % 16));
+  for (void* b : again) EXPECT_NE(std::find(burst.begin(), burst.end(), b), burst.end());
+  for (void* b : again) xFree(b);
+
+  // One of exactly 100 bytes from elsewhere, given back with a size it does not hold.
+  void* plain = ::operator new(100);
+  const size_t holds = malloc_usable_size(plain);
+  xCommReleasePacketBlock(plain, 50);
+  void* larger = xCommAllocPacketBlock(holds + 1);
+  EXPECT_NE(larger, plain) << "not for more than it holds";
+  EXPECT_EQ(xCommAllocPacketBlock(holds / 16 * 16), plain) << "for its whole class of 16 bytes";
+  xFree(larger);
+  xFree(plain);
+}
+
+TEST_F(PacketCacheTest, OverflowIsFreed) {
   // Sixteen blocks or 32 MiB at most are kept; the rest are freed at once.
   std::vector<void*> blocks;
   for (int i = 0; i < 20; ++i) blocks.push_back(xCommAllocPacketBlock(3 << 20));

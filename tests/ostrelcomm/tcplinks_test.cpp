@@ -401,6 +401,57 @@ TEST_F(TcpLinkTest, SmallPacketsAndALargeOneInOneSegment) {
 
 namespace {
 
+std::string Unhex(const std::string& hex) {
+  const std::vector<uint8_t> bytes = FromHex(hex);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// The bytes on the wire are what peers of other makes read and write: written out here by hand, a
+// node's register packet and its records of three sizes going out (gathered into one write), and
+// a far side's announcement and records coming in together in one segment.
+TEST_F(TcpLinkTest, NodeRecordsCrossTheWireAsTheseBytes) {
+  SRawFacing facing(0, 1);
+  SNode node(CNODE_CLIENT, "Bench", 7);
+  const std::string name = "42656e636800";  // "Bench" and its NUL
+  const std::string registerPacket = "50434b54" "03000000" "00000022" "00000007" "00000000" "00000003" "00000005" + name;
+  const std::string hundred(100, 'x'), page(4096, 'p');
+  for (const std::string& payload : {std::string("abc"), hundred, page}) ASSERT_EQ(Send(node, payload), 1);
+  const std::string out = Unhex(registerPacket) +
+                          Unhex("50434b54" "02000000" "00000025" "00000007" "00000000" "00000003" "00000005" + name) +
+                          "abc" +
+                          Unhex("50434b54" "02000000" "00000086" "00000007" "00000000" "00000003" "00000005" + name) +
+                          hundred +
+                          Unhex("50434b54" "02000000" "00001022" "00000007" "00000000" "00000003" "00000005" + name) +
+                          page;
+  std::string got;
+  for (int i = 0; i < 1000 && got.size() < out.size(); ++i) {
+    facing.m_Link.BlockedHandler(1);
+    if (Pending(facing.m_Peer) > 0) got += RawRead(facing.m_Peer, static_cast<size_t>(Pending(facing.m_Peer)));
+  }
+  EXPECT_EQ(ToHex(got), ToHex(out));
+
+  // The far side's server node, its session 9, then two records, all in one write.
+  const std::string in =
+      Unhex("50434b54" "03000000" "00000022" "00000007" "00000000" "00000002" "00000005" + name) +
+      Unhex("50434b54" "02000000" "00000027" "00000007" "00000009" "00000002" "00000005" + name) + "hello" +
+      Unhex("50434b54" "02000000" "00000022" "00000007" "00000009" "00000002" "00000005" + name);
+  ASSERT_EQ(facing.Feed(in), 1);
+  EXPECT_EQ(node.GetSessionIndex(), 9u);
+  for (const std::string expected : {"hello", ""}) {
+    void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(node.RecvPacket(data, size), 1) << expected;
+    EXPECT_EQ(std::string(static_cast<char*>(data), size), expected);
+    xFree(data);
+    node.RecvFree();
+  }
+  EXPECT_EQ(node.IsDataAvailable(), 0);
+}
+
+namespace {
+
 std::string NodePacket(uint8_t type, uint32_t id, const std::string& name, uint32_t nodeType, const std::string& data) {
   SXPacket* packet = BuildPacket(type, id, name.c_str(), nodeType, 0, data.data(), static_cast<uint32_t>(data.size()));
   std::string bytes = Bytes(packet);
@@ -452,6 +503,160 @@ TEST_F(TcpLinkTest, LargeNodeRecordsArriveWholeHoweverTheStreamIsCut) {
     xFree(data);
     node.RecvFree();
   }
+}
+
+namespace {
+
+int32_t g_HookCalls = 0;
+int32_t CountNodeHook(CCommNode*, const void*&, uint32_t&, int32_t&) { return ++g_HookCalls > 0; }
+int32_t CountLinkHook(SXPacket*, SXPacketCNode*, int32_t&) { return ++g_HookCalls > 0; }
+
+// The payloads the node has waiting, taken.
+std::vector<std::string> TakeAll(CCommNode& node) {
+  std::vector<std::string> got;
+  void* data = nullptr;
+  uint32_t size = 0;
+  while (node.RecvPacket(data, size)) {
+    got.emplace_back(static_cast<char*>(data), size);
+    xFree(data);
+    node.RecvFree();
+  }
+  return got;
+}
+
+}  // namespace
+
+// Small records that come whole in one read are handed on from where they were read when nothing
+// can run on their way, and through the in-list otherwise: either way every record arrives once,
+// in order, and what only the in-list's walk would do is done.
+TEST_F(TcpLinkTest, SmallRecordsInOneReadArriveInOrderWhateverStandsOnTheirWay) {
+  const std::string ping = Header("PCKT", PACKET_PROTOCOL, 13) + std::string(1, PROTOCOL_PING);
+  struct Case {
+    const char* what;
+    int32_t raw;
+    std::string before;      // the stream's bytes in front of the records
+    std::string between;     // between the 20th and the 21st record
+    void (*arrange)(CCommRemoteClient& link, CCommNode& node);
+  };
+  const Case cases[] = {
+      {"nothing", 0, "", "", nullptr},
+      {"a node's receive hook", 0, "", "",
+       [](CCommRemoteClient&, CCommNode& node) { node.SetPacketCallbackRecv(CountNodeHook); }},
+      {"the link's receive hook", 0, "", "",
+       [](CCommRemoteClient& link, CCommNode&) { link.SetPacketCallbackRecv(CountLinkHook); }},
+      {"a ping kept for the ping step", 0, ping, "",
+       [](CCommRemoteClient& link, CCommNode&) { link.SetPingClient(1); }},
+      {"a raw packet among them", 1, "", RawPacket("raw"), nullptr},
+      {"in-acknowledgement on the link", 0, "", "", [](CCommRemoteClient& link, CCommNode&) {
+         link.SetInAckMode(1);
+         link.AckInData();
+       }},
+  };
+  for (const Case& c : cases) {
+    g_HookCalls = 0;
+    SRawFacing facing(c.raw, 1);
+    SNode node(CNODE_CLIENT, "Bench", 7);
+    if (c.arrange) c.arrange(facing.m_Link, node);
+    ASSERT_EQ(facing.Feed(NodePacket(PACKET_REGISTERCNODE, 7, "Bench", CNODE_SERVER, "")), 1) << c.what;
+    std::string stream = c.before;
+    std::vector<std::string> sent;
+    for (int i = 0; i < 50; ++i) {
+      sent.push_back("record " + std::to_string(i));
+      stream += NodePacket(PACKET_CNODEDATA, 7, "Bench", CNODE_SERVER, sent.back());
+      if (i == 19) stream += c.between;
+    }
+    const int32_t fed = facing.Feed(stream);
+    const std::vector<std::string> got = TakeAll(node);
+    if (std::string(c.what) == "in-acknowledgement on the link") {
+      // One record per acknowledgement: the second refused ends the link, as in the in-list.
+      EXPECT_EQ(fed, 0) << c.what;
+      EXPECT_EQ(got, std::vector<std::string>(sent.begin(), sent.begin() + 1)) << c.what;
+      continue;
+    }
+    EXPECT_EQ(fed, 1) << c.what;
+    EXPECT_EQ(got, sent) << c.what;
+    EXPECT_EQ(facing.m_Link.IsConnected(), 1) << c.what;
+    if (c.arrange == cases[1].arrange || c.arrange == cases[2].arrange) {
+      EXPECT_GE(g_HookCalls, 50) << c.what;
+    }
+    if (!c.before.empty()) {
+      EXPECT_EQ(facing.m_Link.NumSocketInPackets(), 1) << c.what << ": the ping waits";
+    }
+    if (c.raw) {
+      EXPECT_EQ(TakeRaw(facing.m_Link), "raw") << c.what;
+    }
+  }
+}
+
+// Records of several ids, names and sender kinds, taken turn about in one read, each reach every
+// node of their id and name and no other, in order: also where more nodes share a name than a
+// read remembers between its records.
+TEST_F(TcpLinkTest, InterleavedRecordsInOneReadReachEachOfTheirNodes) {
+  SRawFacing facing(0, 1);
+  struct Target {
+    uint32_t id;
+    const char* name;
+    int nodes;
+  };
+  const Target targets[] = {{7, "Bench", 6}, {7, "Bencx", 1}, {8, "Bench", 1}, {7, "Ben", 1}};
+  std::vector<std::unique_ptr<SNode>> nodes;
+  std::vector<size_t> targetOf;
+  std::string registers;
+  for (size_t t = 0; t < std::size(targets); ++t) {
+    for (int n = 0; n < targets[t].nodes; ++n) {
+      nodes.push_back(std::make_unique<SNode>(CNODE_CLIENT, targets[t].name, targets[t].id));
+      targetOf.push_back(t);
+    }
+    registers += NodePacket(PACKET_REGISTERCNODE, targets[t].id, targets[t].name, CNODE_SERVER, "");
+  }
+  ASSERT_EQ(facing.Feed(registers), 1);
+  std::string stream;
+  std::vector<std::vector<std::string>> sent(std::size(targets));
+  for (int i = 0; i < 60; ++i) {
+    // Runs of one target of varying length, and the sender's kind changing within a run.
+    const size_t t = (i / 3 + i % 2) % std::size(targets);
+    const uint32_t kind = i % 5 == 0 ? CNODE_CLIENT : CNODE_SERVER;
+    sent[t].push_back(std::to_string(i));
+    stream += NodePacket(PACKET_CNODEDATA, targets[t].id, targets[t].name, kind, sent[t].back());
+  }
+  ASSERT_EQ(facing.Feed(stream), 1);
+  for (size_t n = 0; n < nodes.size(); ++n)
+    EXPECT_EQ(TakeAll(*nodes[n]), sent[targetOf[n]]) << targets[targetOf[n]].name << " " << targets[targetOf[n]].id;
+}
+
+// A record refused where it was read (no node of its id and name) fails the handler call at that
+// record, as a refusal in the in-list does: a loopback link stays up, and the records behind the
+// refused one arrive at the next call, in order.
+TEST_F(TcpLinkTest, RecordsBehindARefusedOneArriveAtTheNextCall) {
+  uint16_t port = 0;
+  const int listener = RawListen(port);
+  CCommLocalClient local;
+  local.SetPacketTypes(0, 1);
+  local.SetPortA(port);
+  ASSERT_EQ(local.Startup(), 1);
+  ASSERT_EQ(local.Connect(), 1);
+  const int peer = RawAccept(listener);
+  for (int i = 0; i < 100 && !local.IsConnected(); ++i) local.BlockedConnectHandler(100);
+  ASSERT_EQ(local.IsConnected(), 1);
+  SNode node(CNODE_CLIENT, "Bench", 7, 0);
+  ASSERT_TRUE(RawWrite(peer, NodePacket(PACKET_REGISTERCNODE, 7, "Bench", CNODE_SERVER, "")));
+  for (int i = 0; i < 10000 && !local.HasOtherSideNode("Bench", 5, 7, CNODE_CLIENT); ++i) local.BlockedHandler(1);
+  ASSERT_EQ(local.HasOtherSideNode("Bench", 5, 7, CNODE_CLIENT), 1);
+  std::string stream;
+  for (const char* payload : {"one", "two", "three"}) stream += NodePacket(PACKET_CNODEDATA, 7, "Bench", CNODE_SERVER, payload);
+  stream += NodePacket(PACKET_CNODEDATA, 8, "Nobody", CNODE_SERVER, "refused");
+  for (const char* payload : {"four", "five"}) stream += NodePacket(PACKET_CNODEDATA, 7, "Bench", CNODE_SERVER, payload);
+  ASSERT_TRUE(RawWrite(peer, stream));
+  // The peer's write stands whole on the socket once it returned (loopback).
+  for (int i = 0; i < 10000 && Pending(local.GetSocket()) < static_cast<int>(stream.size()); ++i) usleep(1000);
+  EXPECT_EQ(local.BlockedHandler(10), 0);
+  EXPECT_EQ(local.IsConnected(), 1);
+  EXPECT_EQ(TakeAll(node), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(local.NumSocketInPackets(), 2);
+  EXPECT_EQ(local.BlockedHandler(10), 1);
+  EXPECT_EQ(TakeAll(node), (std::vector<std::string>{"four", "five"}));
+  close(peer);
+  close(listener);
 }
 
 // A packet of which a quarter or more has come (read, or waiting on the socket) gets its whole room
@@ -596,6 +801,41 @@ TEST_F(TcpLinkTest, GatheredWritesKeepEveryByteInOrder) {
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected);
   EXPECT_EQ(facing.m_Link.IsFlushed(), 1);
+}
+
+// A burst of small packets starts leaving while it is still being sent, a gathered write at a
+// time, before the handler runs; a large packet waits for the handler, as every packet did, and
+// so does one that does not validate, which then ends the link after what came before it.
+TEST_F(TcpLinkTest, ABurstOfSmallPacketsLeavesWhileItIsSent) {
+  SRawFacing facing;
+  std::string expected;
+  int sent = 0;
+  for (; sent < 3000 && Pending(facing.m_Peer) <= 0; ++sent) {
+    const std::string payload = "record " + std::to_string(sent) + std::string(90, 'r');
+    ASSERT_EQ(facing.m_Link.SendRawData(payload.data(), static_cast<uint32_t>(payload.size())), 1);
+    expected += RawPacket(payload);
+  }
+  EXPECT_GT(Pending(facing.m_Peer), 0) << "bytes left before the handler ran";
+  EXPECT_GE(expected.size(), COMM_GATHER_BYTES) << "not before a gathering's worth was queued";
+  const std::string big(300000, 'b');
+  ASSERT_EQ(facing.m_Link.SendRawData(big.data(), static_cast<uint32_t>(big.size())), 1);
+  expected += RawPacket(big);
+  auto* bad = static_cast<SXPacket*>(::operator new(PACKET_HEADER_SIZE));
+  std::memcpy(bad, Header("PCKX", PACKET_RAWDATA, 12).data(), PACKET_HEADER_SIZE);
+  ASSERT_EQ(facing.m_Link.SendPacket(bad), 1);
+  for (int i = 0; i < 2000; ++i) ASSERT_EQ(facing.m_Link.SendRawData("after", 5), 1);
+  std::string got = RawRead(facing.m_Peer, static_cast<size_t>(Pending(facing.m_Peer)));
+  EXPECT_LT(got.size(), expected.size() - big.size()) << "the large packet waited for the handler";
+  int32_t result = 1;
+  for (int i = 0; i < 2000 && result; ++i) {
+    result = facing.m_Link.BlockedHandler(1);
+    if (Pending(facing.m_Peer) > 0) got += RawRead(facing.m_Peer, static_cast<size_t>(Pending(facing.m_Peer)));
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(facing.m_Link.IsConnected(), 0);
+  got += RawRead(facing.m_Peer, expected.size() + 1 - got.size());
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
 }
 
 // A packet that does not validate, queued among small ones, ends the link where it stands: what

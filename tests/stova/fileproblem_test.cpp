@@ -3,7 +3,10 @@
 // write, a full disk, a disk mounted read-only. The change is not made (the balance and the
 // bookings stay as they were), and the refusal's record tells the cause in the words every file
 // problem is told with, naming the database's file.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -74,6 +77,32 @@ TEST_F(StovaFileProblem, AFolderNoFileCanBeMadeInIsNoPermission) {
   CReadOnlyFile readOnly(m_Dir.Path());
   ASSERT_TRUE(readOnly.Made());
   EXPECT_EQ(RefusedCredit(m_Db, id), EFileProblem::NoPermission);
+}
+
+// Sets or clears the immutable flag of a file or folder (chattr +i); false where the file system
+// or the process's rights do not allow it.
+bool SetImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
+}
+
+// A folder made immutable keeps its file, which is there to read: its refused write is told as
+// such, never as a missing file (SQLite's last system error then is that of the journal it could
+// not make).
+TEST_F(StovaFileProblem, AnImmutableFolderIsNoPermissionNotAMissingFile) {
+  const uint32_t id = Create("ann");
+  if (!SetImmutable(m_Dir.Path(), true)) GTEST_SKIP() << "this file system or process cannot make a folder immutable";
+  const EFileProblem problem = RefusedCredit(m_Db, id);
+  ASSERT_TRUE(SetImmutable(m_Dir.Path(), false));
+  EXPECT_EQ(problem, EFileProblem::NoPermission);
 }
 
 TEST(StovaFileProblemWords, TheTextNamesWhatWasLostTheCauseAndTheFile) {

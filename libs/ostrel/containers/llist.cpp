@@ -268,4 +268,20 @@ void CLList::FreeAll(bool withData) {
 }
 
 void CLList::KillAll() { FreeAll(false); }
+
+void CLList::AppendAll(CLList& other) {
+  if (&other == this || !other.m_pHead) return;
+  if (m_pTail) {
+    m_pTail->m_pNext = other.m_pHead;
+    other.m_pHead->m_pPrev = m_pTail;
+  } else {
+    m_pHead = m_pCurr = other.m_pHead;
+  }
+  m_pTail = other.m_pTail;
+  m_NumNodes += other.m_NumNodes;
+  other.m_NumNodes = 0;
+  other.m_CurrNodeNr = 0;
+  other.m_pHead = other.m_pTail = other.m_pCurr = nullptr;
+  other.m_OffHead = false;
+}
 void CLList::KillAllData() { FreeAll(true); }

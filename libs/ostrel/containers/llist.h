@@ -98,6 +98,10 @@ class CLList {
   void KillAll();
   // KillAll, releasing every data pointer with xFree first (no destructors run).
   void KillAllData();
+  // Moves every node of other, in order, behind this list's tail, without taking or freeing a
+  // node; other is left empty as KillAll leaves it. This list's cursor and number stay, except that
+  // into an empty list the first node becomes the cursor, as InsertLast makes it.
+  void AppendAll(CLList& other);
 
   // Gives back a node that RemoveNode handed out and that will not be inserted again.
   static void FreeNode(CNode* node);

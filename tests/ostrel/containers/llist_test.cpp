@@ -363,6 +363,36 @@ TEST_P(LListTest, MoveTakesTheNodesAndTheCursor) {
   EXPECT_EQ(Order(a), "4");
 }
 
+// Appending a whole list moves its nodes as they are: the order and the links both ways, the
+// counts, the cursor of a list that was empty and the one of a list that was not.
+TEST_P(LListTest, AppendAllMovesEveryNodeBehindTheTail) {
+  struct Case {
+    int mine, theirs;
+    const char* order;
+  };
+  for (const Case& c : {Case{0, 0, ""}, Case{0, 3, "11 12 13"}, Case{2, 0, "1 2"}, Case{2, 3, "1 2 11 12 13"}}) {
+    CLList mine, theirs;
+    Fill(mine, c.mine);
+    for (int i = 1; i <= c.theirs; ++i) ASSERT_TRUE(theirs.InsertLast(P(10 + i)));
+    if (c.mine) mine.Get(1);
+    theirs.Last();
+    mine.AppendAll(theirs);
+    EXPECT_EQ(Order(mine), c.order) << c.mine << " " << c.theirs;
+    EXPECT_EQ(ReverseOrder(mine), c.order) << c.mine << " " << c.theirs;
+    EXPECT_EQ(mine.GetNumNodes(), c.mine + c.theirs);
+    EXPECT_EQ(mine.Get(), c.mine ? P(2) : c.theirs ? P(11) : nullptr) << "the cursor";
+    EXPECT_EQ(theirs.GetNumNodes(), 0);
+    EXPECT_FALSE(theirs.Exists());
+    EXPECT_FALSE(theirs.First());
+    ASSERT_TRUE(theirs.InsertLast(P(7)));  // an ordinary empty list afterwards
+    EXPECT_EQ(Order(theirs), "7");
+  }
+  CLList self;
+  Fill(self, 2);
+  self.AppendAll(self);
+  EXPECT_EQ(Order(self), Order({1, 2}));
+}
+
 TEST_P(LListTest, StackIsLastInFirstOut) {
   CStack stack;
   EXPECT_TRUE(stack.IsEmpty());
