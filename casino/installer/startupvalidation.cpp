@@ -16,6 +16,7 @@
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/input/keyboard.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrel/kcbl/kcblkept.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
@@ -47,10 +48,13 @@ bool ValidationSkipped() { return glb && glb->m_NoValidation; }
 // close may still read as a shorter list, which the check would then write back as the
 // installation: it must not be taken.
 bool ListEndsWhole(const char* name) {
-  uint32_t size = 0;
-  if (!xFileSize(name, &size) || size == 0) return false;
-  std::string text(size, '\0');
-  if (!xReadFile(name, text.data(), size)) return false;
+  std::string text;
+  if (!xKCBLKeptText(name, text)) {
+    uint32_t size = 0;
+    if (!xFileSize(name, &size) || size == 0) return false;
+    text.assign(size, '\0');
+    if (!xReadFile(name, text.data(), size)) return false;
+  }
   const size_t last = text.find_last_not_of(" \t\r\n");
   if (last == std::string::npos || text[last] != '}') return false;
   CKCBL record;
@@ -73,9 +77,11 @@ bool ListReads(const char* name) {
 }
 
 std::unique_ptr<CMutex> TakeValidateMutexOrThrow() {
-  std::unique_ptr<CMutex> lock = TakeValidateMutex();
-  // Whoever holds it validates now; the files are not ours to touch.
-  if (!lock) throw CInstallerValidating();
+  bool unmade = false;
+  std::unique_ptr<CMutex> lock = TakeValidateMutex(&unmade);
+  // Whoever holds it validates now; the files are not ours to touch. A lock that no process can
+  // make (the runtime folder refuses it) is held by none.
+  if (!lock && !unmade) throw CInstallerValidating();
   return lock;
 }
 }  // namespace

@@ -29,6 +29,7 @@
 class AppFocus;
 class CBitmap;
 struct c2stovaError;
+struct SForFunCash;
 class CChatClient;
 class CControlBase;
 class CCommNode;
@@ -611,6 +612,9 @@ class CMainClient : public CTimer {
   int32_t StepSecondPage();
   int32_t StepRealMoney();
   int32_t StepForFun();
+  // The local user process on the player database (forfunstep.cpp); false with the database's
+  // failure when it cannot be opened even on a copy kept for the run.
+  bool StartLocalUserProcess(const SForFunCash& cash, c2stovaError& failure);
   // A practice database that could not be opened (practicedamaged.cpp): the question when it is
   // damaged, else the cause told; the start screen stays.
   int32_t OfferNewPracticeDatabase(const c2stovaError& failure);

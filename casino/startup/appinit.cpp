@@ -52,13 +52,13 @@ int32_t WithScreenOptions(const std::function<bool(COptions&)>& work, bool* save
   return ok;
 }
 
-// 1 with the mode read. Only the options window's two values mean anything: any other is window
-// mode, and is stored so.
+// 1 with the mode read. Only the options window's two values mean anything: any other (a number
+// it never stores, a text, no value) is window mode, and is stored so. A mode read wrong must not
+// lock the player out: a new installation keeps the options file.
 int32_t ReadScreenMode(bool& fullScreen) {
   return WithScreenOptions([&](COptions& options) {
     int32_t mode = 0;
-    if (!options.GetLong(OPTION_DISPLAYMODE, &mode)) return false;
-    fullScreen = mode == OPTION_FULLSCREEN;
+    fullScreen = options.GetLong(OPTION_DISPLAYMODE, &mode) && mode == OPTION_FULLSCREEN;
     if (!fullScreen && mode != OPTION_WINDOWMODE) options.SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE);
     return true;
   });

@@ -212,7 +212,9 @@ TEST_P(UnknownDisplayMode, StartsInAWindowAndStoresWindowMode) {
   EXPECT_TRUE(m_pLaunches->m_Started.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AppInit, UnknownDisplayMode, ::testing::Values("99", "0", "-1", "420102", "420099"));
+INSTANTIATE_TEST_SUITE_P(AppInit, UnknownDisplayMode,
+                         ::testing::Values("99", "0", "-1", "420102", "420099", "abc", "TRUE", "", "420101, 420101",
+                                           "99999999999"));
 
 class FullScreenAvailable : public AppInit {
  protected:
@@ -303,15 +305,16 @@ TEST_F(AppInit, AnotherProgramFindsTheWindowByItsTitle) {
   EXPECT_EQ(ask("Vorrin Casino Setup"), "missing");
 }
 
-TEST_F(AppInit, WithoutTheOptionScriptOrAReadableModeTheStartEnds) {
+// Without the option script the start ends; a mode that is no number is window mode, stored so
+// (the options file outlives a new installation: a start that ended on it would end for good).
+TEST_F(AppInit, WithoutTheOptionScriptTheStartEndsAModeOfTheWrongKindIsAWindow) {
   std::filesystem::rename(m_Folder.File("xrs/optdef.xrs"), m_Folder.File("optdef.away"));
   EXPECT_EQ(StartClient(), 0);
   std::filesystem::rename(m_Folder.File("optdef.away"), m_Folder.File("xrs/optdef.xrs"));
   WriteOptions("OPT_DISPLAYMODE = window");
-  EXPECT_EQ(RestartClient(), 0);
-  EXPECT_EQ(Screen(), nullptr);
-  WriteOptions("OPT_DISPLAYMODE = 420100");
   EXPECT_EQ(RestartClient(), 1);
+  EXPECT_EQ(Screen(), sglb->m_pDibScreen);
+  EXPECT_NE(Options().find(kWindowMode), std::string::npos) << Options();
 }
 
 TEST_F(AppInit, ADamagedOptionsFileGivesTheDefaultsAndIsWrittenAgain) {
