@@ -27,6 +27,7 @@
 #include "platform/display/headless.h"
 #include "platform/display/translator.h"
 #include "platform/files/folders.h"
+#include "support/otheruser.h"
 #include "support/tempdir.h"
 #include "widgetfixture.h"
 #include "support/testpaths.h"
@@ -252,11 +253,13 @@ TEST_F(FileDialogTree, PathTable) {
 }
 
 TEST_F(FileDialogTree, UnreadableFoldersAreRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every folder";
   ASSERT_EQ(chmod(m_Dir.File("c/home/player/Games").c_str(), 0), 0);
-  ASSERT_EQ(m_Dialog.SetPath("C:\\home\\player"), 1);
-  EXPECT_EQ(m_Dialog.SetPath("Games"), -1);
-  EXPECT_STREQ(m_Dialog.GetPath(), "C:\\home\\player\\");
+  OpenToOthers(m_Dir.File("c/home/player"));
+  AsUnprivilegedUser([&] {
+    ASSERT_EQ(m_Dialog.SetPath("C:\\home\\player"), 1);
+    EXPECT_EQ(m_Dialog.SetPath("Games"), -1);
+    EXPECT_STREQ(m_Dialog.GetPath(), "C:\\home\\player\\");
+  });
   chmod(m_Dir.File("c/home/player/Games").c_str(), 0755);
 }
 

@@ -8,6 +8,7 @@
 
 #include "ostrel/system/serialport.h"
 #include "platform/os/serial.h"
+#include "support/otheruser.h"
 #include "support/testclock.h"
 
 namespace {
@@ -96,13 +97,16 @@ TEST_F(SerialPort, NothingWorksWithoutAPort) {
   EXPECT_EQ(port.Open("/dev/null", 1, 1, 9600, 1, 0, 0, 0, 0, 0, 0, 8, 0, 1.0, 0), 0);
 }
 
+// Root opens an exclusive terminal all the same: the port is the other user's, opened as him.
 TEST_F(SerialPort, ThePortIsNotShared) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens exclusive terminals all the same";
-  CSerialPort a, b;
-  ASSERT_EQ(OpenPort(a, 0), 1);
-  EXPECT_EQ(OpenPort(b, 0), 0);
-  EXPECT_EQ(a.Close(), 1);
-  EXPECT_EQ(OpenPort(b, 0), 1);
+  if (geteuid() == 0) ASSERT_EQ(chown(m_Device.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+  AsUnprivilegedUser([&] {
+    CSerialPort a, b;
+    ASSERT_EQ(OpenPort(a, 0), 1);
+    EXPECT_EQ(OpenPort(b, 0), 0);
+    EXPECT_EQ(a.Close(), 1);
+    EXPECT_EQ(OpenPort(b, 0), 1);
+  });
 }
 
 TEST(SerialSettings, MapOntoTheNearestTerminalSettings) {
