@@ -30,8 +30,13 @@ struct SProcess {
     node.SetId(7);
     node.SetName("Table");
     node.InitCommNode(CNODE_SERVER);
+    // A second node of the same id and name: a record goes to both.
+    twin.SetId(7);
+    twin.SetName("Table");
+    twin.InitCommNode(CNODE_CLIENT);
   }
   CCommNode node;
+  CCommNode twin;
 };
 
 }  // namespace
@@ -60,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       void* raw = nullptr;
       uint32_t rawSize = 0;
       while (link.RecvRawData(raw, rawSize)) xFree(raw);
-      while (process.node.IsDataAvailable() && process.node.RecvKCBLPacket()) process.node.RecvKCBLFree();
+      for (CCommNode* node : {&process.node, &process.twin})
+        while (node->IsDataAvailable() && node->RecvKCBLPacket()) node->RecvKCBLFree();
     }
   }
   close(pair[1]);

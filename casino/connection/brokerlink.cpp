@@ -1,6 +1,5 @@
 #include "casino/connection/brokerlink.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -77,9 +76,8 @@ int32_t BrokerLink::Connect(const char* brokerHost, int32_t brokerPort, int32_t 
   m_InfoNodeLog = infoNodeLog;
   m_Step = BROKER_STEP_STATUS;
   xSetLoginProgressText(0);
-  m_StartedAt = xGetTime();
-  m_ShownTenths = -1;
-  SetLoginProgressRange(static_cast<int32_t>(std::min<uint32_t>(TimeLimit() / 100, 0x7FFFFFFF)));
+  m_Clock.Start(TimeLimit());
+  SetLoginProgressRange(m_Clock.BoundTenths());
   SetLoginProgressValue(0);
   if (!OpenBrokerLink()) {
     DropLinkAndNode();
@@ -227,13 +225,8 @@ bool BrokerLink::CountSettled() { return ++m_PassCount > BROKER_SETTLE_PASSES; }
 
 void BrokerLink::WatchTheClock() {
   if (m_Step <= 0 || m_Step >= BROKER_STEP_FAILED) return;
-  const uint32_t spent = xTimeDiff(m_StartedAt, xGetTime());
-  const int32_t tenths = static_cast<int32_t>(std::min<uint32_t>(spent, TimeLimit()) / 100);
-  if (tenths != m_ShownTenths) {
-    m_ShownTenths = tenths;
-    SetLoginProgressValue(tenths);
-  }
-  if (spent < TimeLimit()) return;
+  if (m_Clock.TenthPassed()) SetLoginProgressValue(m_Clock.SpentTenths());
+  if (!m_Clock.Expired()) return;
   xprintf("BrokerLink::Connect: no user process within %u ms (step %d)\n", TimeLimit(), m_Step);
   m_Step = BROKER_STEP_FAILED;
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+#include "common/widgets/waitclock.h"
+
 class CCommNode;
 class CCommRemoteClient;
 
@@ -153,8 +155,8 @@ class BrokerLink {
   char* m_pRefusalText = nullptr;
 
   uint32_t m_PingSentAt = 0;
-  uint32_t m_StartedAt = 0;
-  int32_t m_ShownTenths = -1;
+  // The whole road's bound, shown on the login's progress bar.
+  CWaitClock m_Clock;
   TLinkFactory m_MakeLink;
   TFailureMessage m_ShowFailure;
 };

@@ -16,6 +16,7 @@
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/input/keyboard.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrel/kcbl/kcblkept.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
@@ -47,10 +48,13 @@ bool ValidationSkipped() { return glb && glb->m_NoValidation; }
 // close may still read as a shorter list, which the check would then write back as the
 // installation: it must not be taken.
 bool ListEndsWhole(const char* name) {
-  uint32_t size = 0;
-  if (!xFileSize(name, &size) || size == 0) return false;
-  std::string text(size, '\0');
-  if (!xReadFile(name, text.data(), size)) return false;
+  std::string text;
+  if (!xKCBLKeptText(name, text)) {
+    uint32_t size = 0;
+    if (!xFileSize(name, &size) || size == 0) return false;
+    text.assign(size, '\0');
+    if (!xReadFile(name, text.data(), size)) return false;
+  }
   const size_t last = text.find_last_not_of(" \t\r\n");
   if (last == std::string::npos || text[last] != '}') return false;
   CKCBL record;
@@ -73,9 +77,11 @@ bool ListReads(const char* name) {
 }
 
 std::unique_ptr<CMutex> TakeValidateMutexOrThrow() {
-  std::unique_ptr<CMutex> lock = TakeValidateMutex();
-  // Whoever holds it validates now; the files are not ours to touch.
-  if (!lock) throw CInstallerValidating();
+  bool unmade = false;
+  std::unique_ptr<CMutex> lock = TakeValidateMutex(&unmade);
+  // Whoever holds it validates now; the files are not ours to touch. A lock that no process can
+  // make (the runtime folder refuses it) is held by none.
+  if (!lock && !unmade) throw CInstallerValidating();
   return lock;
 }
 }  // namespace
@@ -157,7 +163,7 @@ CValidationConnection& GetValidationConnection() {
 
 int32_t ConnectAndValidate(CMilesSample* clickSound) { return GetValidationConnection().ConnectAndValidate(clickSound); }
 
-int32_t LocalFileCheck() {
+int32_t LocalFileCheck(const std::function<void()>& clearStage) {
   ValidationMarks().m_MissingFiles = 0;
   InstallCheckOnlyCallbacks();
   int32_t result = 1;
@@ -172,10 +178,12 @@ int32_t LocalFileCheck() {
                FVersion_ValidateFiles(VALIDATION_SERVER_LIST, VALIDATION_INSTALLED_LIST, 0, 0, 0, nullptr, 1);
     }
   } catch (const std::exception& error) {
+    if (clearStage) clearStage();
     ShowStopped(nullptr, error);
     return 0;
   }
   if (!ValidationMarks().m_MissingFiles && result) return 1;
+  if (clearStage) clearStage();
   const char* text = MainString(STR_VALIDATION_CHECK_FAILED);
   ShowMessage(nullptr, text ? text : VALIDATION_FAILED_TEXT, MainString(STR_VALIDATION_CHECK_FAILED_TITLE));
   return 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "common/info/infoconnection.h"
 
@@ -66,5 +67,6 @@ class CValidationConnection : public IInfoConnectionProgress {
 CValidationConnection& GetValidationConnection();
 int32_t ConnectAndValidate(CMilesSample* clickSound);
 // 1 when the local files are complete by the lists, or are left to a running installer; 0
-// after a message.
-int32_t LocalFileCheck();
+// after a message, before which clearStage (when given) takes down what the check showed, so the
+// message stands alone.
+int32_t LocalFileCheck(const std::function<void()>& clearStage = nullptr);

@@ -10,10 +10,15 @@ int32_t IsInstallerRunning() { return CMutex::Exists(INSTALLER_INSTANCE_NAME); }
 
 int32_t IsValidating() { return CMutex::Exists(VALIDATE_MUTEX_NAME); }
 
-std::unique_ptr<CMutex> TakeValidateMutex() {
+std::unique_ptr<CMutex> TakeValidateMutex(bool* unmade) {
+  if (unmade) *unmade = false;
   auto mutex = std::make_unique<CMutex>();
   uint32_t status = MUTEX_FAILED;
-  if (!mutex->Create(VALIDATE_MUTEX_NAME, status) || status != MUTEX_CREATED || !mutex->Wait(0)) return nullptr;
+  if (!mutex->Create(VALIDATE_MUTEX_NAME, status)) {
+    if (unmade) *unmade = true;
+    return nullptr;
+  }
+  if (status != MUTEX_CREATED || !mutex->Wait(0)) return nullptr;
   return mutex;
 }
 

@@ -22,8 +22,9 @@ class CInstallerValidating : public std::runtime_error {
 int32_t IsInstallerRunning();
 int32_t IsValidating();
 // "Vorrin_Validate" made and owned; null when another process has it (the caller then must not
-// touch the files). Closing the handle lets go of it.
-std::unique_ptr<CMutex> TakeValidateMutex();
+// touch the files), or when its lock file cannot be made at all (*unmade then: no process can hold
+// it either). Closing the handle lets go of it.
+std::unique_ptr<CMutex> TakeValidateMutex(bool* unmade = nullptr);
 // 1 when the client may validate: no installer runs, or the one that runs shows no window under
 // string 10000 of "xrs/common.xrs" (or that script or string is missing). 0 when a running
 // installer leaves the files to itself. Raises CInstallerValidating when it validates right now.

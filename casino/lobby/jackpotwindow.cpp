@@ -360,7 +360,8 @@ void JackpotWindow::OnControl(int32_t event, int32_t windowId, int32_t controlId
       m_Picked = controlId - JACKPOT_FIRST_PICK;
       m_PickPending = 1;
     }
-  } else if (windowId == JACKPOT_INFO && controlId == JACKPOT_INFO_OK && event == GUIMSG_COMMAND) {
+  } else if (windowId == JACKPOT_INFO && (controlId == JACKPOT_INFO_OK || controlId == XCNTRL_CLOSE) &&
+             event == GUIMSG_COMMAND) {
     m_InfoDone = 1;
   }
 }

@@ -208,7 +208,6 @@ void CTableJoinView::DoPendingAction() {
         Join();
       } else {
         m_JoinState = JOINSTATE_ASK_PASSWORD;
-        m_PollCount = 0;
       }
       break;
     }

@@ -13,6 +13,7 @@
 #include "casino/lobby/tablecelllook.h"
 #include "casino/lobby/tableroom.h"
 #include "casino/lobby/tableviewbase.h"
+#include "common/info/translate.h"
 #include "ostrel/kcbl/kcbltags.h"
 
 class CTableSettingsWindow;
@@ -33,8 +34,8 @@ inline constexpr int32_t TABLEJOIN_TABLES_PER_ROOM_VALUE = 20001;
 inline constexpr int32_t TABLEJOIN_JACKPOTS_STRING = 12011;
 // The value every list kind of the view is set with.
 inline constexpr int32_t TABLEJOIN_REQUESTER = 5;
-inline constexpr char TABLEJOIN_BALANCE_FORMAT[] = "%5.2f";
-inline constexpr char TABLEJOIN_BALANCE_UPDATE_FORMAT[] = "%6.2f";
+inline constexpr const char* TABLEJOIN_BALANCE_FORMAT = TRANSLATE_MONEY_FORMAT;
+inline constexpr const char* TABLEJOIN_BALANCE_UPDATE_FORMAT = TRANSLATE_MONEY_FORMAT;
 
 class CTableJoinView : public CTableViewBase {
  public:

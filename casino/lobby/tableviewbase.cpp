@@ -64,7 +64,7 @@ int32_t CTableViewBase::LoadGameScript() {
 CTableViewBase::CTableViewBase() = default;
 
 CTableViewBase::~CTableViewBase() {
-  CloseDialog(m_pWaitDialog);
+  CloseWait();
   CloseDialog(m_pPasswordDialog);
   CloseDialog(m_pRefusalDialog);
   DestroyWindow();
@@ -171,7 +171,6 @@ int32_t CTableViewBase::JoinTableById(int32_t tableId, int32_t kind) {
 int32_t CTableViewBase::WaitForTable() {
   ShowWait(TABLEVIEW_TEXT_JOINING);
   m_JoinState = JOINSTATE_WAIT_FOR_TABLE;
-  m_PollCount = 0;
   m_QuitAfterWait = 1;
   return 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "casino/join/tablejoinexchange.h"
+#include "common/widgets/waitwindow.h"
 #include "casino/lobby/playericoncut.h"
 #include "casino/lobby/tablelist.h"
 #include "casino/lobby/tablesettingswalk.h"
@@ -31,6 +32,7 @@ enum ETableViewId : int32_t {
   TABLEVIEW_SEAT_BUTTON = 120,  // 120 + seat
   TABLEVIEW_WAIT = 130,
   TABLEVIEW_WAIT_TEXT = 104,
+  TABLEVIEW_WAIT_BAR = 105,
   TABLEVIEW_PREVIOUS = 150,
   TABLEVIEW_NEXT = 151,
   TABLEVIEW_DESCRIPTION = 170,
@@ -64,6 +66,8 @@ inline constexpr int32_t TABLEVIEW_TEXT_BALANCE_CAPTION = 13103;
 inline constexpr int32_t TABLEVIEW_TEXT_BALANCE = 13104;
 // What a table the player database did not take costs (the cause and the file follow).
 inline constexpr int32_t TABLEVIEW_TEXT_NOT_WRITTEN = 13105;
+// The casino did not answer a create or a join within the wait's bound.
+inline constexpr int32_t TABLEVIEW_TEXT_NO_ANSWER = 13106;
 inline constexpr int32_t TABLEVIEW_TEXT_NO_VALUES = 12010;
 // Controls 120-129 and 600-609 hold the seats.
 inline constexpr int32_t TABLEVIEW_MAX_SEATS = 10;
@@ -216,8 +220,12 @@ class CTableViewBase {
   void Create(int32_t number);
   void Join();
   int32_t RefuseForBalance();
+  // The wait for the exchange's answer, its bound MAXCREATETICKS frames on the clock; a new stage
+  // of the exchange starts it again.
   void ShowWait(int32_t textId);
   void CloseWait();
+  // The wait's bar moved; its end, when it came.
+  EWaitState TickWait() { return m_Wait.Tick(); }
   void ShowWindowAgain();
   void ShowRefusal();
   void CloseDialog(std::unique_ptr<CDialog>& dialog);
@@ -229,7 +237,9 @@ class CTableViewBase {
   void StepPasswordSent(int32_t* done);
   void StepRefused();
   void StepWaitForTable(int32_t* done);
-  bool PastPollLimit();
+  // The wait ended without an answer: the player gave it up (no word), or its bound passed (he is
+  // told); the window is shown again, or the view is done where it has none. True then.
+  bool WaitEnded(int32_t* done);
   void TimeOut(int32_t* done);
   // The answer of the exchange for the state: -1 none yet, 0 refused, 1 accepted.
   int32_t PollAnswer();
@@ -247,7 +257,6 @@ class CTableViewBase {
   int32_t m_PendingAction = TABLEVIEW_NO_ACTION;
   int32_t m_ChosenSeat = -1;
   int32_t m_JoinState = JOINSTATE_IDLE;
-  uint32_t m_PollCount = 0;
   GamestxtCFVModule* m_pGame = nullptr;
   std::unique_ptr<CResData> m_pGameRes;
   CCommNode* m_pInfoNode = nullptr;
@@ -261,7 +270,7 @@ class CTableViewBase {
   std::unique_ptr<TableJoinExchange> m_pExchange;
   std::unique_ptr<CGameTableSettings> m_pGameTableSettings;
   std::unique_ptr<CDialog> m_pWindow;
-  std::unique_ptr<CDialog> m_pWaitDialog;
+  CWaitWindow m_Wait;
   std::unique_ptr<CDialog> m_pPasswordDialog;
   std::unique_ptr<CDialog> m_pRefusalDialog;
   std::vector<STableSeatPicture> m_SeatPictures;

@@ -92,7 +92,6 @@ void CTableViewBase::DoPendingAction() {
         if (table->GetSeatPlayerId(seat) == m_PlayerId) seated = true;
       if (m_SeatCount == 0 || !seated) {
         m_JoinState = JOINSTATE_ASK_PASSWORD;
-        m_PollCount = 0;
       } else {
         Join();
       }
@@ -123,7 +122,6 @@ void CTableViewBase::Create(int32_t number) {
                                  m_Settings.m_Values.data());
     ShowWait(TABLEVIEW_TEXT_CREATING);
     m_JoinState = JOINSTATE_CREATING;
-    m_PollCount = 0;
     return;
   }
   // A table the database did not take has no record for the game to find: the player is told
@@ -144,7 +142,6 @@ void CTableViewBase::Join() {
   if (m_JoinState == JOINSTATE_JOINING || RefuseForBalance()) return;
   if (m_pTableList) m_pTableList->SetJoining(1);
   m_JoinState = JOINSTATE_JOINING;
-  m_PollCount = 0;
   m_pExchange->SendJoinTable(m_pTableList ? m_pTableList->GetCurrentTableId() : 0, m_ChosenSeat);
   ShowWait(TABLEVIEW_TEXT_JOINING);
 }
@@ -156,7 +153,23 @@ void CTableViewBase::StepIdle(int32_t* done) {
   if (xDoUserWantToQuit() || !m_Description.m_Browse) *done = 1;
 }
 
-bool CTableViewBase::PastPollLimit() { return ++m_PollCount > GetClientSettings().m_MaxCreateTicks; }
+bool CTableViewBase::WaitEnded(int32_t* done) {
+  switch (TickWait()) {
+    case EWaitState::Waiting:
+      return false;
+    case EWaitState::Expired: {
+      TimeOut(done);
+      MessageWindow box(nullptr);
+      box.Show(GetMainString(TABLEVIEW_TEXT_NO_ANSWER, "The casino did not answer in time. Please try again."),
+               MESSAGEWINDOW_PLAIN, GetMainString(TABLEVIEW_TEXT_BALANCE_CAPTION, "Casino"));
+      return true;
+    }
+    case EWaitState::Cancelled:
+      TimeOut(done);
+      return true;
+  }
+  return false;
+}
 
 void CTableViewBase::TimeOut(int32_t* done) {
   CloseWait();
@@ -185,10 +198,7 @@ int32_t CTableViewBase::PollAnswer() {
 }
 
 void CTableViewBase::StepWaiting(int32_t* done, int32_t* tableId, int32_t* start, int32_t* extra) {
-  if (PastPollLimit()) {
-    TimeOut(done);
-    return;
-  }
+  if (WaitEnded(done)) return;
   const int32_t answer = PollAnswer();
   if (answer < 0) return;
   CloseWait();
@@ -237,20 +247,15 @@ void CTableViewBase::StepAskPassword() {
   if (m_pTableList) m_pTableList->SetJoining(1);
   m_pExchange->SendRequestJoin(m_pTableList ? m_pTableList->GetCurrentTableId() : 0, m_ChosenSeat, m_Password.c_str());
   m_JoinState = JOINSTATE_PASSWORD_SENT;
-  m_PollCount = 0;
 }
 
 void CTableViewBase::StepPasswordSent(int32_t* done) {
-  if (PastPollLimit()) {
-    TimeOut(done);
-    return;
-  }
+  if (WaitEnded(done)) return;
   const int32_t answer = PollAnswer();
   if (answer < 0) return;
   if (answer == 1) {
     // The request stands: the grant comes as the join's answer.
     m_JoinState = JOINSTATE_JOINING;
-    m_PollCount = 0;
     ShowWait(TABLEVIEW_TEXT_ASKING);
     return;
   }
@@ -272,9 +277,7 @@ void CTableViewBase::StepRefused() {
 }
 
 void CTableViewBase::StepWaitForTable(int32_t* done) {
-  if (PastPollLimit()) {
-    CloseWait();
-    m_JoinState = JOINSTATE_IDLE;
+  if (WaitEnded(done)) {
     *done = 1;
     return;
   }
@@ -295,11 +298,9 @@ void CTableViewBase::CloseDialog(std::unique_ptr<CDialog>& dialog) {
 }
 
 void CTableViewBase::ShowWait(int32_t textId) {
-  if (!m_pWaitDialog && m_pGameRes) {
-    auto dialog = std::make_unique<CDialog>();
-    if (dialog->Create(m_pGameRes.get(), TABLEVIEW_WAIT, DialogCallback, 0, this)) m_pWaitDialog = std::move(dialog);
-  }
-  if (m_pWaitDialog) xSetControlText(m_pWaitDialog.get(), TABLEVIEW_WAIT_TEXT, GetMainString(textId, ""));
+  m_Wait.Show(m_pGameRes.get(), SWaitWindowParts{TABLEVIEW_WAIT, 0, TABLEVIEW_WAIT_BAR},
+              xWaitBoundOfFrames(GetClientSettings().m_MaxCreateTicks));
+  if (m_Wait.Dialog()) xSetControlText(m_Wait.Dialog(), TABLEVIEW_WAIT_TEXT, GetMainString(textId, ""));
   ShowViewWindows(0);
 }
 
@@ -311,7 +312,7 @@ void CTableViewBase::ShowViewWindows(int32_t show) {
     m_pWindow->HideWindow();
 }
 
-void CTableViewBase::CloseWait() { CloseDialog(m_pWaitDialog); }
+void CTableViewBase::CloseWait() { m_Wait.Close(); }
 
 void CTableViewBase::ShowWindowAgain() {
   if (!m_pWindow) return;

@@ -224,6 +224,7 @@ void CTableViewBase::OnControl(int32_t controlId) {
       m_DialogResult = 1;
       break;
     case TABLEVIEW_CANCEL:
+    case XCNTRL_CLOSE:
       m_DialogResult = 2;
       break;
     case TABLEVIEW_PREVIOUS:

@@ -24,6 +24,8 @@ inline constexpr int32_t STR_LOGIN_TITLE = 10400;
 inline constexpr int32_t STR_LOGIN_NO_NAME = 10401;
 inline constexpr int32_t STR_LOGIN_NO_PASSWORD = 10402;
 inline constexpr int32_t STR_LOGIN_FAILED = 10403;
+// The reply to the login did not come within its bound.
+inline constexpr int32_t STR_LOGIN_NO_ANSWER = 10405;
 inline constexpr const char STR_LOGINBUSYTEXT[] = "STR_LOGINBUSYTEXT";
 inline constexpr const char LOGIN_DEFAULT_BUSYTEXT[] = "Please wait, Connecting...";
 inline constexpr const char STR_CURRENCY_ISO[] = "STR_CURRENCY_ISO";

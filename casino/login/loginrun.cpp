@@ -92,17 +92,13 @@ void LoginSession::RunStep() {
       break;
     case LOGIN_SEND:
       ShowLoginDialog(0);
+      m_ReplyWait.Start(xWaitBoundOfFrames(GetClientSettings().m_NetworkMaxTimeout));
       if (m_ShowBusy && !m_ForFun) ShowBusyDialog();
       SendLogin();
-      m_WaitCount = 0;
       m_Step = LOGIN_WAIT;
       break;
     case LOGIN_WAIT:
-      if (m_WaitCount++ == static_cast<int32_t>(GetClientSettings().m_NetworkMaxTimeout)) {
-        CloseBusyDialog();
-        ShowLoginDialog(1);
-        m_Step = LOGIN_AGAIN;
-      }
+      StepReplyWait();
       break;
     case LOGIN_NEWACCOUNT_RUN:
       StepNewAccount();
@@ -116,6 +112,17 @@ void LoginSession::RunStep() {
     default:
       break;
   }
+}
+
+// The reply's time runs on the busy dialog's bar; once its bound has passed the player is told and
+// may try again.
+void LoginSession::StepReplyWait() {
+  m_ReplyWait.MoveBar(m_pBusyDialog.get(), IDC_BUSY_BAR);
+  if (!m_ReplyWait.Expired()) return;
+  CloseBusyDialog();
+  ShowLoginDialog(1);
+  m_Step = LOGIN_AGAIN;
+  if (!m_ForFun) Notice(STR_LOGIN_NO_ANSWER);
 }
 
 void LoginSession::StepNewAccount() {
@@ -143,7 +150,6 @@ void LoginSession::StepIdVerification() {
       break;
     case IDVER_CONFIRMED:
       SendIdVer();
-      m_WaitCount = 0;
       m_Step = LOGIN_NICKNAME;
       break;
     default:

@@ -147,6 +147,7 @@ void LoginSession::ShowBusyDialog() {
   CResData* res = Resources();
   const char* text = res ? res->GetResString(STR_LOGINBUSYTEXT, LOGIN_DEFAULT_BUSYTEXT) : LOGIN_DEFAULT_BUSYTEXT;
   xSetControlText(m_pBusyDialog.get(), IDC_BUSY_TEXT, text);
+  m_ReplyWait.SetBarRange(m_pBusyDialog.get(), IDC_BUSY_BAR);
   m_pBusyDialog->ShowWindow();
 }
 

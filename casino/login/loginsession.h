@@ -11,6 +11,7 @@
 
 #include "casino/login/loginids.h"
 #include "casino/login/machineinfo.h"
+#include "common/widgets/waitclock.h"
 #include "ostrel/base/money.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/system/winmsg.h"
@@ -105,7 +106,9 @@ class LoginSession : public CWinMsg {
   int32_t m_bBalanceValid = 0;
   TKCBLMoney m_MoneyA, m_MoneyB;
   int32_t m_bMoneyAValid = 0, m_bMoneyBValid = 0;
-  int32_t m_WaitCount = 0;
+  // The wait for the reply to "Login": NETWORKMAXTIMEOUT frames on the clock, shown on the busy
+  // dialog's bar.
+  CWaitClock m_ReplyWait;
   char m_News[LOGIN_NEWS_SIZE] = {};
   uint32_t m_CashierAtStart = 0;
   int32_t m_bCashierRead = 0;
@@ -157,6 +160,7 @@ class LoginSession : public CWinMsg {
   int32_t Begin(CCommRemoteClient* link, CCommNode* infoNode, CUserProcessNode* local);
   void FirstStep();
   void RunStep();
+  void StepReplyWait();
   void StepNewAccount();
   void StepIdVerification();
   void End();

@@ -13,9 +13,6 @@
 #include "ostrel/dialogs/dialog.h"
 
 namespace {
-constexpr const char* kMoneyFormat = "%5.2f";
-// An amount beside its label, without the balance's padding.
-constexpr const char* kSmallMoneyFormat = "%.2f";
 // The balance shows only in a control that holds a whole amount; zero without a login needs less.
 constexpr int32_t kBalanceSize = 10;
 constexpr int32_t kZeroSize = 3;
@@ -30,14 +27,14 @@ void CMainClient::SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>
   const int32_t size = control->GetTextBufferSize();
   if (size < minSize) return;
   std::vector<char> text(static_cast<size_t>(size), '\0');
-  m_Translate.CreateCurrStr(text.data(), text.size(), format ? format : kMoneyFormat, amount);
+  m_Translate.CreateCurrStr(text.data(), text.size(), format ? format : TRANSLATE_MONEY_FORMAT, amount);
   xSetControlText(control, text.data());
 }
 
 void CMainClient::SetFurtherBalance(int32_t controlId, int32_t valid, const CHugeFixedPoint<10, 10>& amount) {
   if (valid) return SetLobbyMoney(controlId, amount, kBalanceSize);
   // For fun there is neither bonus nor pending money: nothing of it, never a dash.
-  if (m_pLocalUserProcess) return SetLobbyMoney(controlId, CHugeFixedPoint<10, 10>(0), kBalanceSize, kSmallMoneyFormat);
+  if (m_pLocalUserProcess) return SetLobbyMoney(controlId, CHugeFixedPoint<10, 10>(0), kBalanceSize, TRANSLATE_MONEY_FORMAT);
   // A balance the server never told (play for fun has none) reads as none, not as a blank
   // behind its label.
   CControlBase* control = m_pLobbyWindow ? m_pLobbyWindow->GetCtrl(controlId) : nullptr;
@@ -53,7 +50,7 @@ const char* CMainClient::ShownPlayerName() const {
 }
 
 void CMainClient::ShowNoCompRefund() {
-  SetLobbyMoney(IDC_LOBBY_REFUND_AMOUNT, CHugeFixedPoint<10, 10>(0), kBalanceSize, kSmallMoneyFormat);
+  SetLobbyMoney(IDC_LOBBY_REFUND_AMOUNT, CHugeFixedPoint<10, 10>(0), kBalanceSize, TRANSLATE_MONEY_FORMAT);
   if (CControlBase* count = m_pLobbyWindow ? m_pLobbyWindow->GetCtrl(IDC_LOBBY_REFUND_COUNT) : nullptr)
     xSetControlText(count, "0");
 }

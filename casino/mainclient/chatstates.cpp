@@ -1,6 +1,7 @@
 // States 12 and 13: the lobby chat for real money. The chat client is made and started on the
-// chat host, then connected to the lobby's channel; a chat that never connects costs a bounded
-// number of passes, one that is refused none, and the lobby opens without it.
+// chat host, then connected to the lobby's channel; a chat that never connects is waited for in a
+// window of its own, its bar running to NETWORKMAXTIMEOUT frames' time, one that is refused not at
+// all, and the lobby opens without it (told why, unless the player gave the wait up himself).
 #include <new>
 
 #include "casino/login/loginsession.h"
@@ -10,11 +11,13 @@
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
+#include "common/widgets/waitwindow.h"
 
 namespace {
-// Passes the connection may take before the lobby opens without chat.
-constexpr int32_t kChatConnectPasses = 2000;
 constexpr int32_t kWarningIcon = 1;
+constexpr int32_t kChatWaitSection = 4045;
+constexpr int32_t kChatWaitText = 104;
+constexpr int32_t kChatWaitBar = 105;
 
 enum EChatConnect : int32_t { CHAT_REFUSED = 0, CHAT_CONNECTED = 1, CHAT_CONNECTING = 2 };
 
@@ -43,30 +46,35 @@ int32_t CMainClient::StateChatStart() {
       m_pChatClient = nullptr;
     }
   }
-  m_nChatRetries = 0;
+  m_pChatWait = std::make_unique<CWaitWindow>();
+  m_pChatWait->Show(GetMainResData(), SWaitWindowParts{kChatWaitSection, kChatWaitText, kChatWaitBar},
+                    xWaitBoundOfFrames(GetClientSettings().m_NetworkMaxTimeout),
+                    GetMainString(STR_CHAT_CONNECTING, "Connecting to the chat..."));
   m_nState = MC_CHATCONNECT;
   return 1;
 }
 
 int32_t CMainClient::StateChatConnect() {
   if (!m_pChatClient) {
-    m_nState = MC_SYSINFO;
+    EndChatWait();
     return 1;
   }
   const int32_t result = ConnectChat(0);
-  if (result == CHAT_CONNECTED) {
-    m_nState = MC_SYSINFO;
-    return 1;
-  }
   // Only a connection still under way is waited for: a refused one (0) is the answer already, and
   // is told as such; one that never came is the server's silence.
-  if (result == CHAT_CONNECTING && ++m_nChatRetries < kChatConnectPasses) return 1;
+  const EWaitState wait = m_pChatWait ? m_pChatWait->Tick() : EWaitState::Expired;
+  if (result == CHAT_CONNECTING && wait == EWaitState::Waiting) return 1;
   if (result == CHAT_REFUSED)
     ShowChatFailure(GetMainString(STR_CHAT_REFUSED, "Unable to connect to chatserver"));
-  else
+  else if (result != CHAT_CONNECTED && wait == EWaitState::Expired)
     ShowChatFailure(GetMainString(STR_CHAT_CONNECT_FAILED, "Unable to connect to chatserver"));
-  m_nState = MC_SYSINFO;
+  EndChatWait();
   return 1;
+}
+
+void CMainClient::EndChatWait() {
+  m_pChatWait.reset();
+  m_nState = MC_SYSINFO;
 }
 
 int32_t CMainClient::ConnectChat(int32_t alreadyConnected) {

@@ -17,6 +17,8 @@ ClientMessageWindow::~ClientMessageWindow() { Close(); }
 
 void ClientMessageWindow::Close() {
   if (m_pDialog) m_pDialog->HideWindow();
+  m_Fit.Release();
+  m_Shown.clear();
   m_pDialog.reset();
   m_pIcon.reset();
   m_CloseWanted = false;
@@ -48,9 +50,15 @@ int32_t ClientMessageWindow::Make(CResData* res, int32_t dialogId) {
 
 int32_t ClientMessageWindow::Show(CResData* res, const char* caption, const char* text, int32_t icon, int32_t dialogId) {
   if (m_CloseWanted) Close();
+  const std::string shown = text ? text : "";
+  // A window fitted to another text (grown, or given a field that scrolls) is made anew.
+  if (m_pDialog && shown != m_Shown && m_Fit.Changed()) Close();
+  const bool fresh = !m_pDialog;
   if (!m_pDialog && (!res || !Make(res, dialogId))) return 0;
   xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_CAPTION, caption);
   xSetControlText(m_pDialog.get(), IDC_CLIENTMSG_TEXT, text);
+  if (fresh || shown != m_Shown) m_Fit.Fit(m_pDialog.get(), IDC_CLIENTMSG_TEXT);
+  m_Shown = shown;
   // What the player was told, for whoever reads the diagnostics of a session that went wrong.
   std::string told = std::string(caption ? caption : "") + ": " + (text ? text : "");
   if (told != m_Logged) {

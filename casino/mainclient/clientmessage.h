@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "casino/mainclient/noticefit.h"
 #include "ostrel/controls/guitypes.h"
 
 class CBitmap;
@@ -41,6 +42,8 @@ class ClientMessageWindow {
   // The callback (and its owner) of the windows made from now on; null: the window's own, which
   // closes on OK (15) and the close box.
   void SetCallback(TWinCallback callback, void* owner);
+  // How the open window was fitted to its text.
+  const CNoticeTextFit& Fit() const { return m_Fit; }
 
  private:
   static void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
@@ -50,9 +53,13 @@ class ClientMessageWindow {
   void* m_pOwner = nullptr;
   std::unique_ptr<CDialog> m_pDialog;
   std::unique_ptr<CBitmap> m_pIcon;
+  // A text too tall for its place grows the window, and scrolls beyond the screen's height.
+  CNoticeTextFit m_Fit;
   // Pressed: hidden at once, deleted outside the dispatch that called us.
   bool m_CloseWanted = false;
   // What the diagnostics were last told the open window shows: a notice shown again each frame
   // (a countdown) is logged once per change.
   std::string m_Logged;
+  // The text the window was last fitted to.
+  std::string m_Shown;
 };

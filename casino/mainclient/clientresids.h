@@ -52,6 +52,7 @@ inline constexpr int32_t STR_CHAT_CASINO = 10801;
 inline constexpr int32_t STR_CHAT_START_FAILED = 13205;
 inline constexpr int32_t STR_CHAT_CONNECT_FAILED = 13206;
 inline constexpr int32_t STR_CHAT_REFUSED = 13208;
+inline constexpr int32_t STR_CHAT_CONNECTING = 13209;
 // The way out: the quit confirmation, the page opened on leaving, the notice when the server's
 // word before quitting does not come.
 inline constexpr int32_t IDD_QUIT_CONFIRM = 135;

@@ -34,7 +34,6 @@ constexpr const char* kCommText = "Unable to recv KCBL Packet on InfoNode";
 constexpr const char* kErrorCaption = "Error";
 constexpr int32_t kIconInformation = 0;
 constexpr int32_t kIconError = 2;
-constexpr const char* kMoneyFormat = "%5.2f";
 constexpr int32_t kTableIdsPerGame = 1000;
 // The refer-a-friend reply's text.
 constexpr size_t kReferTextSize = 257;
@@ -163,7 +162,7 @@ void CMainClient::ReplyCompRefundStatus(CKCBL& record) {
   if (!amountControl || !countControl) return;
   if (!amount.GetError()) {
     char money[64] = {};
-    m_Translate.CreateCurrStr(money, kMoneyFormat, amount);
+    m_Translate.CreateCurrStr(money, TRANSLATE_MONEY_FORMAT, amount);
     xSetControlText(amountControl, money);
   }
   char number[16];

@@ -22,12 +22,14 @@
 #include "common/info/proxyentry.h"
 #include "common/info/translate.h"
 #include "common/tables/moduleentries.h"
+#include "common/widgets/waitwindow.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/timers.h"
 
 class AppFocus;
 class CBitmap;
 struct c2stovaError;
+struct SForFunCash;
 class CChatClient;
 class CControlBase;
 class CCommNode;
@@ -500,7 +502,8 @@ class CMainClient : public CTimer {
   std::unique_ptr<LoginSession> m_pLoginSession;
   TServerMsg* m_pServerMessage = nullptr;
   int32_t m_bLobbyBuilt = 0;
-  int32_t m_nChatRetries = 0;
+  // The wait for the chat server on the way to the lobby.
+  std::unique_ptr<CWaitWindow> m_pChatWait;
   // Joining and playing.
   int32_t m_nGameId = 0;
   int32_t m_nTableId = 0;
@@ -609,6 +612,9 @@ class CMainClient : public CTimer {
   int32_t StepSecondPage();
   int32_t StepRealMoney();
   int32_t StepForFun();
+  // The local user process on the player database (forfunstep.cpp); false with the database's
+  // failure when it cannot be opened even on a copy kept for the run.
+  bool StartLocalUserProcess(const SForFunCash& cash, c2stovaError& failure);
   // A practice database that could not be opened (practicedamaged.cpp): the question when it is
   // damaged, else the cause told; the start screen stays.
   int32_t OfferNewPracticeDatabase(const c2stovaError& failure);
@@ -631,6 +637,8 @@ class CMainClient : public CTimer {
   int32_t StateAgreement();
   int32_t StateChatStart();
   int32_t StateChatConnect();
+  // The chat's wait window goes; on to the system-information state.
+  void EndChatWait();
   int32_t StateQuitRequest();
   int32_t StateQuitConfirm();
   int32_t StateUserQuit();
@@ -720,7 +728,7 @@ class CMainClient : public CTimer {
   void ReplyXml(CKCBL& record);
   void ReplyPreUserQuit(CXmlDocument& document);
   void ShowExitDebit(const char* message);
-  // A money value as the lobby writes it ("%5.2f" in the currency pattern) into a control of
+  // A money value as the lobby writes it (TRANSLATE_MONEY_FORMAT in the currency pattern) into a control of
   // the lobby window whose text holds at least minSize bytes.
   void SetLobbyMoney(int32_t controlId, const CHugeFixedPoint<10, 10>& amount, int32_t minSize,
                      const char* format = nullptr);

@@ -61,7 +61,11 @@ int32_t CMainClient::StateConnectInfo() {
 
 int32_t CMainClient::StateModuleList() {
   OpenCheckWindow(IDD_LOGIN_MODULES);
-  const int32_t complete = LocalFileCheck();
+  // Files found missing are told alone on the screen: the check's window and the login go first.
+  const int32_t complete = LocalFileCheck([this] {
+    CloseCheckWindow();
+    if (m_pLoginSession) m_pLoginSession->ShowLoginDialog(0);
+  });
   CloseCheckWindow();
   if (!complete) {
     m_nState = MC_USERQUIT;

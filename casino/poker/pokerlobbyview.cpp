@@ -76,7 +76,6 @@ int32_t CPokerLobbyView::JoinTableById(int32_t tableId, int32_t) {
 
 int32_t CPokerLobbyView::Play() {
   if (!m_pPoker || !m_pCurrent || m_pCurrent->m_TableId % POKER_IDS_PER_GAME == 0) return 0;
-  m_PollCount = 0;
   m_pPoker->SendPokerCommand("PokerPlay", m_pCurrent->m_TableId);
   ShowWait(TABLEVIEW_TEXT_JOINING);
   return 1;
@@ -111,10 +110,7 @@ int32_t CPokerLobbyView::Ticker(int32_t* done, int32_t* tableId, int32_t* start,
     DeleteListWindow();
     return 1;
   }
-  if (++m_PollCount > GetClientSettings().m_MaxCreateTicks) {
-    m_PollCount = 0;
-    CloseWait();
-  }
+  if (TickWait() != EWaitState::Waiting) CloseWait();
   if (m_pListWindow) m_pListWindow->Handler();
   if (m_pTableWindow) m_pTableWindow->Handler();
   if (!CTableViewBase::Ticker(done, tableId, start, extra)) return 0;

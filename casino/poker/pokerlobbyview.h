@@ -61,8 +61,7 @@ class CPokerLobbyView : public CTableViewBase {
   CPokerListWindowBase* GetListWindow() const { return m_pListWindow.get(); }
   CPokerTableWindowBase* GetTableWindow() const { return m_pTableWindow.get(); }
   const std::vector<int32_t>& GetForFunGames() const { return m_ForFunGames; }
-  uint32_t GetPassCount() const { return m_PollCount; }
-  CDialog* GetWaitDialog() const { return m_pWaitDialog.get(); }
+  CDialog* GetWaitDialog() const { return m_Wait.Dialog(); }
 
  protected:
   // The windows as the view makes them; tests put their own in their place.

@@ -32,7 +32,7 @@ std::string AmountText(const CHugeFixedPoint<10, 10>& amount) {
   char buffer[64] = {};
   CMainClient* client = GetMainClient();
   CTranslate plain;
-  (client ? client->GetTranslate() : plain).CreateCurrStr(buffer, "%5.2f", amount);
+  (client ? client->GetTranslate() : plain).CreateCurrStr(buffer, TRANSLATE_MONEY_FORMAT, amount);
   return buffer;
 }
 }  // namespace

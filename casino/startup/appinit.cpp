@@ -1,5 +1,9 @@
 #include "casino/startup/appinit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -22,6 +26,7 @@
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/tls.h"
 #include "platform/display/display.h"
+#include "platform/files/fileproblem.h"
 #include "platform/files/resolver.h"
 
 namespace {
@@ -47,16 +52,24 @@ int32_t WithScreenOptions(const std::function<bool(COptions&)>& work, bool* save
   return ok;
 }
 
-// 1 with the mode read. Only the options window's two values mean anything: any other is window
-// mode, and is stored so.
+// 1 with the mode read. Only the options window's two values mean anything: any other (a number
+// it never stores, a text, no value) is window mode, and is stored so. A mode read wrong must not
+// lock the player out: a new installation keeps the options file.
 int32_t ReadScreenMode(bool& fullScreen) {
   return WithScreenOptions([&](COptions& options) {
     int32_t mode = 0;
-    if (!options.GetLong(OPTION_DISPLAYMODE, &mode)) return false;
-    fullScreen = mode == OPTION_FULLSCREEN;
+    fullScreen = options.GetLong(OPTION_DISPLAYMODE, &mode) && mode == OPTION_FULLSCREEN;
     if (!fullScreen && mode != OPTION_WINDOWMODE) options.SetLong(OPTION_DISPLAYMODE, OPTION_WINDOWMODE);
     return true;
   });
+}
+
+// Why a trust file did not read: the system's answer when it cannot be opened, else its content.
+EFileProblem AuthorityProblem(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return PlatformFileProblemFromErrno(errno);
+  close(fd);
+  return EFileProblem::Damaged;
 }
 
 // Whether the application named the authority the links trust (and forgets it at its exit).
@@ -65,18 +78,25 @@ bool g_AuthorityNamed = false;
 int32_t g_EndCode = 0;
 
 // The operator's authority, where the main resources name one, becomes the only one the TLS links
-// of the casino and its modules trust; without one the trust stays as it is. False when it is
-// named and cannot be read: every link would then fail, and the player had better hear why at
-// once.
-bool TrustTheOperatorsAuthority() {
+// of the casino and its modules trust; without one the trust stays as it is. The file is read as
+// every link will read it: one that cannot be would fail every link, and the player had better hear
+// why at once. Empty when the authority stands (or none is named), else what the player is told.
+std::string TrustTheOperatorsAuthority() {
   const std::string& name = GetClientSettings().m_OperatorAuthority;
-  if (name.empty()) return true;
-  if (!PlatformFileExists(name.c_str())) {
-    xprintf("InitApplication: the operator's authority %s cannot be read", name.c_str());
-    return false;
+  if (name.empty()) return "";
+  const std::string path = PlatformResolvePath(name.c_str());
+  std::string reason;
+  if (xTlsReadTrustFile(path.c_str(), &reason)) {
+    g_AuthorityNamed = xSetTlsTrustFile(path.c_str()) != 0;
+    if (g_AuthorityNamed) return "";
+    reason = "out of memory";
   }
-  g_AuthorityNamed = xSetTlsTrustFile(PlatformResolvePath(name.c_str()).c_str()) != 0;
-  return g_AuthorityNamed;
+  xprintf("InitApplication: the operator's authority %s cannot be read: %s", name.c_str(), reason.c_str());
+  const EFileProblem problem = AuthorityProblem(path);
+  // A file the installer can fetch again is repaired; a folder the player may not read is his to
+  // mend, and no installing would.
+  if (problem == EFileProblem::Damaged || problem == EFileProblem::Missing) return RequestOwnFileRepair(name);
+  return PlatformFileProblemText(CLIENT_AUTHORITY_UNREADABLE, problem, PlatformFileFullName(name.c_str()));
 }
 
 int32_t StartError(const char* caption, const char* text) {
@@ -157,9 +177,10 @@ int32_t InitApplication(int32_t, char**) {
   DeleteLeftoverTableFiles();
   std::string damaged;
   if (!LoadClientResources(&damaged)) return StartError(CLIENT_END_CAPTION, RequestOwnFileRepair(damaged).c_str());
-  if (!TrustTheOperatorsAuthority()) {
+  const std::string untrusted = TrustTheOperatorsAuthority();
+  if (!untrusted.empty()) {
     g_EndCode = CLIENT_EXIT_NO_AUTHORITY;
-    return StartError(CLIENT_END_CAPTION, CLIENT_AUTHORITY_UNREADABLE);
+    return StartError(CLIENT_END_CAPTION, untrusted.c_str());
   }
   if (!fullScreen) ShapeWindow(GetClientSettings().m_WindowStyle);
   SetWindowTitle();

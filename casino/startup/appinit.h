@@ -16,8 +16,9 @@ int32_t InitApplication(int32_t argc, char** argv);
 // Safe after an InitApplication that failed half way. 1.
 int32_t ExitApplication();
 
-inline constexpr const char CLIENT_AUTHORITY_UNREADABLE[] =
-    "The casino's certificate authority file cannot be read. Please install the casino again.";
+// What a start says of an authority file it may not read (the cause and the file follow); a file
+// that is missing or damaged is fetched again as the casino's other files are (ownfilerepair.h).
+inline constexpr const char CLIENT_AUTHORITY_UNREADABLE[] = "The casino's certificate authority file cannot be read";
 // A start that ends because the operator's authority named by the main resources cannot be read:
 // no link could be trusted, and a script or desktop that started the casino must see a failure.
 inline constexpr int32_t CLIENT_EXIT_NO_AUTHORITY = 2;

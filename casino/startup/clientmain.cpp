@@ -22,14 +22,39 @@
 #include "ostrel/system/startuplog.h"
 #include "ostrel/system/versions.h"
 #include "ostrelcomm/version.h"
+#include "stova/runcopy.h"
 #include "platform/display/display.h"
+#include "platform/os/namedmutex.h"
 
 namespace {
 constexpr char kCommandLineRefused[] =
     "The casino was started with words it cannot use. Please start it again from its shortcut.";
 
-void TellSettingsUnsaved(EFileProblem problem, const std::string& file) {
-  const std::string text = PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, problem, file) + "\n" + CLIENT_SETTINGS_KEPT;
+// The files a run keeps in memory when the disk will not take them, in the player's words.
+struct SKeptFileWords {
+  const char* m_Name;
+  const char* m_What;
+  const char* m_Kept;
+};
+constexpr SKeptFileWords kKeptFileWords[] = {
+    {"options.cfg", CLIENT_SETTINGS_UNSAVED, CLIENT_SETTINGS_KEPT},
+    {"modstatus.lst", "The list of your installed games could not be saved", CLIENT_LIST_KEPT},
+    {"filemap.lst", "The list of the casino's installed files could not be saved", CLIENT_LIST_KEPT},
+    {"srvmap.lst", "The casino's list of its files could not be saved", CLIENT_LIST_KEPT},
+};
+
+void TellFileUnsaved(EFileProblem problem, const std::string& file) {
+  const std::string name = file.substr(file.find_last_of('/') + 1);
+  SKeptFileWords words{"", "A file of the casino could not be saved", CLIENT_LIST_KEPT};
+  for (const SKeptFileWords& w : kKeptFileWords)
+    if (name == w.m_Name) words = w;
+  const std::string text = PlatformFileProblemText(words.m_What, problem, file) + "\n" + words.m_Kept;
+  ShowEarlyMessage(CLIENT_END_CAPTION, text.c_str());
+}
+
+void TellSettingsReset(const std::string& file, const std::string& aside) {
+  std::string text = PlatformFileProblemText(CLIENT_SETTINGS_RESET, EFileProblem::Damaged, file);
+  if (!aside.empty()) text += "\n" + std::string(CLIENT_SETTINGS_SET_ASIDE) + "\n" + aside;
   ShowEarlyMessage(CLIENT_END_CAPTION, text.c_str());
 }
 
@@ -83,7 +108,16 @@ void ShowBrokenInstallation() {
 
 int32_t ClientMain(int32_t argc, char** argv) {
   const int32_t debugFlag = ReadClientDebugOptions();
-  if (AcquireSingleInstance() != 0 && !debugFlag) {
+  int error = 0;
+  const int32_t instance = TakeSingleInstance(&error);
+  if (instance == SINGLE_INSTANCE_UNMADE && !debugFlag) {
+    // Without its lock the casino cannot know whether another copy works on the same files.
+    const std::string text = PlatformFileProblemText(CLIENT_INSTANCE_UNMADE, PlatformFileProblemFromErrno(error),
+                                                     PlatformNamedMutexFile(CLIENT_INSTANCE_NAME));
+    ShowEarlyMessage(CLIENT_END_CAPTION, text.c_str());
+    return 0;
+  }
+  if (instance != SINGLE_INSTANCE_HELD && !debugFlag) {
     // The player started the casino to play: the one that runs comes to the front, the message
     // over it.
     const std::string title = GetCommonString(COMMON_STRING_APPLICATION_NAME);
@@ -100,7 +134,8 @@ int32_t ClientMain(int32_t argc, char** argv) {
   // A run of its own: nothing kept from another, nobody told yet.
   OptionsStoreReset();
   ForgetKeptCampaignCode();
-  OptionsStoreSetUnsavedHandler(TellSettingsUnsaved);
+  OptionsStoreSetUnsavedHandler(TellFileUnsaved);
+  OptionsStoreSetResetHandler(TellSettingsReset);
   if (!InitApplication(argc, argv)) {
     ExitApplication();
     return ApplicationEndCode();
@@ -119,5 +154,7 @@ int32_t ClientMain(int32_t argc, char** argv) {
     ShowBrokenInstallation();
   }
   ExitApplication();
+  // Practice money kept for the run goes with it.
+  xStovaDropRunCopy();
   return StartRelaunch(ChooseRelaunch(request, line, pokerClients.get(), pokerCount));
 }

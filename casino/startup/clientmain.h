@@ -7,6 +7,9 @@
 struct SClientCommandLine;
 
 inline constexpr const char CLIENT_ALREADY_RUNNING[] = "A Vorrin gaming software is already running on this computer!";
+// A start that cannot have the lock that keeps a second copy out (its file cannot be made), told
+// with the cause and the lock file.
+inline constexpr const char CLIENT_INSTANCE_UNMADE[] = "The casino cannot start: its lock against a second copy cannot be made";
 // The end of a run that could not go on for want of its own files (the main resources' string by
 // that name, else the text here), under the caption.
 inline constexpr const char CLIENT_END_CAPTION[] = "Vorrin Casino";
@@ -18,6 +21,12 @@ inline constexpr const char CLIENT_BROKEN_INSTALLATION[] =
 // (PlatformFileProblemText), then that the run goes on with them.
 inline constexpr const char CLIENT_SETTINGS_UNSAVED[] = "Your settings could not be saved";
 inline constexpr const char CLIENT_SETTINGS_KEPT[] = "The casino goes on: what you set counts until you close it.";
+// The same for a list of the casino's games or files: every file they list is whole.
+inline constexpr const char CLIENT_LIST_KEPT[] = "The casino goes on: it keeps the list until you close it.";
+// A settings file that is no settings file: the run starts from the defaults, told once, and the
+// file is kept beside.
+inline constexpr const char CLIENT_SETTINGS_RESET[] = "Your settings were reset to the casino's defaults";
+inline constexpr const char CLIENT_SETTINGS_SET_ASIDE[] = "The damaged file is kept as:";
 
 // argv holds argc words (the command line split at blanks). 1 after a run (relaunched or not)
 // and when another client runs; 0 when the command line is refused, the application cannot

@@ -11,7 +11,6 @@
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/system/frameloop.h"
-#include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtcp.h"
@@ -80,23 +79,26 @@ int32_t LinkStillStands(CCommRemoteClient& link) { return link.IsConnected() && 
 
 int32_t AwaitServedTable(CBlackJackClientTable& client, CCommRemoteClient& link) {
   SetMinimumFrameTime(KAVO_FRAME_MS);
-  const uint32_t start = xGetTime();
   // The player sees the wait and may give it up; the screen shows it meanwhile.
-  CTableOpeningWait wait;
-  if (wait.Show(client.GetCommonRes(), KAVO_SERVED_TABLE_WAIT_MS)) SetFlip(1);
+  CWaitWindow wait;
+  if (wait.Show(client.GetCommonRes(), TABLE_OPENING_PARTS, xTableOpeningBound(client.GetCommonRes()))) SetFlip(1);
   for (;;) {
     if (!LinkStillStands(link)) return KAVO_TABLE_GONE;
     if (FarSideKnows(link, client.GetSlotAllocNode()) && FarSideKnows(link, client.GetPlayerNode()) &&
         FarSideKnows(link, client.GetTableNode()))
       return KAVO_TABLE_SERVED;
-    const uint32_t spent = xTimeDiff(start, xGetTime());
-    if (spent >= KAVO_SERVED_TABLE_WAIT_MS) return KAVO_TABLE_NOT_SERVED;
-    wait.SetSpent(spent);
+    switch (wait.Tick()) {
+      case EWaitState::Expired:
+        return KAVO_TABLE_NOT_SERVED;
+      case EWaitState::Cancelled:
+        return KAVO_TABLE_CANCELLED;
+      case EWaitState::Waiting:
+        break;
+    }
     if (const int32_t quit = xHandler()) {
       PlatformPostQuit(quit);
       return KAVO_TABLE_GONE;
     }
-    if (wait.IsCancelled()) return KAVO_TABLE_CANCELLED;
   }
 }
 

@@ -53,11 +53,11 @@ int32_t LinkStillStands(CCommRemoteClient& link);
 // to a node the far side has not announced yet is dropped, and the join would wait for an answer
 // to it in vain. The wait shows itself (the table framework's opening window, its bar running
 // out) and the player may cancel it. KAVO_TABLE_SERVED once the nodes the client sends on are
-// known; KAVO_TABLE_NOT_SERVED when they are not known within `KAVO_SERVED_TABLE_WAIT_MS` of the
-// clock while the link stands (nobody serves the table: no lost link); KAVO_TABLE_CANCELLED when
-// the player cancelled the wait first; KAVO_TABLE_GONE when the link fails or drops, or the program
-// is asked to quit (posted again for the host).
-inline constexpr uint32_t KAVO_SERVED_TABLE_WAIT_MS = 30000;
+// known; KAVO_TABLE_NOT_SERVED when they are not known within the framework script's bound
+// (tableopeningwait.h) while the link stands (nobody serves the table: no lost link);
+// KAVO_TABLE_CANCELLED when the player gave the wait up first (Cancel, Esc or the close box);
+// KAVO_TABLE_GONE when the link fails or drops, or the program is asked to quit (posted again for
+// the host).
 enum : int32_t { KAVO_TABLE_GONE = 0, KAVO_TABLE_SERVED = 1, KAVO_TABLE_NOT_SERVED = 2, KAVO_TABLE_CANCELLED = 3 };
 int32_t AwaitServedTable(CBlackJackClientTable& client, CCommRemoteClient& link);
 

@@ -141,6 +141,11 @@ void CCashierClientApp::CloseBoxHandler(int32_t event, int32_t windowId, int32_t
   }
   if (controlId != XCNTRL_CLOSE && controlId != CASHIER_STATUS_CANCEL) return;
   const int32_t state = app->m_RunState;
+  // The login runs a loop of its own: it ends there, and the cashier with it.
+  if (state == CASHIER_RUN_LOGIN && app->m_pLogin) {
+    app->m_pLogin->Cancel();
+    return;
+  }
   if (state != CASHIER_RUN_LEAVE && state != CASHIER_RUN_LEAVEWAIT && state != CASHIER_RUN_QUIT)
     app->m_RunState = CASHIER_RUN_LEAVE;
 }

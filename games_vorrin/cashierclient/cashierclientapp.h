@@ -129,6 +129,8 @@ class CCashierClientApp : public CApplication {
   void RunLogin();
   void OpenCashierWindow();
   void DeleteCashierWindow();
+  // The leave window's answer: back to the cashier window, or out.
+  void TakeLeaveAnswer();
   void Quit();
   // The status window's dialog holds one section at a time: the status or the leave question.
   int32_t OpenStatusWindow(int32_t section);

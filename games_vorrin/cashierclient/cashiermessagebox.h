@@ -1,5 +1,7 @@
 // The one message box of the cashier: every caption and text the cashier shows the player goes
-// through CashierMessageBox, a modal xMessageBox unless a test has put a recorder in its place.
+// through CashierMessageBox, the cashier's own message window (messagewindows.h), waited for until
+// the player answers it (the toolkit's xMessageBox where that window cannot be had), unless a test
+// has put a recorder in its place.
 #pragma once
 
 #include <cstdint>

@@ -62,7 +62,9 @@ int32_t CCashierClientApp::Run() {
       if (!m_pCashierWindow)
         m_RunState = CASHIER_RUN_LEAVE;
       else if (!m_pCashierWindow->MainHandler())
-        m_RunState = CASHIER_RUN_CLOSEWINDOW;
+        // The player's own "Leave the cashier" is asked about while the window still stands, so
+        // that Back has the cashier to return to; a window that failed has ended already.
+        m_RunState = m_pCashierWindow->GetState() == CASHIER_STATE_CLOSE ? CASHIER_RUN_LEAVE : CASHIER_RUN_CLOSEWINDOW;
       break;
     case CASHIER_RUN_CLOSEWINDOW:
       DeleteCashierWindow();
@@ -74,8 +76,7 @@ int32_t CCashierClientApp::Run() {
     case CASHIER_RUN_LEAVEWAIT:
       if (m_LeaveAnswer == 0) break;
       CloseStatusWindow();
-      // Back returns to a window that stands; once it has ended there is nothing to go back to.
-      m_RunState = m_LeaveAnswer == CASHIER_LEAVE_ANSWER_LEAVE || !m_pCashierWindow ? CASHIER_RUN_QUIT : CASHIER_RUN_WINDOW;
+      TakeLeaveAnswer();
       m_LeaveAnswer = 0;
       xSetUserWantToQuit(0);
       break;
@@ -86,6 +87,18 @@ int32_t CCashierClientApp::Run() {
       break;
   }
   return 1;
+}
+
+// Back returns to a window that stands, as the player left it; once it has ended there is nothing
+// to go back to. Leave takes a standing window down before the cashier quits.
+void CCashierClientApp::TakeLeaveAnswer() {
+  if (m_LeaveAnswer != CASHIER_LEAVE_ANSWER_LEAVE && m_pCashierWindow) {
+    if (m_pCashierWindow->GetState() == CASHIER_STATE_CLOSE) m_pCashierWindow->SetState(CASHIER_STATE_IDLE);
+    m_RunState = CASHIER_RUN_WINDOW;
+    return;
+  }
+  DeleteCashierWindow();
+  m_RunState = CASHIER_RUN_QUIT;
 }
 
 void CCashierClientApp::LostLink() {

@@ -415,6 +415,8 @@ class CCashierWindow {
 
   // ---- the control events ----
   void OnCommand(int32_t controlId);
+  // The button of the window that Esc presses; 0 when it has none.
+  int32_t EscapeButton(int32_t windowId);
   void OnAmountChanged(int32_t windowId, int32_t controlId);
   void OnSelection(int32_t windowId, int32_t controlId);
   // 1 when the window is listed in "UseSecurityCodeEnabling" (a message when the list is missing).

@@ -11,6 +11,7 @@
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/clock.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
 #include "ostrelcomm/commnode.h"
@@ -68,6 +69,7 @@ int32_t CConnection::Connect(const char* host, int32_t port, const TCashierProxy
   m_ProcessProxy = processProxy;
   m_LogFlag = logFlag;
   m_State = CONNECTION_STATUS;
+  m_Clock.Start(xWaitBoundOfFrames(CashierNetworkMaxTimeout() + CONNECTION_ROAD_FRAMES));
   return OpenStatusWindow() && CreateConnection() ? 1 : 0;
 }
 
@@ -79,6 +81,7 @@ int32_t CConnection::OpenStatusWindow() {
     return 0;
   }
   m_pStatusWindow->SetText(CASHIER_STATUS_TEXT, "");
+  m_Clock.SetBarRange(m_pStatusWindow, CASHIER_STATUS_BAR);
   return 1;
 }
 
@@ -153,6 +156,7 @@ int32_t CConnection::GetLinkState() {
 // ---- the states ----
 
 int32_t CConnection::Handler() {
+  if (m_State < CONNECTION_FAILED) WatchTheClock();
   switch (m_State) {
     case CONNECTION_STATUS:
       SetStatusText(CASHIER_STR_CONNECTING);
@@ -296,6 +300,13 @@ void CConnection::StepEcho() {
 }
 
 // ---- counting ----
+
+void CConnection::WatchTheClock() {
+  m_Clock.MoveBar(m_pStatusWindow, CASHIER_STATUS_BAR);
+  if (!m_Clock.Expired()) return;
+  xprintf("CConnection::Handler: no cashier within %u ms (state %d)\n", m_Clock.Bound(), m_State);
+  m_State = CONNECTION_FAILED;
+}
 
 bool CConnection::Settled() { return ++m_Counter > CONNECTION_SETTLE_CALLS; }
 

@@ -3,15 +3,20 @@
 // state 2, calls Handler once per run until it answers 1, and keeps it until Exit; it owns its
 // link and node, which the application only borrows.
 //
-// Every wait counts Handler calls, not time. "Timeout" below is the main script's
-// NETWORKMAXTIMEOUT (CashierNetworkMaxTimeout). A link that dies ends the road on the call it dies,
-// and the status window's close box cancels it.
+// Every wait counts Handler calls; "Timeout" below is the main script's NETWORKMAXTIMEOUT
+// (CashierNetworkMaxTimeout). The whole road is bounded by the clock as well, Timeout frames and
+// its other steps at the time those frames were written for (waitclock.h), and the status
+// window's bar shows it passing: a busy
+// machine's slow frames, or a peer that takes the connection and never finishes the handshake,
+// cannot stretch it. A link that dies ends the road on the call it dies, and the status window's
+// Cancel, Esc and close box cancel it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "cashierproxy.h"
+#include "common/widgets/waitclock.h"
 
 class CCommNode;
 class CCommRemoteClient;
@@ -39,11 +44,16 @@ enum : int32_t {
 
 // A settling wait goes on after more than this many calls.
 inline constexpr uint32_t CONNECTION_SETTLE_CALLS = 30;
+// The frames the road takes besides its waits for an answer: its four settling pauses (the entry
+// link, the process link, the echo, the node) and a call for each of its other steps, with room to
+// spare. The whole road's bound is Timeout frames and these.
+inline constexpr uint32_t CONNECTION_ROAD_FRAMES = 4 * (CONNECTION_SETTLE_CALLS + 1) + 36;
 
 // The status window and its texts.
 inline constexpr int32_t CASHIER_STATUS_WINDOW = 410;
 inline constexpr int32_t CASHIER_STATUS_TEXT = 403;
 inline constexpr int32_t CASHIER_STATUS_CANCEL = 404;
+inline constexpr int32_t CASHIER_STATUS_BAR = 408;
 inline constexpr int32_t CASHIER_STR_CONNECTING = 20200;
 inline constexpr int32_t CASHIER_STR_ASKING = 20201;
 inline constexpr int32_t CASHIER_STR_CHECKING = 20202;
@@ -110,6 +120,8 @@ class CConnection {
  private:
   void SetStatusText(int32_t stringId);
   int32_t OpenStatusWindow();
+  // The bar moved to the time spent; past the bound the road fails (state 14).
+  void WatchTheClock();
   // Counts the call; true once more than the settling calls were counted.
   bool Settled();
   // Counts the call; fails (state 14) once more than Timeout calls were counted.
@@ -150,4 +162,5 @@ class CConnection {
   int32_t m_LogFlag = 0;
   std::string m_RefusalText;
   int32_t m_Cancelled = 0;
+  CWaitClock m_Clock;
 };

@@ -7,9 +7,11 @@
 #include "cashierwindow.h"
 #include "ostrel/base/typedamount.h"
 #include "ostrel/base/xstring.h"
+#include "ostrel/controls/button.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/input/keycodes.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
 #include "windowboxes.h"
@@ -39,7 +41,10 @@ void CCashierWindow::ControlEvent(int32_t event, int32_t windowId, int32_t contr
   if (!self || !self->m_pResData) return;
   switch (event) {
     case GUIMSG_COMMAND:
-      self->OnCommand(controlId);
+      // A window's close box presses the button Esc presses (the result's OK); the background's
+      // and a window without such a button do nothing.
+      if (controlId == XCNTRL_CLOSE) controlId = self->EscapeButton(windowId);
+      if (controlId) self->OnCommand(controlId);
       break;
     case GUIMSG_CHECKED: {
       const char* name = self->m_pResData->GetResName(controlId);
@@ -60,6 +65,17 @@ void CCashierWindow::ControlEvent(int32_t event, int32_t windowId, int32_t contr
     default:
       break;
   }
+}
+
+int32_t CCashierWindow::EscapeButton(int32_t windowId) {
+  CDialog* window = FindWindow(windowId);
+  if (!window) return 0;
+  for (int32_t more = window->First(); more; more = window->Next()) {
+    const TGuiCtrl* control = window->CurrentGuiCtrl();
+    auto* button = control && control->m_Type == GUITYPE_BUTTON ? dynamic_cast<CButton*>(control->m_pCntrl) : nullptr;
+    if (button && button->TakesKey(XKEY_ESC)) return control->m_Id;
+  }
+  return 0;
 }
 
 void CCashierWindow::OnCommand(int32_t controlId) {

@@ -5,6 +5,7 @@
 
 #include "cashierclientapp.h"
 #include "cashierrequests.h"
+#include "connection.h"
 #include "messagewindows.h"
 #include "common/info/countrylist.h"
 #include "ostrel/base/xstring.h"
@@ -33,6 +34,12 @@ void CopyText(char (&field)[LOGIN_TEXT_SIZE], const char* text) {
 void Wipe(char* bytes, size_t size) {
   volatile char* p = bytes;
   for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
+// The application's status window ("Logging in to the cashier..."), when it shows.
+CDialog* StatusWindow() {
+  CCashierClientApp* app = CashierClientApp();
+  return app ? app->GetStatusWindow() : nullptr;
 }
 
 const char* MainString(int32_t id) {
@@ -87,9 +94,12 @@ void CLogin::Step() {
       SendLogin();
       m_State = LOGIN_WAIT_REPLY;
       m_Counter = 0;
+      m_Clock.Start(xWaitBoundOfFrames(CashierNetworkMaxTimeout()));
+      m_Clock.SetBarRange(StatusWindow(), CASHIER_STATUS_BAR);
       break;
     case LOGIN_WAIT_REPLY:
-      if (++m_Counter >= CashierNetworkMaxTimeout()) GiveUpWaiting();
+      m_Clock.MoveBar(StatusWindow(), CASHIER_STATUS_BAR);
+      if (++m_Counter >= CashierNetworkMaxTimeout() || m_Clock.Expired()) GiveUpWaiting();
       break;
     default:
       break;

@@ -1,11 +1,15 @@
 // The cashier's login to the cashier server process. The application makes it in Initialize with
 // the credentials of its command line (empty when none came) and runs Login in its run state 7:
 // with both credentials known the login is sent at once, otherwise the login window asks for them.
-// Login runs its own frame loop until the server answered or the player gave up.
+// Login runs its own frame loop until the server answered or the player gave up. The wait for the
+// answer is bounded by Timeout calls and by the clock at the time those frames were written for
+// (waitclock.h), whichever comes first; its time passes on the status window's bar.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "common/widgets/waitclock.h"
 
 class CCommNode;
 class CCommRemoteClient;
@@ -57,6 +61,8 @@ class CLogin {
   uint32_t GetCounter() const { return m_Counter; }
   CDialog* GetWindow() const { return m_pWindow; }
 
+  // The player gave the login up (the status window's Cancel, Esc or close box): Login ends.
+  void Cancel() { m_State = LOGIN_QUIT; }
   // Takes the node's next record, if one waits: the country list scans it; "Login" with a long
   // "Success" accepts (state 6, the login value kept), "Login" without it refuses (state 7).
   void CheckReply();
@@ -74,6 +80,7 @@ class CLogin {
   void GiveUpWaiting();
 
   int32_t m_State = LOGIN_WAIT_WINDOW;
+  CWaitClock m_Clock;
   char m_UserName[LOGIN_TEXT_SIZE] = {};
   char m_Password[LOGIN_TEXT_SIZE] = {};
   CCommNode* m_pNode = nullptr;

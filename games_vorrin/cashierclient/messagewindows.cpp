@@ -58,10 +58,12 @@ void Destroy(SMessageWindow& window) {
   window.m_Close = 0;
 }
 
-void Callback(int32_t event, int32_t, int32_t controlId, int32_t, void*) {
+// Its button (which Return, Space and Esc press too) or its close box answers a window.
+void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t, void*) {
   if (event != GUIMSG_COMMAND) return;
-  if (controlId == MESSAGE_WINDOW_CLOSE) g_Message.m_Close = 1;
-  if (controlId == SERVER_MESSAGE_WINDOW_CLOSE) g_ServerMessage.m_Close = 1;
+  for (SMessageWindow* window : {&g_Message, &g_ServerMessage})
+    if (controlId == window->m_CloseControl || (controlId == XCNTRL_CLOSE && windowId == window->m_Section))
+      window->m_Close = 1;
 }
 
 // The text cut to the control's buffer, which the control keeps.
@@ -151,4 +153,11 @@ CDialog* ServerMessageWindow() { return g_ServerMessage.m_pDialog; }
 
 void WaitForMessageWindow() {
   while (IsMessageWindowOpen() && !xDoUserWantToQuit()) xHandler();
+}
+
+int32_t WaitForMessageWindowAnswer() {
+  while (g_Message.m_pDialog && !g_Message.m_Close && !xDoUserWantToQuit()) xHandler();
+  const int32_t answered = g_Message.m_Close;
+  Destroy(g_Message);
+  return answered;
 }

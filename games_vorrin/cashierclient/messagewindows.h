@@ -1,7 +1,7 @@
 // The cashier's two message windows (module-wide, at most one of each), dialogs of
 // "xrs/message.xrs": the first (section 16) tells the player about the cashier's own road, the
-// second (section 10) shows the server's messages. Each closes once its button was pressed, at the
-// application's next timer tick.
+// second (section 10) shows the server's messages. Each closes once its button (or Return, Space or
+// Esc) or its close box was pressed, at the application's next timer tick.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,9 @@ void CloseAnsweredMessageWindows();
 void ReleaseMessageWindows();
 // Steps frames while the first window is open, until the platform asks to quit.
 void WaitForMessageWindow();
+// Steps frames until the first window was answered (or the platform asks to quit), then takes it
+// down; 1 when the player answered it.
+int32_t WaitForMessageWindowAnswer();
 // The windows as they stand (null when not open), for the tests.
 CDialog* MessageWindow();
 CDialog* ServerMessageWindow();

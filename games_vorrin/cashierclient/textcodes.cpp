@@ -20,8 +20,13 @@ namespace {
 constexpr const char* kSecCodeAmount = "SecCodeAmount";
 constexpr const char* kPincode = "Pincode";
 constexpr const char* kAmountControl = "IDE_AMOUNT";
-// How an amount is written: digits, and no more than the cents after the point.
+// How an amount is written: digits, and no more than the cents after the point; and the amounts
+// no transfer can move, each told in its own words before anything is sent.
 constexpr const char* kAmountFormat = "Please type the amount in digits, with a point before the cents, such as 250.50.";
+constexpr const char* kAmountNegative = "The amount cannot be negative. Please type the amount to move, such as 250.50.";
+constexpr const char* kAmountZero = "The amount must be more than 0.00. Please type the amount to move, such as 250.50.";
+constexpr const char* kAmountTooLarge =
+    "That amount is larger than any the cashier can move. Please type a smaller amount, such as 250.50.";
 // The help text placeholder stays below this length.
 constexpr size_t kHelpTextMax = 2048;
 
@@ -137,9 +142,26 @@ int32_t CCashierWindow::RefuseTypedAmount(CDialog* window) {
   CControlBase* control = window && ResolveId(kAmountControl, &id) ? window->GetCtrl(id) : nullptr;
   if (!control) return 0;
   TCashierMoney amount;
-  const ETypedAmount form = xReadTypedAmount(control->GetTextBuffer(0), amount);
-  if (form != ETypedAmount::TooFine && form != ETypedAmount::NotAnAmount) return 0;
-  CashierMessageBox(CASHIER_CAPTION_MESSAGE, kAmountFormat);
+  const char* refusal = nullptr;
+  switch (xReadTypedAmount(control->GetTextBuffer(0), amount)) {
+    case ETypedAmount::Empty:
+      return 0;
+    case ETypedAmount::Amount:
+      if (!(amount == TCashierMoney())) return 0;
+      refusal = kAmountZero;
+      break;
+    case ETypedAmount::Negative:
+      refusal = kAmountNegative;
+      break;
+    case ETypedAmount::TooLarge:
+      refusal = kAmountTooLarge;
+      break;
+    case ETypedAmount::TooFine:
+    case ETypedAmount::NotAnAmount:
+      refusal = kAmountFormat;
+      break;
+  }
+  CashierMessageBox(CASHIER_CAPTION_MESSAGE, refusal);
   return 1;
 }
 

@@ -25,7 +25,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/input/mouse.h"
 #include "ostrel/resources/resdata.h"
-#include "ostrel/system/clock.h"
+#include "ostrel/controls/guitypes.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commnode.h"
@@ -38,6 +38,7 @@ constexpr int32_t kGridDimX = 0, kGridDimY = 1, kGridDimWidth = 2, kGridDimRowHe
 constexpr int32_t kDetailRows = 8;
 const TRGBA kDefaultFace(192, 192, 192);
 constexpr const char kTimeoutText[] = "The casino did not answer. Press Show to ask again.";
+constexpr const char kGivenUpText[] = "Press Show to ask again.";
 
 int32_t CeilDiv(int32_t a, int32_t b) { return a / b + (a % b ? 1 : 0); }
 }  // namespace
@@ -65,10 +66,13 @@ void CPlayerHistory::Reset() {
   m_pGridControl = nullptr;
   m_ReplyRecords = 0;
   m_ResponseTimeout = HISTORY_DEFAULT_RESPONSE_TIMEOUT;
-  m_RequestTime = 0;
+  m_NoticeAnswered = 0;
 }
 
 int32_t CPlayerHistory::Destroy() {
+  m_Wait.Close();
+  if (m_pNotice) m_pNotice->Destroy();
+  m_pNotice.reset();
   m_pBackground.reset();
   m_pSelectedRow = nullptr;
   m_pView.reset();
@@ -273,16 +277,47 @@ void CPlayerHistory::ReadRequestLimits() {
 
 int32_t CPlayerHistory::Handler() {
   if (!SnoopNodeMessages()) return 1;
-  if (m_RequestPending && xTimeDiff(m_RequestTime, xGetTime()) > m_ResponseTimeout) GiveUpRequest();
+  if (m_RequestPending) {
+    const EWaitState wait = m_Wait.Tick();
+    if (wait != EWaitState::Waiting) GiveUpRequest(wait == EWaitState::Expired);
+  }
+  if (m_NoticeAnswered && m_pNotice) {
+    m_pNotice->Destroy();
+    m_pNotice.reset();
+  }
+  m_NoticeAnswered = 0;
   return m_CloseRequested && !m_RequestPending ? 1 : 0;
 }
 
-// The player is told that no answer came, and the window takes the next request.
-void CPlayerHistory::GiveUpRequest() {
+// The window takes the next request; a request whose time ran out is told in a notice as well.
+void CPlayerHistory::GiveUpRequest(bool timedOut) {
   m_RequestPending = 0;
-  SetStatusText(m_pRes->GetResString(HISTORY_STRING_TIMEOUT, kTimeoutText));
+  m_Wait.Close();
+  const char* text = timedOut ? m_pRes->GetResString(HISTORY_STRING_TIMEOUT, kTimeoutText)
+                              : m_pRes->GetResString(HISTORY_STRING_GIVEN_UP, kGivenUpText);
+  SetStatusText(text);
   UpdatePaging();
   RedrawGrid(false);
+  if (timedOut) ShowNotice(text);
+}
+
+void CPlayerHistory::ShowNotice(const char* text) {
+  if (!m_pNotice) {
+    auto notice = std::make_unique<CDialog>();
+    if (!notice->Create(m_pRes.get(), IDW_HISTORY_NOTICE, NoticeCallback, 0, this)) return;
+    m_pNotice = std::move(notice);
+  }
+  m_pNotice->SetText(IDC_HISTORY_NOTICE_TEXT, text);
+  xprintf("notice: %s\n", text);
+}
+
+// Taken down on the next frame, outside the press that asked for it.
+void CPlayerHistory::NoticeCallback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
+  auto* self = static_cast<CPlayerHistory*>(user);
+  if (self && event == GUIMSG_COMMAND && (controlId == IDC_HISTORY_NOTICE_OK || controlId == XCNTRL_CLOSE)) {
+    self->m_NoticeAnswered = 1;
+    if (self->m_pNotice) self->m_pNotice->HideWindow();
+  }
 }
 
 bool CPlayerHistory::AnswersPendingRequest(int32_t kind) const {
@@ -297,6 +332,7 @@ bool CPlayerHistory::AnswersPendingRequest(int32_t kind) const {
 
 void CPlayerHistory::EndIntake() {
   m_RequestPending = 0;
+  m_Wait.Close();
   m_pInfoNode->RecvKCBLFree();
 }
 
@@ -378,7 +414,7 @@ int32_t CPlayerHistory::SendRequest(const char* who, const char* command, const 
     return 0;
   }
   m_RequestPending = 1;
-  m_RequestTime = xGetTime();
+  m_Wait.Show(m_pRes.get(), SWaitWindowParts{IDW_HISTORY_WAIT, 0, IDC_HISTORY_WAIT_BAR}, m_ResponseTimeout);
   return 1;
 }
 

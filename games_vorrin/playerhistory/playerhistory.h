@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/widgets/waitwindow.h"
 #include "gameinfo.h"
 #include "ostrel/containers/llist.h"
 #include "ostrel/dialogs/dialog.h"
@@ -43,6 +44,14 @@ enum : int32_t {
 // Strings of the window's script beside the grid's.
 inline constexpr int32_t HISTORY_STRING_WAITING = 1502;
 inline constexpr int32_t HISTORY_STRING_TIMEOUT = 1503;
+inline constexpr int32_t HISTORY_STRING_GIVEN_UP = 1504;
+// The wait for a reply (its bar runs to RESPONSETIMEOUT; Cancel, Esc or its close box give the
+// request up) and the notice that the casino did not answer in time.
+inline constexpr int32_t IDW_HISTORY_WAIT = 1100;
+inline constexpr int32_t IDC_HISTORY_WAIT_BAR = 1102;
+inline constexpr int32_t IDW_HISTORY_NOTICE = 1110;
+inline constexpr int32_t IDC_HISTORY_NOTICE_TEXT = 1111;
+inline constexpr int32_t IDC_HISTORY_NOTICE_OK = 101;
 
 inline constexpr int32_t HISTORY_DEFAULT_ROWS_PER_REQUEST = 100;
 inline constexpr uint32_t HISTORY_DEFAULT_RESPONSE_TIMEOUT = 15000;
@@ -79,6 +88,7 @@ class CPlayerHistory : public CDialog {
   CHistoryRow* GetSelectedRow() const { return m_pSelectedRow; }
   CLList& GetRecords() { return m_Records; }
   int32_t IsRequestPending() const { return m_RequestPending; }
+  int32_t IsNoticeShown() const { return m_pNotice ? 1 : 0; }
   int32_t IsListRequest() const { return m_ListRequest; }
   int32_t GetTotalRows() const { return m_TotalRows; }
   int32_t GetStartRow() const { return m_StartRow; }
@@ -129,8 +139,11 @@ class CPlayerHistory : public CDialog {
   void GridClick();
   void OpenSession(CHistoryRow* row);
   void SetStatusText(const char* text);
-  // The pending request's time-out passed: it is dropped and the status says so.
-  void GiveUpRequest();
+  // The pending request is dropped and the status says why: its time passed (the player is told
+  // in a notice too) or the player gave it up.
+  void GiveUpRequest(bool timedOut);
+  void ShowNotice(const char* text);
+  static void NoticeCallback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
   // The text copied into the control's own buffer (one is made when it has none).
   void PutText(int32_t id, const char* text);
   void UpdatePaging();
@@ -171,5 +184,7 @@ class CPlayerHistory : public CDialog {
   // Records of the last reply taken: a page holds this many, whatever rows they make.
   int32_t m_ReplyRecords = 0;
   uint32_t m_ResponseTimeout = HISTORY_DEFAULT_RESPONSE_TIMEOUT;
-  uint32_t m_RequestTime = 0;
+  CWaitWindow m_Wait;
+  std::unique_ptr<CDialog> m_pNotice;
+  int32_t m_NoticeAnswered = 0;
 };

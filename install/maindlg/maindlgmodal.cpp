@@ -131,6 +131,11 @@ void BInstallerMainDlg::OnButton(int32_t dialogId, int32_t controlId) {
       if (dialogId == QUIT_WORK_DIALOG) m_ModalResult = QUIT_WEB_LINK;
       return;
     case MAIN_CLOSE_BOX:
+      // A message's close box reads it, as its OK does (without the OK's further choice).
+      if (m_pModal && IsMessage(dialogId) && !IsQuestion(dialogId)) {
+        m_ModalResult = MAIN_OK;
+        return;
+      }
       if (m_State == MAIN_STATE_WAIT && !m_pModal && !xDoUserWantToQuit()) xSetUserWantToQuit(1);
       return;
     default:

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
@@ -93,6 +94,13 @@ int ClampSize(uint32_t size) { return size > INT_MAX ? INT_MAX : static_cast<int
 
 }  // namespace
 
+namespace {
+// The file's authorities into the context's store, as every client context takes them.
+bool LoadTrustFile(SSL_CTX* context, const char* caFile) {
+  return SSL_CTX_load_verify_locations(context, caFile, nullptr) == 1;
+}
+}  // namespace
+
 int32_t xTlsInit() {
   if (g_Initialised) return 1;
   if (OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr) != 1) {
@@ -119,6 +127,23 @@ int32_t xSetTlsTrustFile(const char* caFile) {
 }
 
 const char* xGetTlsTrustFile() { return g_pTrustFile; }
+
+int32_t xTlsReadTrustFile(const char* caFile, std::string* reason) {
+  if (reason) reason->clear();
+  if (!caFile || !xTlsInit()) return 0;
+  ERR_clear_error();
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  const bool read = context && LoadTrustFile(context, caFile);
+  if (!read && reason) {
+    // The first error is the cause (the later ones say where it surfaced).
+    const unsigned long code = ERR_peek_error();
+    const char* text = code ? ERR_reason_error_string(code) : nullptr;
+    *reason = text ? text : "no certificate could be read";
+  }
+  ERR_clear_error();
+  if (context) SSL_CTX_free(context);
+  return read ? 1 : 0;
+}
 
 ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const char* keyFile, const char* where) {
   if (!xTlsInit()) return nullptr;
@@ -149,8 +174,7 @@ ssl_ctx_st* xTlsCreateContext(int32_t server, const char* certificateFile, const
   // alone once it is named (a host in the middle could otherwise send the client to any server
   // that some public authority vouches for), else the system's store.
   SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-  if (g_pTrustFile ? SSL_CTX_load_verify_locations(context, g_pTrustFile, nullptr) != 1
-                   : SSL_CTX_set_default_verify_paths(context) != 1) {
+  if (g_pTrustFile ? !LoadTrustFile(context, g_pTrustFile) : SSL_CTX_set_default_verify_paths(context) != 1) {
     if (g_pTrustFile) xCommError("%s: the trust file %s cannot be read", where, g_pTrustFile);
     ReportErrors(where);
     SSL_CTX_free(context);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ssl_ctx_st;
 struct ssl_st;
@@ -28,6 +29,10 @@ int32_t xTlsInit();
 int32_t xSetTlsTrustFile(const char* caFile);
 // The file named, or null.
 const char* xGetTlsTrustFile();
+// Reads a file of authorities as every client context reads its trust file: 1 when it holds at
+// least one certificate and every block of it reads; else 0 and OpenSSL's reason in *reason. The
+// file named by xSetTlsTrustFile is not changed.
+int32_t xTlsReadTrustFile(const char* caFile, std::string* reason = nullptr);
 
 // A context with the general-purpose TLS method of the side, automatic Diffie-Hellman groups,
 // writes that may complete in part and a buffer that may move between retries, and a pass-phrase

@@ -9,6 +9,7 @@
 
 #include "platform/files/resolver.h"
 #include "stova/moneytext.h"
+#include "stova/runcopy.h"
 #include "stova/schema.h"
 
 namespace {
@@ -255,7 +256,7 @@ bool CheckContent(sqlite3* db, const std::string& path, SStovaOpenFailure& failu
 }  // namespace
 
 CStovaDatabase* CStovaDatabase::Open(const std::string& name, SStovaOpenFailure& failure) {
-  const std::string path = PlatformResolvePath(name.c_str());
+  const std::string path = StovaPathForOpen(PlatformResolvePath(name.c_str()));
   if (!PlatformPathExists(path.c_str()) && !CreateFile(path, failure)) return nullptr;
   if (!CheckHeader(path, failure)) return nullptr;
   sqlite3* db = OpenHandle(path, SQLITE_OPEN_READWRITE, failure);

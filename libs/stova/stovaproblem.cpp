@@ -12,8 +12,8 @@ namespace {
 // The errno a write to the file, or a new file in its folder, meets now; 0 when both go.
 int WriteProbe(const std::string& path) {
   const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (file < 0) return errno == ENOENT ? 0 : errno;
-  close(file);
+  if (file < 0 && errno != ENOENT) return errno;
+  if (file >= 0) close(file);
   const size_t slash = path.rfind('/');
   std::string probe = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/.stovaprobeXXXXXX";
   const int made = mkstemp(probe.data());
@@ -39,10 +39,14 @@ EFileProblem FromEngine(int32_t engineCode, int32_t systemError) {
     case SQLITE_IOERR:
     case SQLITE_AUTH: {
       // SQLite's last system error may be that of a side file it looked for (the journal) while
-      // the database is there: the write is probed afresh then.
-      const std::string path = xStovaFilePath();
-      const bool sideFileMissing = (systemError == ENOENT || systemError == ENOTDIR) && access(path.c_str(), F_OK) == 0;
-      if (systemError == 0 || sideFileMissing) systemError = WriteProbe(path);
+      // the database is there, or of its last try to open a file it could not make in its folder:
+      // the write is probed afresh then, and the folder asked what it refuses.
+      if (systemError == 0 || systemError == ENOENT || systemError == ENOTDIR) {
+        const std::string path = xStovaFilePath();
+        const bool sideFileMissing = systemError != 0 && access(path.c_str(), F_OK) == 0;
+        const int probed = WriteProbe(path);
+        if (probed != 0 || systemError == 0 || sideFileMissing) systemError = probed;
+      }
       if (systemError != 0) return PlatformFileProblemFromErrno(systemError);
       return (engineCode & 0xFF) == SQLITE_IOERR ? EFileProblem::DiskError : EFileProblem::NoPermission;
     }

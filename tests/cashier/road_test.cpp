@@ -14,6 +14,7 @@
 #include "login.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guitypes.h"
+#include "ostrel/controls/progress.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrelcomm/commnode.h"
@@ -309,6 +310,48 @@ TEST_F(CashierRoad, TheStatusWindowEndsAWaitForAHandshakeThatNeverComes) {
     EXPECT_EQ(framesAtTheEnd, 0) << "the cashier's end waited on the link";
     m_pPilot = std::make_unique<CAutopilot>();
   }
+}
+
+// A cashier server that takes the connection and never answers the TLS hello, on a machine whose
+// frames take five times their time: the road ends at the script's bound on the clock (Timeout
+// frames and its other steps, at 20 ms a frame), told as unreachable, long before its counted
+// calls would have; the status window's bar showed the time passing all along.
+TEST_F(CashierRoad, AHandshakeThatNeverComesEndsAtTheScriptsBoundOnTheClock) {
+  SetTimeout(200);
+  const uint32_t bound = (200 + CONNECTION_ROAD_FRAMES) * 20;
+  CPythonPeer mute;
+  ASSERT_TRUE(mute.Start(std::string(VORRIN_TEST_TOOLS_DIR) + "/mute_peer.py"));
+  ASSERT_TRUE(m_Broker.Set("admit yes"));
+  ASSERT_TRUE(m_Broker.Set("cashier 127.0.0.1 " + std::to_string(mute.Port())));
+  m_HoldHandshake = false;
+  m_HoldEcho = false;
+  StartCashier(Credentials());
+  std::vector<int32_t> bar;
+  int32_t range = 0;
+  const auto hold = m_BeforeCall;
+  m_BeforeCall = [&] {
+    if (hold) hold();
+    // Each of the cashier's frames takes 100 ms of the clock: its own 20 and 80 more.
+    m_Clock.Advance(80);
+    CConnection* c = App() ? App()->GetConnection() : nullptr;
+    auto* progress = c && c->GetStatusWindow() ? dynamic_cast<CProgress*>(c->GetStatusWindow()->GetCtrl(CASHIER_STATUS_BAR))
+                                               : nullptr;
+    if (!progress) return;
+    int32_t first = 0;
+    progress->GetRange(first, range);
+    bar.push_back(progress->GetValue());
+  };
+  const uint32_t started = m_Clock.Now();
+  ASSERT_TRUE(RunToTheEnd(4000)) << Describe();
+  ExpectFailedRoad();
+  EXPECT_EQ(m_Messages.front().m_Text, "The cashier could not be reached. Please try again in a few minutes.");
+  // The road's calls at 100 ms: the bound's time, not the 200 calls of the handshake's wait alone.
+  EXPECT_LE(m_Clock.Now() - started, bound + 1000) << Describe();
+  EXPECT_LT(CountsIn(CONNECTION_ECHO).size(), 100u) << Describe();
+  EXPECT_EQ(range, static_cast<int32_t>(bound / 100));
+  ASSERT_FALSE(bar.empty());
+  EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+  EXPECT_GE(bar.back(), range * 9 / 10) << "the bar ran to the bound";
 }
 
 // A process whose certificate the cashier refuses: the road ends on the handshake's call, and the

@@ -41,9 +41,12 @@ void StageCashierFiles(const std::string& folder) {
   fs::create_directories(folder + "/xrs");
   fs::create_directories(folder + "/pictures");
   fs::copy_file(std::string(VorrinTestDataDir()) + "/cashier/cashier.xrs", folder + "/xrs/cashier.xrs", over);
-  fs::copy_file(std::string(VorrinDistDir()) + "/xrs/message.xrs", folder + "/xrs/message.xrs", over);
-  fs::copy_file(std::string(VorrinDistDir()) + "/pictures/servermsgicons.bmp", folder + "/pictures/servermsgicons.bmp",
-                over);
+  // The message windows' script with the pictures and fonts it names.
+  fs::create_directories(folder + "/pictures/cashier");
+  fs::create_directories(folder + "/fonts");
+  for (const char* file : {"xrs/message.xrs", "pictures/servermsgicons.bmp", "pictures/cashier/buttons.bmp",
+                           "fonts/sans14.xbf", "fonts/sansbold14.xbf"})
+    fs::copy_file(std::string(VorrinDistDir()) + "/" + file, folder + "/" + file, over);
 }
 
 std::string ShippedCashierScript() { return std::string(VorrinDistDir()) + "/xrs/cashier.xrs"; }

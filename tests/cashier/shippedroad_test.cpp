@@ -1,7 +1,7 @@
 // The shipped cashier script, whole, against the fake cashier process: every script the cashier
 // runs by name and every button's script is there and every window opens; a player deposits
 // 10.00 with a registered card and reads the server's answer in the result window; the logs of
-// that run hold none of the player's secrets.
+// that run hold none of the player's secrets; Back of the leave question returns to the cashier.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "roadfixture.h"
 #include "scriptfixture.h"
 #include "support/comm/fakecashier.h"
+#include "support/controlreaders.h"
 #include "support/tables.h"
 #include "support/testpaths.h"
 
@@ -256,3 +257,28 @@ TEST_F(CashierShippedRoad, ADepositWithARegisteredCardShowsTheServersResult) {
 }
 
 }  // namespace
+
+// "Leave the cashier" asks first; Back returns to the cashier as the player left it (the deposit
+// window with the amount he typed), and the next leave's Leave ends the cashier.
+TEST_F(CashierShippedRoad, BackOfTheLeaveQuestionReturnsToTheCashierAsItWas) {
+  Serve();
+  StartCashier(Credentials(), 1);
+  const int32_t deposit = Id("IDW_DCREDITCARD");
+  m_pPilot->SetText(deposit, Id("IDE_AMOUNT"), "12.34");
+  m_pPilot->Press(Id("IDW_BGROUND"), Id("IDB_LEAVE"));
+  bool asked = false;
+  m_pPilot->Do(CASHIER_LEAVE_WINDOW, [&](CDialog&) { asked = m_pApp->GetCashierWindow() == m_pWindow; }, "asked");
+  m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_BACK_BUTTON);
+  std::string amount;
+  int32_t stateAfterBack = 0;
+  m_pPilot->When([&] { return m_pApp->GetRunState() == CASHIER_RUN_WINDOW && !IsSectionShown(CASHIER_LEAVE_WINDOW); },
+                 [&] { stateAfterBack = m_pApp->GetRunState(); }, "back in the cashier");
+  m_pPilot->Do(deposit, [&](CDialog& d) { amount = d.GetTextBuffer(Id("IDE_AMOUNT"), 0); }, "the deposit again");
+  m_pPilot->Press(Id("IDW_BGROUND"), Id("IDB_LEAVE"));
+  m_pPilot->Press(CASHIER_LEAVE_WINDOW, CASHIER_LEAVE_BUTTON);
+  ASSERT_TRUE(RunToTheEnd(6000)) << Describe();
+  EXPECT_TRUE(m_Process.WaitFor("record " + Hex("CashierQuit"))) << "the cashier said it quits";
+  EXPECT_TRUE(asked) << "the question came while the cashier window stood";
+  EXPECT_EQ(stateAfterBack, CASHIER_RUN_WINDOW);
+  EXPECT_EQ(amount, "12.34") << "the deposit window as the player left it";
+}

@@ -163,23 +163,31 @@ TEST_F(CashierTransferSend, AnAmountFinerThanACentIsNotSentAndSaysHowToWriteOne)
   for (int32_t slot = 0; slot < CASHIER_WINDOW_SLOTS && !window; ++slot)
     if (CDialog* open = m_pWindow->GetWindow(slot); open && open->GetID() == Id("IDW_DEPOSIT")) window = open;
   ASSERT_NE(window, nullptr);
+  const char* const format = "Please type the amount in digits, with a point before the cents, such as 250.50.";
+  const char* const negative = "The amount cannot be negative. Please type the amount to move, such as 250.50.";
+  const char* const zero = "The amount must be more than 0.00. Please type the amount to move, such as 250.50.";
+  const char* const large =
+      "That amount is larger than any the cashier can move. Please type a smaller amount, such as 250.50.";
+  // Each amount no transfer can move is refused before sending, in its own words (null: sent).
   const struct {
     const char* m_Typed;
-    bool m_Sent;
-  } cases[] = {{"12.345", false}, {"0.005", false}, {"1,000", false}, {"12.50", true}, {"12.340", true}, {"", true}};
+    const char* m_Refusal;
+  } cases[] = {{"12.345", format}, {"0.005", format}, {"1,000", format},  {"-5", negative},
+               {"-0.01", negative}, {"0", zero},      {"0.00", zero},     {" 0.0 ", zero},
+               {"12345678901", large}, {"12.50", nullptr}, {"12.340", nullptr}, {"0.01", nullptr}, {"", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m_Typed);
     const size_t boxes = RecordedBoxes().size();
     window->GetCtrl(Id("IDE_AMOUNT"))->SetText(c.m_Typed);
     ASSERT_EQ(RunServer("NewTransfer = IDW_DEPOSIT\nSendTransfer"), 1);
     const std::string sent = Sent();
-    EXPECT_EQ(sent.find("ReqTransfer") != std::string::npos, c.m_Sent) << sent;
-    if (c.m_Sent) {
+    EXPECT_EQ(sent.find("ReqTransfer") != std::string::npos, c.m_Refusal == nullptr) << sent;
+    if (!c.m_Refusal) {
       EXPECT_EQ(RecordedBoxes().size(), boxes);
       continue;
     }
     ASSERT_EQ(RecordedBoxes().size(), boxes + 1);
-    EXPECT_EQ(RecordedBoxes().back().m_Text, "Please type the amount in digits, with a point before the cents, such as 250.50.");
+    EXPECT_EQ(RecordedBoxes().back().m_Text, c.m_Refusal);
   }
 }
 

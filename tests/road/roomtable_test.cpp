@@ -67,7 +67,8 @@ TEST_F(RoomTable, OpenATableOnADatabaseThePlayerMayNotWriteSaysWhyAndStaysInTheR
   Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   RunMain();
   ASSERT_TRUE(readOnly == nullptr || readOnly->Made());
-  EXPECT_EQ(told, "The table could not be opened: you are not allowed to change files in its folder.\n" +
+  // The file itself is what the player may not change: it is named as the cause.
+  EXPECT_EQ(told, "The table could not be opened: you are not allowed to change this file.\n" +
                       m_Folder.File("c2user.stova"));
   EXPECT_TRUE(stillInTheRoom);
 }

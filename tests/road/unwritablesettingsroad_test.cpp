@@ -31,6 +31,13 @@ std::string Unsaved(const std::string& folder) {
          "\n" + CLIENT_SETTINGS_KEPT;
 }
 
+std::string SettingsReset(const std::string& folder) {
+  const std::string base = fs::canonical(folder).string();
+  return std::string(CLIENT_END_CAPTION) + "|" +
+         PlatformFileProblemText(CLIENT_SETTINGS_RESET, EFileProblem::Damaged, base + "/options.cfg") + "\n" +
+         CLIENT_SETTINGS_SET_ASIDE + "\n" + base + "/" + OPTIONS_SET_ASIDE_NAME;
+}
+
 class UnwritableSettings : public CRoadTest {
  protected:
   // The start screen shown, then closed by its close box; ClientMain's result.
@@ -80,7 +87,23 @@ TEST_F(UnwritableSettings, AnOversizedSettingsFileIsSetAsideAndNotWrittenBack) {
   EXPECT_EQ(StartAndClose(), 1);
   EXPECT_LT(fs::file_size(m_Folder.File("options.cfg")), 4096u);
   EXPECT_EQ(fs::file_size(m_Folder.File(OPTIONS_SET_ASIDE_NAME)), huge.size());
-  EXPECT_TRUE(Display().SystemMessages().empty());
+  EXPECT_EQ(Display().SystemMessages(), std::vector<std::string>{SettingsReset(m_Folder.Path())});
+}
+
+// A file that does not read as settings at all: the start begins from the defaults, keeps the file
+// beside, and says so once; the next start reads the settings it wrote and says nothing.
+TEST_F(UnwritableSettings, AGarbageSettingsFileIsKeptBesideAndTheResetToldOnce) {
+  static constexpr char kGarbage[] = "\x01\xff{{{ = =\n\0garbage";
+  const std::string garbage(kGarbage, sizeof kGarbage - 1);
+  m_Folder.Write("options.cfg", garbage);
+  EXPECT_EQ(StartAndClose(), 1);
+  EXPECT_EQ(ReadWholeFile(m_Folder.File(OPTIONS_SET_ASIDE_NAME)), garbage);
+  EXPECT_NE(ReadWholeFile(m_Folder.File("options.cfg")).find("OPT_DISPLAYMODE = 420100"), std::string::npos);
+  EXPECT_EQ(Display().SystemMessages(), std::vector<std::string>{SettingsReset(m_Folder.Path())});
+  const size_t told = Display().SystemMessages().size();
+  NextStart();
+  EXPECT_EQ(StartAndClose(), 1);
+  EXPECT_EQ(Display().SystemMessages().size(), told);
 }
 
 }  // namespace

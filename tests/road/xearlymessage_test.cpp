@@ -204,16 +204,14 @@ TEST_F(XEarlyMessage, TheUpdaterSaysTheFullScreenFailedInAWindowOfItsOwn) {
 TEST_F(XEarlyMessage, AFolderThePlayerMayNotWriteIsToldOnceAndTheCasinoStarts) {
   CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
-  WriteWholeFile(x.File("casino-as-player"),
-                 "#!/bin/sh\nexec setpriv --bounding-set=-dac_override,-dac_read_search,-fowner \"$(dirname \"$0\")/casino\"\n");
-  fs::permissions(x.File("casino-as-player"), fs::perms::owner_all);
+  const std::string player = x.AsPlayer("casino");
   const std::string text =
       PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, EFileProblem::NoPermission,
                               fs::canonical(x.Folder()).string() + "/options.cfg") +
       "\n" + CLIENT_SETTINGS_KEPT;
   fs::permissions(x.Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  ASSERT_TRUE(AnswerMessage(x, "casino-as-player", CLIENT_END_CAPTION, text, "xvfb_settings_unsaved.png", {}));
+  ASSERT_TRUE(AnswerMessage(x, player, CLIENT_END_CAPTION, text, "xvfb_settings_unsaved.png", {}));
   // The start screen, in the program's window.
   EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
   EXPECT_TRUE(x.RequestClose());

@@ -52,15 +52,7 @@ TEST_P(XRoad, TheShippedCasinoPlaysARoundOnItsRealWindowAsItsHeadlessTwinDoes) {
 
   CRoadTwin twin(x, Pilot());
   twin.Click(kStartScreen, kPlayForFun, Shot("00_start"));
-  // The member form of the first start, typed in as a person types it.
-  const std::pair<int32_t, const char*> fields[] = {
-      {IDC_MEMBER_NICKNAME, "Ace"},        {IDC_MEMBER_FIRSTNAME, "Ann"},   {IDC_MEMBER_LASTNAME, "Berg"},
-      {IDC_MEMBER_ADDRESS1, "Storgata 1"}, {IDC_MEMBER_POSTALCODE, "0155"}, {IDC_MEMBER_CITY, "Oslo"},
-      {IDC_MEMBER_CONTACT1, "+47 1234"},   {IDC_MEMBER_CONTACT2, "ann@example.no"}, {IDC_MEMBER_BIRTHYEAR, "1980"}};
-  for (const auto& [control, text] : fields) twin.Type(IDD_MEMBERINFO, control, text);
-  // The country from its list: opened, a key picks the first country of that letter, closed.
-  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY).Key(IDD_MEMBERINFO, "n", 'N').Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY);
-  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_OK, Shot("00_form"));
+  TwinThroughTheMemberForm(twin, Shot("00_form"));
   // The lobby with the new player's practice money: the same pixels in both.
   Pilot().When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
                 "the twin's lobby with its balance");

@@ -6,11 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "casino/account/memberids.h"
+#include "road/kit/roadtwin.h"
 #include "road/kit/roadx.h"
 #include "roadfixture.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
+
+// The member form of a first for-fun start typed in as a person types it, in both; the country
+// picked from its list (opened, a key for the first country of that letter, closed); its OK.
+inline void TwinThroughTheMemberForm(CRoadTwin& twin, const std::string& shot = "") {
+  const std::pair<int32_t, const char*> fields[] = {
+      {IDC_MEMBER_NICKNAME, "Ace"},        {IDC_MEMBER_FIRSTNAME, "Ann"},   {IDC_MEMBER_LASTNAME, "Berg"},
+      {IDC_MEMBER_ADDRESS1, "Storgata 1"}, {IDC_MEMBER_POSTALCODE, "0155"}, {IDC_MEMBER_CITY, "Oslo"},
+      {IDC_MEMBER_CONTACT1, "+47 1234"},   {IDC_MEMBER_CONTACT2, "ann@example.no"}, {IDC_MEMBER_BIRTHYEAR, "1980"}};
+  for (const auto& [control, text] : fields) twin.Type(IDD_MEMBERINFO, control, text);
+  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY).Key(IDD_MEMBERINFO, "n", 'N').Click(IDD_MEMBERINFO, IDC_MEMBER_COUNTRY);
+  twin.Click(IDD_MEMBERINFO, IDC_MEMBER_OK, shot);
+}
 
 class CXRoadTest : public CRoadTest {
  protected:

@@ -7,6 +7,10 @@
 
 #include "ostrel/base/money.h"
 
+// Money as the player reads it beside its label or in a balance: two decimals and no padding (a
+// padded "%5.2f" leaves a blank between the currency and a small amount, "$ 0.00").
+inline constexpr char TRANSLATE_MONEY_FORMAT[] = "%.2f";
+
 class CTranslate {
  public:
   CTranslate() = default;

@@ -40,6 +40,7 @@ int32_t COptions::Load(const char* section, const char* user) {
   std::memcpy(m_Section, newSection, sizeof m_Section);
   std::memcpy(m_User, newUser, sizeof m_User);
   m_HasUser = user != nullptr;
+  m_Repaired = false;
 
   // A damaged file counts as none rather than as the part before the damage.
   if (!OptionsStoreRead(*this, OPTIONS_FILE_NAME)) Free();
@@ -151,18 +152,41 @@ const char* COptions::PlaceDefault(int32_t id, int32_t scope) {
   return name;
 }
 
-int32_t COptions::SetDefaultBool(int32_t id, int32_t value, int32_t scope) {
-  return AddDefault(id, scope, KBOOL, value != 0);
+int32_t COptions::FindMistyped(int32_t id, EKind kind) {
+  PushChunk();
+  if (FindOption(id, nullptr) != 1) return 0;
+  // One plain value, and for numbers one that reads as the kind; anything else is not this option.
+  if (CKCBL::GetNumStrings() != 1 || CKCBL::GetDataType(0) != KCBLV_TEXT) return 1;
+  const char* text = CKCBL::GetString(0);
+  int32_t whole = 0;
+  double real = 0;
+  switch (kind) {
+    case EKind::Bool:
+      return xKCBLParseBool(text, &whole) ? 0 : 1;
+    case EKind::Long:
+      return xKCBLParseLong(text, &whole) ? 0 : 1;
+    case EKind::Double:
+      return xKCBLParseDouble(text, &real) ? 0 : 1;
+    case EKind::Text:
+      break;
+  }
+  return 0;
 }
 
-int32_t COptions::SetDefaultLong(int32_t id, int32_t value, int32_t scope) { return AddDefault(id, scope, KLONG, value); }
+int32_t COptions::SetDefaultBool(int32_t id, int32_t value, int32_t scope) {
+  return AddDefault(id, scope, EKind::Bool, KBOOL, value != 0);
+}
+
+int32_t COptions::SetDefaultLong(int32_t id, int32_t value, int32_t scope) {
+  return AddDefault(id, scope, EKind::Long, KLONG, value);
+}
 
 int32_t COptions::SetDefaultDouble(int32_t id, double value, int32_t scope) {
-  return AddDefault(id, scope, KDOUBLE, value);
+  return AddDefault(id, scope, EKind::Double, KDOUBLE, value);
 }
 
 int32_t COptions::SetDefaultString(int32_t id, const char* value, int32_t scope) {
-  return AddDefault(id, scope, KSTRING, value ? value : "");
+  return AddDefault(id, scope, EKind::Text, KSTRING, value ? value : "");
 }
 
 int32_t COptions::SetDefaultResId(int32_t id, int32_t resId, int32_t scope) {

@@ -44,7 +44,9 @@ class COptions : public CKCBL {
   int32_t Exit();
 
   // 1 when added; 0 when the option exists anywhere already, its id has no name, or the scope's
-  // chunk is missing (the section scope without a section is missing).
+  // chunk is missing (the section scope without a section is missing). An option that exists
+  // with a value that is not of the default's kind (a text where a number belongs, two values, a
+  // number past 32 bits) takes the default where it stands; Repaired() then tells so.
   int32_t SetDefaultBool(int32_t id, int32_t value, int32_t scope);
   int32_t SetDefaultLong(int32_t id, int32_t value, int32_t scope);
   int32_t SetDefaultDouble(int32_t id, double value, int32_t scope);
@@ -76,6 +78,10 @@ class COptions : public CKCBL {
   // Enters the chunk of a scope; 0 when it is missing. A negative scope stays where it is.
   int32_t MoveToChunk(int32_t scope);
 
+  // Whether a default replaced a value of the wrong kind since the last Load: what the file holds
+  // differs from what counts, and a Save writes it back whole.
+  bool Repaired() const { return m_Repaired; }
+
   CResData* GetResData() const { return m_pResData; }
   const char* GetSection() const { return m_Section; }
   const char* GetUser() const { return m_User; }
@@ -95,9 +101,21 @@ class COptions : public CKCBL {
   // The checks and the placing shared by the default setters: the item's name, or null when the
   // default must not be added; the cursor then stands where it goes.
   const char* PlaceDefault(int32_t id, int32_t scope);
-  // A default of one value: added where PlaceDefault puts it.
+  // What a default's value is read as.
+  enum class EKind { Bool, Long, Double, Text };
+  // 1 with the cursor on the option's item when it exists and its value does not read as kind
+  // (the current chunk pushed: the caller pops it).
+  int32_t FindMistyped(int32_t id, EKind kind);
+  // A default of one value: added where PlaceDefault puts it, or put in place of a value of
+  // another kind.
   template <class Tag, class V>
-  int32_t AddDefault(int32_t id, int32_t scope, Tag tag, const V& value) {
+  int32_t AddDefault(int32_t id, int32_t scope, EKind kind, Tag tag, const V& value) {
+    if (FindMistyped(id, kind)) {
+      if (ReplaceItem(nullptr, tag, value, KEND)) m_Repaired = true;
+      PopChunk();
+      return 0;
+    }
+    PopChunk();
     const char* name = PlaceDefault(id, scope);
     return name ? NewItem(name, tag, value, KEND) : 0;
   }
@@ -114,4 +132,5 @@ class COptions : public CKCBL {
   char m_Section[OPTIONS_NAME_LENGTH + 1] = {};
   char m_User[OPTIONS_NAME_LENGTH + 1] = {};
   bool m_HasUser = false;
+  bool m_Repaired = false;
 };

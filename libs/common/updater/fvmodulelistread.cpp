@@ -5,6 +5,7 @@
 #include "common/updater/fvmodulehandler.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrel/kcbl/kcblkept.h"
 #include "ostrel/kcbl/kcbltree.h"
 #include "ostrel/system/debug.h"
 
@@ -104,7 +105,8 @@ int32_t CFVModuleHandler::ReadModuleList(const char* fileName, int32_t full, int
   }
   KillAll();
   CKCBL* k = Record();
-  if (!k || !fileName || !k->Load(fileName)) {
+  // A list this run could not write back is read as the run keeps it.
+  if (!k || !fileName || !xKCBLLoadKept(*k, fileName)) {
     xprintf("%s: Unable to load from file to kcblPacket (filename: %s)\n", kRead, fileName ? fileName : "");
     KillAll();
     return 0;

@@ -1,6 +1,7 @@
 // Writing a module list as KCBL text: normal modules, indirect modules, restart files, FTP sites.
 #include "common/updater/fvmodulehandler.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "ostrel/kcbl/kcblkept.h"
 #include "ostrel/system/debug.h"
 
 namespace {
@@ -45,7 +46,8 @@ int32_t CFVModuleHandler::WriteModuleList(const char* fileName, int32_t full) {
   int32_t ok = WriteModules(m_NormalModules, fileName, full) && WriteModules(m_IndirectModules, fileName, full) &&
                WriteRestartFiles(*k, fileName) && WriteFtpSites(*k, fileName);
   m_pCurrModule = current;
-  if (ok && !k->Save(fileName)) {
+  // Where the program keeps unwritable files for its run, a list the disk refuses counts in memory.
+  if (ok && xKCBLSaveOrKeep(*k, fileName) == KCBL_KEPT_FAILED) {
     xprintf("%s: Unable to save kcblPacket to file (filename: %s)\n", kWrite, fileName);
     ok = 0;
   }

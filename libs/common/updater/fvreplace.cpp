@@ -51,7 +51,7 @@ bool FVIsCode(const char* name) {
 
 bool FVIsCheckedOnDisk(const char* name) {
   const char* ext = FVExtension(name);
-  return FVIsCode(name) || (ext && xStricmp(ext, "xrs") == 0);
+  return FVIsCode(name) || (ext && (xStricmp(ext, "xrs") == 0 || xStricmp(ext, "pem") == 0));
 }
 
 std::string FVJoin(const char* folder, const char* name) {

@@ -46,7 +46,8 @@ int32_t FVMoveOver(const char* finished, const char* target);
 // The text after the last dot of the last component; null when it has none.
 const char* FVExtension(const char* name);
 // A file that the updater checks on disk by content: code ("dll", "exe", "so", or no extension:
-// a program) and scripts ("xrs"). Other files are trusted to the installed list.
+// a program), scripts ("xrs") and the authorities the links trust ("pem"): a damaged one of these
+// stops the casino. Other files are trusted to the installed list.
 bool FVIsCheckedOnDisk(const char* name);
 // Code only: "dll", "exe", "so" or no extension.
 bool FVIsCode(const char* name);

@@ -7,6 +7,7 @@
 #include "ostrel/base/xstring.h"
 #include "ostrel/files/file.h"
 #include "ostrel/files/filehelpers.h"
+#include "ostrel/kcbl/kcblkept.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/system/folders.h"
 #include "ostrel/system/mutex.h"
@@ -35,8 +36,10 @@ class CStatusLock {
   bool m_Held = false;
 };
 
-// The whole file, or false when it is missing or cannot be read.
+// The whole file (as this run keeps it, when it could not be written), or false when it is
+// missing or cannot be read.
 bool ReadText(const char* path, std::string& text) {
+  if (xKCBLKeptText(path, text)) return true;
   if (!xFileExists(path)) return false;
   CFile file;
   uint32_t size = 0;
@@ -46,7 +49,9 @@ bool ReadText(const char* path, std::string& text) {
 }
 }  // namespace
 
-int32_t CKCBLModStatus::LoadFile() { return xFileExists(MODSTATUS_FILE) && Load(MODSTATUS_FILE) ? 1 : 0; }
+int32_t CKCBLModStatus::LoadFile() {
+  return (xKCBLIsKept(MODSTATUS_FILE) || xFileExists(MODSTATUS_FILE)) && xKCBLLoadKept(*this, MODSTATUS_FILE) ? 1 : 0;
+}
 
 int32_t CKCBLModStatus::FindModule(const char* name) {
   MainChunk();
@@ -69,7 +74,9 @@ bool CKCBLModStatus::Reread() {
 
 int32_t CKCBLModStatus::Store() {
   if (xFileExists(MODSTATUS_FILE)) xRemoveReadOnly(MODSTATUS_FILE);
-  return Save(MODSTATUS_FILE);
+  // A status the disk will not take counts for the rest of the run where the program keeps such
+  // files in memory (the client): every file of the games is whole, and the player plays on.
+  return xKCBLSaveOrKeep(*this, MODSTATUS_FILE) != KCBL_KEPT_FAILED ? 1 : 0;
 }
 
 int32_t CKCBLModStatus::GetFlagForThisModule(const char* name) {

@@ -2,7 +2,8 @@
 // (modstatus = "name", status). The client, the installer, the updater and the play-history module
 // all read and change it, so every change takes the file as it stands on disk first, under a lock
 // that the processes share, and replaces it atomically: a status another program wrote meanwhile
-// is never lost.
+// is never lost. A program that keeps unwritable files in memory for its run
+// (ostrel/kcbl/kcblkept.h) keeps this one so too.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,7 @@ class CKCBLModStatus : public CKCBL {
   // The file as it is on disk now, when it exists and reads (true); else the data stay as they
   // are.
   bool Reread();
-  // Clears the file's read-only flag and replaces it with the data.
+  // Clears the file's read-only flag and replaces it with the data; 1 also when the run keeps the
+  // data in memory instead.
   int32_t Store();
 };

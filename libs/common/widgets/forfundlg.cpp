@@ -39,7 +39,8 @@ CForFunDlg::~CForFunDlg() {
 }
 
 void CForFunDlg::Callback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
-  if (event == GUIMSG_COMMAND && controlId == FORFUN_CLOSE && user) static_cast<CForFunDlg*>(user)->TryClose();
+  if (event == GUIMSG_COMMAND && (controlId == FORFUN_CLOSE || controlId == XCNTRL_CLOSE) && user)
+    static_cast<CForFunDlg*>(user)->TryClose();
 }
 
 void CForFunDlg::TryClose() {

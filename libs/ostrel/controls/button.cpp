@@ -23,6 +23,7 @@ int32_t CButton::Create(int32_t id, const char* text, int32_t x, int32_t y, int3
   SetPos(x, y);
   SetSize(width, height);
   SetHotkey(hotKey);
+  for (int16_t& more : m_MoreKeys) more = 0;
   m_Look.m_Bevel = 1;
   m_Look.m_BitmapX = 0;
   m_Look.m_BitmapY = 0;
@@ -60,6 +61,13 @@ int32_t CButton::AddHotKey(int16_t key) {
     }
   }
   return 0;
+}
+
+bool CButton::TakesKey(int16_t key) const {
+  if (key && m_HotKey == key) return true;
+  for (int16_t more : m_MoreKeys)
+    if (key && more == key) return true;
+  return false;
 }
 
 int32_t CButton::HotKeyInput(void* key, int32_t& sent) {

@@ -18,6 +18,8 @@ class CButton : public CControlBase {
   // A key that presses the button besides its hot key (a notice's OK takes Return, Space and Esc
   // alike); 0 when all kButtonMoreKeys are taken.
   int32_t AddHotKey(int16_t key);
+  // Whether the key presses the button (its hot key or one added).
+  bool TakesKey(int16_t key) const;
 
  protected:
   // The mouse at (x, y) (window-relative) hits the button: its rectangle, or for a see-through

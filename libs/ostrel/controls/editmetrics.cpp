@@ -69,6 +69,18 @@ void CEditMetrics::Wrap(const char* text, int32_t length, int32_t width, std::ve
       fresh = true;
       continue;
     }
+    if (pen + extent > width) {
+      // Too wide even alone: broken where the line ends (after one character at least).
+      int32_t cut = i + 1;
+      int64_t taken = m_Width[t[i]];
+      while (cut < end && taken + m_Width[t[cut]] <= width) taken += m_Width[t[cut++]];
+      if (cut < end) {
+        starts.push_back(cut);
+        i = cut;
+        pen = 0;
+        continue;
+      }
+    }
     pen += x;
     fresh = false;
     i = end;

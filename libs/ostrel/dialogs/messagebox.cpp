@@ -11,6 +11,7 @@
 #include "ostrel/dialogs/window.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/input/keycodes.h"
+#include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 
@@ -70,7 +71,7 @@ int32_t xMessageBox(const char* caption, const char* text, uint32_t flags) {
   const int32_t buttonHeight = TextHeight(okSize) + 6;
 
   window->Create(0, caption, 0, 0, width, height,
-                 flags | XWIN_TITLEBAR | XWIN_FRAME | XWIN_MODAL | XWIN_DRAG | XWIN_CENTER | XWIN_BORDER);
+                 flags | XWIN_TITLEBAR | XWIN_FRAME | XWIN_CLOSE | XWIN_MODAL | XWIN_DRAG | XWIN_CENTER | XWIN_BORDER);
   if (CFrame* frame = window->GetFrame()) frame->SetAlpha(50);
   if (CTitlebar* titlebar = window->GetTitlebar()) {
     if (CStatic* captionStatic = titlebar->GetCaption()) {
@@ -83,11 +84,16 @@ int32_t xMessageBox(const char* caption, const char* text, uint32_t flags) {
   label->SetFlag(CNTRL_TRANSPARENT);
   ok->Create(kOkId, "OK", (width - buttonWidth) / 2, height - buttonHeight - 25, buttonWidth, buttonHeight, XKEY_ENTER,
              CNTRL_EXTRUDED | CNTRL_CENTERH | CNTRL_CENTERV | CNTRL_BUTTONBORDER);
+  // A notice takes Return, Space and Esc alike, and its close box.
+  ok->AddHotKey(XKEY_SPACE);
+  ok->AddHotKey(XKEY_ESC);
   label->SetTextColor(xReadableTextColour(wc->GetDefaultFrame() ? wc->GetDefaultFrame()[0] : nullptr, kBoxTextColour));
   ok->SetTextColor(xReadableTextColour(wc->GetDefaultButton() ? wc->GetDefaultButton()[0] : nullptr, kBoxTextColour));
   window->AddCntrl(label, ADDCNTRL_LAST);
   window->AddCntrl(ok, ADDCNTRL_LAST);
 
+  // What the player was told, in the words every notice leaves in the diagnostics.
+  xprintf("notice: %s: %s\n", caption ? caption : "", text ? text : "");
   int32_t result = 0;
   wc->AddWindow(window, BoxCallback, &result);
   window->ShowWindow();

@@ -1,8 +1,10 @@
 // Text layout: one walk over the text that measures, finds lines and draws alike; what it does
 // with each character is the sink's business, so measuring costs no drawing checks.
 //
-// Lines break only at word spaces (type 103) and new-line codes. A word that does not fit goes to
-// a new line; one that does not fit even alone on its line stays there, cut at the right edge.
+// Lines break at word spaces (type 103) and new-line codes. A word that does not fit goes to a new
+// line; one that does not fit even alone on its line is broken where the line ends and goes on
+// below (a single line cuts it at the right edge): an unbroken run of characters stays inside the
+// box.
 // A line's width leaves out the spaces before a wrapped word, but keeps trailing spaces at the end
 // of the text or before a new-line code (a caret after typed blanks must move).
 #include <algorithm>
@@ -95,6 +97,9 @@ class CTextLayout {
   SStep Decode(int32_t i) const;
   // The word from i: how far it reaches right of the pen, and where it ends.
   int32_t MeasureWord(int32_t i, int32_t* end) const;
+  // Where the part of the word [i, end) that fits in room pixels ends; past its first character
+  // whatever the room, so that a line always takes something.
+  int32_t FittingPart(int32_t i, int32_t end, int64_t room) const;
   void PlaceWord(int32_t i, int32_t end, int32_t rightEdge);
   // 0 when the line would start below the box.
   bool StartLine(int32_t i);
@@ -171,6 +176,27 @@ int32_t CTextLayout<Sink>::MeasureWord(int32_t i, int32_t* end) const {
   }
   *end = i;
   return extent;
+}
+
+template <class Sink>
+int32_t CTextLayout<Sink>::FittingPart(int32_t i, int32_t end, int64_t room) const {
+  const int32_t first = i;
+  int64_t x = 0;
+  while (i < end) {
+    int32_t next = i + 1;
+    int64_t advance = m_Font.m_Advance[m_Text[i]];
+    if (advance < 0) {
+      const SStep s = Decode(i);
+      next = s.next;
+      advance = 0;
+      if (s.kind == EStep::Char) advance = m_Font.m_Chars[s.code].width + m_Font.m_Spacing;
+      if (s.kind == EStep::Move && m_Font.m_Chars[s.code].type == FONT_LEFT) advance = -int64_t{s.amount};
+    }
+    if (i > first && x + advance > room) break;
+    x += advance;
+    i = next;
+  }
+  return i;
 }
 
 template <class Sink>
@@ -289,12 +315,21 @@ void CTextLayout<Sink>::Run() {
       if (!StartLine(i)) return;
       continue;
     }
-    // Too wide even alone on its line: cut at the right edge.
-    PlaceWord(i, end, m_LineOrigin + m_Width);
-    i = end;
+    // Too wide even alone on its line: one line cuts it at the right edge; several break it where
+    // the line ends and carry the rest below.
     if (single) {
+      PlaceWord(i, end, m_LineOrigin + m_Width);
       EndLine(end, false);
       return;
+    }
+    const int32_t cut = FittingPart(i, end, int64_t{m_LineOrigin} + m_Width - m_PenX);
+    PlaceWord(i, cut, m_LineOrigin + m_Width);
+    i = cut;
+    if (i < end) {
+      // The line ends before the part carried below, as it ends before a new-line code.
+      EndLine(i, false);
+      NewLine(m_Font.m_LineAdvance);
+      if (!StartLine(i)) return;
     }
   }
 }

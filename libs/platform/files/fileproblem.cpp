@@ -1,5 +1,7 @@
 #include "platform/files/fileproblem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,9 +56,24 @@ const char* PlatformFileProblemCause(EFileProblem problem) {
   return "the system refused to write it";
 }
 
+namespace {
+// A file that is there but not the player's to change (another user's, or marked read-only) is the
+// cause itself, not its folder.
+bool FileItselfRefused(const std::string& file) {
+  if (file.empty()) return false;
+  const std::string resolved = PlatformResolvePath(file.c_str());
+  struct stat st;
+  return stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+}  // namespace
+
 std::string PlatformFileProblemText(const std::string& what, EFileProblem problem,
                                     const std::string& file) {
-  std::string text = what + ": " + PlatformFileProblemCause(problem) + ".";
+  const char* cause = problem == EFileProblem::NoPermission && FileItselfRefused(file)
+                          ? PLATFORM_FILE_NOT_YOURS
+                          : PlatformFileProblemCause(problem);
+  std::string text = what + ": " + cause + ".";
   if (!file.empty()) text += "\n" + file;
   return text;
 }

@@ -18,13 +18,16 @@ enum class EFileProblem {
   Other
 };
 
+inline constexpr char PLATFORM_FILE_NOT_YOURS[] = "you are not allowed to change this file";
+
 // The problem an errno value stands for (0 is None).
 EFileProblem PlatformFileProblemFromErrno(int error);
 // The cause as a clause: "the disk is full", "you may not write there", ...
 const char* PlatformFileProblemCause(EFileProblem problem);
 // "<what>: <cause>.\n<file>", e.g. "Your settings could not be saved: the disk is full." and the
 // file's full name on the next line. `what` is a whole clause without its full stop; an empty
-// file leaves the second line out.
+// file leaves the second line out. A permission refused on a file that is there and not the
+// player's to change (another user's, or read-only) is told as PLATFORM_FILE_NOT_YOURS.
 std::string PlatformFileProblemText(const std::string& what, EFileProblem problem,
                                     const std::string& file);
 

@@ -38,8 +38,11 @@ bool HeldElsewhere(int fd, off_t byte) {
 }
 
 int OpenLockFile(const char* name, bool create) {
-  std::string path = PlatformRuntimeObjectPath(name, ".mutex", 4000);
-  if (path.empty()) return -1;
+  std::string path = PlatformNamedMutexFile(name);
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
   int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0);
   int fd;
   do {
@@ -49,12 +52,15 @@ int OpenLockFile(const char* name, bool create) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    errno = EACCES;
     return -1;
   }
   return fd;
 }
 
 }  // namespace
+
+std::string PlatformNamedMutexFile(const char* name) { return PlatformRuntimeObjectPath(name, ".mutex", 4000); }
 
 int PlatformNamedMutexCreate(const char* name, int32_t* created) {
   if (created) *created = 0;
@@ -64,7 +70,9 @@ int PlatformNamedMutexCreate(const char* name, int32_t* created) {
   // one that made the mutex; it then steps down to the shared lock everyone else waits for.
   bool isNew = SetLock(fd, F_WRLCK, kPresenceByte, false) == 0;
   if (SetLock(fd, F_RDLCK, kPresenceByte, !isNew) != 0) {
+    const int error = errno;
     close(fd);
+    errno = error;
     return -1;
   }
   if (created) *created = isNew ? 1 : 0;

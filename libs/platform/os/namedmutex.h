@@ -6,8 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// A handle (>= 0) or -1. created becomes 1 when no other handle had the name open, else 0.
+// The lock file that stands for the name (empty without a runtime folder).
+std::string PlatformNamedMutexFile(const char* name);
+// A handle (>= 0) or -1 (errno tells why the lock file could not be had). created becomes 1 when
+// no other handle had the name open, else 0.
 int PlatformNamedMutexCreate(const char* name, int32_t* created);
 // A handle to a mutex that another handle has open; -1 when there is none.
 int PlatformNamedMutexOpen(const char* name);

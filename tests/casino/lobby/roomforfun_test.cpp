@@ -109,7 +109,7 @@ TEST_F(RoomForFun, TheLocalProcesssBalanceCheckAnswerUpdatesTheBalance) {
   ASSERT_TRUE(StartForFun("1234.56"));
   m_Start.m_Balance = "0";
   ASSERT_EQ(InitView(), 1);
-  EXPECT_EQ(ControlText(TABLEVIEW_WINDOW, TABLEJOIN_BALANCE), "$ 0.00");
+  EXPECT_EQ(ControlText(TABLEVIEW_WINDOW, TABLEJOIN_BALANCE), "$0.00");
   ASSERT_TRUE(RunUntil([&] { return ControlText(TABLEVIEW_WINDOW, TABLEJOIN_BALANCE) == "$1234.56"; }, 50));
   {
     CStovaConn db;
@@ -124,7 +124,7 @@ TEST_F(RoomForFun, TheLocalProcesssBalanceCheckAnswerUpdatesTheBalance) {
   ASSERT_TRUE(m_pNode->SendInit());
   m_pNode->NewItem("BalanceInfo", KEND);
   ASSERT_TRUE(m_pNode->SendKCBLPacket());
-  ASSERT_TRUE(RunUntil([&] { return ControlText(TABLEVIEW_WINDOW, TABLEJOIN_BALANCE) == "$ 99.50"; }, 50));
+  ASSERT_TRUE(RunUntil([&] { return ControlText(TABLEVIEW_WINDOW, TABLEJOIN_BALANCE) == "$99.50"; }, 50));
 }
 
 }  // namespace

@@ -298,9 +298,9 @@ TEST_F(RoomView, BalanceRepliesUpdateThePlayersBalance) {
   };
   const Case cases[] = {
       {"BalanceInfo", "1234.50", "$1234.50"},
-      {"BalanceCheck", "77.25", "$ 77.25"},
-      {"BalanceInfo", "twelve", "$ 77.25"},
-      {"Other", "999.00", "$ 77.25"},
+      {"BalanceCheck", "77.25", "$77.25"},
+      {"BalanceInfo", "twelve", "$77.25"},
+      {"Other", "999.00", "$77.25"},
       {"BalanceInfo", "123456.78", "$123456.78"},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "casino/connection/messagewindow.h"
+#include "ostrel/controls/button.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/titlebar.h"
+#include "platform/display/keys.h"
 #include "support/controlreaders.h"
 #include "tableviewfixture.h"
 
@@ -138,25 +142,95 @@ TEST_P(TableJoinStands, InTheReservedListAnyoneElseGivesThePasswordTyped) {
   EXPECT_EQ(joins[0].m_Password, "open sesame");
 }
 
-TEST_P(TableJoinStands, AWaitNobodyAnswersEndsAfterMaxCreateTicksPasses) {
-  EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
-  ASSERT_TRUE(Start());
-  OnJoin(EReply::Silent);
+// The wait for the casino's answer to a create or a join, against a user process that never
+// answers: its bar shows the time passing towards its bound (MAXCREATETICKS frames, 100 here: 2 s
+// on the test clock), and each way it ends gives the window back: Cancel, Esc and the close box at
+// once and without a word, the bound with the player told.
+enum class EWaitEnd { Cancel, Esc, CloseBox, Bound };
+struct SWaitCase {
+  const char* m_Name;
+  bool m_Create;
+  EWaitEnd m_End;
+};
+
+class TableWaitEnds : public TableJoin, public testing::WithParamInterface<SWaitCase> {};
+
+TEST_P(TableWaitEnds, TheBarRunsAndEachWayOutGivesTheWindowBack) {
+  const SWaitCase& c = GetParam();
+  EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 100");
+  ASSERT_TRUE(StartAll());
+  if (c.m_Create)
+    OnCreate(EReply::Silent, 0);
+  else
+    OnJoin(EReply::Silent);
   ASSERT_TRUE(OpenWithTables());
-  Autopilot().Click(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
-  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
-  EXPECT_TRUE(IsSectionShown(TABLEVIEW_WAIT));
-  EXPECT_EQ(ControlText(TABLEVIEW_WAIT, TABLEVIEW_WAIT_TEXT), "Joining the table\x85");
+  Autopilot().Click(TABLEVIEW_WINDOW, c.m_Create ? TABLEVIEW_CREATE : TABLEVIEW_JOIN_ANY);
+  const int32_t waiting = c.m_Create ? JOINSTATE_CREATING : JOINSTATE_JOINING;
+  ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == waiting; }));
+  ASSERT_TRUE(IsSectionShown(TABLEVIEW_WAIT));
+  EXPECT_EQ(ControlText(TABLEVIEW_WAIT, TABLEVIEW_WAIT_TEXT), c.m_Create ? "Creating your table\x85" : "Joining the table\x85");
+  int32_t first = 0, end = 0;
+  ASSERT_TRUE(BarRange(TABLEVIEW_WAIT, TABLEVIEW_WAIT_BAR, first, end));
+  EXPECT_EQ(end, 20) << "the bound in tenths of a second";
+  for (int32_t pass = 0; pass < 10; ++pass) Frame();
+  EXPECT_GT(BarValue(TABLEVIEW_WAIT, TABLEVIEW_WAIT_BAR), 0) << "the bar shows the time passing";
+  switch (c.m_End) {
+    case EWaitEnd::Cancel:
+      Autopilot().Click(TABLEVIEW_WAIT, TABLEVIEW_CANCEL);
+      break;
+    case EWaitEnd::Esc:
+      Autopilot().QueueKey(XVK_ESCAPE);
+      break;
+    case EWaitEnd::CloseBox:
+      Autopilot().ClickWhere(
+          TABLEVIEW_WAIT,
+          [](int32_t& x, int32_t& y) {
+            CDialog* wait = ShownSection(TABLEVIEW_WAIT);
+            CButton* box = wait && wait->GetTitlebar() ? wait->GetTitlebar()->GetCloseBox() : nullptr;
+            if (!box) return false;
+            const CRect r = box->ScreenRect();
+            x = (r.left + r.right) / 2;
+            y = (r.top + r.bottom) / 2;
+            return true;
+          },
+          "the wait's close box");
+      break;
+    case EWaitEnd::Bound:
+      break;
+  }
+  // A notice, once one comes, is read and answered inside the wait's own loop.
+  std::string told;
+  Autopilot().EachPass([&](int32_t) {
+    if (!IsSectionShown(MESSAGEWINDOW_PLAIN) || !told.empty()) return;
+    told = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT);
+    Autopilot().Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+  });
   int32_t passes = 0;
-  ASSERT_TRUE(RunUntil([&] { return ++passes, m_pView->GetJoinState() == JOINSTATE_IDLE; }));
-  EXPECT_GE(passes, 40);
-  EXPECT_LE(passes, 43);
+  ASSERT_TRUE(RunUntil([&] {
+    return ++passes, m_pView->GetJoinState() == JOINSTATE_IDLE && !IsSectionShown(MESSAGEWINDOW_PLAIN);
+  }));
+  if (c.m_End == EWaitEnd::Bound) {
+    EXPECT_EQ(told, "The casino did not answer in time. Please try again.");
+  } else {
+    EXPECT_EQ(told, "") << "a wait the player gave up is not told";
+    EXPECT_LT(passes, 50) << "given up at once, long before its bound";
+  }
   EXPECT_FALSE(m_Result.m_Done);
   EXPECT_TRUE(WindowBack());
-  // The fake had the join and kept silent: the wait ended by its count alone.
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Joins().size(), 1u);
+  EXPECT_EQ(c.m_Create ? Creates().size() : Joins().size(), 1u) << "one request, given up";
 }
+
+INSTANTIATE_TEST_SUITE_P(Fake, TableWaitEnds,
+                         testing::Values(SWaitCase{"CreateCancel", true, EWaitEnd::Cancel},
+                                         SWaitCase{"CreateEsc", true, EWaitEnd::Esc},
+                                         SWaitCase{"CreateCloseBox", true, EWaitEnd::CloseBox},
+                                         SWaitCase{"CreateBound", true, EWaitEnd::Bound},
+                                         SWaitCase{"JoinCancel", false, EWaitEnd::Cancel},
+                                         SWaitCase{"JoinEsc", false, EWaitEnd::Esc},
+                                         SWaitCase{"JoinCloseBox", false, EWaitEnd::CloseBox},
+                                         SWaitCase{"JoinBound", false, EWaitEnd::Bound}),
+                         [](const testing::TestParamInfo<SWaitCase>& info) { return std::string(info.param.m_Name); });
 
 TEST_P(TableJoinStands, ABalanceBelowOneCentShowsTheMessageAndSendsNothing) {
   ASSERT_TRUE(Start());
@@ -237,7 +311,8 @@ TEST_F(TableJoin, AnswersAfterTheWaitAreDrainedAndTheNextJoinWaitsForItsOwn) {
   EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
   m_Joins.OnJoin(EReply::Silent);
   ASSERT_TRUE(OpenWithTables());
-  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY);
+  // The wait's end is told; the player answers the notice.
+  Autopilot().Press(TABLEVIEW_WINDOW, TABLEVIEW_JOIN_ANY).Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_JOINING; }));
   ASSERT_TRUE(RunUntil([&] { return m_pView->GetJoinState() == JOINSTATE_IDLE; }));
   // Beside the client a push is on the client's node at once.

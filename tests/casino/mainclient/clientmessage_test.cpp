@@ -12,7 +12,10 @@
 #include "casino/startup/clientresources.h"
 #include "common/tables/iconcell.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/guidraw.h"
+#include "ostrel/controls/multiedit.h"
 #include "ostrel/graphics/bitmap.h"
+#include "ostrel/graphics/font.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/system/frameloop.h"
@@ -156,4 +159,54 @@ TEST_F(ClientMessage, TheShortcutsNeedTheMainClientAndFollowItsNotice) {
   EXPECT_EQ(IsClientMessageOpen(), 0);
 }
 
+}  // namespace
+
+namespace {
+// A broker's refusal of 1,080 characters is wrapped within the text's width and shown whole, the
+// window grown for it; an unbroken run of characters is broken at the text's right edge into lines
+// that are all shown (not cut where the place ends); a text taller than the screen lets the window
+// be scrolls in a field of its own.
+TEST_F(ClientMessage, ALongTextIsWrappedWithinItsWidthAndShownWholeOrScrolled) {
+  struct SCase {
+    const char* m_What;
+    std::string m_Text;
+    bool m_Scrolls;
+  };
+  std::string refusal;
+  while (refusal.size() < 1080) refusal += "Your account is held for review by the casino's office. ";
+  refusal.resize(1080);
+  const SCase cases[] = {
+      {"a refusal of 1,080 characters", refusal, false},
+      {"an unbroken run", std::string(300, 'W'), false},
+      {"a text the screen cannot hold", std::string(2000, 'M'), true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.m_What);
+    ASSERT_EQ(m_Window.Show(GetMainResources(), "Connection failed", c.m_Text.c_str(), 2), 1);
+    for (int pass = 0; pass < 3; ++pass) xHandler();
+    CControlBase* text = SectionControl(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
+    ASSERT_NE(text, nullptr);
+    int32_t width = 0, height = 0;
+    text->GetSize(width, height);
+    CFont* font = text->GetLook().m_pFont;
+    ASSERT_NE(font, nullptr);
+    const int32_t size = xGuiTextSize(font, c.m_Text.c_str(), width - 4, 65535, 0);
+    const int32_t needed = (size >> 16) & 0xFFFF, widest = size & 0xFFFF;
+    EXPECT_EQ(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT), c.m_Text);
+    EXPECT_LE(widest, width - 4) << "every line inside the text's width";
+    // Every character has a line of its own within the width: as many lines as the text's whole
+    // run needs at that width, at least.
+    const int32_t run = xGuiTextSize(font, c.m_Text.c_str(), 65535, 65535, TEXT_SINGLELINE) & 0xFFFF;
+    EXPECT_GE(needed, font->GetLineAdvance() * (run / (width - 4))) << "the text was cut rather than broken";
+    if (c.m_Scrolls) {
+      ASSERT_NE(m_Window.Fit().Field(), nullptr) << "a field that scrolls";
+      EXPECT_GT(m_Window.Fit().Field()->GetNumRows(), m_Window.Fit().Field()->GetVisibleLines());
+      EXPECT_NE(m_Window.Fit().Field()->GetVerticalBar(), nullptr);
+    } else {
+      EXPECT_EQ(m_Window.Fit().Field(), nullptr);
+      EXPECT_LE(needed, height - 4) << "the whole text has its place";
+    }
+    m_Window.Close();
+  }
+}
 }  // namespace

@@ -192,7 +192,7 @@ const SReplyRow kRows[] = {
        EXPECT_EQ(MoneyText(c.m_pLoginSession->m_MoneyA), MoneyText(Money("12.75")));
        EXPECT_EQ(t.LobbyText(IDC_LOBBY_BALANCE), "$1000.00");
        EXPECT_EQ(t.LobbyText(IDC_LOBBY_BALANCE2), "$12.75");
-       EXPECT_EQ(t.LobbyText(IDC_LOBBY_BALANCE3), "$ 0.50");
+       EXPECT_EQ(t.LobbyText(IDC_LOBBY_BALANCE3), "$0.50");
      }},
     {"CompRefundStatus", nullptr,
      [] {
@@ -287,10 +287,10 @@ TEST_F(InfoReplies, OneRecordAPass) {
     })));
   m_Fake.Ticker();
   m_pClient->HandleInfoNodeReplies();
-  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$ 1.00");
+  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$1.00");
   EXPECT_TRUE(m_pClient->m_pInfoNode->IsDataAvailable()) << "the second waits for the next pass";
   m_pClient->HandleInfoNodeReplies();
-  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$ 2.00");
+  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$2.00");
 }
 
 TEST_F(InfoReplies, ARecordThatCannotBeReceivedIsReportedAndTheNextIsRead) {
@@ -306,7 +306,7 @@ TEST_F(InfoReplies, ARecordThatCannotBeReceivedIsReportedAndTheNextIsRead) {
                                                            "Unable to recv KCBL Packet on InfoNode"}));
   m_pClient->GetClientMessage().Close();
   m_pClient->HandleInfoNodeReplies();
-  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$ 9.00") << "the node is not left holding the bad record";
+  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$9.00") << "the node is not left holding the bad record";
 }
 
 TEST_F(InfoReplies, ItemsThatAreMissingLeaveTheValuesAlone) {
@@ -478,7 +478,7 @@ TEST_F(InfoReplies, WhileTheJoinViewOrThePlayHistoryRunsTheRecordStaysOnTheNode)
     m_pClient->Ticker();
     EXPECT_FALSE(m_pClient->m_pInfoNode->IsDataAvailable());
   }
-  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$ 3.00");
+  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$3.00");
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(CLobbyTest, TheBalanceForRealMoneyShowsAllThreeAmounts) {
   EXPECT_EQ(LobbyText(IDC_LOBBY_NAME), "AVeryLongPlayerNameT");
   EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$1234.50");
   EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE2), "$20.00");
-  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE3), "$ 7.25");
+  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE3), "$7.25");
 }
 
 TEST_F(CLobbyTest, TheBalanceForFunFollowsBalanceCheck) {
@@ -183,7 +183,7 @@ TEST_F(CLobbyTest, WithoutALoginTheLobbyShowsForFunAndZero) {
   ASSERT_EQ(m_pClient->CreateLobbyGui(), 1);
   m_pClient->RefreshBalanceDisplay();
   EXPECT_EQ(LobbyText(IDC_LOBBY_NAME), "FOR FUN");
-  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$ 0.00");
+  EXPECT_EQ(LobbyText(IDC_LOBBY_BALANCE), "$0.00");
 }
 
 TEST_F(CLobbyTest, TheNewsLineRunsFromItsStringOrTheLoginsNews) {

@@ -15,6 +15,7 @@
 #include "ostrel/system/sysservices.h"
 #include "support/autopilot.h"
 #include "support/comm/fakeuserprocess.h"
+#include "support/casino/installedlists.h"
 #include "support/controlreaders.h"
 #include "ostrelcomm/commnode.h"
 
@@ -125,6 +126,8 @@ TEST_F(LoginStates, ALoginDialogThatCannotBeMadeEndsInTheUserQuit) {
 // without a word to the server.
 TEST_F(LoginStates, CancelInTheLoginDialogEndsInTheUserQuit) {
   ASSERT_EQ(StartWithServer(), 1);
+  // Complete files: the check on the way finds nothing to tell.
+  ASSERT_TRUE(WriteCompleteLists(m_Folder));
   m_Folder.Write(CAMPAIGN_FILE, "SPRING");
   m_pClient->m_nState = MC_CAMPAIGN;
   Road(10, MC_MODULELIST);

@@ -155,6 +155,30 @@ TEST_F(ValidationStates, AMissingServerListFailsTheCheckAndTheClientQuits) {
   EXPECT_EQ(m_Messages, std::vector<std::string>{text});
 }
 
+// Files found missing on the way to a real-money login are told alone: neither the check's window
+// nor the login dialog stands behind the message.
+TEST_F(ValidationStates, TheMissingFilesMessageStandsAlone) {
+  m_pClient->m_nMoneyMode = MONEY_REAL;
+  EXPECT_EQ(RunState(MC_LOGINDIALOG), 1);
+  ASSERT_TRUE(IsSectionShown(IDD_LOGIN));
+  m_Folder.Remove("srvmap.lst");
+  // The login's windows: its dialog and the windows its checks show in its place.
+  const std::vector<int32_t> login = {IDD_LOGIN, IDD_LOGIN_MODULES, IDD_LOGIN_BUSY, IDD_LOGIN_PROGRESS, IDD_LOGIN_CHECK};
+  std::vector<int32_t> behind;
+  bool seen = false;
+  Autopilot().EachPass([&](int32_t) {
+    if (!IsSectionShown(MESSAGEWINDOW_PLAIN) || seen) return;
+    seen = true;
+    for (const int32_t section : login)
+      if (IsSectionShown(section)) behind.push_back(section);
+  });
+  EXPECT_EQ(RunState(MC_MODULELIST), 1);
+  EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
+  EXPECT_EQ(m_Messages.size(), 1u);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(behind, std::vector<int32_t>{}) << "the login's windows behind the message";
+}
+
 class ConnectInfoState : public ValidationStates {
  protected:
   bool UsesRealClock() const override { return true; }

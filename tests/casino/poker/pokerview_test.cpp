@@ -318,7 +318,7 @@ TEST_F(PokerView, AGrantedPlayReportsTheTableAndLetsTheWindowsGo) {
   EXPECT_EQ(Owned(), (std::vector<std::string>{"RequestAnswer", "RequestAnswer"}));
 }
 
-// Nobody answers the play: the wait closes after MAXCREATETICKS passes, not before.
+// Nobody answers the play: the wait closes once MAXCREATETICKS frames' time has passed, not before.
 TEST_F(PokerView, AWaitNobodyAnswersClosesAfterMaxCreateTicks) {
   EditMainScript("MAXCREATETICKS = 6000", "MAXCREATETICKS = 40");
   ASSERT_EQ(Open(0, kQuietTable), 1);
@@ -326,13 +326,13 @@ TEST_F(PokerView, AWaitNobodyAnswersClosesAfterMaxCreateTicks) {
   ASSERT_TRUE(Poker("play silent"));
   for (int32_t pass = 0; pass < 25; ++pass) Frame();
   ASSERT_EQ(m_pView->Play(), 1);
-  EXPECT_EQ(m_pView->GetPassCount(), 0u);
   EXPECT_TRUE(IsSectionShown(TABLEVIEW_WAIT));
   int32_t passes = 0;
   while (IsSectionShown(TABLEVIEW_WAIT) && passes < 100) {
     Frame();
     ++passes;
   }
+  // 800 ms of the clock at 20 ms a frame, and the frame that finds them passed.
   EXPECT_EQ(passes, 41);
   EXPECT_EQ(m_Result.m_Done, 0);
   // A table id that names no table is no play.

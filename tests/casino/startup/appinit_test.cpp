@@ -105,13 +105,43 @@ TEST_F(AppInit, TheOperatorsAuthorityNamedByTheScriptIsTheLinksTrust) {
   EXPECT_EQ(xGetTlsTrustFile(), nullptr);
 }
 
+// The authority read as every link reads it: a file missing, empty, of garbage, cut short or with a
+// damaged block after a good certificate ends the start with the file named and its repair asked
+// for (no installer stands in this folder, so the player is told to install again), and nothing is
+// trusted.
 TEST_F(AppInit, AnOperatorsAuthorityThatCannotBeReadEndsTheStartWithTheReason) {
+  ASSERT_FALSE(TestAuthorityFile().empty());
+  const std::string good = ReadWholeFile(TestAuthorityFile());
+  const std::string block = "-----BEGIN CERTIFICATE-----\nAAAAgarbage\n-----END CERTIFICATE-----\n";
+  struct SDamage {
+    const char* m_What;
+    bool m_Present;
+    std::string m_Content;
+  };
+  const SDamage damages[] = {
+      {"missing", false, ""},
+      {"empty", true, ""},
+      {"garbage", true, std::string(3000, '\x9c')},
+      {"a damaged block after a good one", true, good + block},
+      {"cut short", true, good.substr(0, good.size() / 2)},
+      {"a good one cut after its first half, then another", true, good.substr(0, good.size() / 2) + good},
+  };
   EditMainScript("NETWORKMAXTIMEOUT = 2000", "NETWORKMAXTIMEOUT = 2000\n    OPERATORAUTHORITY = \"operator.pem\"");
-  EXPECT_EQ(StartClient(), 0);
-  EXPECT_EQ(Display().SystemMessages(),
-            std::vector<std::string>{
-                "Vorrin Casino|The casino's certificate authority file cannot be read. Please install the casino again."});
-  EXPECT_EQ(xGetTlsTrustFile(), nullptr);
+  bool first = true;
+  for (const SDamage& damage : damages) {
+    SCOPED_TRACE(damage.m_What);
+    std::filesystem::remove(m_Folder.File("operator.pem"));
+    if (damage.m_Present) m_Folder.Write("operator.pem", damage.m_Content);
+    const size_t before = Display().SystemMessages().size();
+    EXPECT_EQ(first ? StartClient() : RestartClient(), 0);
+    first = false;
+    const std::vector<std::string> messages = Display().SystemMessages();
+    ASSERT_EQ(messages.size(), before + 1);
+    EXPECT_EQ(messages.back().rfind("Vorrin Casino|The casino cannot start: its file \"operator.pem\" is damaged or missing.\n", 0),
+              0u)
+        << messages.back();
+    EXPECT_EQ(xGetTlsTrustFile(), nullptr);
+  }
 }
 
 TEST_F(AppInit, TheDebugScreenKeepsTheWindowUnmaximised) {
@@ -182,7 +212,9 @@ TEST_P(UnknownDisplayMode, StartsInAWindowAndStoresWindowMode) {
   EXPECT_TRUE(m_pLaunches->m_Started.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AppInit, UnknownDisplayMode, ::testing::Values("99", "0", "-1", "420102", "420099"));
+INSTANTIATE_TEST_SUITE_P(AppInit, UnknownDisplayMode,
+                         ::testing::Values("99", "0", "-1", "420102", "420099", "abc", "TRUE", "", "420101, 420101",
+                                           "99999999999"));
 
 class FullScreenAvailable : public AppInit {
  protected:
@@ -273,15 +305,16 @@ TEST_F(AppInit, AnotherProgramFindsTheWindowByItsTitle) {
   EXPECT_EQ(ask("Vorrin Casino Setup"), "missing");
 }
 
-TEST_F(AppInit, WithoutTheOptionScriptOrAReadableModeTheStartEnds) {
+// Without the option script the start ends; a mode that is no number is window mode, stored so
+// (the options file outlives a new installation: a start that ended on it would end for good).
+TEST_F(AppInit, WithoutTheOptionScriptTheStartEndsAModeOfTheWrongKindIsAWindow) {
   std::filesystem::rename(m_Folder.File("xrs/optdef.xrs"), m_Folder.File("optdef.away"));
   EXPECT_EQ(StartClient(), 0);
   std::filesystem::rename(m_Folder.File("optdef.away"), m_Folder.File("xrs/optdef.xrs"));
   WriteOptions("OPT_DISPLAYMODE = window");
-  EXPECT_EQ(RestartClient(), 0);
-  EXPECT_EQ(Screen(), nullptr);
-  WriteOptions("OPT_DISPLAYMODE = 420100");
   EXPECT_EQ(RestartClient(), 1);
+  EXPECT_EQ(Screen(), sglb->m_pDibScreen);
+  EXPECT_NE(Options().find(kWindowMode), std::string::npos) << Options();
 }
 
 TEST_F(AppInit, ADamagedOptionsFileGivesTheDefaultsAndIsWrittenAgain) {

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/options/optionids.h"
+#include "common/options/optionsstore.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/debug.h"
@@ -209,6 +211,51 @@ struct SLookupRow {
 };
 
 // The top level before "Global" before the section, which only counts when one is set.
+// A value of the wrong kind, wherever it lies (the top level, a user's "Global", a game's
+// section), takes the default where it stands when that default is set; one of the right kind is
+// kept. Repaired tells the caller that a save writes the file back whole.
+TEST_F(Options, ADefaultTakesThePlaceOfAValueOfTheWrongKindWhereverItLies) {
+  struct SRow {
+    const char* m_Line;  // as the file holds it, in the chunk of its scope
+    int32_t m_Scope;
+    bool m_Repaired;
+    const char* m_After;  // the option's line after the save
+  };
+  const SRow rows[] = {
+      {"TEST_FLAG = maybe", OPTSCOPE_TOP, true, "TEST_FLAG = TRUE"},
+      {"TEST_FLAG = 5", OPTSCOPE_SECTION, true, "TEST_FLAG = TRUE"},
+      {"TEST_FLAG = no", OPTSCOPE_SECTION, false, "TEST_FLAG = no"},
+      {"TEST_COUNT = TRUE", OPTSCOPE_GLOBAL, true, "TEST_COUNT = 7"},
+      {"TEST_COUNT =", OPTSCOPE_TOP, true, "TEST_COUNT = 7"},
+      {"TEST_COUNT = 1, 2", OPTSCOPE_TOP, true, "TEST_COUNT = 7"},
+      {"TEST_COUNT = 4294967296", OPTSCOPE_TOP, true, "TEST_COUNT = 7"},
+      {"TEST_COUNT = -12", OPTSCOPE_GLOBAL, false, "TEST_COUNT = -12"},
+      {"TEST_RATE = fast", OPTSCOPE_SECTION, true, "TEST_RATE = 1.500000"},
+      {"TEST_TEXT = a, b", OPTSCOPE_GLOBAL, true, "TEST_TEXT = x"},
+      {"TEST_TEXT = 12", OPTSCOPE_GLOBAL, false, "TEST_TEXT = 12"},
+  };
+  for (const SRow& row : rows) {
+    const std::string line = std::string(row.m_Line) + "\n";
+    const std::string inside = row.m_Scope == OPTSCOPE_TOP ? "" : "    ";
+    WriteFile((row.m_Scope == OPTSCOPE_TOP ? line : "") + "{ = User, bob\n    { = Global\n" +
+              (row.m_Scope == OPTSCOPE_GLOBAL ? "    " + inside + line : "") + "    }\n    { = Blackjack\n" +
+              (row.m_Scope == OPTSCOPE_SECTION ? "    " + inside + line : "") + "    }\n}\n");
+    COptions options(&m_Res);
+    ASSERT_EQ(options.Load("Blackjack", "bob"), 1) << row.m_Line;
+    EXPECT_FALSE(options.Repaired()) << row.m_Line;
+    options.SetDefaultBool(TEST_FLAG, 1, OPTSCOPE_SECTION);
+    options.SetDefaultLong(TEST_COUNT, 7, OPTSCOPE_GLOBAL);
+    options.SetDefaultDouble(TEST_RATE, 1.5, OPTSCOPE_SECTION);
+    options.SetDefaultString(TEST_TEXT, "x", OPTSCOPE_GLOBAL);
+    EXPECT_EQ(options.Repaired(), row.m_Repaired) << row.m_Line;
+    ASSERT_EQ(options.Save(), 1);
+    const std::string text = ReadWholeFile(File());
+    EXPECT_NE(text.find(std::string(row.m_After) + "\n"), std::string::npos) << row.m_Line << "\n" << text;
+    const std::string keyword = std::string(row.m_Line).substr(0, std::string(row.m_Line).find(' '));
+    EXPECT_EQ(text.find(keyword + " ="), text.rfind(keyword + " =")) << "one " << keyword << "\n" << text;
+  }
+}
+
 TEST_F(Options, LookupsSearchTheTopLevelThenGlobalThenTheSectionWhenSet) {
   const SLookupRow rows[] = {
       {"Blackjack", "bob", 1, 2.5f, "global", 1},
@@ -472,20 +519,27 @@ TEST_F(Options, DamagedFilesReadAsAbsentOptionsAndAreNotReplacedByLoad) {
        [](COptions& o) {
          int32_t v = -7;
          float f = 0;
-         EXPECT_EQ(o.GetBool(OPTION_MUSIC, &v), 0);
-         EXPECT_EQ(o.GetLong(OPTION_DISPLAYMODE, &v), 0);
-         EXPECT_EQ(o.GetString(OPTION_MUSICFILE), nullptr);
+         // The built-in defaults took the places of the values of their kinds that were none.
+         EXPECT_TRUE(o.Repaired());
+         EXPECT_EQ(o.GetBool(OPTION_MUSIC, &v), 1);
+         EXPECT_EQ(v, 1);
+         EXPECT_EQ(o.GetLong(OPTION_DISPLAYMODE, &v), 1);
+         EXPECT_EQ(v, OPTION_WINDOWMODE);
+         ASSERT_NE(o.GetString(OPTION_MUSICFILE), nullptr);
+         EXPECT_STREQ(o.GetString(OPTION_MUSICFILE), ".\\");
+         v = -7;
+         // Options without a default keep what they hold until their own default is set.
          EXPECT_EQ(o.GetFloat(TEST_RATE, &f), 0);
          EXPECT_EQ(o.GetResId(TEST_CHOICE, &v), 0);
          ASSERT_NE(o.GetString(TEST_TEXT), nullptr);
          EXPECT_STREQ(o.GetString(TEST_TEXT), "");  // read as empty
          EXPECT_EQ(o.GetLong(TEST_COUNT, &v), 0);
          EXPECT_EQ(v, -7);
-         // They exist: no default hides them, and a set mends them.
-         EXPECT_EQ(o.SetDefaultBool(OPTION_MUSIC, 1, OPTSCOPE_TOP), 0);
-         EXPECT_EQ(o.SetBool(OPTION_MUSIC, 1), 1);
-         EXPECT_EQ(o.GetBool(OPTION_MUSIC, &v), 1);
-         EXPECT_EQ(v, 1);
+         // They exist: no default is added beside them, and a set mends them.
+         EXPECT_EQ(o.SetDefaultString(TEST_TEXT, "x", OPTSCOPE_TOP), 0);
+         EXPECT_EQ(o.SetLong(TEST_COUNT, 3), 1);
+         EXPECT_EQ(o.GetLong(TEST_COUNT, &v), 1);
+         EXPECT_EQ(v, 3);
        }},
       {"a User chunk without a value is nobody's",
        "{ = User\n  { = Global\n    TEST_COUNT = 5\n  }\n}\n", "",
@@ -503,10 +557,12 @@ TEST_F(Options, DamagedFilesReadAsAbsentOptionsAndAreNotReplacedByLoad) {
          EXPECT_EQ(o.GetLong(TEST_COUNT, &v), 1);
          EXPECT_EQ(v, 1);
        }},
-      {"a chunk named like an option is no option", "{ = OPT_SOUND\n  OPT_SOUND = FALSE\n}\nOPT_SOUND\n", "bob",
+      {"a chunk named like an option is no option, nor a name without a value",
+       "{ = OPT_SOUND\n  OPT_SOUND = FALSE\n}\nOPT_SOUND\n", "bob",
        [](COptions& o) {
          int32_t v = 0;
-         EXPECT_EQ(o.GetBool(OPTION_SOUND, &v), 0);
+         EXPECT_EQ(o.GetBool(OPTION_SOUND, &v), 1);
+         EXPECT_EQ(v, 1);
        }},
       {"chunks nested too deep", [] {
          std::string s;
@@ -530,7 +586,11 @@ TEST_F(Options, DamagedFilesReadAsAbsentOptionsAndAreNotReplacedByLoad) {
     EXPECT_EQ(options.Load("Blackjack", row.m_User), 1);
     row.m_Check(options);
     EXPECT_EQ(options.Reset(), 1);
-    EXPECT_EQ(ReadWholeFile(File()), row.m_Text);
+    // Never replaced by a load: a file that does not read is set aside whole, one that reads
+    // stays as it was.
+    const std::string aside = m_Dir.File(OPTIONS_SET_ASIDE_NAME);
+    EXPECT_EQ(ReadWholeFile(std::filesystem::exists(File()) ? File() : aside), row.m_Text);
+    std::remove(aside.c_str());
   }
 }
 }  // namespace

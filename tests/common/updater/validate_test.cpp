@@ -60,6 +60,8 @@ const SFileCase kFileCases[] = {
      ERecord::Old, 2, 1},
     {"changed .exe, forced: fetched", "setup.exe", false, 1, 1, ERecord::Server, EDisk::Old, true, ERecord::Old, 2,
      1},
+    {"changed authority file (.pem), forced: fetched", "operator.pem", false, 1, 1, ERecord::Server, EDisk::Old, true,
+     ERecord::Old, 2, 1},
     {"shared file missing, its game forced: fetched", "shared/font.xbf", true, 1, 1, ERecord::Server, EDisk::Absent,
      true, ERecord::None, 2, 1},
     {"shared file missing, its game installed: status 2", "shared/font.xbf", true, 0, 1, ERecord::Server,

@@ -133,8 +133,11 @@ const SSizeCase kSizes[] = {
     {"AB\nAB AB", -1, -1, 0, 38, kH + kAdvance},
     {"AB\n\nA", -1, -1, 0, 17, kH + 2 * kAdvance},
     {"AB\n", -1, -1, 0, 17, kH + kAdvance},
-    {"ABABABAB", 40, -1, 0, 40, kH},                       // too wide alone: cut at the edge
-    {"ABABABAB AB", 40, -1, 0, 40, kH + kAdvance},
+    {"ABABABAB", 40, -1, 0, 34, kH + kAdvance},            // too wide alone: broken at the edge
+    {"ABABABAB AB", 40, -1, 0, 34, kH + 2 * kAdvance},     // ABAB, ABAB, AB
+    {"AB ABABABAB", 40, -1, 0, 34, kH + 2 * kAdvance},     // to a line of its own, then broken
+    {"A", 5, -1, 0, 5, kH},                                // one character a line however narrow
+    {"AAA", 5, -1, 0, 5, kH + 2 * kAdvance},
     {"ABABABAB AB", 40, -1, TEXT_SINGLELINE, 40, kH},
     {"AB AB AB", 40, kH, 0, 38, kH},                       // the second line starts below the box
     {"AB AB AB", 40, kAdvance + 1, 0, 38, kAdvance + 1},   // drawn, cut at the bottom
@@ -170,9 +173,10 @@ TEST_F(FontTest, MovementCodes) {
   // A new line whose amount comes from the text.
   ASSERT_EQ(m_Font.SetCtrlCode(6, FONT_NEWLINE), 1);
   EXPECT_EQ(Size("A\x06\x1e" "B"), Packed(9, kH + 30));
-  // A movement code with amount from the text is no word space: the word is not broken there.
+  // A movement code with amount from the text is no word space: the word is not broken there as
+  // at a space, only where its line ends (its 16 pixels, then "AB" below).
   ASSERT_EQ(m_Font.SetCtrlCode(7, FONT_LEFT), 1);
-  EXPECT_EQ(Size("AB\x07\x01" "AB", 20), Packed(20, kH));
+  EXPECT_EQ(Size("AB\x07\x01" "AB", 20), Packed(17, kH + kAdvance));
 }
 
 TEST_F(FontTest, ControlCodeAtTheEndStopsThere) {
@@ -214,6 +218,8 @@ const SLineCase kLines[] = {
     {"AB\n", -1, 0, 2, 1, 3, 3},       // an empty last line
     {"AB  AB", 20, 0, 1, 1, 0, 3},     // the space right before the word
     {"AB  AB", 20, 0, 2, 1, 4, 6},
+    {"ABABABAB", 40, 0, 1, 1, 0, 4},   // too wide alone: ends where the rest is carried below
+    {"ABABABAB", 40, 0, 2, 1, 4, 8},
     {"", -1, 0, 1, 1, 0, 0},
     {"AB", -1, 0, 0, 0, 0, 0},
 };
@@ -267,7 +273,8 @@ const SInkCase kInk[] = {
     {"AB", 0, 0, 40, 30, TEXT_VCENTER, {0, 10, 15, 10 + kH - 1}},       // (30 - 10) / 2
     {"AB\nA", 0, 0, 40, 30, TEXT_RIGHT, {23, 0, 38, kAdvance + kH - 1}},
     {"AB AB AB", 0, 0, 40, 60, TEXT_CENTER, {1, 0, 37, kAdvance + kH - 1}},
-    {"ABABABAB", 0, 0, 40, 30, 0, {0, 0, 39, kH - 1}},                 // cut at the right edge
+    {"ABABABAB", 0, 0, 40, 30, 0, {0, 0, 32, kAdvance + kH - 1}},      // broken where the line ends
+    {"ABABABAB", 0, 0, 40, -1, TEXT_SINGLELINE, {0, 0, 39, kH - 1}},   // one line: cut at the right edge
     {"AB AB", 0, 0, 40, 6, 0, {0, 0, 36, 5}},                          // cut at the bottom
     {"AB AB AB", 0, 0, 40, kH + 3, 0, {0, 0, 36, kH + 2}},             // second line cut to 1 row
 };

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,6 +282,15 @@ bool CRoadXProgram::CopyInstallFolder(const std::string& dist) {
     if (fs::exists(fs::path(dist) / name) && !fs::copy_file(fs::path(dist) / name, File(name), error)) return false;
   }
   return !error;
+}
+
+std::string CRoadXProgram::AsPlayer(const std::string& program) {
+  const std::string name = program + "-as-player";
+  std::ofstream(File(name)) << "#!/bin/sh\nexec setpriv --bounding-set=-dac_override,-dac_read_search,-fowner "
+                               "\"$(dirname \"$0\")/"
+                            << program << "\"\n";
+  chmod(File(name).c_str(), 0700);
+  return name;
 }
 
 bool CRoadXProgram::Start(const std::string& name, const std::vector<std::string>& args) {

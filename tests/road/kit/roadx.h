@@ -68,6 +68,9 @@ class CRoadXProgram {
   const std::string& Folder() const { return m_Folder; }
   std::string File(const std::string& name) const { return m_Folder + "/" + name; }
 
+  // A program of the folder as a player runs it, without the superuser's override of file
+  // permissions: a starter named `program`-as-player beside it; its name, for Start.
+  std::string AsPlayer(const std::string& program);
   // Starts the program of the folder with these arguments (stdout and stderr to `name`.log).
   bool Start(const std::string& name, const std::vector<std::string>& args);
   bool Running();

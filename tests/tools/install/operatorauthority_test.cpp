@@ -1,7 +1,8 @@
 // The build's staging of the operator's certificate authority (tools/install/operatorauthority.py):
 // a file of certificates alone is staged as it is and listed beside the client's main script; a
-// file that would ship a private key, or holds anything but certificates openssl reads, stops the
-// build with a message naming the cause, and stages nothing.
+// file that would ship a private key, holds anything but whole certificates openssl reads, or a
+// certificate no client could trust an authority by (a server's, an expired authority's), stops
+// the build with a message naming the cause, and stages nothing.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -38,6 +39,26 @@ SRun StageAuthority(const std::string& authority, const CTempDir& dir) {
   run.m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+// The certificate with the middle of its base64 cut out: still a block, no longer a whole one.
+std::string CutBody(const std::string& certificate) {
+  const size_t body = certificate.find('\n') + 1;
+  const size_t end = certificate.find("-----END");
+  return certificate.substr(0, body + (end - body) / 2) + "\n" + certificate.substr(end);
+}
+
+// An authority whose time ended yesterday, made by openssl itself.
+std::string ExpiredAuthority() {
+  static const std::string made = [] {
+    CTempDir dir;
+    WriteWholeFile(dir.File("ca.ext"), "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n");
+    const std::string command = "cd '" + dir.Path() +
+                                "' && openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "
+                                "'/CN=Old Authority' -keyout ca.key -out ca.csr 2>/dev/null && openssl x509 -req -in "
+                                "ca.csr -signkey ca.key -days -1 -extfile ca.ext -out ca.pem 2>/dev/null";
+    return std::system(command.c_str()) == 0 ? ReadWholeFile(dir.File("ca.pem")) : std::string();
+  }();
+  return made;
+}
 }  // namespace
 
 TEST(OperatorAuthority, CertificatesAloneAreStagedAndListedBesideTheMainScript) {
@@ -62,6 +83,7 @@ TEST(OperatorAuthority, AFileThatIsNotCertificatesAloneStopsTheBuild) {
   ASSERT_TRUE(server.Made());
   const std::string authority = ReadWholeFile(TestAuthorityFile());
   const std::string key = ReadWholeFile(server.m_Key);
+  ASSERT_FALSE(ExpiredAuthority().empty());
   struct SRow {
     const char* m_What;
     std::string m_Content;
@@ -75,8 +97,16 @@ TEST(OperatorAuthority, AFileThatIsNotCertificatesAloneStopsTheBuild) {
       {"text beside the certificate", "Example Casino\n" + authority, "text outside"},
       {"a request beside it", authority + "-----BEGIN CERTIFICATE REQUEST-----\nAAAA\n-----END CERTIFICATE REQUEST-----\n",
        "CERTIFICATE REQUEST"},
-      {"a certificate openssl cannot read", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n",
-       "openssl cannot read"},
+      {"a certificate that is no certificate", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n",
+       "certificate 1 is not a whole certificate"},
+      {"a damaged block after a good certificate",
+       authority + "-----BEGIN CERTIFICATE-----\nMIIBAAAAgarbage\n-----END CERTIFICATE-----\n",
+       "certificate 2 is not a whole certificate"},
+      {"a good certificate, then one cut short", authority + CutBody(authority), "certificate 2 is not a whole"},
+      {"a server's certificate", ReadWholeFile(server.m_Certificate), "leaf certificate"},
+      {"an authority beside a server's certificate", authority + ReadWholeFile(server.m_Certificate),
+       "certificate 2 (CN = localhost) is a server's"},
+      {"an expired authority", ExpiredAuthority(), "has expired"},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.m_What);
