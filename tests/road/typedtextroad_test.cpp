@@ -99,7 +99,9 @@ class TypedTextRoad : public CRoadTest {
       EXPECT_EQ(save.m_Kept[f], shown);
     }
     EXPECT_EQ(save.m_Behind.size(), 3u);
-    if (!save.m_Behind.empty()) EXPECT_EQ(save.m_Behind[0], "19800517");
+    if (!save.m_Behind.empty()) {
+      EXPECT_EQ(save.m_Behind[0], "19800517");
+    }
   }
 };
 
@@ -130,7 +132,9 @@ TEST_F(TypedTextRoad, EveryMemberFieldKeepsEveryTextAsTyped) {
     ExpectKeptAsTyped(details[start], start + kDetailsShift);
     // A field My details does not open keeps what the first start kept.
     for (size_t f = 0; f < kFieldCount; ++f)
-      if (details[start].m_Typed[f].empty()) EXPECT_EQ(details[start].m_Kept[f], first[start].m_Kept[f]) << kFields[f].m_Column;
+      if (details[start].m_Typed[f].empty()) {
+        EXPECT_EQ(details[start].m_Kept[f], first[start].m_Kept[f]) << kFields[f].m_Column;
+      }
     EXPECT_EQ(details[start].m_Behind, first[start].m_Behind);
   }
 }

@@ -124,13 +124,23 @@ void NameAnAuthorityThatIsNotThere(CRoadXProgram& x) {
   WriteWholeFile(path, script);
 }
 
-// The main script gone; the installer the start then runs to fetch it again stands in as a program
-// that ends at once, so that no window of its own covers the message.
-void LoseTheMainScript(CRoadXProgram& x) {
-  fs::remove(x.File("xrs/mc_main.xrs"));
+// The installer the start runs to fetch a file again stands in as a program that ends at once, so
+// that no window of its own covers the message.
+void StubTheInstaller(CRoadXProgram& x) {
   fs::remove(x.File("install"));
   WriteWholeFile(x.File("install"), "#!/bin/sh\nexit 0\n");
   fs::permissions(x.File("install"), fs::perms::owner_all);
+}
+
+void LoseTheMainScript(CRoadXProgram& x) {
+  fs::remove(x.File("xrs/mc_main.xrs"));
+  StubTheInstaller(x);
+}
+
+// A missing authority is the installer's to fetch again, as any of the casino's own files.
+void LoseTheAuthority(CRoadXProgram& x) {
+  NameAnAuthorityThatIsNotThere(x);
+  StubTheInstaller(x);
 }
 
 TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWithItsCode) {
@@ -150,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "back. Start the casino again when it has finished.",
                                    0},
                       // The start-up fixes no code for this end: a failure, as a shell reads it.
-                      SBrokenStart{"authority_missing", NameAnAuthorityThatIsNotThere, CLIENT_AUTHORITY_UNREADABLE,
+                      SBrokenStart{"authority_missing", LoseTheAuthority,
+                                   "The casino cannot start: its file \"operator.pem\" is damaged or missing.\n"
+                                   "A repair is being fetched: the installer has started and brings the casino's files "
+                                   "back. Start the casino again when it has finished.",
                                    CLIENT_EXIT_NO_AUTHORITY}),
     [](const ::testing::TestParamInfo<SBrokenStart>& info) { return std::string(info.param.m_Name); });
 
