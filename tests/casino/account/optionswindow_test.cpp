@@ -13,6 +13,7 @@
 #include "casino/mainclient/mainclient.h"
 #include "common/options/optionids.h"
 #include "common/options/optionsdlg.h"
+#include "common/options/optionsstore.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "optionsfixture.h"
@@ -357,10 +358,12 @@ TEST_F(OptionsWindow, ADamagedOptionsFileGivesTheDefaults) {
   EXPECT_EQ(m_pWindow->GetMusicPage()->GetCtrl(OPTION_MUSIC)->GetState(), XGUI_CHECKED);
   EXPECT_EQ(m_pWindow->GetMusicPage()->GetCtrl(OPTION_MUSICSOURCE)->GetSelected(), OPTION_MUSIC_BUILTIN);
   EXPECT_EQ(m_pWindow->GetGraphicsPage()->GetCtrl(OPTION_DISPLAYMODE)->GetSelected(), OPTION_WINDOWMODE);
-  // Cancelled, the damaged file stays; applied, it holds the options.
+  // The damaged file stands aside whole and Cancel writes nothing in its place; applied, the
+  // options are written.
   m_pWindow->OnEvent(GUIMSG_COMMAND, IDD_OPTIONS, IDC_OPTIONS_CANCEL);
   m_pWindow.reset();
-  EXPECT_EQ(OptionsFile(), damaged);
+  EXPECT_FALSE(std::filesystem::exists(m_Folder.File("options.cfg")));
+  EXPECT_EQ(ReadWholeFile(m_Folder.File(OPTIONS_SET_ASIDE_NAME)), damaged);
   ASSERT_TRUE(Open());
   m_pWindow->OnEvent(GUIMSG_COMMAND, IDD_OPTIONS, IDC_OPTIONS_OK);
   m_pWindow.reset();
