@@ -192,18 +192,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The limits of the player node's "GameSpec" chunk; 0 for a missing, negative or malformed one,
   // which leaves the limits in force.
   int32_t ReadTableLimits();
-  // A press on a bet spot, once per press: the spot map's value, its seat, whether the seat is
-  // the player's or free, and the button (left adds, right takes off).
-  struct SSpotClick {
-    int32_t Spot = 0, Seat = -1;
-    bool Own = false, Free = false, Left = false;
-  };
-  // One frame of the mouse over the bet spots: every press since the last look handled; 0 only when
-  // a change could not be sent.
-  int32_t BetClick();
-  // One click on a spot: a free seat asked for, the own seat's bet changed. 0 when the change could
-  // not be sent.
-  virtual int32_t SpotClicked(const SSpotClick& click);
+  // One frame of the mouse over the bet spots; 0 only when the seat list cannot be read.
+  virtual int32_t BetClick();
   // Reads the waiting table-information records; 0 when that failed.
   int32_t BetClickAllowed();
   // Betting time is over: the final bets sent, the refused ones given back.
@@ -814,8 +804,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_StacksView = -1;  // the view the stacks were last built for
   int32_t m_BetPlacedThisRound = 0;
   int32_t m_BettingClosed = 0;
-  // The serial of the last mouse press the bet spots have dealt with (read or passed over).
-  uint32_t m_SpotPressesDealtWith = 0;
+  int32_t m_ClickLatch = 0;
+  // Mouse presses by serial: the last the bet spots looked at, and the last of the frame before.
+  uint32_t m_PressSeen = 0, m_PressMark = 0;
+  uint32_t m_PressMarkTime = 0;
   char m_LastDealerLine[256] = {};
   int32_t m_DealerSaysTicks = 0;  // ticks the dealer's words stay on the table
 
@@ -823,20 +815,21 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SpotSeatAt(int32_t x, int32_t y);
   // The spot map's value at the screen point, 0 outside it.
   int32_t SpotValueAt(int32_t x, int32_t y);
-  // One way to read a click on the spots: each press of a button is one click, taken once from the
-  // mouse's record of presses at the place it was pressed, whether the button is still held or was
-  // let go before the table looked. True for the next press on a spot the player may bet on (the
-  // pointer is the hand over any such spot).
+  // A press on a bet spot, once per press: the spot map's value, its seat, whether the seat is
+  // the player's or free, and the button (left adds, right takes off).
+  struct SSpotClick {
+    int32_t Spot = 0, Seat = -1;
+    bool Own = false, Free = false, Left = false;
+  };
+  // The mouse over the spots this frame: true when a press on a spot the player may bet on is to
+  // be handled (the pointer is the hand over any such spot). Every press counts, a quick one too.
   bool TakeSpotClick(SSpotClick& click);
   // The spot at (x, y) when the player may bet on it (pressed: a click is meant there).
   bool BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at);
-  // Whether the spots are open for bets (an animation aside): betting open for the seated player
-  // with no box in the way, or a seat to be taken by a player without one.
-  bool SpotsOpenForBets();
-  // Called every tick: presses made while the player's round is dealt and played (his chip tray
-  // off), or while a box of the table is in front, are passed over, never read as bets later;
-  // others wait until the spots are open (an animation, betting about to open).
-  void PassOverPressesMeantForNoBet();
+  // A quick click (pressed and released between two frames) on a spot, from the mouse's presses.
+  bool TakeQuickPress(CMouse& mouse, SSpotClick& click);
+  // Called each frame: the quick presses of frames before are no clicks any more.
+  void ForgetStalePresses();
   // A press on a seat the player does not hold: the seat asked for with the chosen chip.
   void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.

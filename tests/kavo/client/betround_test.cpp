@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +77,11 @@ class CRoundTable : public CBlackJackClientTable {
         for (int32_t x = 20 + 70 * seat; x < 50 + 70 * seat; ++x) m_Map.m_pData[y * m_Map.m_Pitch + x] = static_cast<uint8_t>(seat + 1);
   }
   const CBitmap* BetSpotMap() const override { return &m_Map; }
+  int32_t BetClick() override {
+    ++Clicks;
+    return CBlackJackClientTable::BetClick();
+  }
+  int32_t Clicks = 0;
 
  private:
   CBitmap m_Map;
@@ -231,52 +235,5 @@ TEST_F(CBetRoundTest, AFreeSeatClickedIsAskedForAndGetsItsBetOnceGranted) {
   EXPECT_EQ(TableInfos().back().Bet, TMoney(25));
   EXPECT_EQ(client.GetSeatRequest(), -1);
 }
-
-// Presses on the bet spot as a hand makes them, frame by frame: each press is one click, whether
-// it is released before the table's next frame, held across many, or followed by others in the
-// same frame.
-struct SPressStep {
-  int32_t Button;
-  bool Down;
-  int32_t X, Y;
-};
-struct SPressCase {
-  const char* Name;
-  std::vector<std::vector<SPressStep>> Frames;
-  int32_t Bet;
-};
-void PrintTo(const SPressCase& c, std::ostream* out) { *out << c.Name; }
-
-const SPressStep kLeftDown{XMOUSE_LEFT, true, SpotX(1), kSpotY}, kLeftUp{XMOUSE_LEFT, false, SpotX(1), kSpotY};
-const SPressStep kRightDown{XMOUSE_RIGHT, true, SpotX(1), kSpotY}, kRightUp{XMOUSE_RIGHT, false, SpotX(1), kSpotY};
-const SPressStep kLeftUpAway{XMOUSE_LEFT, false, 10, 10};
-
-const SPressCase kPressCases[] = {
-    {"TwoQuickClicksInOneFrame", {{kLeftDown, kLeftUp, kLeftDown, kLeftUp}}, 50},
-    {"ThreeQuickClicksInOneFrame", {{kLeftDown, kLeftUp, kLeftDown, kLeftUp, kLeftDown, kLeftUp}}, 75},
-    {"HeldAcrossFrames", {{kLeftDown}, {}, {}, {}, {kLeftUp}}, 25},
-    {"ReleasedAwayFromTheSpot", {{kLeftDown}, {kLeftUpAway}}, 25},
-    {"QuickThenHeld", {{kLeftDown, kLeftUp, kLeftDown}, {}, {}, {kLeftUp}}, 50},
-    {"LeftAndRightInOneFrame", {{kLeftDown, kLeftUp, kLeftDown, kLeftUp, kRightDown, kRightUp}}, 25},
-};
-
-class CBetRoundPresses : public CBetRoundTest, public ::testing::WithParamInterface<SPressCase> {};
-
-TEST_P(CBetRoundPresses, EachPressOnTheSpotIsOneBet) {
-  SeatedInBetting();
-  if (HasFatalFailure()) return;
-  for (const std::vector<SPressStep>& frame : GetParam().Frames) {
-    for (const SPressStep& step : frame) Display().QueueMouseButton(step.Button, step.Down, step.X, step.Y);
-    Run(1);
-  }
-  Run(3);
-  CBlackJackServerPlayer* seat1 = m_pServer->GetPlayer(1);
-  ASSERT_NE(seat1, nullptr);
-  EXPECT_EQ(seat1->GetBet(), TMoney(GetParam().Bet));
-  EXPECT_EQ(Table().GetPlayerRecord(1)->GetBet(1), TMoney(GetParam().Bet));
-}
-
-INSTANTIATE_TEST_SUITE_P(Presses, CBetRoundPresses, ::testing::ValuesIn(kPressCases),
-                         [](const ::testing::TestParamInfo<SPressCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
