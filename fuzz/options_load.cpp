@@ -69,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   COptions options(names);
   if (!options.Load("Blackjack", "bob")) return 0;
-  if (ReadAll(root / "options.cfg") != input) abort();  // Load wrote the file
+  // Load writes nothing over the file: it stands as it was, or set aside whole when it did not read.
+  const fs::path aside = root / "options.damaged";
+  if (fs::exists(root / "options.cfg") ? ReadAll(root / "options.cfg") != input : ReadAll(aside) != input) abort();
+  fs::remove(aside);
   ReadEverything(options);
   options.SetDefaultLong(430002, 5, 1);
   options.SetDefaultBool(430001, 1, 0);
