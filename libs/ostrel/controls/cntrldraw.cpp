@@ -52,10 +52,12 @@ void CControlBase::DrawCntrlText(const CRect& area, bool singleLine) {
   // nothing now, on any face.
   const TRGBA colour = m_State == XGUI_DISABLED ? GreyedText(m_Look.m_TextColor) : m_Look.m_TextColor;
   // A line too long for its place ends in dots where it was cut, inside the place; a wrapped text
-  // breaks a word too long for a line of its own (a file's path) instead of cutting it.
-  const std::string fitted =
-      singleLine ? xFitLine(*m_Look.m_pFont, text, w) : xBreakLongWords(*m_Look.m_pFont, text, w);
-  text = fitted.c_str();
+  // is broken by the font's layout, a word too long for a line of its own (a file's path) too.
+  std::string fitted;
+  if (singleLine) {
+    fitted = xFitLine(*m_Look.m_pFont, text, w);
+    text = fitted.c_str();
+  }
   xGuiPushClip();
   xGuiSetSubClip(area);
   xGuiDrawText(m_Look.m_pFont, text, area.left, area.top, w, h, &colour, flags);

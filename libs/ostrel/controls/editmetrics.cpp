@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ostrel/graphics/font.h"
+#include "ostrel/graphics/wordbreak.h"
 
 void CEditMetrics::Use(CFont* font) {
   for (int32_t c = 0; c < 256; ++c) {
@@ -70,10 +71,9 @@ void CEditMetrics::Wrap(const char* text, int32_t length, int32_t width, std::ve
       continue;
     }
     if (pen + extent > width) {
-      // Too wide even alone: broken where the line ends (after one character at least).
-      int32_t cut = i + 1;
-      int64_t taken = m_Width[t[i]];
-      while (cut < end && taken + m_Width[t[cut]] <= width) taken += m_Width[t[cut++]];
+      // Too wide even alone: broken as the font's layout breaks it.
+      const int32_t cut =
+          xWordBreak(t, i, end, width, [this, t](int32_t at) { return SWordStep{at + 1, m_Width[t[at]]}; });
       if (cut < end) {
         starts.push_back(cut);
         i = cut;

@@ -22,7 +22,7 @@ class CEditMetrics {
   bool IsSpace(uint8_t c) const { return m_Kind[c] == kSpace; }
   // The first character of each line of text[0, length) laid out as the font does: lines break
   // at word spaces and new-line codes; a word that does not fit starts a new line, one that does
-  // not fit even alone is broken where its line ends. starts[0] is 0; there is always one line.
+  // not fit even alone is broken as xWordBreak says. starts[0] is 0; there is always one line.
   void Wrap(const char* text, int32_t length, int32_t width, std::vector<int32_t>& starts) const;
 
  private:

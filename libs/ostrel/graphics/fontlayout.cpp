@@ -2,9 +2,9 @@
 // with each character is the sink's business, so measuring costs no drawing checks.
 //
 // Lines break at word spaces (type 103) and new-line codes. A word that does not fit goes to a new
-// line; one that does not fit even alone on its line is broken where the line ends and goes on
-// below (a single line cuts it at the right edge): an unbroken run of characters stays inside the
-// box.
+// line; one that does not fit even alone on its line is broken as xWordBreak says (between a
+// path's folders, else where the line ends) and goes on below (a single line cuts it at the right
+// edge): an unbroken run of characters stays inside the box.
 // A line's width leaves out the spaces before a wrapped word, but keeps trailing spaces at the end
 // of the text or before a new-line code (a caret after typed blanks must move).
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "ostrel/graphics/font.h"
 #include "ostrel/graphics/fontcolor.h"
 #include "ostrel/graphics/fontscreen.h"
+#include "ostrel/graphics/wordbreak.h"
 #include "ostrel/screens/screenbase.h"
 
 namespace {
@@ -97,8 +98,8 @@ class CTextLayout {
   SStep Decode(int32_t i) const;
   // The word from i: how far it reaches right of the pen, and where it ends.
   int32_t MeasureWord(int32_t i, int32_t* end) const;
-  // Where the part of the word [i, end) that fits in room pixels ends; past its first character
-  // whatever the room, so that a line always takes something.
+  // Where the part of the word [i, end) that goes on a line with room pixels left ends
+  // (xWordBreak).
   int32_t FittingPart(int32_t i, int32_t end, int64_t room) const;
   void PlaceWord(int32_t i, int32_t end, int32_t rightEdge);
   // 0 when the line would start below the box.
@@ -180,23 +181,14 @@ int32_t CTextLayout<Sink>::MeasureWord(int32_t i, int32_t* end) const {
 
 template <class Sink>
 int32_t CTextLayout<Sink>::FittingPart(int32_t i, int32_t end, int64_t room) const {
-  const int32_t first = i;
-  int64_t x = 0;
-  while (i < end) {
-    int32_t next = i + 1;
-    int64_t advance = m_Font.m_Advance[m_Text[i]];
-    if (advance < 0) {
-      const SStep s = Decode(i);
-      next = s.next;
-      advance = 0;
-      if (s.kind == EStep::Char) advance = m_Font.m_Chars[s.code].width + m_Font.m_Spacing;
-      if (s.kind == EStep::Move && m_Font.m_Chars[s.code].type == FONT_LEFT) advance = -int64_t{s.amount};
-    }
-    if (i > first && x + advance > room) break;
-    x += advance;
-    i = next;
-  }
-  return i;
+  return xWordBreak(m_Text, i, end, room, [this](int32_t at) {
+    const int32_t advance = m_Font.m_Advance[m_Text[at]];
+    if (advance >= 0) return SWordStep{at + 1, advance};
+    const SStep s = Decode(at);
+    if (s.kind == EStep::Char) return SWordStep{s.next, m_Font.m_Chars[s.code].width + m_Font.m_Spacing};
+    if (s.kind == EStep::Move && m_Font.m_Chars[s.code].type == FONT_LEFT) return SWordStep{s.next, -int64_t{s.amount}};
+    return SWordStep{s.next, 0};
+  });
 }
 
 template <class Sink>
