@@ -11,7 +11,6 @@
 #include "casino/account/forfuncashier.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guidraw.h"
-#include "ostrel/graphics/textfit.h"
 #include "support/readonlyfile.h"
 #include "forfunlobby.h"
 #include "roadfixture.h"
@@ -91,10 +90,8 @@ TEST_F(PracticeMoneyRoad, ARefusedWriteIsToldWholeAboveTheButtons) {
               CControlBase* line = SectionControl(IDD_FORFUN_AMOUNT, IDC_FORFUN_MESSAGE);
               const CRect r = line->ScreenRect();
               const int32_t width = r.right - r.left + 1;
-              // Laid out as the line draws it: a word too long for a line (the path) broken.
-              CFont* font = line->GetLook().m_pFont;
-              const std::string broken = xBreakLongWords(*font, told.c_str(), width);
-              needed = xGuiTextSize(font, broken.c_str(), width, 65535, 0) >> 16;
+              // Laid out as the line draws it (the font's layout breaks the path too).
+              needed = xGuiTextSize(line->GetLook().m_pFont, told.c_str(), width, 65535, 0) >> 16;
               room = r.bottom - r.top + 1;
               bottom = r.bottom;
               buttonsTop = std::min(SectionControl(IDD_FORFUN_AMOUNT, IDC_FORFUN_CREDIT)->ScreenRect().top,
