@@ -643,6 +643,14 @@ const TBitmapRes* CResData::GetBitmapRes(int32_t i) const {
   return i >= 0 && i < NumBitmaps() ? &m_Bitmaps[static_cast<size_t>(i)] : nullptr;
 }
 
+int32_t CResData::StringIdAt(int32_t i) const {
+  return i >= 0 && i < NumStrings() ? m_Strings[static_cast<size_t>(i)].m_Id : 0;
+}
+
+const char* CResData::StringNameAt(int32_t i) const {
+  return i >= 0 && i < NumStrings() ? m_Strings[static_cast<size_t>(i)].m_Name : nullptr;
+}
+
 CFont* CResData::GetFont(int32_t n) { return GetFont(static_cast<const char*>(GetString(n))); }
 
 CBitmap* CResData::GetBitmap(int32_t n, int32_t* width, int32_t* height) { return GetBm(GetString(n), width, height); }

@@ -80,6 +80,9 @@ class CResData : public CKCBL {
   int32_t NumBitmaps() const { return static_cast<int32_t>(m_Bitmaps.size()); }
   int32_t NumColorTables() const { return static_cast<int32_t>(m_Colors.size()); }
   const TBitmapRes* GetBitmapRes(int32_t i) const;
+  // String i's id and name, in the script's order (0 and null past the end).
+  int32_t StringIdAt(int32_t i) const;
+  const char* StringNameAt(int32_t i) const;
 
  private:
   struct SDefine {

@@ -143,7 +143,7 @@ TEST_F(QuitStates, YesForRealMoneyWaitsForTheCasinosWordThenQuits) {
 
 TEST_F(QuitStates, WithoutTheCasinosWordTheWaitEndsAfterItsTimeWithItsNotice) {
   EditMainScript("    PREEXITWAIT_TIMEOUT = 5000", "    PREEXITWAIT_TIMEOUT = 1000");
-  EditMainScript("{ = Strings\n", "{ = Strings\n    STR_PREEXIT_TIMEOUT = 13209, \"No word from the casino\"\n");
+  EditMainScript("{ = Strings\n", "{ = Strings\n    STR_PREEXIT_TIMEOUT = 13214, \"No word from the casino\"\n");
   ASSERT_NO_FATAL_FAILURE(InTheLobby(MONEY_REAL));
   m_pClient->m_nState = MC_PREEXIT;
   bool noticed = false;
@@ -171,7 +171,7 @@ TEST_F(QuitStates, WithoutANoticeTextTheTimedOutWaitEndsSilently) {
 
 TEST_F(QuitStates, ATimeOutOfZeroEndsAtOnceWithoutTheNotice) {
   EditMainScript("    PREEXITWAIT_TIMEOUT = 5000", "    PREEXITWAIT_TIMEOUT = 0");
-  EditMainScript("{ = Strings\n", "{ = Strings\n    STR_PREEXIT_TIMEOUT = 13209, \"No word from the casino\"\n");
+  EditMainScript("{ = Strings\n", "{ = Strings\n    STR_PREEXIT_TIMEOUT = 13214, \"No word from the casino\"\n");
   ASSERT_NO_FATAL_FAILURE(InTheLobby(MONEY_REAL));
   m_pClient->m_nState = MC_PREEXIT;
   EXPECT_EQ(Road(10), (std::vector<int32_t>{MC_PREEXIT, MC_USERQUIT, -1}));

@@ -200,4 +200,22 @@ TEST_F(ShippedNotices, EachTakesReturnSpaceEscAndTheCloseBox) {
   }
 }
 
+// A string is looked up by its number or by its name, and a number finds the first string that
+// has it: two strings of one script with one number leave the second unreachable by number (the
+// help page's address once shared its number with the broken installation's words).
+TEST_F(ShippedNotices, NoTwoStringsOfAScriptShareANumberOrAName) {
+  for (const std::string& name : ShippedScripts()) {
+    CResData& res = Script(name);
+    std::map<int32_t, std::string> byNumber;
+    std::set<std::string> names;
+    for (int32_t i = 0; i < res.NumStrings(); ++i) {
+      const std::string string = res.StringNameAt(i);
+      const auto [first, isNew] = byNumber.emplace(res.StringIdAt(i), string);
+      EXPECT_TRUE(isNew) << name << ": " << string << " has the number " << res.StringIdAt(i) << " of "
+                         << first->second;
+      EXPECT_TRUE(names.insert(string).second) << name << ": " << string << " twice";
+    }
+  }
+}
+
 }  // namespace
