@@ -6,6 +6,7 @@
 // each hand" shows its box checked as it stands and the hands' values follow it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "kavoroad.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
+#include "ostrel/system/clock.h"
+#include "ostrel/system/frameloop.h"
+#include "ostrel/system/timers.h"
+#include "platform/display/headless.h"
 #include "platform/display/keys.h"
 #include "quickstart.h"
 #include "road/kit/roadkit.h"
@@ -49,6 +54,39 @@ bool PanelOpen(int32_t section) {
 }
 
 bool AtLobby() { return IsSectionShown(IDD_LOBBY) && !IsSectionShown(KAVOROAD_TABLE); }
+
+// A quick hand: onto a point, press, release and away, each in a frame of its own, all of them
+// shorter than the table's tick (as the network's messages end a frame's wait early).
+class CQuickHand : public CTimer {
+ public:
+  CQuickHand() { AddTimer(1); }
+  void ClickAndLeave(int32_t x, int32_t y, int32_t awayX, int32_t awayY) {
+    m_Points = {x, y, x, y, x, y, awayX, awayY};
+    m_Step = 0;
+    TimerHandler(1);
+  }
+  void TimerHandler(uint32_t) override {
+    // A frame owes this timer a call for each of its milliseconds: one step a frame.
+    const uint32_t now = xGetTime();
+    if (m_Step >= kSteps || (m_Step > 0 && now == m_LastStep)) return;
+    m_LastStep = now;
+    const int32_t x = m_Points[2 * m_Step], y = m_Points[2 * m_Step + 1];
+    CHeadlessDisplay& display = *PlatformHeadless();
+    if (m_Step == 1 || m_Step == 2) {
+      display.QueueMouseButton(XMOUSE_LEFT, m_Step == 1, x, y);
+    } else {
+      display.QueueMouseMove(x, y);
+    }
+    ++m_Step;
+    xSetXHandlerMaxWaitTime(1);
+  }
+
+ private:
+  static constexpr int32_t kSteps = 4;  // onto the point, press, release, away
+  std::array<int32_t, 2 * kSteps> m_Points{};  // where each step puts the pointer
+  int32_t m_Step = kSteps;
+  uint32_t m_LastStep = 0;
+};
 
 class TableKeys : public CRoadTest {
  protected:
@@ -109,42 +147,68 @@ TEST_F(TableKeys, EscClosesTheOpenPanelFirstAndThenLeavesTheTableWhateverWindowW
 TEST_F(TableKeys, TheInfoButtonShowsTheLimitsOnAClickAndTheNextClickOrLeavingTakesThemAway) {
   Arrive();
   TRgbImage bare;
+  CRect card;
   bool shownOnHover = false, stillShown = false, keptOnClick = false, goneOnClick = false, backOnClick = false,
-       goneOff = false, shownOnDirectClick = false, goneOffAgain = false;
-  const auto shown = [] { return IsSectionShown(kTableInfoPopup); };
-  Pilot().When([] { return true; }, [&] { bare = ShownPicture(); }, "the table without the popup");
+       goneOff = false, shownOnDirectClick = false, goneOffAgain = false, shownOnQuickClick = false,
+       keptAfterQuickClick = false, goneOnQuickClick = false;
+  // The card as the player sees it: its place differs from the bare table's while it is drawn.
+  const auto drawn = [&] {
+    return IsSectionShown(kTableInfoPopup) && RoadDifference(bare, ShownPicture(), {card.left, card.top, card.right, card.bottom}) > 0;
+  };
+  const auto check = [&](bool& seen, bool want, const std::string& what) {
+    Pilot().When([] { return true; }, [&seen, drawn, want] { seen = drawn() == want; }, what);
+  };
+  Pilot().When([] { return true; }, [&] { bare = ShownPicture(); }, "the table without the card");
   PointAt(KAVOROAD_TABLE, KAVOROAD_TABLE_INFO);
   Wait(15, "the pointer resting on i");
-  Pilot().When([] { return true; }, [&] { shownOnHover = shown(); }, "the popup");
-  Wait(kRestPasses, "resting on i");
   Pilot().When([] { return true; },
                [&] {
-                 CControlBase* popup = SectionControl(kTableInfoPopup, 302);
-                 const CRect r = popup ? popup->ScreenRect() : CRect();
-                 // Drawn: the popup's place differs from the bare table.
-                 stillShown = popup && RoadDifference(bare, ShownPicture(), {r.left, r.top, r.right, r.bottom}) > 0;
+                 CControlBase* picture = SectionControl(kTableInfoPopup, 302);
+                 if (picture) card = picture->ScreenRect();
                },
-               "the popup still drawn");
+               "the card's place");
+  check(shownOnHover, true, "the card");
+  Wait(kRestPasses, "resting on i");
+  check(stillShown, true, "the card still drawn");
   const auto click = [&](bool& seen, bool want, const std::string& what) {
     KavoRoadClickEnabled(Pilot(), KAVOROAD_TABLE, KAVOROAD_TABLE_INFO);
     Wait(15, what);
-    Pilot().When([] { return true; }, [&seen, shown, want] { seen = shown() == want; }, what);
+    check(seen, want, what);
   };
-  click(keptOnClick, true, "a click on the shown popup's button");
+  click(keptOnClick, true, "a click on the shown card's button");
   click(goneOnClick, false, "another click");
   click(backOnClick, true, "a third click");
   Pilot().When([] { return true; }, [this] { Pilot().QueueMove(400, 300); }, "the pointer away");
   Wait(15, "the pointer away");
-  Pilot().When([] { return true; }, [&] { goneOff = !shown(); }, "after leaving i");
+  check(goneOff, false, "after leaving i");
   // From the felt straight to a click on i, as a player clicks it.
   click(shownOnDirectClick, true, "a click on i straight from the felt");
   Pilot().When([] { return true; }, [this] { Pilot().QueueMove(400, 300); }, "the pointer off i");
   Wait(15, "the pointer off i");
-  Pilot().When([] { return true; }, [&] { goneOffAgain = !shown(); }, "after the pointer left");
+  check(goneOffAgain, false, "after the pointer left");
+  // Onto i, a click and away between two of the table's ticks: the pointer never stood on i at a
+  // tick, so it never left it, and the click alone decides.
+  CQuickHand hand;
+  const auto quickClick = [&](bool& seen, bool want, const std::string& what) {
+    Pilot().When([] { return true; },
+                 [&hand] {
+                   int32_t x = 0, y = 0;
+                   ControlCentre(KAVOROAD_TABLE, KAVOROAD_TABLE_INFO, x, y);
+                   hand.ClickAndLeave(x, y, 400, 300);
+                 },
+                 what);
+    Wait(15, what);
+    check(seen, want, what);
+  };
+  quickClick(shownOnQuickClick, true, "a quick click on i and away");
+  Wait(kRestPasses, "the pointer resting on the felt");
+  check(keptAfterQuickClick, true, "the card kept");
+  quickClick(goneOnQuickClick, false, "another quick click on i and away");
   Pilot().Click(PANEL_SECTION_BUTTONS, PANEL_CTRL_EXIT).When(AtLobby, [] {}, "the lobby");
   Quit();
   EXPECT_EQ(RunMain(), 1);
-  EXPECT_TRUE(shownOnHover) << "the pointer on i shows the popup";
+  EXPECT_FALSE(card.IsEmpty()) << "the pointer on i opens the card";
+  EXPECT_TRUE(shownOnHover) << "the pointer on i shows the card";
   EXPECT_TRUE(stillShown) << "and it stays while the pointer rests there";
   EXPECT_TRUE(keptOnClick) << "a click shows it";
   EXPECT_TRUE(goneOnClick) << "the next click takes it away";
@@ -152,6 +216,9 @@ TEST_F(TableKeys, TheInfoButtonShowsTheLimitsOnAClickAndTheNextClickOrLeavingTak
   EXPECT_TRUE(goneOff) << "leaving i takes it away";
   EXPECT_TRUE(shownOnDirectClick) << "a click straight from the felt shows it";
   EXPECT_TRUE(goneOffAgain) << "and it goes with the pointer";
+  EXPECT_TRUE(shownOnQuickClick) << "a click on i with the pointer gone before the next frame shows it";
+  EXPECT_TRUE(keptAfterQuickClick) << "and it stays until the next click";
+  EXPECT_TRUE(goneOnQuickClick) << "the next click takes it away";
 }
 
 // A hand of ten and six against the dealer's nine (a seven below, a ten to draw): he stands.

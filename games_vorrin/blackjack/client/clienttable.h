@@ -104,8 +104,11 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SetRoundActive(int32_t on) override;
   // The table's 20 ms tick: carries out the pending table-info popup request.
   void TimerHandler(uint32_t period) override;
-  // 1 shows, 2 hides, 3 turns the table-info popup on or off on the next tick.
-  void RequestTableInfoPopup(int32_t request) { m_TableInfoRequest = request; }
+  // 1 shows, 2 hides, 3 turns the table-info popup on or off on the next tick. A click waits for
+  // that tick: the pointer's leaving before it does not take its place.
+  void RequestTableInfoPopup(int32_t request) {
+    if (m_TableInfoRequest != 3) m_TableInfoRequest = request;
+  }
   bool PointerOnTableInfo();
   // ---- the table's keys (tablekeys.cpp) ----
   // Esc, whichever of the table's windows is in front: an open sliding panel closes, else the
