@@ -11,6 +11,7 @@
 #include "ostrel/system/debug.h"
 #include "platform/files/fileproblem.h"
 #include "platform/files/resolver.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 // The lists the check writes, as against the files it puts into place.
@@ -33,13 +34,12 @@ std::string BLocalProblemText(const char* what, int error, const std::string& fi
   return PlatformFileProblemText(what ? what : "", PlatformFileProblemFromErrno(error), BFullPath(file));
 }
 
-void BThrowCheckFailure(const char* internalText) {
+void BThrowCheckFailure(const char* internalText, const CPlatformWriteFailures& failures) {
   xprintf("BInstallerMainDlg: %s", internalText ? internalText : "");
-  std::string file;
-  if (const int error = PlatformLastWriteFailure(&file))
-    BThrow(BLocalProblemText(IsList(file) ? "The list of installed games could not be saved"
-                                          : "The casino's files could not be updated",
-                             error, file)
+  if (const int error = failures.Error())
+    BThrow(BLocalProblemText(IsList(failures.File()) ? "The list of installed games could not be saved"
+                                                     : "The casino's files could not be updated",
+                             error, failures.File())
                .c_str());
   for (const char* list : {BCHECK_SERVER_LIST, BCHECK_INSTALLED_LIST}) {
     CFVModuleHandler read;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CPlatformWriteFailures;
+
 // The name's full path from the working folder (the install folder).
 std::string BFullPath(const std::string& name);
 // "<what>: <cause>.\n<full path of file>" for the system's answer (errno) error.
@@ -15,6 +17,6 @@ inline constexpr char BCHECK_SERVER_LIST[] = "srvmap.lst";
 inline constexpr char BCHECK_INSTALLED_LIST[] = "filemap.lst";
 
 // The check that records what was installed (the updater's pass) failed: when a file could not be
-// written (PlatformLastWriteFailure), or a list is damaged, the player is told that, naming the
+// written (the check's own failures), or a list is damaged, the player is told that, naming the
 // file; else in words of his own. The internal text goes to the debug log, never to him.
-[[noreturn]] void BThrowCheckFailure(const char* internalText);
+[[noreturn]] void BThrowCheckFailure(const char* internalText, const CPlatformWriteFailures& failures);

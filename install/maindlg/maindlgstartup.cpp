@@ -13,7 +13,7 @@
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/mutex.h"
-#include "platform/files/fileproblem.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 constexpr int32_t kDescriptionLength = 250;
@@ -49,11 +49,11 @@ void BInstallerMainDlg::ValidateSelf() {
   }
   if (!held) return;
   SetMinimumFrameTime(1);
-  PlatformClearWriteFailure();
+  CPlatformWriteFailures failures;
   const int32_t ok = FVersion_ValidateFiles("srvmap.lst", "filemap.lst", 1, 1, 0, nullptr, 1);
   SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
   lock.Release();
-  if (!ok) BThrowCheckFailure("Process Filemap failed!");
+  if (!ok) BThrowCheckFailure("Process Filemap failed!", failures);
   SendToClient(MAINMSG_CHANGED, 0);
   if (BGetRestartFlag() == INSTALLER_RESTART_UPDATED) m_State = MAIN_STATE_END;
   if (BGetRestartFlag() == INSTALLER_RESTART_FAILED)

@@ -29,8 +29,8 @@
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/sysservices.h"
-#include "platform/files/fileproblem.h"
 #include "platform/files/replacingset.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 constexpr char kServerList[] = "srvmap.lst";
@@ -226,10 +226,10 @@ void BInstallerMainDlg::WorkStep(int32_t next) {
 
 void BInstallerMainDlg::ValidateList(CGames* list, int32_t frameTime, const char* failure) {
   SetMinimumFrameTime(frameTime);
-  PlatformClearWriteFailure();
+  CPlatformWriteFailures failures;
   const int32_t ok = FVersion_ValidateFiles(kServerList, kInstalledList, 0, 1, 0, list, 1);
   SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
-  if (!ok) BThrowCheckFailure(failure);
+  if (!ok) BThrowCheckFailure(failure, failures);
 }
 
 int32_t BInstallerMainDlg::CountStatus(CGames& list, int32_t status) {

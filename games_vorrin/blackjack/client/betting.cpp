@@ -16,7 +16,6 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/input/mouse.h"
-#include "ostrel/system/clock.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commnode.h"
 
@@ -149,53 +148,48 @@ bool CBlackJackClientTable::BettableSpotAt(int32_t x, int32_t y, bool pressed, S
   return true;
 }
 
-bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
-  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+bool CBlackJackClientTable::SpotsOpenForBets() {
   // A player without a seat may ask for one whenever he likes: a table without players starts no
   // round, so its betting would never open for him.
-  const bool seatless = OwnSeatCount() == 0;
-  if ((m_BettingClosed && !seatless) || IsAnimationRunning() || !mouse) return false;
+  if (OwnSeatCount() == 0) return IsJoined() && IsTimeDiffDone() && IsPracticeDone();
+  return !m_BettingClosed && IsAllowedToBet();
+}
+
+void CBlackJackClientTable::PassOverPressesMeantForNoBet() {
+  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  if (!mouse) return;
+  // Without a seat, the presses made before he may take one (the practice money's boxes) were
+  // meant for those.
+  if (OwnSeatCount() == 0) {
+    if (!SpotsOpenForBets()) m_SpotPressesDealtWith = mouse->LastPressSerial();
+    return;
+  }
+  // The chip tray is switched off from the deal to the next round's betting: the round in play.
+  const CPanel* panel = GetPanel();
+  const bool roundInPlay = panel && panel->GetChipSet() < 0;
+  // A box the table put in front of him (the round limit, a deposit) takes the presses meant for
+  // it. Presses with the chip tray lit wait for betting to open: a round that closed without a
+  // deal opens the next at once.
+  if (roundInPlay || !IsAllowedToBet()) m_SpotPressesDealtWith = mouse->LastPressSerial();
+}
+
+bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
+  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  if (!mouse || IsAnimationRunning() || !SpotsOpenForBets()) return false;
   int32_t x = 0, y = 0;
   uint8_t buttons = 0;
   mouse->GetState(&x, &y, &buttons);
-  const bool left = (buttons & XMOUSE_LBUTTON) != 0, right = (buttons & XMOUSE_RBUTTON) != 0;
-  if (!left && !right) m_ClickLatch = 0;
   SSpotClick over;
-  const bool onSpot = BettableSpotAt(x, y, left || right, over);
-  if (onSpot)
+  if (BettableSpotAt(x, y, false, over))
     if (CWinCtrl* windows = glb->m_pWinCtrl) mouse->SetCursor(windows->GetButtonCursor(), 0);
-  if (TakeQuickPress(*mouse, click)) return true;
-  // A held button is one bet per press, read as it stands.
-  if (!onSpot || (!left && !right) || m_ClickLatch) return false;
-  m_ClickLatch = 1;
-  click = over;
-  click.Left = left;
-  return true;
-}
-
-bool CBlackJackClientTable::TakeQuickPress(CMouse& mouse, SSpotClick& click) {
-  // A click pressed and released since the frame before never shows as a held button: it is taken
-  // where it was pressed.
   TMousePress press{};
-  while (mouse.PressAfter(m_PressSeen, press)) {
-    m_PressSeen = press.m_Serial;
-    if (!press.m_Released || press.m_Button == XMOUSE_MBUTTON) continue;
-    if (!BettableSpotAt(press.m_X, press.m_Y, true, click)) continue;
+  while (mouse->PressAfter(m_SpotPressesDealtWith, press)) {
+    m_SpotPressesDealtWith = press.m_Serial;
+    if (press.m_Button == XMOUSE_MBUTTON || !BettableSpotAt(press.m_X, press.m_Y, true, click)) continue;
     click.Left = press.m_Button == XMOUSE_LBUTTON;
     return true;
   }
   return false;
-}
-
-void CBlackJackClientTable::ForgetStalePresses() {
-  // A quick press the table did not take in the frame it came in is no click later (a held one is
-  // read from the button); the ticks owed for one long frame count as one.
-  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  const uint32_t now = xGetTime();
-  if (!mouse || now == m_PressMarkTime) return;
-  m_PressMarkTime = now;
-  if (m_PressSeen < m_PressMark) m_PressSeen = m_PressMark;
-  m_PressMark = mouse->LastPressSerial();
 }
 
 void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
@@ -207,8 +201,15 @@ void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {
 }
 
 int32_t CBlackJackClientTable::BetClick() {
+  // Every press since the last look is a click of its own: a quick hand's two clicks in one frame
+  // are two bets.
   SSpotClick click;
-  if (!TakeSpotClick(click)) return 1;
+  while (TakeSpotClick(click))
+    if (!SpotClicked(click)) return 0;
+  return 1;
+}
+
+int32_t CBlackJackClientTable::SpotClicked(const SSpotClick& click) {
   if (!click.Own) {
     FreeSeatClick(click);
     return 1;
@@ -223,6 +224,8 @@ int32_t CBlackJackClientTable::BetClickAllowed() {
   // A round the framework started since betting closed (it clears the sent flag) opens betting
   // again even when nobody else did.
   if (m_BettingClosed && !GetBetSent()) OpenBetting();
+  // A seat granted while the table waited for its round brought its chip: it goes on now.
+  if (IsBettingOpen() && !PlacePendingBets()) return 0;
   return PlayHandler() ? 1 : 0;
 }
 
@@ -426,12 +429,15 @@ void CBlackJackClientTable::ShowOwnTotal() {
 void CBlackJackClientTable::OpenBetting() {
   m_BettingClosed = 0;
   m_BetPlacedThisRound = 0;
-  m_ClickLatch = 0;
   m_BetsChanged = 1;
 }
 
 int32_t CBlackJackClientTable::IsBettingOpen() const {
   return !m_BettingClosed && GetClientState() == TABLE_CLIENTSTATE_BETTING;
+}
+
+int32_t CBlackJackClientTable::IsWaitingForRound() const {
+  return GetClientState() == TABLE_CLIENTSTATE_NONE || GetClientState() == TABLE_CLIENTSTATE_WAITING;
 }
 
 void CBlackJackClientTable::StartBetReturn() { StartAnimation(kAnimationBetReturn); }

@@ -195,8 +195,18 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The limits of the player node's "GameSpec" chunk; 0 for a missing, negative or malformed one,
   // which leaves the limits in force.
   int32_t ReadTableLimits();
-  // One frame of the mouse over the bet spots; 0 only when the seat list cannot be read.
-  virtual int32_t BetClick();
+  // A press on a bet spot, once per press: the spot map's value, its seat, whether the seat is
+  // the player's or free, and the button (left adds, right takes off).
+  struct SSpotClick {
+    int32_t Spot = 0, Seat = -1;
+    bool Own = false, Free = false, Left = false;
+  };
+  // One frame of the mouse over the bet spots: every press since the last look handled; 0 only when
+  // a change could not be sent.
+  int32_t BetClick();
+  // One click on a spot: a free seat asked for, the own seat's bet changed. 0 when the change could
+  // not be sent.
+  virtual int32_t SpotClicked(const SSpotClick& click);
   // Reads the waiting table-information records; 0 when that failed.
   int32_t BetClickAllowed();
   // Betting time is over: the final bets sent, the refused ones given back.
@@ -206,8 +216,11 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SeatAllocated(int32_t seat, int32_t playerId, int32_t result);
   int32_t SeatFreed(int32_t seat, int32_t playerId);
   // The chip clicked for an own seat, once its player's cash is known: placed while betting is
-  // open (refused with the limits' true words), else given back. 0 when it could not be sent.
+  // open (refused with the limits' true words), kept while the table waits for its round, else
+  // given back. 0 when it could not be sent.
   int32_t PlacePendingBet(int32_t seat);
+  // Every own seat's waiting chip whose cash is known, as PlacePendingBet.
+  int32_t PlacePendingBets();
   // 1 when no seat request is wanted now.
   int32_t CanRequestSeat();
   TMoney OwnTotalBet();
@@ -255,6 +268,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t IsOneDeck() const { return m_OneDeck; }
   // Betting runs and has not been closed.
   int32_t IsBettingOpen() const;
+  // No round runs: the table waits for the next to start.
+  int32_t IsWaitingForRound() const;
   // The stack a bet spot shows, in whole units (0 none).
   int32_t GetSpotAmount(int32_t seat, int32_t spot) const;
   // The seat a request is pending for (-1 none) and a seat's pending bet.
@@ -807,10 +822,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_StacksView = -1;  // the view the stacks were last built for
   int32_t m_BetPlacedThisRound = 0;
   int32_t m_BettingClosed = 0;
-  int32_t m_ClickLatch = 0;
-  // Mouse presses by serial: the last the bet spots looked at, and the last of the frame before.
-  uint32_t m_PressSeen = 0, m_PressMark = 0;
-  uint32_t m_PressMarkTime = 0;
+  // The serial of the last mouse press the bet spots have dealt with (read or passed over).
+  uint32_t m_SpotPressesDealtWith = 0;
   char m_LastDealerLine[256] = {};
   int32_t m_DealerSaysTicks = 0;  // ticks the dealer's words stay on the table
 
@@ -818,21 +831,20 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t SpotSeatAt(int32_t x, int32_t y);
   // The spot map's value at the screen point, 0 outside it.
   int32_t SpotValueAt(int32_t x, int32_t y);
-  // A press on a bet spot, once per press: the spot map's value, its seat, whether the seat is
-  // the player's or free, and the button (left adds, right takes off).
-  struct SSpotClick {
-    int32_t Spot = 0, Seat = -1;
-    bool Own = false, Free = false, Left = false;
-  };
-  // The mouse over the spots this frame: true when a press on a spot the player may bet on is to
-  // be handled (the pointer is the hand over any such spot). Every press counts, a quick one too.
+  // One way to read a click on the spots: each press of a button is one click, taken once from the
+  // mouse's record of presses at the place it was pressed, whether the button is still held or was
+  // let go before the table looked. True for the next press on a spot the player may bet on (the
+  // pointer is the hand over any such spot).
   bool TakeSpotClick(SSpotClick& click);
   // The spot at (x, y) when the player may bet on it (pressed: a click is meant there).
   bool BettableSpotAt(int32_t x, int32_t y, bool pressed, SSpotClick& at);
-  // A quick click (pressed and released between two frames) on a spot, from the mouse's presses.
-  bool TakeQuickPress(CMouse& mouse, SSpotClick& click);
-  // Called each frame: the quick presses of frames before are no clicks any more.
-  void ForgetStalePresses();
+  // Whether the spots are open for bets (an animation aside): betting open for the seated player
+  // with no box in the way, or a seat to be taken by a player without one.
+  bool SpotsOpenForBets();
+  // Called every tick: presses made while the player's round is dealt and played (his chip tray
+  // off), or while a box of the table is in front, are passed over, never read as bets later;
+  // others wait until the spots are open (an animation, betting about to open).
+  void PassOverPressesMeantForNoBet();
   // A press on a seat the player does not hold: the seat asked for with the chosen chip.
   void FreeSeatClick(const SSpotClick& click);
   // The seat a spot map value belongs to, -1 none.

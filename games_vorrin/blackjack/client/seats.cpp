@@ -150,12 +150,21 @@ int32_t CBlackJackClientTable::SeatAllocated(int32_t seat, int32_t playerId, int
 int32_t CBlackJackClientTable::PlacePendingBet(int32_t seat) {
   const int32_t pending = seat >= 0 && seat < KAVO_NUM_SEATS && IsSeatMine(seat) ? m_PendingBets[seat] : 0;
   if (!pending) return 1;
+  // A table without players starts its round only once he sits: the bet waits for its betting.
+  if (IsWaitingForRound()) return 1;
   // Betting closed before the seat came: the stake goes back. Else the bet is placed; one that
   // the limits refuse now, or that cannot be sent, goes back too.
   const int32_t placed = IsBettingOpen() ? ChangeBet(pending, seat, 1) : 0;
   if (placed != 1) RefundPendingBet(seat);
   m_PendingBets[seat] = 0;
   return placed < 0 ? 0 : 1;
+}
+
+int32_t CBlackJackClientTable::PlacePendingBets() {
+  int32_t ok = 1;
+  for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat)
+    if (m_PendingBets[seat] && PlayerCash(seat) > TMoney() && !PlacePendingBet(seat)) ok = 0;
+  return ok;
 }
 
 int32_t CBlackJackClientTable::SeatFreed(int32_t seat, int32_t playerId) {

@@ -18,9 +18,7 @@ int32_t CSuperSevenClientTable::SeatOfSpot(int32_t spot) {
   return SeatOfSpotValue(spot);
 }
 
-int32_t CSuperSevenClientTable::BetClick() {
-  SSpotClick click;
-  if (!TakeSpotClick(click)) return 1;
+int32_t CSuperSevenClientTable::SpotClicked(const SSpotClick& click) {
   if (!click.Own) {
     FreeSeatClick(click);
     return 1;

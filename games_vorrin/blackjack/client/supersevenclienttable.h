@@ -61,9 +61,9 @@ class CSuperSevenClientTable : public CBlackJackClientTable {
   int32_t SeatOfSpot(int32_t spot) override;
 
  public:
-  // The mouse over the spots: a free seat asked for, a side-bet spot's unit set or cleared, a
-  // regular spot's bet changed (not to 0 under a side bet). 0 only when a change could not be sent.
-  int32_t BetClick() override;
+  // A click on a spot: a free seat asked for, a side-bet spot's unit set or cleared, a regular
+  // spot's bet changed (not to 0 under a side bet). 0 only when a change could not be sent.
+  int32_t SpotClicked(const SSpotClick& click) override;
 
  private:
   // ---- the steps of a bet click (supersevenclienttable.cpp) ----

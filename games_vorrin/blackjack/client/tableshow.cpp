@@ -60,7 +60,7 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   // The arrow lives on the screen layer, which every frame gives back to the felt: it is drawn
   // again each frame (it draws nothing while stopped).
   if (m_pArrow) m_pArrow->Handler();
-  ForgetStalePresses();
+  PassOverPressesMeantForNoBet();
   SeatlessBetClick();
   CarryOutTableKey();
   TickLeaveQuestion();

@@ -14,6 +14,7 @@
 #include "ostrelcomm/commtcp.h"
 #include "platform/files/fileproblem.h"
 #include "platform/files/resolver.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 constexpr const char* kLostCaption = "Communication error";
@@ -254,9 +255,10 @@ void CInfoConnection::StepFileMapData(IInfoConnectionProgress* progress) {
         return;
       }
       // Replaced whole or not at all: a failed write leaves the old list.
+      CPlatformWriteFailures failures;
       if (!PlatformWriteFileReplacing(INFO_SERVER_MAP_FILE, list.data(), static_cast<uint32_t>(std::strlen(list.data())))) {
         Fail(IC_STR_NO_FILEMAP);
-        m_LocalProblem = PlatformFileProblemText(kListNotSaved, PlatformFileProblemFromErrno(PlatformLastWriteFailure(nullptr)),
+        m_LocalProblem = PlatformFileProblemText(kListNotSaved, PlatformFileProblemFromErrno(failures.Error()),
                                                  PlatformFileFullName(INFO_SERVER_MAP_FILE));
         return;
       }

@@ -22,6 +22,7 @@
 #include "ostrel/system/folders.h"
 #include "platform/files/fileproblem.h"
 #include "platform/files/replacingset.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 constexpr int kAttempts = 3;
@@ -140,8 +141,8 @@ int32_t CFVUpdatePass::Unpack(bool& complete) {
   m_C.m_DownloadComplete();
   if (!m_C.m_UnpackStart(m_Items.GetNumNodes())) return 0;
   bool restart = false;
-  // What keeps the files from the disk is noted from here on, for the caller to name it.
-  PlatformClearWriteFailure();
+  // What keeps these files from the disk, for this pass to act on; the caller learns it too.
+  CPlatformWriteFailures failures;
   {
     errno = 0;
     CStagingFolder staging;
@@ -164,7 +165,7 @@ int32_t CFVUpdatePass::Unpack(bool& complete) {
         continue;
       }
       if (!m_C.m_UnpackProgress(item.m_pPackedName) || !UnpackItem(item, staging.Path(), set, restart)) {
-        DropPackagesOnFullDisk();
+        DropPackagesOnFullDisk(failures);
         m_C.m_UnpackEnd();
         return 0;
       }
@@ -173,7 +174,7 @@ int32_t CFVUpdatePass::Unpack(bool& complete) {
     m_OwnJournal = !m_C.m_FileExists(PLATFORM_REPLACING_JOURNAL);
     if (!set.Commit()) {
       xprintf("FVersion_ValidateFiles: the new files could not be put into place");
-      DropPackagesOnFullDisk();
+      DropPackagesOnFullDisk(failures);
       m_C.m_UnpackEnd();
       return 0;
     }
@@ -185,9 +186,8 @@ int32_t CFVUpdatePass::Unpack(bool& complete) {
   return 1;
 }
 
-void CFVUpdatePass::DropPackagesOnFullDisk() {
-  std::string file;
-  if (PlatformFileProblemFromErrno(PlatformLastWriteFailure(&file)) != EFileProblem::DiskFull) return;
+void CFVUpdatePass::DropPackagesOnFullDisk(const CPlatformWriteFailures& failures) {
+  if (PlatformFileProblemFromErrno(failures.Error()) != EFileProblem::DiskFull) return;
   for (CNode* n = m_Items.HeadNode(); n; n = n->m_pNext) {
     const auto& item = *static_cast<const SFVersionDownloadItem*>(n->m_pData);
     if (m_C.m_FileExists(item.m_pPackedName)) m_C.m_EraseFile(item.m_pPackedName);

@@ -15,6 +15,7 @@
 
 class CGames;
 class CPlatformReplacingSet;
+class CPlatformWriteFailures;
 class GamestxtCFVModule;
 struct SFVersionCallbacks;
 struct SFVersionDownloadItem;
@@ -92,9 +93,9 @@ class CFVUpdatePass {
   // The item unpacked and checked in the staging folder, then staged in set beside its target.
   int32_t UnpackItem(const SFVersionDownloadItem& item, const std::string& staging, CPlatformReplacingSet& set,
                      bool& restart);
-  // A full disk stopped the unpacking: the packages this pass fetched go, so that the disk is not
-  // kept full by them (the next run fetches them again).
-  void DropPackagesOnFullDisk();
+  // A full disk stopped the unpacking (the failures of the unpacking say so): the packages this
+  // pass fetched go, so that the disk is not kept full by them (the next run fetches them again).
+  void DropPackagesOnFullDisk(const CPlatformWriteFailures& failures);
   // The files a pass put into place are recorded: the journal that named them goes (unless it
   // named others before, whose recording is someone else's).
   void EndReplacing();

@@ -6,6 +6,7 @@
 
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/debug.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 struct SKept {
@@ -37,12 +38,12 @@ int32_t xKCBLSaveOrKeep(CKCBL& record, const char* fileName) {
   if (!fileName) return KCBL_KEPT_FAILED;
   SKept& kept = Kept();
   const std::string file = PlatformFileFullName(fileName);
-  PlatformClearWriteFailure();
+  CPlatformWriteFailures failures;
   if (record.Save(fileName)) {
     kept.m_Texts.erase(file);
     return KCBL_KEPT_WRITTEN;
   }
-  const int error = PlatformLastWriteFailure(nullptr);
+  const int error = failures.Error();
   if (!kept.m_Handler) return KCBL_KEPT_FAILED;
   // The disk's answer when the file could not be written; when it was never tried, the record
   // could not be made into text, and whatever errno holds is some earlier call's.
@@ -53,6 +54,8 @@ int32_t xKCBLSaveOrKeep(CKCBL& record, const char* fileName) {
   xprintf("%s cannot be written (%s)%s", file.c_str(), PlatformFileProblemCause(problem),
           held ? "; kept for this run" : "");
   if (kept.m_Told.insert({FolderOf(file), problem}).second) kept.m_Handler(problem, file);
+  // Kept and told: the work around this save goes on, and its own failures are its own.
+  if (held) failures.Forget();
   return held ? KCBL_KEPT_IN_MEMORY : KCBL_KEPT_FAILED;
 }
 

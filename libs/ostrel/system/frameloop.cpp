@@ -9,6 +9,7 @@
 #include "ostrel/system/timers.h"
 #include "ostrel/system/winmsg.h"
 #include "platform/display/display.h"
+#include "platform/files/writefailures.h"
 #include "platform/shell/launcher.h"
 
 namespace {
@@ -63,10 +64,8 @@ void CountUpdateSteps(int32_t elapsed) {
   glb->m_UpdateSteps = steps;
   glb->m_UpdateRemainder = total - static_cast<float>(steps) * static_cast<float>(glb->m_UpdateTime);
 }
-}  // namespace
 
-int32_t xHandler() {
-  if (!glb) return 0;
+int32_t RunFrame() {
   xUpdateObjTimers();
   xCurrentScreenFlipPage();
   int32_t quitCode = 0;
@@ -81,6 +80,17 @@ int32_t xHandler() {
   glb->m_MaxWaitFlag = 0;
   xRunFramePools();
   return 0;
+}
+}  // namespace
+
+int32_t xHandler() {
+  if (!glb) return 0;
+  // An operation that pumps frames while it waits does not take on what the frame's own work
+  // could not write: whoever there needs that cause holds a scope of its own.
+  CPlatformWriteFailures frame;
+  const int32_t quitCode = RunFrame();
+  frame.Forget();
+  return quitCode;
 }
 
 void SetMinimumFrameTime(int32_t ms) {

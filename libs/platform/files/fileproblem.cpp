@@ -87,23 +87,3 @@ std::string PlatformFileFullName(const char* path) {
   std::free(here);
   return full;
 }
-
-namespace {
-struct SWriteFailure {
-  int m_Errno = 0;
-  std::string m_File;
-};
-SWriteFailure g_LastWriteFailure;
-}  // namespace
-
-void PlatformNoteWriteFailure(const std::string& file, int error) {
-  g_LastWriteFailure.m_Errno = error ? error : EIO;
-  g_LastWriteFailure.m_File = file;
-}
-
-int PlatformLastWriteFailure(std::string* file) {
-  if (file) *file = g_LastWriteFailure.m_File;
-  return g_LastWriteFailure.m_Errno;
-}
-
-void PlatformClearWriteFailure() { g_LastWriteFailure = SWriteFailure(); }

@@ -34,10 +34,3 @@ std::string PlatformFileProblemText(const std::string& what, EFileProblem proble
 // The full name of a file, as the player is to find it: resolved as every file name is, and made
 // absolute from the working folder.
 std::string PlatformFileFullName(const char* path);
-
-// The last file the platform's writers (the replacing writer and set) could not write, with the
-// system's answer (errno): a caller whose work failed somewhere below it learns here whether the
-// disk was the cause. 0 and "" when none failed since PlatformClearWriteFailure.
-void PlatformNoteWriteFailure(const std::string& file, int error);
-int PlatformLastWriteFailure(std::string* file);
-void PlatformClearWriteFailure();

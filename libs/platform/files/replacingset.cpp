@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/files/durablecalls.h"
-#include "platform/files/fileproblem.h"
 #include "platform/files/folderlistings.h"
 #include "platform/files/resolver.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 constexpr char kTempMark[] = ".tmp-";

@@ -8,9 +8,9 @@
 #include <cerrno>
 
 #include "platform/files/durablecalls.h"
-#include "platform/files/fileproblem.h"
 #include "platform/files/folderlistings.h"
 #include "platform/files/resolver.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 // Each pending file holds a descriptor; a package has files by the hundred. The bytes bound what

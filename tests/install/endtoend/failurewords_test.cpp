@@ -137,17 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"could not be downloaded", "the disk is full", "@modules/BlackjackSuperSeven.bos"},
                  "modules/BlackjackSuperSeven.bos"},
         SFailure{"ReadOnlyFolderDownloadingAGame", EChildDisk::ReadOnly, 0, false, true, kSuperSevenId, true, true, false,
-                 {"could not be downloaded", "the disk is read-only", "@modules/BlackjackSuperSeven.bos"}, ""}),
-    [](const ::testing::TestParamInfo<SFailure>& info) { return std::string(info.param.m_Name); });
-
-// Known fault, kept in sight: a full disk while the client's own files go into place is told
-// with the generic words again, since a list saved well after the failed unpacking clears the
-// note of the disk's answer. Enable once the note outlives the saves that follow it.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_KnownFault, FailureWords,
-    ::testing::Values(SFailure{"FullDiskUnpackingTheClientsFiles", EChildDisk::Small, 6 << 20, true, true, 0, true,
-                               false, false,
-                               {"The casino's files could not be updated", "the disk is full", "@libcommon.so"},
-                               "libcommon.so.bos"}),
+                 {"could not be downloaded", "the disk is read-only", "@modules/BlackjackSuperSeven.bos"}, ""},
+        SFailure{"FullDiskUnpackingTheClientsFiles", EChildDisk::Small, 6 << 20, true, true, 0, true, false, false,
+                 {"The casino's files could not be updated", "the disk is full", "@libcommon.so"},
+                 "libcommon.so.bos"}),
     [](const ::testing::TestParamInfo<SFailure>& info) { return std::string(info.param.m_Name); });
 }  // namespace

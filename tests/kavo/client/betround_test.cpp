@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,6 @@ class CRoundTable : public CBlackJackClientTable {
         for (int32_t x = 20 + 70 * seat; x < 50 + 70 * seat; ++x) m_Map.m_pData[y * m_Map.m_Pitch + x] = static_cast<uint8_t>(seat + 1);
   }
   const CBitmap* BetSpotMap() const override { return &m_Map; }
-  int32_t BetClick() override {
-    ++Clicks;
-    return CBlackJackClientTable::BetClick();
-  }
-  int32_t Clicks = 0;
 
  private:
   CBitmap m_Map;
@@ -235,5 +231,75 @@ TEST_F(CBetRoundTest, AFreeSeatClickedIsAskedForAndGetsItsBetOnceGranted) {
   EXPECT_EQ(TableInfos().back().Bet, TMoney(25));
   EXPECT_EQ(client.GetSeatRequest(), -1);
 }
+
+// A player without a seat at a table nobody plays: his click on a free spot asks for the seat with
+// the chip, the table starts its round only once he sits, and the chip goes on with its betting.
+TEST_F(CBetRoundTest, AFreeSeatClickedAtAnEmptyTableGetsItsChipWhenItsFirstRoundOpens) {
+  StartBoth();
+  CBlackJackClientTable& client = Table();
+  ASSERT_TRUE(RunUntil([&] { return client.IsJoined() != 0 && client.IsPracticeDone() != 0; })) << "not joined";
+  ASSERT_EQ(client.OwnSeatCount(), 0);
+  ASSERT_NE(client.GetClientState(), TABLE_CLIENTSTATE_BETTING) << "a table without players runs no round";
+  client.SetRoundActive(1);
+  client.SetCurrentChip(25);
+  ClickAt(XMOUSE_LEFT, SpotX(2), kSpotY);
+  ASSERT_TRUE(RunUntil([&] { return client.HaveSlot() != 0; })) << "no seat";
+  ASSERT_TRUE(RunUntil([&] {
+    CBlackJackServerPlayer* seat2 = m_pServer->GetPlayer(2);
+    return seat2 && seat2->GetBet() > TMoney();
+  },
+                       3000))
+      << "no bet on the seat, state " << client.GetClientState();
+  EXPECT_EQ(m_pServer->GetPlayer(2)->GetBet(), TMoney(25));
+  EXPECT_EQ(client.GetPlayerRecord(2)->GetBet(1), TMoney(25));
+  EXPECT_EQ(client.GetPendingBet(2), 0);
+}
+
+// Presses on the bet spot as a hand makes them, frame by frame: each press is one click, whether
+// it is released before the table's next frame, held across many, or followed by others in the
+// same frame.
+struct SPressStep {
+  int32_t Button;
+  bool Down;
+  int32_t X, Y;
+};
+struct SPressCase {
+  const char* Name;
+  std::vector<std::vector<SPressStep>> Frames;
+  int32_t Bet;
+};
+void PrintTo(const SPressCase& c, std::ostream* out) { *out << c.Name; }
+
+const SPressStep kLeftDown{XMOUSE_LEFT, true, SpotX(1), kSpotY}, kLeftUp{XMOUSE_LEFT, false, SpotX(1), kSpotY};
+const SPressStep kRightDown{XMOUSE_RIGHT, true, SpotX(1), kSpotY}, kRightUp{XMOUSE_RIGHT, false, SpotX(1), kSpotY};
+const SPressStep kLeftUpAway{XMOUSE_LEFT, false, 10, 10};
+
+const SPressCase kPressCases[] = {
+    {"TwoQuickClicksInOneFrame", {{kLeftDown, kLeftUp, kLeftDown, kLeftUp}}, 50},
+    {"ThreeQuickClicksInOneFrame", {{kLeftDown, kLeftUp, kLeftDown, kLeftUp, kLeftDown, kLeftUp}}, 75},
+    {"HeldAcrossFrames", {{kLeftDown}, {}, {}, {}, {kLeftUp}}, 25},
+    {"ReleasedAwayFromTheSpot", {{kLeftDown}, {kLeftUpAway}}, 25},
+    {"QuickThenHeld", {{kLeftDown, kLeftUp, kLeftDown}, {}, {}, {kLeftUp}}, 50},
+    {"LeftAndRightInOneFrame", {{kLeftDown, kLeftUp, kLeftDown, kLeftUp, kRightDown, kRightUp}}, 25},
+};
+
+class CBetRoundPresses : public CBetRoundTest, public ::testing::WithParamInterface<SPressCase> {};
+
+TEST_P(CBetRoundPresses, EachPressOnTheSpotIsOneBet) {
+  SeatedInBetting();
+  if (HasFatalFailure()) return;
+  for (const std::vector<SPressStep>& frame : GetParam().Frames) {
+    for (const SPressStep& step : frame) Display().QueueMouseButton(step.Button, step.Down, step.X, step.Y);
+    Run(1);
+  }
+  Run(3);
+  CBlackJackServerPlayer* seat1 = m_pServer->GetPlayer(1);
+  ASSERT_NE(seat1, nullptr);
+  EXPECT_EQ(seat1->GetBet(), TMoney(GetParam().Bet));
+  EXPECT_EQ(Table().GetPlayerRecord(1)->GetBet(1), TMoney(GetParam().Bet));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CBetRoundPresses, ::testing::ValuesIn(kPressCases),
+                         [](const ::testing::TestParamInfo<SPressCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

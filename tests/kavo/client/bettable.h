@@ -61,8 +61,10 @@ class CBetTable : public CBlackJackClientTable {
     CreatePlayerRecords();
     m_BetLimitCheck.SetTexts("Minimum bet is ", " per seat", "Maximum bet is ", " per seat", "Not enough money");
   }
+  // A seat granted, joined as the table marks a granted seat, with its cash.
   void Sit(int32_t seat, int32_t playerId, const char* cash) {
     AllocateSlot(seat, playerId);
+    if (CPlayerConnection* connection = GetPlayerConnection(seat)) connection->m_Joined = 1;
     m_Money[static_cast<size_t>(seat)] = TMoney(cash);
   }
   void Leave(int32_t seat) { DeallocateSlot(seat); }

@@ -67,8 +67,10 @@ class CSideBetTable : public CSuperSevenClientTable {
     m_pPanel = panel;
     return panel->Init(&m_MainScript, this, 4, nullptr, nullptr) == 1;
   }
+  // A seat granted, joined as the table marks a granted seat, with its cash.
   void Sit(int32_t seat, const char* cash) {
     AllocateSlot(seat, kMe);
+    if (CPlayerConnection* connection = GetPlayerConnection(seat)) connection->m_Joined = 1;
     m_Money[static_cast<size_t>(seat)] = TMoney(cash);
   }
   void SetRealMoney(int32_t on) { m_RealMoney = on; }
