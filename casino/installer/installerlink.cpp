@@ -95,9 +95,11 @@ int32_t InstallerLink::RequestInstallById(long gameId) {
 int32_t InstallerLink::ReachInstaller(int32_t gameId) {
   const char* title = InstallerTitle();
   if (!title) return 0;
-  if (xFindWindow(title))
-    return xSendMessageToApplication(title, XMSG_CASINO_INSTALLER, INSTALLER_CMD_INSTALL, gameId) ? 1 : 0;
-  return StartInstaller(gameId);
+  if (!xFindWindow(title)) return StartInstaller(gameId);
+  if (!xSendMessageToApplication(title, XMSG_CASINO_INSTALLER, INSTALLER_CMD_INSTALL, gameId)) return 0;
+  // What the installer shows (its progress, a failure it meets) must not lie hidden under the casino.
+  xSetForegroundWindow(title);
+  return 1;
 }
 
 int32_t InstallerLink::StartInstaller(int32_t gameId) {
@@ -106,7 +108,9 @@ int32_t InstallerLink::StartInstaller(int32_t gameId) {
   const std::string title = InstallerTitle();
   xSleep(INSTALLER_FIRST_WAIT_MS);
   for (int32_t i = 0; i < INSTALLER_WINDOW_TRIES && !xFindWindow(title.c_str()); ++i) xSleep(INSTALLER_WINDOW_TRY_MS);
-  if (const char* own = m_pCommon->GetResString(COMMON_STRING_APPLICATION_NAME)) xSetForegroundWindow(own);
+  // The installer comes to the front: a failure it meets (no server, a full disk) is said in its
+  // window, which must not lie hidden under the casino's.
+  xSetForegroundWindow(title.c_str());
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "common/updater/fversionvalidate.h"
 #include "common/updater/fvleftovers.h"
 #include "common/updater/fvmodulehandler.h"
+#include "common/updater/fvwritefailure.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/input/keyboard.h"
@@ -22,6 +23,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/mutex.h"
 #include "ostrel/system/sysservices.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 const char* MainString(int32_t id) {
@@ -38,6 +40,13 @@ void ShowMessage(CMilesSample* click, const char* text, const char* caption = nu
 void ShowStopped(CMilesSample* click, const std::exception& error) {
   const char* text = MainString(STR_VALIDATION_STOPPED);
   ShowMessage(click, text ? text : error.what());
+}
+
+// A file the check could not write is named with its cause, as the installer names it; any other
+// failure keeps the check's own words.
+std::string FailureText(const CPlatformWriteFailures& failures, const char* otherwise) {
+  const std::string written = FVWriteFailureText(failures);
+  return written.empty() ? otherwise : written;
 }
 
 bool AbortKeyHeld() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(INFO_ABORT_KEY); }
@@ -151,8 +160,9 @@ int32_t CValidationConnection::NoServerLeft() {
 int32_t CValidationConnection::Validate(int32_t may) {
   if (ValidationSkipped() || !may) return 1;
   InstallValidationCallbacks();
+  CPlatformWriteFailures failures;
   const int32_t result = FVersion_ValidateFiles(VALIDATION_SERVER_LIST, VALIDATION_INSTALLED_LIST, 1, 0, 0, nullptr, 1);
-  if (!result) ShowMessage(m_pClick, VALIDATION_FAILED_TEXT);
+  if (!result) ShowMessage(m_pClick, FailureText(failures, VALIDATION_FAILED_TEXT).c_str());
   return result;
 }
 
@@ -167,6 +177,7 @@ int32_t LocalFileCheck(const std::function<void()>& clearStage) {
   ValidationMarks().m_MissingFiles = 0;
   InstallCheckOnlyCallbacks();
   int32_t result = 1;
+  CPlatformWriteFailures failures;
   try {
     if (!ValidationSkipped() && MayValidate()) {
       const std::unique_ptr<CMutex> lock = TakeValidateMutexOrThrow();
@@ -185,6 +196,7 @@ int32_t LocalFileCheck(const std::function<void()>& clearStage) {
   if (!ValidationMarks().m_MissingFiles && result) return 1;
   if (clearStage) clearStage();
   const char* text = MainString(STR_VALIDATION_CHECK_FAILED);
-  ShowMessage(nullptr, text ? text : VALIDATION_FAILED_TEXT, MainString(STR_VALIDATION_CHECK_FAILED_TITLE));
+  ShowMessage(nullptr, FailureText(failures, text ? text : VALIDATION_FAILED_TEXT).c_str(),
+              MainString(STR_VALIDATION_CHECK_FAILED_TITLE));
   return 0;
 }

@@ -1,7 +1,8 @@
 // States 12 and 13: the lobby chat for real money. The chat client is made and started on the
-// chat host, then connected to the lobby's channel; a chat that never connects is waited for in a
-// window of its own, its bar running to NETWORKMAXTIMEOUT frames' time, one that is refused not at
-// all, and the lobby opens without it (told why, unless the player gave the wait up himself).
+// chat host, connected to the lobby's channel and counted as there once the server answered; the
+// connection and the answer are waited for in a window of their own, its bar running to
+// NETWORKMAXTIMEOUT frames' time; a refused connection is not waited for. A chat that does not come
+// is dropped and the lobby opens without it (told why, unless the player gave the wait up himself).
 #include <new>
 
 #include "casino/login/loginsession.h"
@@ -42,10 +43,10 @@ int32_t CMainClient::StateChatStart() {
                                 proxy.m_Port)) {
       ShowChatFailure(GetMainString(STR_CHAT_START_FAILED, "Unable to start chatclient"));
       // A client without a link would only spend the connect's passes and tell it again.
-      delete m_pChatClient;
-      m_pChatClient = nullptr;
+      DropChat();
     }
   }
+  m_bChatAsked = 0;
   m_pChatWait = std::make_unique<CWaitWindow>();
   m_pChatWait->Show(GetMainResData(), SWaitWindowParts{kChatWaitSection, kChatWaitText, kChatWaitBar},
                     xWaitBoundOfFrames(GetClientSettings().m_NetworkMaxTimeout),
@@ -59,21 +60,45 @@ int32_t CMainClient::StateChatConnect() {
     EndChatWait();
     return 1;
   }
-  const int32_t result = ConnectChat(0);
-  // Only a connection still under way is waited for: a refused one (0) is the answer already, and
-  // is told as such; one that never came is the server's silence.
+  const EChatReach reach = ReachChat();
   const EWaitState wait = m_pChatWait ? m_pChatWait->Tick() : EWaitState::Expired;
-  if (result == CHAT_CONNECTING && wait == EWaitState::Waiting) return 1;
-  if (result == CHAT_REFUSED)
+  if (reach == EChatReach::Answered) {
+    EndChatWait();
+    return 1;
+  }
+  if (reach == EChatReach::UnderWay && wait == EWaitState::Waiting) return 1;
+  // A refused connection is the answer already, and is told as such; a server that took the
+  // connection and lost it, or stayed silent to the bound, did not answer; a wait the player gave
+  // up is not told.
+  if (reach == EChatReach::Refused)
     ShowChatFailure(GetMainString(STR_CHAT_REFUSED, "Unable to connect to chatserver"));
-  else if (result != CHAT_CONNECTED && wait == EWaitState::Expired)
+  else if (reach == EChatReach::Lost || wait == EWaitState::Expired)
     ShowChatFailure(GetMainString(STR_CHAT_CONNECT_FAILED, "Unable to connect to chatserver"));
+  DropChat();
   EndChatWait();
   return 1;
 }
 
+// The connection is made and the connect sent once; then the server's first answer is awaited.
+CMainClient::EChatReach CMainClient::ReachChat() {
+  if (!m_bChatAsked) {
+    const int32_t result = ConnectChat(0);
+    if (result == CHAT_CONNECTING) return EChatReach::UnderWay;
+    if (result != CHAT_CONNECTED) return EChatReach::Refused;
+    m_bChatAsked = 1;
+  }
+  if (m_pChatClient->HasAnswered()) return EChatReach::Answered;
+  return m_pChatClient->IsConnected() ? EChatReach::UnderWay : EChatReach::Lost;
+}
+
+void CMainClient::DropChat() {
+  delete m_pChatClient;
+  m_pChatClient = nullptr;
+}
+
 void CMainClient::EndChatWait() {
   m_pChatWait.reset();
+  m_bChatAsked = 0;
   m_nState = MC_SYSINFO;
 }
 

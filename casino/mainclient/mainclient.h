@@ -502,8 +502,9 @@ class CMainClient : public CTimer {
   std::unique_ptr<LoginSession> m_pLoginSession;
   TServerMsg* m_pServerMessage = nullptr;
   int32_t m_bLobbyBuilt = 0;
-  // The wait for the chat server on the way to the lobby.
+  // The wait for the chat server on the way to the lobby; whether its connect went out.
   std::unique_ptr<CWaitWindow> m_pChatWait;
+  int32_t m_bChatAsked = 0;
   // Joining and playing.
   int32_t m_nGameId = 0;
   int32_t m_nTableId = 0;
@@ -637,6 +638,11 @@ class CMainClient : public CTimer {
   int32_t StateAgreement();
   int32_t StateChatStart();
   int32_t StateChatConnect();
+  // Where the chat stands: its connection refused, made and lost before a word, or answered.
+  enum class EChatReach { UnderWay, Answered, Refused, Lost };
+  EChatReach ReachChat();
+  // The lobby goes on without chat.
+  void DropChat();
   // The chat's wait window goes; on to the system-information state.
   void EndChatWait();
   int32_t StateQuitRequest();

@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     ShowEarlyMessage("Error", "The program's folder cannot be entered");
     return 0;
   }
+  // Started where nothing can be seen (a terminal without a display), it would run on hidden and
+  // keep every later start out with its lock.
+  if (PlatformRefuseWithoutDisplay("casino")) return PLATFORM_EXIT_NO_DISPLAY;
   xLogStartupProcessStarted();
   glb = new (std::nothrow) SGlobals(1);
   sglb = new (std::nothrow) SSysGlobals;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CPlatformWriteFailures;
+#include "common/updater/fvwritefailure.h"
 
 // The name's full path from the working folder (the install folder).
 std::string BFullPath(const std::string& name);
@@ -13,8 +13,8 @@ std::string BFullPath(const std::string& name);
 std::string BLocalProblemText(const char* what, int error, const std::string& file);
 
 // The lists the check of the installed games reads.
-inline constexpr char BCHECK_SERVER_LIST[] = "srvmap.lst";
-inline constexpr char BCHECK_INSTALLED_LIST[] = "filemap.lst";
+inline constexpr const char* BCHECK_SERVER_LIST = FV_SERVER_LIST;
+inline constexpr const char* BCHECK_INSTALLED_LIST = FV_INSTALLED_LIST;
 
 // The check that records what was installed (the updater's pass) failed: when a file could not be
 // written (the check's own failures), or a list is damaged, the player is told that, naming the

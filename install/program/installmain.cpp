@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     BShowSystemMessage("Error", "The program's folder cannot be entered", BMESSAGE_SETFOREGROUND);
     return 0;
   }
+  // Nothing it shows could be seen, and its lock would keep the next start out.
+  if (PlatformRefuseWithoutDisplay("install")) return PLATFORM_EXIT_NO_DISPLAY;
   // The command line the program would have been handed as one text.
   std::string line;
   for (int n = 1; n < argc; ++n) line += (n > 1 ? " " : "") + std::string(argv[n]);

@@ -36,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+// Passes a choice on the start screen has to take the player on (far more than it needs).
+constexpr int32_t kChoicePasses = 500;
 
 class ForFunRoad : public CRoadTest {
  protected:
@@ -104,6 +106,31 @@ TEST_F(ForFunRoad, TheFirstStartMakesVorrinThroughTheFormAndTheSecondGoesStraigh
   EXPECT_FALSE(formShown);
   EXPECT_NE(std::find(m_States.begin(), m_States.end(), MC_LOBBY), m_States.end());
   EXPECT_EQ(m_Balance, "$5000.00");
+}
+
+// A slow frame (the program still loading behind its start screen, a busy machine) may take a
+// player's press and its release together: the click counts all the same.
+TEST_F(ForFunRoad, AClickWhosePressAndReleaseComeInOneFrameIsTaken) {
+  bool formShown = false;
+  Pilot().When([] { return IsSectionShown(kStartScreen); },
+               [this] {
+                 int32_t x = 0, y = 0;
+                 ControlCentre(kStartScreen, kPlayForFun, x, y);
+                 Pilot().QueueQuickClick(x, y);
+               },
+               "a quick click on Play for fun");
+  Pilot().When([this] { return IsSectionShown(IDD_MEMBERINFO) || Pilot().Passes() > kChoicePasses; },
+               [&] {
+                 formShown = IsSectionShown(IDD_MEMBERINFO);
+                 if (!formShown) Pilot().QuitAfter(Pilot().Passes());
+               },
+               "the member form, or the start screen still");
+  FillMemberForm(Pilot());
+  Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  LookAtTheLobbyAndLeave();
+  RunMain();
+  EXPECT_TRUE(formShown) << "the click on Play for fun was lost";
+  EXPECT_NE(std::find(m_States.begin(), m_States.end(), MC_LOBBY), m_States.end());
 }
 
 // The member details from the lobby for fun: the local user process serves the dialog, a new

@@ -31,6 +31,8 @@ namespace {
 
 constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
 constexpr int32_t kGame = 1020;
+// The line of the dealer's words on the felt.
+constexpr int32_t kDealerSaysLine = 303;
 constexpr const char* kPlayer = "vorrin";
 // Passes of a whole betting round without a bet (15 s to bet, 10 s more on the server, 20 ms a
 // pass), and enough of them for the table to give a seat up after its rounds without a bet.
@@ -44,8 +46,9 @@ class TableSeats : public CRoadTest {
  protected:
   void SetUp() override {
     CRoadTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, kGame));
+    ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, Game()));
   }
+  virtual int32_t Game() const { return kGame; }
   CRoadDatabase Db() { return CRoadDatabase(m_Folder.File("c2user.stova")); }
   void Arrive(const std::vector<int32_t>& cards) {
     Pilot().Click(kStartScreen, kPlayForFun);
@@ -62,13 +65,13 @@ class TableSeats : public CRoadTest {
   }
   // A click at the spot of a seat chosen as the road goes.
   void ClickSeatSpot(const std::shared_ptr<int32_t>& seat, const std::string& what) {
-    Pilot().When([seat] {
+    Pilot().When([this, seat] {
       int32_t x = 0, y = 0;
-      return *seat >= 0 && KavoRoadSeatSpot(kGame, *seat, false, x, y);
+      return *seat >= 0 && KavoRoadSeatSpot(Game(), *seat, false, x, y);
     },
                  [this, seat] {
                    int32_t x = 0, y = 0, wx = 0, wy = 0;
-                   KavoRoadSeatSpot(kGame, *seat, false, x, y);
+                   KavoRoadSeatSpot(Game(), *seat, false, x, y);
                    RoadWindowPoint(x, y, wx, wy);
                    Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
                  },
@@ -142,5 +145,66 @@ TEST_F(TableSeats, AfterTheSeatWasGivenUpAClickOnAFreeCircleSeatsHimAgain) {
   EXPECT_TRUE(seatedAgain);
   EXPECT_FALSE(ToldNoMoney()) << ::testing::PrintToString(m_Said);
 }
+
+// Holding every seat the table lets him, a click on one more free circle takes none and is told
+// on the felt.
+class TableSeatsAtMost : public TableSeats, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  int32_t Game() const override { return GetParam(); }
+};
+
+int32_t AFreeSeat() {
+  const CClientTableBase* table = CClientTableBase::GetCurrentClientTable();
+  for (int32_t s = KAVO_NUM_SEATS - 1; s >= 0; --s)
+    if (table && table->GetSlotStatus(s) == TABLE_SLOTSTATUS_FREE) return s;
+  return -1;
+}
+
+TEST_P(TableSeatsAtMost, AClickOnAFreeCircleBeyondTheSeatsHeMayHoldIsToldAndTakesNone) {
+  Arrive({});
+  auto most = std::make_shared<int32_t>(0);
+  size_t seatsAfter = 0;
+  std::string shown;
+  Pilot().When([] { return KavoRoadClient() != nullptr; }, [most] { *most = KavoRoadClient()->MaxOwnSeats(); },
+               "the seats he may hold");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
+  // Seats taken one at a time up to the most, and the click holding the most.
+  for (int32_t held = 1; held < KAVO_NUM_SEATS; ++held)
+    Pilot().When(
+        [held, most] {
+          return *most > 0 &&
+                 (held > *most || (KavoRoadBettingOpen() && OwnSeats().size() == static_cast<size_t>(held)));
+        },
+        [this, held, most] {
+          if (held > *most) return;
+          int32_t x = 0, y = 0, wx = 0, wy = 0;
+          if (!KavoRoadSeatSpot(Game(), AFreeSeat(), false, x, y)) return;
+          RoadWindowPoint(x, y, wx, wy);
+          Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
+        },
+        "a click on a free circle holding " + std::to_string(held) + " seats");
+  Pilot().When([] {
+    return ControlState(KAVOROAD_TABLE, kDealerSaysLine) == XGUI_RELEASED &&
+           ControlText(KAVOROAD_TABLE, kDealerSaysLine).find("at this table") != std::string::npos;
+  },
+               [&] { shown = ControlText(KAVOROAD_TABLE, kDealerSaysLine); }, "the dealer's words on the felt");
+  Pilot().When([] { return true; },
+               [&] {
+                 seatsAfter = OwnSeats().size();
+                 Pilot().QuitAfter(Pilot().Passes() + 1);
+               },
+               "the seats he holds after it");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  const std::string words = GetParam() == 1022 ? "You can play only one seat at this table."
+                                               : "You can play " + std::to_string(*most) + " seats at this table at most.";
+  EXPECT_EQ(shown, words);
+  EXPECT_EQ(seatsAfter, static_cast<size_t>(*most));
+}
+
+// The shipped tables: only the one-deck table holds him to fewer seats than it has (the others let
+// him take all five, and no free circle is left to click).
+INSTANTIATE_TEST_SUITE_P(Tables, TableSeatsAtMost, ::testing::Values(1022),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
 
 }  // namespace

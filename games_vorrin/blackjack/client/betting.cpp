@@ -5,6 +5,7 @@
 
 #include "client/betamounts.h"
 #include "client/clienttable.h"
+#include "client/countformat.h"
 #include "client/playerdata.h"
 #include "common/tables/tableprotocol.h"
 #include "common/widgets/arrow.h"
@@ -33,6 +34,11 @@ constexpr int32_t kPressWindows[] = {110, 203, 204, 205, 206, 207, 100, 137, 138
 using TMoney = CBlackJackClientTable::TMoney;
 
 constexpr int32_t kAnimationBetReturn = 16;
+
+// A free circle clicked by a player who holds all the seats the table lets him.
+constexpr int32_t kStrSeatsAtMost = 10259, kStrOneSeatOnly = 10260;
+constexpr const char* kSeatsAtMostDefault = "You can play %d seats at this table at most.";
+constexpr const char* kOneSeatOnlyDefault = "You can play only one seat at this table.";
 
 // Money a limit may hold: present, parsed, not negative.
 bool ReadLimit(CKCBL& record, const char* name, TMoney& into) {
@@ -185,11 +191,31 @@ bool CBlackJackClientTable::TakeSpotClick(SSpotClick& click) {
   TMousePress press{};
   while (mouse->PressAfter(m_SpotPressesDealtWith, press)) {
     m_SpotPressesDealtWith = press.m_Serial;
-    if (press.m_Button == XMOUSE_MBUTTON || !BettableSpotAt(press.m_X, press.m_Y, true, click)) continue;
-    click.Left = press.m_Button == XMOUSE_LBUTTON;
-    return true;
+    if (press.m_Button == XMOUSE_MBUTTON) continue;
+    if (BettableSpotAt(press.m_X, press.m_Y, true, click)) {
+      click.Left = press.m_Button == XMOUSE_LBUTTON;
+      return true;
+    }
+    TellSeatsAtMost(press.m_X, press.m_Y);
   }
   return false;
+}
+
+void CBlackJackClientTable::TellSeatsAtMost(int32_t x, int32_t y) {
+  const int32_t own = OwnSeatCount();
+  if (own == 0 || own < MaxOwnSeats() || !MouseReachesTable(x, y, true)) return;
+  const int32_t seat = SeatOfSpot(SpotValueAt(x, y));
+  const CPlayerConnection* connection = seat >= 0 ? GetPlayerConnection(seat) : nullptr;
+  if (!connection || connection->IsHeld() || connection->IsReserved()) return;
+  // A free circle he may not take: he is told why rather than left to click again.
+  char text[256] = {};
+  if (MaxOwnSeats() == 1) {
+    const char* said = MainString(kStrOneSeatOnly);
+    std::snprintf(text, sizeof text, "%s", said && *said ? said : kOneSeatOnlyDefault);
+  } else {
+    KavoFormatCount(text, sizeof text, MainString(kStrSeatsAtMost), MaxOwnSeats(), kSeatsAtMostDefault);
+  }
+  SayDealer(text);
 }
 
 void CBlackJackClientTable::FreeSeatClick(const SSpotClick& click) {

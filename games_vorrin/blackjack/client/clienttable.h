@@ -847,6 +847,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void PassOverPressesMeantForNoBet();
   // A press on a seat the player does not hold: the seat asked for with the chosen chip.
   void FreeSeatClick(const SSpotClick& click);
+  // A press at (x, y) on a free circle while he holds all the seats he may: the dealer says so.
+  void TellSeatsAtMost(int32_t x, int32_t y);
   // The seat a spot map value belongs to, -1 none.
   virtual int32_t SeatOfSpot(int32_t spot) { return SeatOfSpotValue(spot); }
   // The spot map the clicks are read from: the current view's.

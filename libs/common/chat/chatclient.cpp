@@ -25,6 +25,7 @@ CChatClient::~CChatClient() {
 int32_t CChatClient::Startup(const char* host, int32_t port, int32_t useProxy, int32_t proxyEncrypted,
                              const char* proxyHost, int32_t proxyPort) {
   m_pComm.reset();
+  m_Answered = 0;
   if (!host || port <= 0 || port > 65535) return 0;
   m_pComm = std::make_unique<CCommRemoteClient>();
   CCommRemoteClient& link = *m_pComm;
@@ -74,7 +75,7 @@ int32_t CChatClient::Ticker() {
   void* data = nullptr;
   uint32_t size = 0;
   if (m_pComm->RecvRawData(data, size)) {
-    ReceivePacket(data, size);
+    if (ReceivePacket(data, size)) m_Answered = 1;
     xFree(data);
   }
   ReadReceived();

@@ -81,6 +81,9 @@ class CChatClient {
   int32_t ReceivePacket(const void* data, uint32_t size);
 
   int32_t IsConnected() const;
+  // 1 once the server sent a packet the ticker could read since Startup: a connection the server
+  // only took is not yet a chat.
+  int32_t HasAnswered() const { return m_Answered; }
   CCommRemoteClient* GetComm() const { return m_pComm.get(); }
   // The four-byte value sent before every text (0 as built).
   void SetLineValue(uint32_t value) { m_LineValue = value; }
@@ -135,6 +138,7 @@ class CChatClient {
   CLList m_Users;  // texts (xFree)
   int32_t m_UsersChanged = 0;
   int32_t m_Port = 0;
+  int32_t m_Answered = 0;
   std::string m_IgnoreAddedFormat;
   std::string m_IgnoreRemovedFormat;
   // Where the history steps stand: 0 is the oldest entry, the size stands past the newest.

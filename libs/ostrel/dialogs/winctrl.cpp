@@ -413,17 +413,35 @@ void CWinCtrl::Draw() {
 
 void CWinCtrl::Input() {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (NumWindows() == 0 || !mouse) return;
-  CGuiWalk walk;
+  if (!mouse) return;
+  // A press let go within one frame (a quick hand, a frame slowed by loading or a busy machine)
+  // never shows down in the state read below: each is given at its place, down and then up, before
+  // the pointer as it stands. Only presses that came since the last frame, so none made before a
+  // window was there lands on it later.
+  const uint32_t seen = m_SeenPress;
+  m_SeenPress = mouse->LastPressSerial();
+  if (NumWindows() == 0) return;
+  TMousePress press{};
+  for (uint32_t serial = seen; mouse->PressAfter(serial, press); serial = press.m_Serial) {
+    if (!press.m_Released || press.m_Button != XMOUSE_LBUTTON) continue;
+    Pointer(press.m_X, press.m_Y, 1);
+    Pointer(press.m_X, press.m_Y, 0);
+  }
   int32_t x = 0, y = 0;
   uint8_t buttons = 0;
   mouse->GetState(&x, &y, &buttons);
-  const int32_t down = buttons & 1;
+  Pointer(x, y, buttons & 1);
+  mouse->ClearSetCursorCalled();
+  Keyboard();
+}
+
+void CWinCtrl::Pointer(int32_t x, int32_t y, int32_t down) {
+  CMouse* mouse = glb->m_pMouse;
+  CGuiWalk walk;
   int32_t sw = 0, sh = 0;
   const bool onScreen = !xGuiScreenSize(&sw, &sh) || (x >= 0 && y >= 0 && x < sw && y < sh);
   if (!onScreen) {
     mouse->SetCursor(m_DefaultCursor, 0);
-    Keyboard();
     return;
   }
   auto cursorOf = [&](CWindowBase* w) {
@@ -463,8 +481,6 @@ void CWinCtrl::Input() {
       }
     }
   }
-  mouse->ClearSetCursorCalled();
-  Keyboard();
 }
 
 void CWinCtrl::Keyboard() {

@@ -160,6 +160,8 @@ class CWinCtrl : public CMsgSys {
   void Sweep();
   void Draw();
   void Input();
+  // The pointer at (x, y) with the left button down or up, to the window that takes it.
+  void Pointer(int32_t x, int32_t y, int32_t down);
   void Keyboard();
   // One key to the front window (and the windows that hear keys while inactive).
   void RouteKey(TQueueChar& key);
@@ -185,6 +187,7 @@ class CWinCtrl : public CMsgSys {
   TCntrlColor* m_pTimeoutColors[4] = {};
   CControlBase* m_pTemplates[GUITEMPLATE_COUNT] = {};
   uint32_t m_DefaultCursor = GUI_CURSOR_DEFAULT;
+  uint32_t m_SeenPress = 0;  // the mouse's last press when the windows last read it
   uint32_t m_ButtonCursor = GUI_CURSOR_BUTTON;
 
   int32_t m_WalkDepth = 0;

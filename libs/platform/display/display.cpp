@@ -63,6 +63,28 @@ void PlatformReleaseDisplay() {
   g_MadeChoice = false;
 }
 
+std::string PlatformNoDisplayReason() {
+  if (g_Display && !g_MadeChoice) return "";
+  // A backend asked for by name (a test's headless one, SDL on a driver of its choice) is wanted.
+  if (EnvIs("VORRIN_DISPLAY", "headless") || EnvIs("VORRIN_DISPLAY", "sdl") || EnvSet("SDL_VIDEODRIVER")) return "";
+  PlatformChooseDisplay();
+  // SDL falls back on its offscreen driver where no display opens: that shows nobody anything.
+  if (g_Chosen && g_Chosen->IsSeen()) return "";
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) return std::string("the display \"") + display + "\" cannot be opened";
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland) return std::string("the display \"") + wayland + "\" cannot be opened";
+  return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+}
+
+bool PlatformRefuseWithoutDisplay(const char* program) {
+  const std::string reason = PlatformNoDisplayReason();
+  if (reason.empty()) return false;
+  std::fprintf(stderr, "%s: no window can be shown: %s. Start it from a desktop.\n", program ? program : "", reason.c_str());
+  PlatformReleaseDisplay();
+  return true;
+}
+
 void PlatformSetMessageWindow(TPlatformMessageWindow window) { g_MessageWindow = window; }
 
 void PlatformShowMessage(const char* caption, const char* text) {

@@ -192,6 +192,17 @@ CDisplayBackend* PlatformHeadlessDisplay();
 CDisplayBackend* PlatformChooseDisplay();
 // Frees a backend that PlatformChooseDisplay made and returns to the headless one.
 void PlatformReleaseDisplay();
+// For a program whose work is a window the player sees: why its choice of backend shows nobody
+// anything though nobody asked for that (no display named, or the one named cannot be opened), in
+// words for a terminal; empty when the program has a display a person looks at, or its backend was
+// asked for (VORRIN_DISPLAY=headless or sdl, SDL_VIDEODRIVER set, or a backend a test installed).
+std::string PlatformNoDisplayReason();
+// The exit code of a program that ended for want of a display.
+inline constexpr int PLATFORM_EXIT_NO_DISPLAY = 3;
+// When PlatformNoDisplayReason gives a reason: one line on the standard error stream naming the
+// program and the reason, and true (the program ends then, with PLATFORM_EXIT_NO_DISPLAY, before
+// it takes any lock or file); false when it has a display.
+bool PlatformRefuseWithoutDisplay(const char* program);
 
 // THE way to tell the player something before, beside or after the program's own windows (a
 // start refused, a second copy, a damaged installation, an early end), in the casino, the

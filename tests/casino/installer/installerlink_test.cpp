@@ -96,12 +96,6 @@ class InstallerLinkTest : public CClientTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return std::filesystem::exists(m_Folder.File("install.args")) ? ReadWholeFile(m_Folder.File("install.args")) : "";
   }
-  // Frames until our window was raised (or ten seconds).
-  int32_t RaisesSeen() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Display().RaiseCount() == 0 && std::chrono::steady_clock::now() < end) xHandler();
-    return Display().RaiseCount();
-  }
 
   std::string m_InstallerTitle, m_OwnTitle;
   std::unique_ptr<InstallerLink> m_pLink;
@@ -128,19 +122,25 @@ TEST_P(RequestTable, FlagsWrittenAndRestoredAndTheInstallerReached) {
 
   if (c.m_Installer == EInstaller::Running) {
     // The installer's answer came as a send from inside its handler while we waited for it.
-    if (reached) {
-      EXPECT_TRUE(m_Installer.WaitFor("got 32769 1 " + std::to_string(kGameId)));
-    }
+    if (reached) EXPECT_TRUE(m_Installer.WaitFor("got 32769 1 " + std::to_string(kGameId)));
     EXPECT_EQ(m_pLink->AnnounceQuit(), 1);
-    // The next thing it heard (when not asked) is the quit.
-    EXPECT_TRUE(m_Installer.WaitFor("got 32769 6 0"));
+    // The next thing it heard (when not asked) is the quit; when asked, it was brought to the front
+    // before: what it shows must not lie hidden under the casino.
+    bool raised = false;
+    std::string line;
+    for (line = m_Installer.ReadLine(); line != "<eof>" && line != "got 32769 6 0"; line = m_Installer.ReadLine())
+      raised = raised || line == "raised";
+    EXPECT_EQ(line, "got 32769 6 0");
+    EXPECT_EQ(raised, reached);
     EXPECT_TRUE(m_Installer.WaitFor("bye"));
     EXPECT_EQ(m_Installer.Wait(), 0);
   }
   if (c.m_Installer == EInstaller::Startable) {
     if (reached) {
       EXPECT_EQ(StartedWith(), std::to_string(kGameId) + "\n");
-      EXPECT_GE(RaisesSeen(), 1);
+      // The installer is raised over the casino, not the casino over it.
+      xHandler();
+      EXPECT_EQ(Display().RaiseCount(), 0);
       EXPECT_EQ(m_pLink->AnnounceQuit(), 1);
     } else {
       EXPECT_FALSE(std::filesystem::exists(m_Folder.File("install.args")));

@@ -33,6 +33,7 @@
 #include "support/controlreaders.h"
 #include "support/ftppeers.h"
 #include "support/httppeers.h"
+#include "support/readonlyfile.h"
 #include "support/spawnedchild.h"
 #include "platform/display/headless.h"
 #include "platform/display/keys.h"
@@ -253,6 +254,22 @@ TEST_F(StartupValidation, DamagedListsFailTheLocalCheckAndNothingIsRewritten) {
     EXPECT_EQ(m_Messages, std::vector<std::string>{MainString(STR_VALIDATION_CHECK_FAILED)});
     EXPECT_TRUE(Lists() == before);
   }
+}
+
+// Lists the check cannot write back (the statuses first) are named with the cause, in the installer's words, not as a
+// failed validation.
+TEST_F(StartupValidation, ListsThatCannotBeWrittenAreNamedWithTheCause) {
+  WriteSmallTree();
+  ReadMessages();
+  {
+    CReadOnlyFile folder(m_Folder.Path());
+    if (!folder.Made()) GTEST_SKIP() << "the folder stays writable here";
+    EXPECT_EQ(LocalFileCheck(), 0);
+  }
+  ASSERT_EQ(m_Messages.size(), 1u);
+  EXPECT_EQ(m_Messages[0], "The list of installed games could not be saved: you are not allowed to change files in its "
+                           "folder.\n" +
+                               std::filesystem::path(m_Folder.File(MODSTATUS_FILE)).lexically_normal().string());
 }
 
 TEST_F(StartupValidation, AMissingServerListFailsTheCheckUnlessAnInstallerKeepsTheFiles) {

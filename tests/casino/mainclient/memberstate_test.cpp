@@ -15,11 +15,13 @@
 #include "casino/account/namepasschange.h"
 #include "casino/mainclient/clientmessage.h"
 #include "common/chat/chatclient.h"
+#include "common/widgets/waitwindow.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "sideroadfixture.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrelcomm/commnode.h"
 #include "support/controlreaders.h"
+#include "support/comm/peerprocesses.h"
 #include "support/fakechatserver.h"
 #include "support/tables.h"
 
@@ -27,6 +29,8 @@ namespace {
 
 using States = std::vector<int32_t>;
 using Notice = std::pair<std::string, std::string>;
+// The chat's wait: a bound no test reaches.
+constexpr uint32_t kChatBoundMs = 600000;
 
 class MemberRoad : public CSideRoadTest {
  protected:
@@ -95,16 +99,19 @@ class MemberRoad : public CSideRoadTest {
     return HoldForAnswer(pilot, "AgeVerification",
                          [] { return !IsSectionShown(IDD_MEMBERINFO) || IsSectionShown(IDD_CLIENTMSG); });
   }
-  // The lobby chat connected by the client's chat state to the fake chat server, as it stands
-  // after the way to the lobby.
+  // The lobby chat connected by the client's chat state to the fake chat server, which answered,
+  // as it stands after the way to the lobby.
   void ConnectChat(CFakeChatServer& server) {
     ASSERT_TRUE(server.Start());
     m_pClient->m_pChatClient = new CChatClient(nullptr, nullptr);
     ASSERT_EQ(m_pClient->m_pChatClient->Startup("127.0.0.1", server.Port(), 0, 0, "", 0), 1);
     ASSERT_TRUE(server.WaitFor("accepted"));
+    m_pClient->m_pChatWait = std::make_unique<CWaitWindow>();
+    m_pClient->m_pChatWait->Show(nullptr, {}, kChatBoundMs);
     m_pClient->m_nState = MC_CHATCONNECT;
-    for (int32_t n = 0; n < 100 && m_pClient->m_nState == MC_CHATCONNECT; ++n) m_pClient->Ticker();
+    RunUntil([this] { return m_pClient->m_nState != MC_CHATCONNECT; }, [this] { m_pClient->Ticker(); });
     ASSERT_EQ(m_pClient->m_nState, MC_SYSINFO);
+    ASSERT_NE(m_pClient->m_pChatClient, nullptr);
     m_pClient->m_nState = MC_LOBBY;
     ASSERT_TRUE(server.WaitFor("raw ", 2, [this] { Idle(1); }));
   }

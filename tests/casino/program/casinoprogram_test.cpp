@@ -8,6 +8,7 @@
 #include "casino/startup/singleinstance.h"
 #include "ostrel/system/otherwindows.h"
 #include "support/clientfixture.h"
+#include "support/nodisplayrun.h"
 #include "support/bmpfile.h"
 #include "support/programrun.h"
 #include "support/spawnedchild.h"
@@ -60,6 +61,13 @@ TEST_F(CasinoProgram, ASecondClientSaysSoAndOpensNoWindow) {
   EXPECT_FALSE(fs::exists(m_Folder.File("options.cfg")));
   holder.CloseInput();
   EXPECT_EQ(holder.Wait(), 0);
+}
+
+// Started where nothing can be seen it would run on hidden and keep every later start out with
+// its lock; it ends before it takes any lock or file.
+TEST_F(CasinoProgram, WithoutADisplayItSaysSoOnOneLineAndEndsWithoutItsLock) {
+  ExpectEndsForWantOfADisplay(m_Client, "casino", CLIENT_INSTANCE_NAME);
+  EXPECT_FALSE(fs::exists(m_Folder.File("options.cfg")));
 }
 
 TEST_F(CasinoProgram, ARefusedCommandLineEndsWithZeroBeforeAnyWindow) {

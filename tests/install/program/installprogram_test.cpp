@@ -10,6 +10,7 @@
 #include "install/setup/setupinstall.h"
 #include "install/startup/installermain.h"
 #include "support/clientfixture.h"
+#include "support/nodisplayrun.h"
 #include "support/programrun.h"
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
@@ -53,6 +54,10 @@ TEST_F(InstallProgram, ASecondInstallerSaysSoAndEndsWith1) {
   ASSERT_TRUE(installer.Start(m_Installer, {"12"}));
   EXPECT_EQ(installer.Wait(), 1);
   EXPECT_EQ(installer.Stderr(), std::string("Error: ") + INSTALLER_ALREADY_RUNNING + "\n");
+}
+
+TEST_F(InstallProgram, WithoutADisplayItSaysSoOnOneLineAndEndsWithoutItsLock) {
+  ExpectEndsForWantOfADisplay(m_Installer, "install", INSTALLER_INSTANCE_NAME, {"12"});
 }
 
 TEST_F(InstallProgram, AMissingScriptEndsTheRunWithOneMessage) {
