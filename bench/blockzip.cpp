@@ -1,5 +1,7 @@
 // The block compressor against bzip2 -9 and xz -6 (their libraries) on the same inputs: the
 // project's own sources as text, the built runtime library as a binary, and random bytes.
+// Each input is at most 4 MiB, the first bytes of its kind: the sources and the library grow with
+// the project, and xz -6 took over ten minutes for five repetitions of the whole of both.
 // The counter "ratio" is packed size / input size; bytes_per_second counts unpacked bytes;
 // peak_MiB is the most memory one unpacking adds to the process (peak_per_MiB_out per MiB of
 // output).
@@ -34,6 +36,13 @@ Bytes ReadFile(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+constexpr size_t kInputBytes = 4 << 20;
+
+Bytes FirstBytes(Bytes b) {
+  if (b.size() > kInputBytes) b.resize(kInputBytes);
+  return b;
+}
+
 // Every source and header of the libraries and tests, in a fixed order.
 Bytes MakeText() {
   // The checkout: this file's folder's parent, or else two folders above the program (build/bench).
@@ -65,13 +74,13 @@ Bytes MakeBinary() {
 
 Bytes MakeRandom() {
   std::mt19937 rng(3);
-  Bytes b(4 << 20);
+  Bytes b(kInputBytes);
   for (auto& c : b) c = static_cast<uint8_t>(rng());
   return b;
 }
 
 const Bytes& Input(int64_t which) {
-  static const Bytes text = MakeText(), binary = MakeBinary(), random = MakeRandom();
+  static const Bytes text = FirstBytes(MakeText()), binary = FirstBytes(MakeBinary()), random = MakeRandom();
   return which == 0 ? text : which == 1 ? binary : random;
 }
 

@@ -343,8 +343,18 @@ int32_t CCommBase::SendNodeData(const char* name, uint32_t nameLength, uint32_t 
     standsHere = node->GetId() == id && node->HasName(name, nameLength);
   }
   if (!standsHere) return 0;
+  if (m_pSendHook == PassPacket && !m_Log && !m_SendQue.HeadNode()) {
+    const uint32_t whole = NodePacketSize(PACKET_CNODEDATA, nameLength, type, size);
+    if (uint8_t* at = whole ? WriteRoom(whole) : nullptr) {
+      WriteNodePacket(at, whole, PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data);
+      m_OutAcked = 0;
+      return 1;
+    }
+  }
   return SendBuilt(BuildNodePacket(PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data, size));
 }
+
+uint8_t* CCommBase::WriteRoom(uint32_t) { return nullptr; }
 
 int32_t CCommBase::PassPacket(SXPacket*, SXPacketCNode*, int32_t&) { return 1; }
 

@@ -223,6 +223,11 @@ class CCommBase {
   // type and name.
   void BeginInPlaceRun() { m_InPlace.m_Valid = false; }
 
+  // Room for a packet of size bytes at the end of what the socket is given next, where a node
+  // packet is built in place instead of in a block of its own that is queued, moved and copied
+  // again; null when it must be queued (the base: always). Asked only while nothing is queued and
+  // neither a send hook nor the log must see the packet as a block.
+  virtual uint8_t* WriteRoom(uint32_t size);
   // Packets handed to the socket (owned), and complete packets read from it (owned). A node-data
   // packet read with its payload apart stands in the in-list as its node header; the payload waits
   // in m_ApartPayloads.

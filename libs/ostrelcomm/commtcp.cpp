@@ -101,6 +101,7 @@ void CCommTcpClient<Base>::ResetFraming() {
   xFree(m_pWriteBuffer);
   m_pWriteBuffer = nullptr;
   m_WriteFill = m_WriteSize = m_WriteBlockSize = 0;
+  m_WriteGathers = 0;
   m_ReadState = COMM_READ_IDLE;
   m_WriteState = COMM_WRITE_IDLE;
   m_AwaitingFirstRecord = 0;
@@ -312,6 +313,7 @@ int32_t CCommTcpClient<Base>::TakeNextWrite() {
   m_pWriteBuffer = gathered;
   m_WriteSize = size;
   m_WriteBlockSize = COMM_GATHER_BYTES;
+  m_WriteGathers = 1;
   // An invalid packet has no size here: it stays queued and ends the link when its turn comes.
   for (; Gathers(next) && m_WriteSize + next <= COMM_GATHER_BYTES; next = QueuedSize(outList)) {
     void* packet = this->m_QueueNodes.TakeFirst(outList);
@@ -382,10 +384,7 @@ int32_t CCommTcpClient<Base>::FramingStep(int32_t blocked, int32_t timeout, int3
   if (writeBuffer && (m_WriteFill == writeBefore || (plain && m_WriteFill < writeTarget))) m_WriteFull = 1;
 
   if (m_WriteState == COMM_WRITE_PACKET && m_WriteFill == m_WriteSize) {
-    xCommReleasePacketBlock(m_pWriteBuffer, m_WriteBlockSize);
-    m_pWriteBuffer = nullptr;
-    m_WriteFill = m_WriteSize = m_WriteBlockSize = 0;
-    m_WriteState = COMM_WRITE_IDLE;
+    EndWrite();
     again = 1;
   }
   if (got && m_ReadState == COMM_READ_HEADER) {
@@ -416,11 +415,52 @@ bool CCommTcpClient<Base>::WriteOnAtOnce() {
   if (n <= 0) return false;
   m_WriteFill += static_cast<uint32_t>(n);
   if (m_WriteFill < m_WriteSize) return false;
+  EndWrite();
+  return true;
+}
+
+template <class Base>
+void CCommTcpClient<Base>::EndWrite() {
   xCommReleasePacketBlock(m_pWriteBuffer, m_WriteBlockSize);
   m_pWriteBuffer = nullptr;
   m_WriteFill = m_WriteSize = m_WriteBlockSize = 0;
+  m_WriteGathers = 0;
   m_WriteState = COMM_WRITE_IDLE;
-  return true;
+}
+
+template <class Base>
+uint8_t* CCommTcpClient<Base>::WriteRoom(uint32_t size) {
+  if (!Gathers(size) || m_InHandler || !m_StartCount || !this->m_Connected || m_Socket < 0 ||
+      !xSocketIsPlain(&m_Crypt) || this->m_SendQue.HeadNode() || this->m_SocketOutList.HeadNode())
+    return nullptr;
+  if (m_WriteState == COMM_WRITE_IDLE && !m_pWriteBuffer) {
+    m_pWriteBuffer = NewBlock(COMM_GATHER_BYTES);
+    if (!m_pWriteBuffer) return nullptr;
+    m_WriteFill = m_WriteSize = 0;
+    m_WriteBlockSize = COMM_GATHER_BYTES;
+    m_WriteGathers = 1;
+    m_WriteState = COMM_WRITE_PACKET;
+  }
+  if (m_WriteState != COMM_WRITE_PACKET || !m_WriteGathers || !MakeWriteRoom(size)) return nullptr;
+  uint8_t* at = m_pWriteBuffer + m_WriteSize;
+  m_WriteSize += size;
+  return at;
+}
+
+template <class Base>
+bool CCommTcpClient<Base>::MakeWriteRoom(uint32_t size) {
+  if (m_WriteSize + size <= COMM_GATHER_BYTES) return true;
+  if (m_WriteFill < m_WriteSize) {
+    const ssize_t n =
+        send(m_Socket, m_pWriteBuffer + m_WriteFill, m_WriteSize - m_WriteFill, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) m_WriteFill += static_cast<uint32_t>(n);
+  }
+  if (m_WriteFill) {
+    std::memmove(m_pWriteBuffer, m_pWriteBuffer + m_WriteFill, m_WriteSize - m_WriteFill);
+    m_WriteSize -= m_WriteFill;
+    m_WriteFill = 0;
+  }
+  return m_WriteSize + size <= COMM_GATHER_BYTES;
 }
 
 template <class Base>

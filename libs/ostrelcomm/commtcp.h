@@ -131,6 +131,15 @@ class CCommTcpClient : public Base {
   // Takes what goes out next from the socket out-list: its first packet, or several small ones
   // gathered into one block. 0 (the packet freed) when a queued packet is invalid.
   int32_t TakeNextWrite();
+  // A small packet goes straight behind the gathered bytes being written (a gathering block is
+  // begun when nothing is); outside the link's own handler call and on a plain socket only, so
+  // that the bytes handed to a write step never change under it.
+  uint8_t* WriteRoom(uint32_t size) override;
+  // Gives the socket what it takes at once of the gathered bytes and moves the rest to the
+  // block's front; true when size more bytes then fit.
+  bool MakeWriteRoom(uint32_t size);
+  // The write went out whole: its block goes back.
+  void EndWrite();
   void ResetFraming();
   int32_t Register();
   int32_t Unregister();
@@ -144,6 +153,8 @@ class CCommTcpClient : public Base {
   uint32_t m_WriteFill = 0;
   uint32_t m_WriteSize = 0;
   uint32_t m_WriteBlockSize = 0;
+  // 1 while the write buffer is a gathering block, which small packets may still join.
+  int32_t m_WriteGathers = 0;
   int32_t m_WriteState = COMM_WRITE_IDLE;
   int32_t m_ReadState = COMM_READ_IDLE;
   int32_t m_StartCount = 0;

@@ -238,16 +238,17 @@ SXPacket* BuildPacket(uint8_t packetType, uint32_t nodeId, const char* name, uin
                          sessionIndex, data, dataSize);
 }
 
-SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name, uint32_t nameLength,
-                          uint32_t nodeType, uint32_t sessionIndex, const void* data, uint32_t dataSize) {
-  if (!IsNodePacketType(packetType) || !IsNodeType(nodeType)) return nullptr;
-  if (!name) name = "";
+uint32_t NodePacketSize(uint8_t packetType, uint32_t nameLength, uint32_t nodeType, uint32_t dataSize) {
+  if (!IsNodePacketType(packetType) || !IsNodeType(nodeType)) return 0;
   const uint64_t size = uint64_t{nameLength} + dataSize + PACKET_NODE_HEADER_SIZE;
-  if (size > g_MaxPacketSize) return nullptr;
-  uint8_t* block = NewBlock(size);
-  if (!block) return nullptr;
+  return size > g_MaxPacketSize ? 0 : static_cast<uint32_t>(size);
+}
+
+void WriteNodePacket(uint8_t* block, uint32_t size, uint8_t packetType, uint32_t nodeId, const char* name,
+                     uint32_t nameLength, uint32_t nodeType, uint32_t sessionIndex, const void* data) {
+  if (!name) name = "";
   auto* packet = reinterpret_cast<SXPacketCNode*>(block);
-  packet->MakePacket(packetType, static_cast<uint32_t>(size));
+  packet->MakePacket(packetType, size);
   packet->SetNodeId(nodeId);
   packet->SetNodeSessionIndex(sessionIndex);
   packet->SetNodeType(nodeType);
@@ -255,8 +256,18 @@ SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name,
   // Names are short: copied here rather than through a call.
   for (uint32_t i = 0; i < nameLength; ++i) block[kNameOffset + i] = static_cast<uint8_t>(name[i]);
   block[kNameOffset + nameLength] = 0;
-  FillPayload(block + PACKET_NODE_HEADER_SIZE + nameLength, data, dataSize);
-  return packet;
+  const uint32_t head = PACKET_NODE_HEADER_SIZE + nameLength;
+  FillPayload(block + head, data, size - head);
+}
+
+SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name, uint32_t nameLength,
+                          uint32_t nodeType, uint32_t sessionIndex, const void* data, uint32_t dataSize) {
+  const uint32_t size = NodePacketSize(packetType, nameLength, nodeType, dataSize);
+  if (!size) return nullptr;
+  uint8_t* block = NewBlock(size);
+  if (!block) return nullptr;
+  WriteNodePacket(block, size, packetType, nodeId, name, nameLength, nodeType, sessionIndex, data);
+  return reinterpret_cast<SXPacket*>(block);
 }
 
 SXPacket* BuildProtocolPacket(uint8_t protocolType) {

@@ -167,6 +167,14 @@ SXPacket* BuildPacket(uint8_t packetType, uint32_t nodeId, const char* name, uin
 SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name, uint32_t nameLength,
                           uint32_t nodeType, uint32_t sessionIndex, const void* data, uint32_t dataSize);
 
+// The whole size of that node packet; 0 when BuildNodePacket would refuse it (a type, a node type,
+// the maximum size).
+uint32_t NodePacketSize(uint8_t packetType, uint32_t nameLength, uint32_t nodeType, uint32_t dataSize);
+// Writes the node packet BuildNodePacket builds into size bytes at block, size being its
+// NodePacketSize: a packet built where it goes out has the same bytes.
+void WriteNodePacket(uint8_t* block, uint32_t size, uint8_t packetType, uint32_t nodeId, const char* name,
+                     uint32_t nameLength, uint32_t nodeType, uint32_t sessionIndex, const void* data);
+
 // A new ping (PROTOCOL_PING) or ping answer (PROTOCOL_PINGANSWER), 13 bytes; null otherwise or
 // when no memory.
 SXPacket* BuildProtocolPacket(uint8_t protocolType);

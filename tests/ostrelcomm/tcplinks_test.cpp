@@ -461,6 +461,114 @@ std::string NodePacket(uint8_t type, uint32_t id, const std::string& name, uint3
 
 }  // namespace
 
+namespace {
+
+// One step of a sender: a node record of that size (a pattern of bytes, or zeros sent without
+// data), a raw packet (queued as a block of its own), a handler call, or 4 KiB records sent without
+// a handler call until the socket takes no more and records queue again.
+struct SSendStep {
+  enum EKind { kRecord, kZeros, kRaw, kHandler, kFill } m_Kind;
+  uint32_t m_Size = 0;
+};
+
+// The bytes one step puts on the wire in the form every packet had when each was built in a block
+// of its own and queued; false when a send failed.
+bool SendStep(SRawFacing& facing, SNode& node, const SSendStep& step, uint32_t serial, std::string& expected) {
+  CCommRemoteClient& link = facing.m_Link;
+  std::string payload(step.m_Size, 0);
+  for (uint32_t i = 0; step.m_Kind != SSendStep::kZeros && i < step.m_Size; ++i)
+    payload[i] = static_cast<char>(serial * 7 + i * 13 + (i >> 8));
+  switch (step.m_Kind) {
+    case SSendStep::kHandler: link.NonBlockedHandler(); return true;
+    case SSendStep::kRaw:
+      expected += RawPacket(payload);
+      return link.SendRawData(payload.data(), step.m_Size) == 1;
+    case SSendStep::kFill:
+      // Bound: far more than loopback socket buffers hold.
+      for (int i = 0; i < 16384 && link.NumSendQuePackets() == 0; ++i)
+        if (!SendStep(facing, node, {SSendStep::kRecord, 4096}, serial + i, expected)) return false;
+      return link.NumSendQuePackets() > 0;
+    default: break;
+  }
+  SXPacket* old = BuildPacket(PACKET_CNODEDATA, node.GetId(), node.GetName(), node.GetType(), 0,
+                              step.m_Kind == SSendStep::kZeros ? nullptr : payload.data(), step.m_Size);
+  expected += Bytes(old);
+  xFree(old);
+  if (!node.SendInit()) return false;
+  return node.SendPacket(step.m_Kind == SSendStep::kZeros ? nullptr : payload.data(), step.m_Size) == 1;
+}
+
+// What the plain peer reads while the link's handler runs, until it has size bytes (or a bound).
+std::string ReadFromLink(SRawFacing& facing, size_t size) {
+  std::string got;
+  for (int idle = 0; idle < 10000 && got.size() < size;) {
+    facing.m_Link.BlockedHandler(1);
+    const int pending = Pending(facing.m_Peer);
+    if (pending <= 0) {
+      ++idle;
+      continue;
+    }
+    got += RawRead(facing.m_Peer, static_cast<size_t>(pending));
+    idle = 0;
+  }
+  return got;
+}
+
+size_t FirstDifference(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+}  // namespace
+
+// Small node records sent while nothing waits in the link's queues are built straight into the
+// bytes the socket is given next; the wire carries exactly what the records built each in a block
+// of its own and queued carried, in the order sent, across the gathering block's end, around the
+// size that still gathers, among packets that are queued, and while the socket takes no more.
+TEST_F(TcpLinkTest, NodeRecordsBuiltWhereTheyGoOutKeepTheirBytesAndOrder) {
+  const uint32_t head = PACKET_NODE_HEADER_SIZE + 5;
+  const uint32_t largestGathered = COMM_GATHER_BELOW - 1 - head;
+  using K = SSendStep;
+  struct Case {
+    const char* what;
+    std::vector<SSendStep> steps;
+  };
+  std::vector<SSendStep> thousand(1000, SSendStep{K::kRecord, 100});
+  const Case cases[] = {
+      {"a thousand small records", thousand},
+      {"sizes around the gathering bound", {{K::kRecord, 0}, {K::kRecord, 1}, {K::kRecord, largestGathered},
+                                            {K::kRecord, largestGathered + 1}, {K::kRecord, 3}, {K::kRecord, 100000},
+                                            {K::kZeros, 50}, {K::kRecord, largestGathered}, {K::kZeros, 0}}},
+      {"a queued packet between records", {{K::kRecord, 100}, {K::kRecord, 200}, {K::kRaw, 10}, {K::kRecord, 300},
+                                           {K::kHandler}, {K::kRecord, 400}, {K::kRaw, 20000}, {K::kRecord, 5}}},
+      {"handler calls between records", {{K::kRecord, 100}, {K::kHandler}, {K::kRecord, 4096}, {K::kHandler},
+                                         {K::kHandler}, {K::kRecord, 1}, {K::kRecord, 2}}},
+      {"a socket that takes no more", {{K::kRecord, 100}, {K::kFill}, {K::kRecord, 100}, {K::kRecord, 60000},
+                                       {K::kRecord, 7}}},
+  };
+  for (const Case& c : cases) {
+    SRawFacing facing(1, 1);
+    SNode node(CNODE_CLIENT, "Bench", 7);
+    const std::string registerPacket =
+        NodePacket(PACKET_REGISTERCNODE, 7, "Bench", CNODE_CLIENT, "");
+    ASSERT_EQ(ReadFromLink(facing, registerPacket.size()), registerPacket) << c.what;
+    std::string expected;
+    uint32_t serial = 0;
+    for (const SSendStep& step : c.steps) {
+      const bool queuedBefore = facing.m_Link.NumSendQuePackets() > 0;
+      ASSERT_TRUE(SendStep(facing, node, step, ++serial, expected)) << c.what << " step " << serial;
+      // A small record sent while nothing was queued is not queued either.
+      if (step.m_Kind == K::kRecord && step.m_Size <= largestGathered && !queuedBefore)
+        EXPECT_EQ(facing.m_Link.NumSendQuePackets(), 0) << c.what << " step " << serial;
+    }
+    const std::string got = ReadFromLink(facing, expected.size());
+    EXPECT_EQ(got.size(), expected.size()) << c.what;
+    EXPECT_TRUE(got == expected) << c.what << ": first difference at byte " << FirstDifference(got, expected);
+    EXPECT_EQ(facing.m_Link.IsFlushed(), 1) << c.what;
+  }
+}
+
 // Large node records are read with their payload apart from their header: the record arrives
 // whole however the stream is cut around its header, and so does one whose name is too long to
 // be read apart or that is just too small to be.

@@ -68,12 +68,12 @@ TEST_F(XReadOnlyRoad, AFolderThePlayerMayNotWriteIsToldOnceAndTheCasinoSeatsHimA
   CReadOnlyFile twinFolder(m_Folder.Path());
   ASSERT_TRUE(twinFolder.Made());
   ASSERT_TRUE(x.Start(player, {}));
-  ASSERT_TRUE(x.WaitForWindow(60000)) << x.Log();
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
   TRgbImage shown;
-  EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return p.width > 0 && p.width < 800; }, 60000, &shown)) << x.Log();
+  EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return p.width > 0 && p.width < 800; }, kRoadPatienceMs, &shown)) << x.Log();
   RoadKeepShot("xvfb_readonly_00_settings.png", shown);
   EXPECT_TRUE(x.Key("Return"));
-  ASSERT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; }, 60000)) << x.Log();
+  ASSERT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
   EXPECT_NE(x.Log().find(unsaved), std::string::npos) << x.Log();
 
   CRoadTwin twin(x, Pilot());
@@ -111,7 +111,7 @@ TEST_F(XReadOnlyRoad, AFolderThePlayerMayNotWriteIsToldOnceAndTheCasinoSeatsHimA
   EXPECT_EQ(practice, PlatformFileProblemText("Your practice money cannot be saved", EFileProblem::NoPermission,
                                               fs::canonical(m_Folder.Path()).string() + "/c2user.stova") +
                           "\nThe casino goes on: your practice money counts until you close it.");
-  x.WaitEnd(60000);
+  x.WaitEnd();
   fs::permissions(x.Folder(), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(Contents(x.Folder()), before) << "the folder as it was installed";
   EXPECT_EQ(x.Log().find(" again"), std::string::npos) << x.Log();

@@ -47,7 +47,7 @@ TEST_F(XTypedTextRoad, TextsThatStartWithASemicolonAreSavedAsTyped) {
   twin.Click(IDD_LOBBY, kCloseBox).Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
   EXPECT_FALSE(twin.Failed());
-  EXPECT_EQ(x.WaitEnd(60000), 1) << "the shipped casino ends after the quit\n" << x.Log();
+  EXPECT_EQ(x.WaitEnd(), 1) << "the shipped casino ends after the quit\n" << x.Log();
   for (const CRoadDatabase* db : {&xdb, &twindb}) {
     for (const auto& [control, field] : fields) EXPECT_EQ(db->Detail(kPlayer, field.first), field.second) << db->Path();
     // 1 January of the year typed, as the form chooses without a click on the month and day.

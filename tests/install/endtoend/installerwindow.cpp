@@ -26,7 +26,7 @@ void CInstallerWindowRun::TearDown() {
 
 bool CInstallerWindowRun::StartInWindow(const std::vector<std::string>& words) {
   m_pWindow = std::make_unique<CRoadXProgram>(m_X, m_Home);
-  return m_pWindow->Start("install", words) && m_pWindow->WaitForWindow(120000);
+  return m_pWindow->Start("install", words) && m_pWindow->WaitForWindow();
 }
 
 bool CInstallerWindowRun::WaitForDialog(int32_t ms) {

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -173,9 +174,11 @@ bool CRoadXServer::Start(int32_t width, int32_t height) {
       dup2(null, 1);
       dup2(null, 2);
     }
+    // No auto-repeat (-r): a key is a hand's press and release, however far apart a loaded
+    // machine lets them reach the server ("Storgata" came out "Storgaaata").
     std::vector<std::string> words{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                    std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
-                                   "-noreset"};
+                                   "-noreset", "-r"};
     std::vector<char*> argv = Argv(words);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -245,6 +248,44 @@ void CRoadXServer::Stop() {
     waitpid(m_Pid, &status, 0);
   }
   m_Pid = -1;
+}
+
+int32_t RoadXPressesOfAHeldKey(const CRoadXServer& server, int32_t ms) {
+  ::Display* display = XOpenDisplay(server.Display().c_str());
+  if (!display) return -1;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 200, 0, 0, 0);
+  XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+  XMapWindow(display, window);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRoadPatienceMs);
+  for (bool mapped = false; !mapped;) {
+    if (!XPending(display)) {
+      if (std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(kPoll);
+      continue;
+    }
+    XEvent e;
+    XNextEvent(display, &e);
+    mapped = e.type == MapNotify;
+  }
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  char held[32];
+  std::snprintf(held, sizeof held, "%.3f", ms / 1000.0);
+  int32_t presses = -1;
+  if (RunOn(server.Display(), {"xdotool", "keydown", "a", "sleep", held, "keyup", "a"}) == 0) {
+    // xdotool's connection ended with a round trip, so the server has taken the release; one of
+    // ours brings every event before it here.
+    XSync(display, False);
+    const KeyCode a = XKeysymToKeycode(display, XK_a);
+    presses = 0;
+    while (XPending(display)) {
+      XEvent e;
+      XNextEvent(display, &e);
+      presses += e.type == KeyPress && e.xkey.keycode == a;
+    }
+  }
+  XCloseDisplay(display);
+  return presses;
 }
 
 // ---- the program ----

@@ -52,6 +52,10 @@ class CRoadXServer {
   std::string m_Error;
 };
 
+// The presses of a key held down ms by xdotool that a window of the server's own receives (the
+// server itself probed: a loaded machine may hold a hand's press and release that far apart).
+int32_t RoadXPressesOfAHeldKey(const CRoadXServer& server, int32_t ms);
+
 class CRoadXProgram {
  public:
   // The program runs in `folder` (its private install folder), with its settings, data and
