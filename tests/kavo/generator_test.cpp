@@ -80,6 +80,8 @@ const SBadScene kBadScenes[] = {
      "hides under the table-information button"},
     {"a spot under the panel", "\"panelAreas\": [", "\"panelAreas\": [[0, 300, 800, 300], ", "hides under the control panel"},
     {"a hand on a bet spot", "\"handRadius\": 0.59", "\"handRadius\": 0.76", "lies on the bet spot"},
+    {"a hand's value on the shoe", "\"size\": [0.12, 0.10, 0.22]", "\"size\": [0.5, 0.10, 0.5]",
+     "lies on the shoe, the discard tray or the chip rack"},
     {"no seats", "\"angles\": [46, 23, 0, -23, -46]", "\"angles\": [46, 23, 0]", "\"seats.angles\" needs 5 numbers"},
 };
 

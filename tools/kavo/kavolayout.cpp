@@ -11,6 +11,8 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+// Pixels a text keeps from the table's furniture beyond its box: its drawn edge and shadow.
+constexpr int kFurnitureGap = 3;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
 SBox Union(const SBox& a, const SBox& b) {
@@ -34,6 +36,26 @@ std::string In(int view) { return " in view " + std::to_string(view); }
 std::string Text(const SBox& b) {
   return std::to_string(b.w) + "x" + std::to_string(b.h) + " at " + std::to_string(b.x) + "," + std::to_string(b.y);
 }
+// Running sums of a screen's marks, a row and a column of zeros first: the marked pixels above
+// and left of each.
+std::vector<int32_t> RunningSums(const std::vector<uint8_t>& marks) {
+  std::vector<int32_t> sum(static_cast<size_t>(KAVO_SCREEN_W + 1) * (KAVO_SCREEN_H + 1), 0);
+  for (int y = 0; y < KAVO_SCREEN_H; ++y)
+    for (int x = 0; x < KAVO_SCREEN_W; ++x) {
+      const size_t row = static_cast<size_t>(y) * (KAVO_SCREEN_W + 1), next = row + KAVO_SCREEN_W + 1;
+      sum[next + x + 1] = marks[static_cast<size_t>(y) * KAVO_SCREEN_W + x] + sum[row + x + 1] + sum[next + x] - sum[row + x];
+    }
+  return sum;
+}
+
+// Whether the box's part on the screen holds a marked pixel: one look a corner.
+bool MarkedIn(const std::vector<int32_t>& sum, const SBox& box) {
+  const int x0 = std::clamp(box.x, 0, KAVO_SCREEN_W), x1 = std::clamp(box.x + box.w, 0, KAVO_SCREEN_W);
+  const int y0 = std::clamp(box.y, 0, KAVO_SCREEN_H), y1 = std::clamp(box.y + box.h, 0, KAVO_SCREEN_H);
+  if (x0 >= x1 || y0 >= y1) return false;
+  const auto at = [&](int x, int y) { return sum[static_cast<size_t>(y) * (KAVO_SCREEN_W + 1) + x]; };
+  return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) > 0;
+}
 }  // namespace
 
 CKavoLayout::CKavoLayout(const SScene& scene, const std::vector<SPrintSector>& prints) : m_Scene(scene) {
@@ -47,6 +69,7 @@ CKavoLayout::CKavoLayout(const SScene& scene, const std::vector<SPrintSector>& p
     m_Views[v].SetCameraFOV(scene.HFov, scene.VFov);
     MarkPrinting(v, prints);
     MarkRack(v);
+    MarkFurniture(v);
   }
   PlaceDealerRow();
 }
@@ -68,25 +91,12 @@ void CKavoLayout::MarkPrinting(int view, const std::vector<SPrintSector>& prints
           for (int px = std::max(0, x - 1); px <= std::min(KAVO_SCREEN_W - 1, x + 1); ++px)
             ink[static_cast<size_t>(py) * KAVO_SCREEN_W + px] = 1;
       }
-  // Running sums, a row and a column of zeros first: the printed pixels above and left of each.
-  std::vector<int32_t>& sum = m_InkSums[view];
-  sum.assign(static_cast<size_t>(KAVO_SCREEN_W + 1) * (KAVO_SCREEN_H + 1), 0);
-  for (int y = 0; y < KAVO_SCREEN_H; ++y)
-    for (int x = 0; x < KAVO_SCREEN_W; ++x) {
-      const size_t row = static_cast<size_t>(y) * (KAVO_SCREEN_W + 1), next = row + KAVO_SCREEN_W + 1;
-      sum[next + x + 1] = ink[static_cast<size_t>(y) * KAVO_SCREEN_W + x] + sum[row + x + 1] + sum[next + x] - sum[row + x];
-    }
+  m_InkSums[view] = RunningSums(ink);
 }
 
-bool CKavoLayout::OnPrinting(int view, const SBox& box) const {
-  // Counted over the box's part on the screen from the running sums: one look a corner.
-  const int x0 = std::clamp(box.x, 0, KAVO_SCREEN_W), x1 = std::clamp(box.x + box.w, 0, KAVO_SCREEN_W);
-  const int y0 = std::clamp(box.y, 0, KAVO_SCREEN_H), y1 = std::clamp(box.y + box.h, 0, KAVO_SCREEN_H);
-  if (x0 >= x1 || y0 >= y1) return false;
-  const std::vector<int32_t>& sum = m_InkSums[view];
-  const auto at = [&](int x, int y) { return sum[static_cast<size_t>(y) * (KAVO_SCREEN_W + 1) + x]; };
-  return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) > 0;
-}
+bool CKavoLayout::OnPrinting(int view, const SBox& box) const { return MarkedIn(m_InkSums[view], box); }
+
+bool CKavoLayout::OnFurniture(int view, const SBox& box) const { return MarkedIn(m_FurnitureSums[view], box); }
 
 namespace {
 
@@ -173,6 +183,39 @@ void CKavoLayout::MarkRack(int view) {
         for (int px = std::max(0, x - grow); px <= std::min(KAVO_SCREEN_W - 1, x + grow); ++px)
           keep[static_cast<size_t>(py) * KAVO_SCREEN_W + px] = 1;
     }
+}
+
+// The shoe, the discard tray and the chip rack, each a box standing on the felt, as the view
+// shows them (their tops and sides too), what lies off the felt, and the pixels beside them where
+// their edges and shadows are drawn.
+void CKavoLayout::MarkFurniture(int view) {
+  const SScene& s = m_Scene;
+  std::vector<std::vector<std::array<double, 2>>> hulls;
+  for (const auto& corners : {BoxCorners(s.ShoeCentre, s.ShoeSize, s.ShoeAngle),
+                              BoxCorners(s.DiscardCentre, s.DiscardSize, s.DiscardAngle), BoxCorners(s.RackCentre, s.RackSize, 0.0)}) {
+    std::vector<std::array<double, 2>> points;
+    for (const auto& c : corners) {
+      double sx = 0, sy = 0;
+      if (ProjectExact(view, c[0], c[1], c[2], &sx, &sy)) points.push_back({sx, sy});
+    }
+    if (points.size() == corners.size()) hulls.push_back(Hull(points));
+  }
+  std::vector<uint8_t> marks(static_cast<size_t>(KAVO_SCREEN_W) * KAVO_SCREEN_H, 0);
+  // Off the felt too: the rail round its arc and the wood behind its straight edge.
+  const auto offFelt = [&](int x, int y) {
+    SWorldPoint p;
+    return !Unproject(view, x + 0.5, y + 0.5, &p) || p.z < 0 || std::hypot(p.x, p.z) > s.FeltRadius;
+  };
+  for (int y = 0; y < KAVO_SCREEN_H; ++y)
+    for (int x = 0; x < KAVO_SCREEN_W; ++x)
+      for (const auto& hull : hulls) {
+        if (!offFelt(x, y) && (hull.size() < 3 || !InConvex(hull, x + 0.5, y + 0.5))) continue;
+        for (int py = std::max(0, y - kFurnitureGap); py <= std::min(KAVO_SCREEN_H - 1, y + kFurnitureGap); ++py)
+          for (int px = std::max(0, x - kFurnitureGap); px <= std::min(KAVO_SCREEN_W - 1, x + kFurnitureGap); ++px)
+            marks[static_cast<size_t>(py) * KAVO_SCREEN_W + px] = 1;
+        break;
+      }
+  m_FurnitureSums[view] = RunningSums(marks);
 }
 
 bool CKavoLayout::OnKeepOff(int view, const TScreenQuad& card) const {
@@ -560,7 +603,7 @@ SBox CKavoLayout::PlaceSeatValue(int view, int index) const {
 
 bool CKavoLayout::ValueClear(int view, int index, const SBox& box, int otherCards) const {
   const int seat = index / 3, kind = index % 3;
-  if (OnPrinting(view, box) || OnCards(view, box, index, otherCards)) return false;
+  if (OnPrinting(view, box) || OnFurniture(view, box) || OnCards(view, box, index, otherCards)) return false;
   for (const SBox& spot : SpotBoxes(view))
     if (box.Overlaps(spot)) return false;
   for (int other = 0; other < 15; ++other) {
@@ -631,7 +674,7 @@ SBox CKavoLayout::DealerValueBox(int view) const {
   Project(view, {p.x - m_Scene.CardWidth / 2 - m_Scene.ValueGap, p.z}, &x, &y);
   const SBox beside{card.x - w, y - h / 2, w, h};
   auto clear = [&](const SBox& box) {
-    if (OnPrinting(view, box) || OnCards(view, box, 15, kOtherCards)) return false;
+    if (OnPrinting(view, box) || OnFurniture(view, box) || OnCards(view, box, 15, kOtherCards)) return false;
     for (int index = 0; index < 15; ++index)
       if (box.Overlaps(ValueBox(view, index))) return false;
     return true;
@@ -645,7 +688,10 @@ SBox CKavoLayout::DealerValueBox(int view) const {
                                          {m_Scene.CardWidth, 0.0, m_Scene.CardHeight}, 0.0))
       corners.push_back(corner);
   const SBox cards = ProjectedBox(view, corners, 1);
-  return NearestClear(beside, 64, [&](const SBox& box) { return box.x + box.w <= cards.x && clear(box); }).value_or(beside);
+  if (const auto left = NearestClear(beside, 64, [&](const SBox& box) { return box.x + box.w <= cards.x && clear(box); }))
+    return *left;
+  // Where the shoe or the discard tray stands there, the nearest clear felt round his cards.
+  return NearestClear(beside, 160, clear).value_or(beside);
 }
 
 // The tallest stake at a table point, as the table's chip statics stand it: a pile of ten chips
@@ -972,6 +1018,8 @@ std::vector<std::string> CKavoLayout::Check(const SSceneTable& table) const {
         if (a.Kind == 1 && b.Kind == 1 && a.Seat == b.Seat && a.Seat >= 0 && (a.Hand == 0) != (b.Hand == 0)) continue;
         if (a.Box.Overlaps(b.Box)) fail(a.Name + " and " + b.Name + " overlap" + In(v) + " (" + Text(a.Box) + ", " + Text(b.Box) + ")");
       }
+    for (const SPlaced& p : placed)
+      if (p.Kind == 1 && OnFurniture(v, p.Box)) fail(p.Name + " lies on the shoe, the discard tray or the chip rack" + In(v));
     for (const auto& area : s.PanelAreas) {
       const SBox panel{area[0], area[1], area[2], area[3]};
       for (const SPlaced& p : placed)

@@ -94,6 +94,8 @@ class CKavoLayout {
   SBox DealerValueBox(int view) const;
   // Whether a screen rectangle of the view holds a pixel of the printing.
   bool OnPrinting(int view, const SBox& box) const;
+  // Whether it holds a pixel of the shoe, the discard tray or the chip rack, or one beside them.
+  bool OnFurniture(int view, const SBox& box) const;
   // Card `card` of a hand position as it lies in the view: its corners on the screen, in order
   // round the card.
   TScreenQuad CardOnScreen(int view, int hand, int card) const;
@@ -119,6 +121,7 @@ class CKavoLayout {
   void MarkPrinting(int view, const std::vector<SPrintSector>& prints);
   // The chip rack's box as the view shows it, marked into the view's keep-off pixels.
   void MarkRack(int view);
+  void MarkFurniture(int view);
   // The dealer's row: as near the rack as it stays clear, then the widest step that fits.
   void PlaceDealerRow();
   // Whether a card's quad holds a pixel the dealer's cards keep off, in the view.
@@ -144,6 +147,8 @@ class CKavoLayout {
   std::array<std::vector<int32_t>, KAVO_VIEWS> m_InkSums;
   // Per view, a byte a screen pixel: 1 within the dealer's clear pixels of the printing or the rack.
   std::array<std::vector<uint8_t>, KAVO_VIEWS> m_KeepOff;
+  // Per view, the running sums of the pixels the shoe, the discard tray and the chip rack hold.
+  std::array<std::vector<int32_t>, KAVO_VIEWS> m_FurnitureSums;
   // The dealer's first card and the step to the next (the row is placed at construction).
   SWorldPoint m_DealerFirst, m_DealerStep;
   // Projecting reads the cameras only; the scenes are ours to set.

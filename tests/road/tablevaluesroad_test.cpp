@@ -1,0 +1,97 @@
+// Where the table writes the hands' values, read from the pixels drawn at each of the three
+// tables in each of its five views (the view of each seat a player may hold): every seat's hand,
+// its two split hands and the dealer's hand. A value stands on the bare felt: never on the shoe,
+// the discard tray, the chip rack or the rail, where its letters could not be read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "casino/account/memberids.h"
+#include "casino/mainclient/lobbyids.h"
+#include "client/clienttable.h"
+#include "kavoroad.h"
+#include "quickstart.h"
+#include "road/kit/roadkit.h"
+#include "roadfixture.h"
+#include "support/autopilot.h"
+#include "support/casino/memberformfill.h"
+#include "support/screenshot.h"
+
+namespace {
+
+constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
+constexpr int32_t kViews = 5;
+// The value texts: 159 + seat, 164 the dealer's, 165 + seat and 170 + seat a split seat's hands.
+constexpr int32_t kValueFirst = 159, kValueCount = 16;
+// Passes a view takes to be drawn whole.
+constexpr int32_t kDrawPasses = 3;
+
+// The felt is green over red and blue however it is lit; the wood, the shoe, the tray, the chips
+// and the gold printing are not.
+bool Felt(const TRgbImage& picture, int32_t x, int32_t y) {
+  const uint8_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+  return p[1] > p[0] + 8 && p[1] >= p[2];
+}
+
+// The value boxes of the view shown that hold a pixel other than felt, one line each.
+std::vector<std::string> ValuesOffTheFelt(int32_t view) {
+  const TRgbImage shown = ShownPicture();
+  std::vector<std::string> off;
+  for (int32_t control = kValueFirst; control < kValueFirst + kValueCount; ++control) {
+    const SRoadRect r = KavoRoadControlRect(KAVOROAD_TABLE, control);
+    int64_t other = r.Empty() ? -1 : 0;
+    for (int32_t y = r.m_Top; y < r.m_Bottom; ++y)
+      for (int32_t x = r.m_Left; x < r.m_Right; ++x)
+        if (x < 0 || y < 0 || x >= shown.width || y >= shown.height || !Felt(shown, x, y)) ++other;
+    if (other != 0)
+      off.push_back("view " + std::to_string(view) + ", value " + std::to_string(control) + " at " +
+                    std::to_string(r.m_Left) + "," + std::to_string(r.m_Top) + ": " + std::to_string(other) +
+                    " pixels not felt");
+  }
+  RoadKeepShot("values_view" + std::to_string(view) + ".png", shown);
+  return off;
+}
+
+class TableValues : public CRoadTest, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  void SetUp() override {
+    CRoadTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, GetParam()));
+  }
+};
+
+TEST_P(TableValues, EveryHandsValueStandsOnTheFeltInEveryView) {
+  Pilot().Click(kStartScreen, kPlayForFun);
+  FillMemberForm(Pilot());
+  Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK).When(KavoRoadBettingOpen, [] {}, "seated at the table");
+  std::vector<std::string> off;
+  int32_t viewsRead = 0;
+  for (int32_t view = 0; view < kViews; ++view) {
+    // The view a seat's player sees, as the table turns to it when his last seat changes.
+    auto until = std::make_shared<int32_t>(0);
+    Pilot().When([] { return true; },
+                 [this, view, until] {
+                   ASSERT_TRUE(KavoRoadClient()->SetCameraView(view));
+                   *until = Pilot().Passes() + kDrawPasses;
+                 },
+                 "view " + std::to_string(view));
+    Pilot().When([this, until] { return Pilot().Passes() >= *until; },
+                 [view, &off, &viewsRead] {
+                   for (const std::string& line : ValuesOffTheFelt(view)) off.push_back(line);
+                   ++viewsRead;
+                 },
+                 "the values of view " + std::to_string(view) + " read");
+  }
+  Pilot().When([] { return true; }, [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "every view read");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_EQ(viewsRead, kViews);
+  EXPECT_EQ(off, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TableValues, ::testing::Values(1020, 1021, 1022),
+                         [](const ::testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param); });
+
+}  // namespace
