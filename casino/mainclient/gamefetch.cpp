@@ -1,32 +1,61 @@
-// A game the player asks to install or update from its menu: the installer fetches it, often in
-// a window behind the casino's, so the lobby says what is happening: a repair of damaged or
+// A game the player asks to install or update from its menu, or whose files its table could not
+// use: the installer fetches it, so the lobby says what is happening: a repair of damaged or
 // missing files (for fun the lists are the casino's own, so a file that differs is damaged), an
 // update, a first install, or that the installer could not be started.
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "casino/installer/installerlink.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
+#include "common/updater/fversiondownloaditem.h"
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
 #include "common/updater/modstatus.h"
+#include "platform/files/resolver.h"
 
 namespace {
 constexpr int32_t kInfoIcon = 0;
 
-std::string FetchText(const std::string& game, int32_t status, bool forFun, bool started) {
+std::string FetchText(const std::string& game, int32_t status, bool damaged, bool started) {
   if (!started) return game + " cannot be fetched now: the installer could not be started.";
   const std::string opens = " The game opens from its menu once it is in.";
-  if (status == MODSTATUS_UPDATE_NEEDED && forFun)
+  if (status == MODSTATUS_UPDATE_NEEDED && damaged)
     return "Some of " + game + "'s files are damaged or missing. A repair is being fetched: the installer has " +
            "started and fetches them again. The game opens from its menu once they are in.";
   if (status == MODSTATUS_UPDATE_NEEDED) return "An update of " + game + " is being fetched: the installer has started." + opens;
   return game + " is being fetched: the installer has started." + opens;
 }
+
+// A file name as the lists and the loaders may both give it: '/' for '\', no leading "./", the
+// case folded, and a module's Windows name as the module file it stands for.
+std::string Comparable(const std::string& name) {
+  std::string folded = PlatformNormalizePath(name.c_str());
+  while (folded.rfind("./", 0) == 0) folded.erase(0, 2);
+  std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (folded.size() > 4 && folded.compare(folded.size() - 4, 4, ".dll") == 0) folded.replace(folded.size() - 4, 4, ".so");
+  return folded;
+}
+
+// Whether the list of download items names the file.
+bool Lists(const CLList* items, const std::string& file) {
+  for (const CNode* n = items ? items->HeadNode() : nullptr; n; n = n->m_pNext) {
+    const auto* item = static_cast<const SFVersionDownloadItem*>(n->m_pData);
+    if (item && item->m_pNormName && Comparable(item->m_pNormName) == file) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void CMainClient::FetchGame(int32_t gameId) {
   if (m_nState != MC_LOBBY || !m_pInstallerLink) return;
+  RequestFetch(gameId, m_nMoneyMode == MONEY_FORFUN);
+}
+
+void CMainClient::RequestFetch(int32_t gameId, bool damaged) {
+  if (!m_pInstallerLink) return;
   const GamestxtCFVModule* game = m_pGames ? m_pGames->FindByGameId(gameId) : nullptr;
   if (!game || !game->GetModName()) return;
   CKCBLModStatus statuses;
@@ -35,5 +64,24 @@ void CMainClient::FetchGame(int32_t gameId) {
   if (status != MODSTATUS_NOT_INSTALLED && status != MODSTATUS_UPDATE_NEEDED) return;
   const bool started = m_pInstallerLink->RequestInstallById(gameId) != 0;
   const std::string name = game->GetShowName() ? game->GetShowName() : game->GetModName();
-  ShowClientMessage(name.c_str(), FetchText(name, status, m_nMoneyMode == MONEY_FORFUN, started).c_str(), kInfoIcon);
+  ShowClientMessage(name.c_str(), FetchText(name, status, damaged, started).c_str(), kInfoIcon);
+}
+
+std::string CMainClient::DamagedFileOfGame(int32_t gameId, const std::vector<std::string>& failed) const {
+  GamestxtCFVModule* game = m_pGames ? m_pGames->FindByGameId(gameId) : nullptr;
+  if (!game) return "";
+  for (const std::string& name : failed) {
+    const std::string file = Comparable(name);
+    if (Lists(game->GetDownloadItems(), file) || Lists(game->GetIndirectItems(), file)) return name;
+  }
+  return "";
+}
+
+void CMainClient::RepairGame(int32_t gameId) {
+  const GamestxtCFVModule* game = m_pGames ? m_pGames->FindByGameId(gameId) : nullptr;
+  if (!game || !game->GetModName()) return;
+  // Installed as the lists say, yet not whole: it needs its files again, as a changed file would.
+  CKCBLModStatus statuses;
+  if (statuses.ChangeFlagIf(game->GetModName(), MODSTATUS_INSTALLED, MODSTATUS_UPDATE_NEEDED)) ModStatusChanged();
+  RequestFetch(gameId, true);
 }

@@ -12,6 +12,7 @@
 #include "common/tables/moduleentries.h"
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
+#include "ostrel/files/unloadable.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/sound/milesmusic.h"
@@ -65,6 +66,8 @@ int32_t CMainClient::LaunchGameModule() {
   m_nMoneyMode = GameModuleFlags();
 
   int32_t launched = 1;
+  // What the visit could not use is told once it is over: files of the game mean a repair.
+  xTakeUnloadableFiles();
   CDynamicLibrary module;
   const std::string file = GameModuleFile();
   TGameModuleXMain xMain = nullptr;
@@ -90,6 +93,8 @@ int32_t CMainClient::LaunchGameModule() {
   m_nJoinFlags = 0;
   AddTimer(CLIENT_TIMER_PERIOD);
   ReloadOptions(1);
+  const int32_t gameId = m_nTableId / kTableIdsPerGame * kTableIdsPerGame;
+  if (!DamagedFileOfGame(gameId, xTakeUnloadableFiles()).empty()) RepairGame(gameId);
   return launched;
 }
 

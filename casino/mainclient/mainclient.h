@@ -796,8 +796,15 @@ class CMainClient : public CTimer {
   // The lobby's services' parts.
   void OnLobbyEvent(int32_t event, int32_t windowId, int32_t controlId, int32_t value);
   void OnGameMenuResult(int32_t result);
-  // The installer asked for the game, and the player told what happens (gamefetch.cpp).
+  // The installer asked for the game, and the player told what happens (gamefetch.cpp): for the
+  // menu's choice, or as a repair (the game's files told as damaged or missing).
   void FetchGame(int32_t gameId);
+  void RequestFetch(int32_t gameId, bool damaged);
+  // The first of the files that could not be used that the game's entry lists (its own files and
+  // those it shares); "" when none.
+  std::string DamagedFileOfGame(int32_t gameId, const std::vector<std::string>& failed) const;
+  // The game marked as needing its files again, and its repair fetched and told.
+  void RepairGame(int32_t gameId);
   // The command of a control of the lobby's table; 0 when the control has none.
   int32_t OnLobbyCommand(int32_t windowId, int32_t controlId);
   int32_t OnStateButton(int32_t controlId);

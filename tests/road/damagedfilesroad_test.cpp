@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/lobbyids.h"
 #include "forfunlobby.h"
+#include "kavoroad.h"
 #include "platform/display/headless.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
+#include "support/testpaths.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -82,6 +85,79 @@ TEST_P(DamagedGameRoad, TheRepairTheMenuOffersSaysWhatIsDamagedAndThatItIsFetche
 INSTANTIATE_TEST_SUITE_P(Files, DamagedGameRoad,
                          ::testing::Values(SGameFile{"Script", "xrs/kavo_main.xrs"}, SGameFile{"Module", "kavo.so"}),
                          [](const ::testing::TestParamInfo<SGameFile>& info) { return std::string(info.param.m_What); });
+
+// The pictures the regular table's game lists (its own and those it shares), as the installation's
+// module list names them; not those the lobby draws before a table opens (its room view, the
+// notice's icons), which a visit of the table cannot find damaged.
+std::vector<std::string> BlackjackPictures() {
+  std::istringstream list(ReadWholeFile(std::string(VORRIN_TEST_DATA_DIR) + "/../../data/install/modules.lst"));
+  std::vector<std::string> pictures;
+  bool inside = false;
+  for (std::string line; std::getline(list, line);) {
+    if (line.rfind("{ = module,", 0) == 0) inside = line == "{ = module, Blackjack";
+    const size_t at = line.find("File = pictures/");
+    if (!inside || at == std::string::npos || line.size() <= 4 || line.compare(line.size() - 4, 4, ".bmp") != 0) continue;
+    const std::string picture = line.substr(at + 7);
+    if (picture.rfind("pictures/lobby/room", 0) != 0 && picture != "pictures/lobby/tablekinds.bmp" &&
+        picture != "pictures/servermsgicons.bmp")
+      pictures.push_back(picture);
+  }
+  return pictures;
+}
+
+class DamagedPictureRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<std::string> {};
+
+// Every picture of the game cut in half, one at a time: "Open a table" seats the player (the table
+// does not show that picture), or the table that could not use it is told as the damaged game it
+// is, in the words of the menu's repair, and the installer is started to fetch it again.
+TEST_P(DamagedPictureRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt) {
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(GetParam())));
+  bool seated = false;
+  std::string caption, notice;
+  KavoRoadToTable(Pilot(), 1020);
+  Pilot().When([] { return KavoRoadBettingOpen() || IsSectionShown(IDD_CLIENTMSG); },
+               [&] {
+                 seated = KavoRoadBettingOpen();
+                 if (!seated) {
+                   caption = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_CAPTION);
+                   notice = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
+                 }
+                 Pilot().QuitAfter(Pilot().Passes() + 1);
+               },
+               "seated, or the notice");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  if (seated) return;
+  EXPECT_EQ(caption, "Blackjack");
+  EXPECT_EQ(notice,
+            "Some of Blackjack's files are damaged or missing. A repair is being fetched: the installer has started "
+            "and fetches them again. The game opens from its menu once they are in.");
+  EXPECT_TRUE(InstallerStarted({std::to_string(kBlackjack)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DamagedPictureRoad, ::testing::ValuesIn(BlackjackPictures()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// The picture the issue was found with: the table could not use it, so it cannot have seated.
+TEST_F(DamagedFilesRoad, ACutCardPictureIsToldAsARepairWhenATableIsOpened) {
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File("pictures/kavo/cards.bmp")));
+  std::string notice;
+  KavoRoadToTable(Pilot(), 1020);
+  Pilot().When([] { return IsSectionShown(IDD_CLIENTMSG); },
+               [&] {
+                 notice = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
+                 Pilot().QuitAfter(Pilot().Passes() + 1);
+               },
+               "the notice");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_NE(notice.find("A repair is being fetched"), std::string::npos) << notice;
+  EXPECT_TRUE(InstallerStarted({std::to_string(kBlackjack)}));
+}
 
 TEST_F(DamagedFilesRoad, ACutMainScriptIsNamedAtTheStartAndTheInstallerFetchesARepair) {
   const std::string script = m_Folder.File("xrs/mc_main.xrs");

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "ostrel/base/xstring.h"
+#include "ostrel/files/unloadable.h"
 #include "ostrel/graphics/palette.h"
 #include "ostrel/graphics/pictype.h"
 #include "ostrel/system/globals.h"
@@ -137,7 +138,8 @@ int32_t CBitmap::Load(const char* fileName, int32_t) {
   CPicType* type = types ? types->GetType(fileName) : nullptr;
   if (!type) return 0;
   Free();
-  if (!type->Load(fileName, this, nullptr)) return 0;
+  CUnloadableNote note(fileName);
+  if (!note.Passed(type->Load(fileName, this, nullptr))) return 0;
   m_ClipRect.Set(0, 0, m_Width - 1, m_Height - 1);
   m_ScreenSurface = 0;
   m_Changed = 1;

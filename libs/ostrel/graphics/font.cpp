@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ostrel/files/filehelpers.h"
+#include "ostrel/files/unloadable.h"
 #include "ostrel/files/xiff.h"
 #include "ostrel/graphics/fontcolor.h"
 #include "ostrel/graphics/fontscreen.h"
@@ -76,6 +77,11 @@ int32_t CFont::Free() {
 }
 
 int32_t CFont::Load(const char* fileName, int16_t) {
+  CUnloadableNote note(fileName);
+  return note.Passed(LoadXbf(fileName));
+}
+
+int32_t CFont::LoadXbf(const char* fileName) {
   Free();
   ClearChars();
   CPicType* bmpType = BmpType();

@@ -117,6 +117,9 @@ class CFont {
   template <class Sink>
   friend class CTextLayout;
 
+  // Load's work; Load notes a file that fails it (ostrel/files/unloadable.h).
+  int32_t LoadXbf(const char* fileName);
+
   // Clears the records and the three header words.
   void ClearChars();
   void MakeAdvances();

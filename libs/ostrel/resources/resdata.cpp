@@ -10,6 +10,7 @@
 #include "ostrel/files/file.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/files/scramble.h"
+#include "ostrel/files/unloadable.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/palette.h"
 #include "ostrel/resources/resflags.h"
@@ -115,7 +116,13 @@ void CResData::FreeLists() {
 
 int32_t CResData::Load(const char* fileName) {
   Free();
-  if (!fileName || !xFileExists(fileName)) return 0;
+  if (!fileName) return 0;
+  CUnloadableNote note(fileName);
+  return note.Passed(LoadFile(fileName));
+}
+
+int32_t CResData::LoadFile(const char* fileName) {
+  if (!xFileExists(fileName)) return 0;
   CFile file;
   if (!file.Open(fileName, XFILE_READ)) return 0;
   uint32_t size = 0;

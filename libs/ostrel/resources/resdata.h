@@ -85,6 +85,8 @@ class CResData : public CKCBL {
   const char* StringNameAt(int32_t i) const;
 
  private:
+  // Load's work on an existing name; Load notes a file that fails it (ostrel/files/unloadable.h).
+  int32_t LoadFile(const char* fileName);
   struct SDefine {
     char m_Name[RES_NAME_SIZE];
     int32_t m_Id;

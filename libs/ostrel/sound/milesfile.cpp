@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ostrel/files/unloadable.h"
+
 #include "ostrel/base/types.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/files/filehelpers.h"
@@ -121,6 +123,7 @@ int32_t CMilesFile::Load(const char* name) {
   }
   int32_t type = SOUNDFILE_UNKNOWN;
   if (!Convert(image, size, type)) {
+    xNoteUnloadableFile(name);
     xprintf("CMilesFile::Load: '%s' is no sound file that can be played\n", name);
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "ostrel/system/dynlib.h"
 
+#include "ostrel/files/unloadable.h"
 #include "ostrel/system/debug.h"
 #include "ostrel/system/globals.h"
 #include "platform/modules/modules.h"
@@ -15,6 +16,7 @@ int CDynamicLibrary::Load(const char* path, uint32_t flags) {
   Close();
   m_hModule = PlatformModuleOpen(path);
   if (!m_hModule) {
+    xNoteUnloadableFile(path);
     xprintf("CDynamicLibrary::Load: Error loading library (%s).", path);
     return 0;
   }
