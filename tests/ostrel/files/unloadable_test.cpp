@@ -45,9 +45,11 @@ class UnloadableFiles : public CRuntimeTest, public ::testing::WithParamInterfac
     const std::string shipped = GetParam().m_Shipped;
     std::string bytes = ReadWholeFile(std::string(VORRIN_DIST_DIR) + "/" + shipped);
     EXPECT_GT(bytes.size(), 1000u);
-    // Cut in half, as a full disk or a broken copy leaves it; a sound's header is kept out too, so
-    // that what is left is no sound at all.
-    if (cut) bytes = GetParam().m_What == std::string("Sound") ? bytes.substr(bytes.size() / 2) : bytes.substr(0, bytes.size() / 2);
+    // Cut in half, as a full disk or a broken copy leaves it; a sound's or a module's header is kept
+    // out too, so that what is left is no sound or module at all (the system's loader maps a module
+    // cut behind whole headers and faults on the missing pages).
+    const std::string what = GetParam().m_What;
+    if (cut) bytes = what == "Sound" || what == "Module" ? bytes.substr(bytes.size() / 2) : bytes.substr(0, bytes.size() / 2);
     const std::string path = m_Dir.File(stem + shipped.substr(shipped.rfind('.')));
     WriteWholeFile(path, bytes);
     return path;
