@@ -8,11 +8,12 @@
 // The independent peer, a floor: SDL's own window of 800 x 600 (its dummy driver) showing the
 // same pictures, every BMP the main script names loaded with SDL_LoadBMP and put on the window's
 // surface, the start screen presented, then the lobby's pictures over it presented; no scripts
-// and no text. Its absolute budget: the start in process within 1 s.
+// and no text.
 //
-// Beside it, the start as shipped: a new process with the client's 20 ms pacing (this program run
-// again as the client's process, its main as casino's), measured from the spawn to its first lobby
-// frame, against the dialog viewer's own process.
+// The start as shipped: a new process with the client's 20 ms pacing (this program run again as
+// the client's process, its main as casino's), measured from the spawn to its first lobby frame,
+// beside the dialog viewer's own process. The player meets this start: the 1 s budget is judged
+// on it (the start in process without pacing is reported with the same budget beside it).
 //
 // Everything runs in one copy of the install folder whose player database already holds the
 // for-fun player, as a returning player's start finds it.
@@ -350,6 +351,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2]);
   CRatioReporter reporter("sdl_inprocess", "SDL showing the same pictures, a floor (reported; budget 1 s)");
   reporter.AddBaseline("dialogview_inprocess", "in process at most 2 times our dialog viewer (our own code)");
+  reporter.AddBudget("StartToLobby/ostrel_shipped", 1.0);
   reporter.AddBudget("StartToLobby/ostrel_inprocess", 1.0);
   reporter.AddBaseline("dialogview_process", "the shipped start beside the viewer's own process (reported)");
   return xRunRepeatedBenchmarks(argc, argv, &reporter);
