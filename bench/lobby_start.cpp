@@ -19,6 +19,7 @@
 // for-fun player, as a returning player's start finds it.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,7 +112,8 @@ std::vector<std::string> EnvironmentWith(const std::string& name, const std::str
 
 // A program run to its end with its standard output read; false when it could not be started or
 // did not end with 0.
-bool RunProgram(const std::vector<std::string>& words, const std::vector<std::string>& environment, std::string* out) {
+bool RunProgram(const std::vector<std::string>& words, const std::vector<std::string>& environment, std::string* out,
+                rusage* usage = nullptr) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -139,7 +141,9 @@ bool RunProgram(const std::vector<std::string>& words, const std::vector<std::st
   while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
   close(pipeEnds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage spent{};
+  wait4(pid, &status, 0, &spent);
+  if (usage) *usage = spent;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -258,20 +262,27 @@ void StartAsShipped(benchmark::State& state) {
   const std::string runtime = folder.Path() + "/../child-runtime";
   fs::create_directories(runtime);
   const std::vector<std::string> environment = EnvironmentWith("XDG_RUNTIME_DIR", runtime);
-  double cpuMs = 0;
+  double cpuMs = 0, systemMs = 0, faults = 0;
   for (auto _ : state) {
     std::string out;
+    rusage usage{};
     const int64_t start = xMonotonicNs();
-    if (!RunProgram(words, environment, &out)) return state.SkipWithError("the client's process failed");
+    if (!RunProgram(words, environment, &out, &usage)) return state.SkipWithError("the client's process failed");
     long long lobbyAt = 0, cpuNs = 0;
     if (std::sscanf(out.c_str(), "%lld %lld", &lobbyAt, &cpuNs) != 2 || lobbyAt <= start)
       return state.SkipWithError("the client's process reached no lobby");
     state.SetIterationTime(static_cast<double>(lobbyAt - start) * 1e-9);
     cpuMs += static_cast<double>(cpuNs) * 1e-6;
+    systemMs += static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
+    faults += static_cast<double>(usage.ru_minflt + usage.ru_majflt);
   }
   // What the start's process itself took of a processor: on a shared machine its wall time also
   // holds the waits for a processor the other programs hold.
   state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  // Of the whole process, to its end: the kernel's part and the page faults (new memory first
+  // touched, files mapped).
+  state.counters["whole_system_ms"] = benchmark::Counter(systemMs, benchmark::Counter::kAvgIterations);
+  state.counters["whole_page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
