@@ -146,6 +146,7 @@ int32_t CCommBase::RegisterCommNode(CCommNode* node) {
     xFree(packet);
     return 0;
   }
+  QueuesChanged();
   LogData(">Add commnode to comm (thissidenode)<", node->GetName(), static_cast<uint32_t>(std::strlen(node->GetName() ? node->GetName() : "")));
   if (m_ThisSideNodes.InsertLast(node)) {
     LogData(">Sending packet (register comm node)<", packet, StatedSize(packet));
@@ -168,7 +169,10 @@ int32_t CCommBase::UnregisterCommNode(CCommNode* node) {
     xFree(packet);
     packet = nullptr;
   }
-  if (packet) LogData(">Sending packet (unregister comm node)<", packet, StatedSize(packet));
+  if (packet) {
+    QueuesChanged();
+    LogData(">Sending packet (unregister comm node)<", packet, StatedSize(packet));
+  }
   ForgetCommNode(node);
   LogData(">Remove commNode fromcomm (thissidenode)<", nullptr, 0);
   return 1;
@@ -348,6 +352,7 @@ int32_t CCommBase::SendNodeData(const char* name, uint32_t nameLength, uint32_t 
     if (uint8_t* at = whole ? WriteRoom(whole) : nullptr) {
       WriteNodePacket(at, whole, PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data);
       m_OutAcked = 0;
+      QueuesChanged();
       return 1;
     }
   }
@@ -576,11 +581,16 @@ void CCommBase::Cleanup() {
   m_RecvQue.KillAllData();
   m_SocketOutList.KillAllData();
   m_SocketInList.KillAllData();
+  QueuesChanged();
   for (CNode* n = m_ApartPayloads.HeadNode(); n; n = n->m_pNext) xFree(static_cast<SApartPayload*>(n->m_pData)->m_pPayload);
   m_ApartPayloads.KillAllData();
 }
 
-int32_t CCommBase::SendQueAdd(SXPacket* packet) { return packet && m_QueueNodes.InsertLast(m_SendQue, packet) ? 1 : 0; }
+int32_t CCommBase::SendQueAdd(SXPacket* packet) {
+  if (!packet || !m_QueueNodes.InsertLast(m_SendQue, packet)) return 0;
+  QueuesChanged();
+  return 1;
+}
 
 int32_t CCommBase::SendQueDelete() {
   void* packet = m_SendQue.Get();
@@ -740,6 +750,7 @@ int32_t CCommBase::QueueProtocolPacket(uint8_t protocolType) {
     xFree(packet);
     return 0;
   }
+  QueuesChanged();
   return 1;
 }
 

@@ -228,6 +228,9 @@ class CCommBase {
   // again; null when it must be queued (the base: always). Asked only while nothing is queued and
   // neither a send hook nor the log must see the packet as a block.
   virtual uint8_t* WriteRoom(uint32_t size);
+  // Called whenever bytes were queued to go out outside the link's handler (or the queues were
+  // emptied), for a link that tells others when it wants to write.
+  virtual void QueuesChanged() {}
   // Packets handed to the socket (owned), and complete packets read from it (owned). A node-data
   // packet read with its payload apart stands in the in-list as its node header; the payload waits
   // in m_ApartPayloads.

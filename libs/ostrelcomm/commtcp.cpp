@@ -11,6 +11,7 @@
 #include "ostrel/base/xstring.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/frameloop.h"
+#include "ostrelcomm/socketwait.h"
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
 #include "ostrelcomm/packet.h"
@@ -108,6 +109,39 @@ void CCommTcpClient<Base>::ResetFraming() {
 }
 
 template <class Base>
+void CCommTcpClient<Base>::KeepInWait(bool force) {
+  const int sock = m_StartCount && this->m_Connected ? m_Socket : -1;
+  const bool write = sock >= 0 && NeedWrite();
+  const bool crypted = sock >= 0 && !xSocketIsPlain(&m_Crypt);
+  if (!force && sock == m_KeptSocket && m_SocketSerial == m_KeptSerial && write == m_KeptWrite &&
+      crypted == m_KeptCrypted)
+    return;
+  xSockWaitKeepLink(this, kRemote ? SOCKWAIT_REMOTE_CLIENT : SOCKWAIT_LOCAL_CLIENT, m_KeptSocket, sock, m_SocketSerial,
+                    write, crypted);
+  m_KeptSocket = sock;
+  m_KeptSerial = m_SocketSerial;
+  m_KeptWrite = write;
+  m_KeptCrypted = crypted;
+}
+
+namespace {
+
+// Tells the socket wait what the link wants once the step it guards ends, on every way out.
+template <class Link>
+class CKeepInWaitAfter {
+ public:
+  explicit CKeepInWaitAfter(Link* link) : m_pLink(link) {}
+  ~CKeepInWaitAfter() { m_pLink->KeepInWait(); }
+  CKeepInWaitAfter(const CKeepInWaitAfter&) = delete;
+  CKeepInWaitAfter& operator=(const CKeepInWaitAfter&) = delete;
+
+ private:
+  Link* m_pLink;
+};
+
+}  // namespace
+
+template <class Base>
 int32_t CCommTcpClient<Base>::Startup() {
   if (m_StartCount) return 1;
   int32_t count = 0;
@@ -122,6 +156,7 @@ int32_t CCommTcpClient<Base>::Startup() {
                       this->GetClassNameA(), this->GetClassNameA(), this->GetObjName());
   }
   m_StartCount = count;
+  KeepInWait();
   return 1;
 }
 
@@ -137,6 +172,7 @@ int32_t CCommTcpClient<Base>::Closedown() {
     this->LogData(">Closedown<", nullptr, 0);
   }
   m_StartCount = 0;
+  KeepInWait();
   return 1;
 }
 
@@ -168,6 +204,7 @@ int32_t CCommTcpClient<Base>::ConnectExit() {
   this->m_Connected = 0;
   ResetFraming();
   Unregister();
+  KeepInWait();
   this->LogData(">ConnectExit<", nullptr, 0);
   return 1;
 }
@@ -177,11 +214,13 @@ int32_t CCommTcpClient<Base>::Disconnect() {
   ResetFraming();
   if (m_StartCount && this->m_Connected) return ConnectExit();
   xCloseSocket(m_Socket);
+  KeepInWait();
   return 1;
 }
 
 template <class Base>
 int32_t CCommTcpClient<Base>::ConnectStep(int32_t blocked, int32_t timeout) {
+  const CKeepInWaitAfter keep(this);
   if (!m_StartCount || m_Socket < 0 || this->m_Connected) return 0;
   // The target goes into the proxy's location header; a direct connection needs no name here.
   const char* host = "127.0.0.1";
@@ -227,6 +266,7 @@ void CCommTcpClient<Base>::EmptyQues() {
   this->m_RecvQue.KillAllData();
   this->m_SendQue.KillAllData();
   this->m_SendQueBytes = 0;
+  KeepInWait();
 }
 
 template <class Base>
@@ -473,12 +513,14 @@ void CCommTcpClient<Base>::WriteAhead(CCommBase* self) {
   // What is being written first; then one gathering of the small packets that follow (they hold
   // the amount that called for this). A large packet, or one that does not validate (which the
   // handler meets), waits.
-  if (!link->WriteOnAtOnce() || !Gathers(QueuedSize(link->m_SocketOutList))) return;
-  if (link->TakeNextWrite()) link->WriteOnAtOnce();
+  if (link->WriteOnAtOnce() && Gathers(QueuedSize(link->m_SocketOutList)) && link->TakeNextWrite())
+    link->WriteOnAtOnce();
+  link->KeepInWait();
 }
 
 template <class Base>
 int32_t CCommTcpClient<Base>::DoHandler(int32_t mode, int32_t timeout) {
+  const CKeepInWaitAfter keep(this);
   if (!m_StartCount || !this->m_Connected) return 0;
   m_ReadDry = m_WriteFull = m_RefusedInPlace = 0;
   m_InHandler = 1;
@@ -522,6 +564,7 @@ int32_t CCommTcpClient<Base>::AdoptSocket(int& acceptedSocket, const char* calle
   EmptyQues();
   m_AwaitingFirstRecord = 1;
   m_AdoptedAt = xGetTime();
+  KeepInWait();
   return 1;
 }
 
@@ -541,6 +584,7 @@ int32_t CCommLocalClient::Connect() {
 }
 
 int32_t CCommLocalClient::SetConnectFromServer(CCommLocalServerBase* server) {
+  const CKeepInWaitAfter keep(this);
   static const char kCaller[] = "CCommLocalClient::SetConnectFromServer";
   auto* tcp = dynamic_cast<CCommLocalServer*>(server);
   if (!tcp) return xCommError("%s: no loopback server (classname: %s objectname: %s)", kCaller, GetClassNameA(), GetObjName());
@@ -635,6 +679,7 @@ int32_t CCommRemoteClient::ReadClientLocation() {
 }
 
 int32_t CCommRemoteClient::SetConnectFromServer(CCommRemoteServerBase* server) {
+  const CKeepInWaitAfter keep(this);
   static const char kCaller[] = "CCommRemoteClient::SetConnectFromServer";
   auto* tcp = dynamic_cast<CCommRemoteServer*>(server);
   if (!tcp) return xCommError("%s: no remote server (classname: %s objectname: %s)", kCaller, GetClassNameA(), GetObjName());

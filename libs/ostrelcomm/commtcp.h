@@ -82,6 +82,9 @@ class CCommTcpClient : public Base {
   // 1 while a packet is part read, a packet is being written, or a queue holds packets.
   int32_t NeedProcessing() const;
   int32_t NeedWrite() const;
+  // Tells the socket wait what this link wants (its socket while started and connected, and
+  // whether it has bytes to write) when that changed since it last told, or always with force.
+  void KeepInWait(bool force = false);
   int GetSocket() const { return m_Socket; }
   int* GetSocketPtr() { return &m_Socket; }
   // Changes whenever the link takes a new socket (which may reuse an old number); the socket wait
@@ -135,6 +138,7 @@ class CCommTcpClient : public Base {
   // begun when nothing is); outside the link's own handler call and on a plain socket only, so
   // that the bytes handed to a write step never change under it.
   uint8_t* WriteRoom(uint32_t size) override;
+  void QueuesChanged() override { KeepInWait(); }
   // Gives the socket what it takes at once of the gathered bytes and moves the rest to the
   // block's front; true when size more bytes then fit.
   bool MakeWriteRoom(uint32_t size);
@@ -175,6 +179,11 @@ class CCommTcpClient : public Base {
   // The forwarding proxy (remote links only; none for loopback ones).
   char* m_pProxyHost = nullptr;
   uint16_t m_ProxyPort = 0;
+  // What the socket wait was last told.
+  int m_KeptSocket = -1;
+  uint32_t m_KeptSerial = 0;
+  bool m_KeptWrite = false;
+  bool m_KeptCrypted = false;
 };
 
 // What the two servers share; Base is CCommLocalServerBase or CCommRemoteServerBase.

@@ -21,6 +21,14 @@ void xWaitTimeOrSockets(int32_t ms);
 void xSockWaitWatch(const void* owner, int sock, int32_t readInterest, int32_t writeInterest);
 void xSockWaitForget(const void* owner);
 
+// A client link tells the wait set what it wants whenever that changes, so that a wait does not
+// read every link: oldSock is the socket it told last (-1: none), sock the one to watch now (-1:
+// none, the link is not started or not connected), write whether it has bytes to write, crypted
+// whether a TLS or KVT layer may hold bytes the socket does not announce. kind is
+// SOCKWAIT_LOCAL_CLIENT or SOCKWAIT_REMOTE_CLIENT. Without a wait set it does nothing: a set
+// asks every started link once when it is made.
+void xSockWaitKeepLink(void* link, int32_t kind, int oldSock, int sock, uint32_t serial, bool write, bool crypted);
+
 // Wait entries come from a pool in the globals when pools are switched on, else from the heap.
 CSockWait* xAllocSockWait();
 void xFreeSockWait(CSockWait* entry);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1228,4 +1229,67 @@ TEST_F(TcpLinkTest, SocketWaitFollowsALinkThatReconnectsOnTheSameSocketNumber) {
   xWaitTimeOrSockets(600000);
   EXPECT_EQ(TakeRaw(busy.m_Link), "busy");
   close(peer);
+}
+
+namespace {
+// Closes the link down, then starts and connects it again to a new peer.
+void StartAgain(SRawFacing& r) {
+  r.m_Link.Closedown();
+  close(r.m_Peer);
+  EXPECT_EQ(r.m_Link.Startup(), 1);
+  EXPECT_EQ(r.m_Link.Connect(), 1);
+  r.m_Peer = RawAccept(r.m_Listener);
+  for (int i = 0; i < 100 && !r.m_Link.IsConnected(); ++i) r.m_Link.BlockedConnectHandler(100);
+  EXPECT_EQ(r.m_Link.IsConnected(), 1);
+}
+}  // namespace
+
+// The wait set keeps what each link wants and the link tells it when that changes: a link that
+// changes after the set was made is served by the wait alone, with no handler called by hand.
+TEST_F(TcpLinkTest, SocketWaitServesALinkWhoseWantsChangedAfterItWasIdle) {
+  struct SCase {
+    const char* what;
+    // Changes the link (made and seen idle by a wait first); the facing to check afterwards.
+    std::function<SRawFacing*(std::unique_ptr<SRawFacing>& facing)> change;
+    bool linkWrites;  // the link writes "news" (else the peer does, and the link must read it)
+  };
+  const SCase cases[] = {
+      {"a packet queued on an idle link", [](auto& f) {
+         EXPECT_EQ(f->m_Link.SendRawData("news", 4), 1);
+         return f.get();
+       }, true},
+      {"a link connected after the set was made", [](auto& f) {
+         f = std::make_unique<SRawFacing>();
+         return f.get();
+       }, false},
+      {"a link closed down and started again", [](auto& f) {
+         StartAgain(*f);
+         return f.get();
+       }, false},
+      {"a link started again, seen idle, that queues a packet", [](auto& f) {
+         StartAgain(*f);
+         xWaitTimeOrSockets(0);
+         EXPECT_EQ(f->m_Link.SendRawData("news", 4), 1);
+         return f.get();
+       }, true},
+  };
+  for (const SCase& c : cases) {
+    auto facing = std::make_unique<SRawFacing>();
+    SRawFacing other;  // an idle link beside it
+    xWaitTimeOrSockets(0);
+    xWaitTimeOrSockets(0);
+    SRawFacing* changed = c.change(facing);
+    ASSERT_TRUE(changed && changed->m_Link.IsConnected()) << c.what;
+    const std::string packet = RawPacket("news");
+    if (c.linkWrites) {
+      // Only the wait can hand the queued packet to the socket here: waking it for writing.
+      for (int i = 0; i < 50 && Pending(changed->m_Peer) < static_cast<int>(packet.size()); ++i) xWaitTimeOrSockets(100);
+      EXPECT_EQ(Pending(changed->m_Peer), static_cast<int>(packet.size())) << c.what;
+      EXPECT_EQ(RawRead(changed->m_Peer, packet.size()), packet) << c.what;
+    } else {
+      ASSERT_TRUE(RawWrite(changed->m_Peer, packet)) << c.what;
+      for (int i = 0; i < 50 && !changed->m_Link.NumRecvQuePackets(); ++i) xWaitTimeOrSockets(100);
+      EXPECT_EQ(TakeRaw(changed->m_Link), "news") << c.what;
+    }
+  }
 }
