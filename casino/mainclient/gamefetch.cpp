@@ -15,6 +15,7 @@
 #include "common/updater/gamestxtmodule.h"
 #include "common/updater/modstatus.h"
 #include "platform/files/resolver.h"
+#include "platform/modules/modules.h"
 
 namespace {
 constexpr int32_t kInfoIcon = 0;
@@ -35,8 +36,7 @@ std::string Comparable(const std::string& name) {
   std::string folded = PlatformNormalizePath(name.c_str());
   while (folded.rfind("./", 0) == 0) folded.erase(0, 2);
   std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (folded.size() > 4 && folded.compare(folded.size() - 4, 4, ".dll") == 0) folded.replace(folded.size() - 4, 4, ".so");
-  return folded;
+  return PlatformModuleFileName(folded);
 }
 
 // Whether the list of download items names the file.
