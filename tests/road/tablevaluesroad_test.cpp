@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,21 @@ class TableValues : public CRoadTest, public ::testing::WithParamInterface<int32
     CRoadTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, GetParam()));
   }
+  // Each view in turn, as the table turns to a seat's view when his last seat changes, read once
+  // it is drawn whole.
+  void InEachView(const std::function<void(int32_t)>& read) {
+    for (int32_t view = 0; view < kViews; ++view) {
+      auto until = std::make_shared<int32_t>(0);
+      Pilot().When([] { return true; },
+                   [this, view, until] {
+                     ASSERT_TRUE(KavoRoadClient()->SetCameraView(view));
+                     *until = Pilot().Passes() + kDrawPasses;
+                   },
+                   "view " + std::to_string(view));
+      Pilot().When([this, until] { return Pilot().Passes() >= *until; }, [view, read] { read(view); },
+                   "view " + std::to_string(view) + " read");
+    }
+  }
 };
 
 TEST_P(TableValues, EveryHandsValueStandsOnTheFeltInEveryView) {
@@ -81,22 +97,10 @@ TEST_P(TableValues, EveryHandsValueStandsOnTheFeltInEveryView) {
   Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK).When(KavoRoadBettingOpen, [] {}, "seated at the table");
   std::vector<std::string> off;
   int32_t viewsRead = 0;
-  for (int32_t view = 0; view < kViews; ++view) {
-    // The view a seat's player sees, as the table turns to it when his last seat changes.
-    auto until = std::make_shared<int32_t>(0);
-    Pilot().When([] { return true; },
-                 [this, view, until] {
-                   ASSERT_TRUE(KavoRoadClient()->SetCameraView(view));
-                   *until = Pilot().Passes() + kDrawPasses;
-                 },
-                 "view " + std::to_string(view));
-    Pilot().When([this, until] { return Pilot().Passes() >= *until; },
-                 [view, &off, &viewsRead] {
-                   for (const std::string& line : ValuesOffTheFelt(view)) off.push_back(line);
-                   ++viewsRead;
-                 },
-                 "the values of view " + std::to_string(view) + " read");
-  }
+  InEachView([&off, &viewsRead](int32_t view) {
+    for (const std::string& line : ValuesOffTheFelt(view)) off.push_back(line);
+    ++viewsRead;
+  });
   Pilot().When([] { return true; }, [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "every view read");
   Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   RunMain();
@@ -143,17 +147,7 @@ TEST_P(TableValues, TheDealersValueEndsNextToHisCardsInEveryView) {
   KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
   Pilot().When(KavoRoadHisTurn, [] {}, "his turn, the dealer's value shown");
   std::vector<SDealerValueRead> reads;
-  for (int32_t view = 0; view < kViews; ++view) {
-    auto until = std::make_shared<int32_t>(0);
-    Pilot().When([] { return true; },
-                 [this, view, until] {
-                   ASSERT_TRUE(KavoRoadClient()->SetCameraView(view));
-                   *until = Pilot().Passes() + kDrawPasses;
-                 },
-                 "view " + std::to_string(view));
-    Pilot().When([this, until] { return Pilot().Passes() >= *until; }, [view, &reads] { reads.push_back(ReadDealerValue(view)); },
-                 "the dealer's value in view " + std::to_string(view));
-  }
+  InEachView([&reads](int32_t view) { reads.push_back(ReadDealerValue(view)); });
   KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
   Pilot().When([] { return KavoRoadBettingOpen() && KavoRoadTotalBet() == 0; }, [] {}, "the round over");
   Pilot().Click(PANEL_SECTION_BUTTONS, PANEL_CTRL_EXIT).When(KavoRoadAtLobby, [] {}, "the lobby");
