@@ -25,18 +25,28 @@ AUTHORITY_ARG := -DVORRIN_OPERATOR_AUTHORITY=
 endif
 endif
 
+# WHOLE_PROGRAMS=ON has CTest run each test program whole, in shards, as the sanitizers' build does,
+# instead of one process per test (the default, so that `ctest -R` picks single tests); =OFF again
+# for one process per test. CI's .ci/run takes ON: a process per test costs four to ten times the
+# CPU of the tests themselves.
+ifneq ($(strip $(WHOLE_PROGRAMS)),)
+WHOLE_ARG := -DVORRIN_WHOLE_PROGRAM_TESTS=$(WHOLE_PROGRAMS)
+endif
+
 build: deps
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(AUTHORITY_ARG)
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(AUTHORITY_ARG) $(WHOLE_ARG)
 	cmake --build build -j $(JOBS)
 
+# The real-money roads wait in real time: scripts/ctest-suite runs them beside the other tests, not
+# in their JOBS slots.
 test: build
-	cd build && ctest -j $(JOBS) --output-on-failure --no-tests=error
+	bash scripts/ctest-suite build $(JOBS)
 
 asan: deps
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVORRIN_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest -j $(JOBS) --output-on-failure --no-tests=error
+		bash $(CURDIR)/scripts/ctest-suite . $(JOBS)
 
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

@@ -8,22 +8,23 @@
 // The independent peer, a floor: SDL's own window of 800 x 600 (its dummy driver) showing the
 // same pictures, every BMP the main script names loaded with SDL_LoadBMP and put on the window's
 // surface, the start screen presented, then the lobby's pictures over it presented; no scripts
-// and no text. Its absolute budget: the start in process within 1 s.
+// and no text.
 //
-// Beside it, the start as shipped: a new process with the client's 20 ms pacing (this program run
-// again as the client's process, its main as casino's), measured from the spawn to its first lobby
-// frame, against the dialog viewer's own process.
+// The start as shipped: a new process with the client's 20 ms pacing (lobby_start/child.cpp, a
+// program linked as casino is, running casino's main), measured from the spawn to its first lobby
+// frame, beside the dialog viewer's own process. The player meets this start: the 1 s budget is judged
+// on it (the start in process without pacing is reported with the same budget beside it).
 //
 // Everything runs in one copy of the install folder whose player database already holds the
 // for-fun player, as a returning player's start finds it.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,17 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "benchglobals.h"
-#include "casino/mainclient/clientstates.h"
-#include "casino/mainclient/mainclient.h"
-#include "casino/startup/clientmain.h"
 #include "dialogstage.h"
-#include "ostrel/dialogs/dialog.h"
-#include "ostrel/system/frameloop.h"
-#include "ostrel/system/globals.h"
-#include "platform/clock/clock.h"
-#include "platform/display/display.h"
-#include "platform/display/headless.h"
+#include "lobby_start/clientstart.h"
 #include "ratioreporter.h"
 #include "stova/stovaconn.h"
 #include "support/forfunplayer.h"
@@ -57,55 +49,7 @@ extern char** environ;
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kChildFlag = "--lobby-start-child";
 constexpr const char* kMainScript = "xrs/mc_main.xrs";
-
-int64_t MonotonicNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// ---- the client's start, in whichever process runs it ----
-
-// Set at the first pass in the idle lobby: the frame before it presented the lobby built in the
-// pass before that. The client is then sent to its end, which is not measured.
-int64_t g_LobbyAt = 0;
-bool g_LobbyShown = false;
-bool g_Unpaced = false;
-
-void AtEachPass(const CMainClient& client) {
-  if (g_Unpaced) SetMinimumFrameTime(0);
-  if (client.m_nState != MC_LOBBY || g_LobbyAt) return;
-  g_LobbyAt = MonotonicNs();
-  CDialog* lobby = client.GetLobbyWindow();
-  g_LobbyShown = lobby && !lobby->IsHidden();
-  if (CMainClient* running = GetMainClient()) running->m_nState = MC_USERQUIT;
-}
-
-// The program's main as casino runs it, in the current folder, with "IDB_FORFUN" on the command
-// line; its result.
-int32_t RunClientOnce(bool unpaced) {
-  g_LobbyAt = 0;
-  g_LobbyShown = false;
-  g_Unpaced = unpaced;
-  // The start-up's own passes (before the first pass of the client's loop) pace as well: without
-  // pacing, the frame loop's waits return at once.
-  PlatformSetSleep(unpaced ? +[](uint32_t) {} : nullptr);
-  PlatformHeadless()->Reset();
-  PlatformSetDisplay(PlatformHeadlessDisplay());
-  int32_t result = 0;
-  if (MakeBenchGlobals()) {
-    SetClientPassObserver(AtEachPass);
-    std::string word = "IDB_FORFUN";
-    char* argv[] = {word.data(), nullptr};
-    result = ClientMain(1, argv);
-    SetClientPassObserver(nullptr);
-  }
-  FreeBenchGlobals();
-  PlatformSetDisplay(nullptr);
-  PlatformSetSleep(nullptr);
-  return result;
-}
 
 // ---- the install folder ----
 
@@ -141,7 +85,7 @@ class CStartFolder {
     db.Exit();
     // A first start, not measured: the files a start leaves (options, logs) stand as they do for a
     // returning player.
-    if (RunClientOnce(true) != 1 || !g_LobbyShown) m_Error = "the client did not reach its lobby";
+    if (xRunClientOnce(true) != 1 || !g_LobbyShown) m_Error = "the client did not reach its lobby";
   }
   const std::string& Path() const { return m_Path; }
   const std::string& Error() const { return m_Error; }
@@ -168,7 +112,8 @@ std::vector<std::string> EnvironmentWith(const std::string& name, const std::str
 
 // A program run to its end with its standard output read; false when it could not be started or
 // did not end with 0.
-bool RunProgram(const std::vector<std::string>& words, const std::vector<std::string>& environment, std::string* out) {
+bool RunProgram(const std::vector<std::string>& words, const std::vector<std::string>& environment, std::string* out,
+                rusage* usage = nullptr) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -196,11 +141,11 @@ bool RunProgram(const std::vector<std::string>& words, const std::vector<std::st
   while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
   close(pipeEnds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage spent{};
+  wait4(pid, &status, 0, &spent);
+  if (usage) *usage = spent;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
 // ---- the floor ----
 
@@ -223,9 +168,9 @@ void FloorInProcess(benchmark::State& state) {
   if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
   const std::string png = folder.Path() + "/../floor.png";
   for (auto _ : state) {
-    const int64_t start = MonotonicNs();
+    const int64_t start = xMonotonicNs();
     if (!DrawStartAndLobby(folder.Path(), png)) return state.SkipWithError("the floor's dialogs were not drawn");
-    state.SetIterationTime(static_cast<double>(MonotonicNs() - start) * 1e-9);
+    state.SetIterationTime(static_cast<double>(xMonotonicNs() - start) * 1e-9);
   }
 }
 
@@ -236,10 +181,10 @@ void FloorProcess(benchmark::State& state) {
                                           "--png", folder.Path() + "/../floor.png", "--dist", folder.Path()};
   for (auto _ : state) {
     std::string out;
-    const int64_t start = MonotonicNs();
+    const int64_t start = xMonotonicNs();
     if (!RunProgram(words, EnvironmentWith("VORRIN_DISPLAY", "headless"), &out))
       return state.SkipWithError("the dialog viewer failed");
-    state.SetIterationTime(static_cast<double>(MonotonicNs() - start) * 1e-9);
+    state.SetIterationTime(static_cast<double>(xMonotonicNs() - start) * 1e-9);
   }
 }
 
@@ -287,9 +232,9 @@ void PeerInProcess(benchmark::State& state) {
   if (pictures.size() < 10) return state.SkipWithError("the main script names too few pictures");
   state.counters["pictures"] = static_cast<double>(pictures.size());
   for (auto _ : state) {
-    const int64_t start = MonotonicNs();
+    const int64_t start = xMonotonicNs();
     if (!ShowPicturesWithSdl(pictures)) return state.SkipWithError("SDL did not show the pictures");
-    state.SetIterationTime(static_cast<double>(MonotonicNs() - start) * 1e-9);
+    state.SetIterationTime(static_cast<double>(xMonotonicNs() - start) * 1e-9);
   }
 }
 
@@ -299,8 +244,8 @@ void StartInProcess(benchmark::State& state) {
   CStartFolder& folder = Folder();
   if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
   for (auto _ : state) {
-    const int64_t start = MonotonicNs();
-    const int32_t result = RunClientOnce(true);
+    const int64_t start = xMonotonicNs();
+    const int32_t result = xRunClientOnce(true);
     if (result != 1 || !g_LobbyAt || !g_LobbyShown) return state.SkipWithError("the lobby was not reached");
     state.SetIterationTime(static_cast<double>(g_LobbyAt - start) * 1e-9);
   }
@@ -311,31 +256,33 @@ void StartInProcess(benchmark::State& state) {
 void StartAsShipped(benchmark::State& state) {
   CStartFolder& folder = Folder();
   if (!folder.Error().empty()) return state.SkipWithError(folder.Error().c_str());
-  const std::vector<std::string> words = {SelfPath(), kChildFlag, folder.Path()};
+  const std::vector<std::string> words = {VORRIN_LOBBY_START_CHILD, folder.Path()};
   // This process keeps the client's single-instance lock since its own starts: the new process
   // looks for it among lock files of its own.
   const std::string runtime = folder.Path() + "/../child-runtime";
   fs::create_directories(runtime);
   const std::vector<std::string> environment = EnvironmentWith("XDG_RUNTIME_DIR", runtime);
+  double cpuMs = 0, systemMs = 0, faults = 0;
   for (auto _ : state) {
     std::string out;
-    const int64_t start = MonotonicNs();
-    if (!RunProgram(words, environment, &out)) return state.SkipWithError("the client's process failed");
-    const int64_t lobbyAt = std::atoll(out.c_str());
-    if (lobbyAt <= start) return state.SkipWithError("the client's process reached no lobby");
+    rusage usage{};
+    const int64_t start = xMonotonicNs();
+    if (!RunProgram(words, environment, &out, &usage)) return state.SkipWithError("the client's process failed");
+    long long lobbyAt = 0, cpuNs = 0;
+    if (std::sscanf(out.c_str(), "%lld %lld", &lobbyAt, &cpuNs) != 2 || lobbyAt <= start)
+      return state.SkipWithError("the client's process reached no lobby");
     state.SetIterationTime(static_cast<double>(lobbyAt - start) * 1e-9);
+    cpuMs += static_cast<double>(cpuNs) * 1e-6;
+    systemMs += static_cast<double>(usage.ru_stime.tv_sec) * 1e3 + static_cast<double>(usage.ru_stime.tv_usec) * 1e-3;
+    faults += static_cast<double>(usage.ru_minflt + usage.ru_majflt);
   }
-}
-
-// The child: casino's main in the folder given, with the client's pacing; prints the time of its
-// first lobby frame.
-int RunChild(const char* folder) {
-  if (chdir(folder) != 0) return 1;
-  const int32_t result = RunClientOnce(false);
-  PlatformReleaseDisplay();
-  if (result != 1 || !g_LobbyShown) return 1;
-  std::printf("%lld\n", static_cast<long long>(g_LobbyAt));
-  return 0;
+  // What the start's process itself took of a processor: on a shared machine its wall time also
+  // holds the waits for a processor the other programs hold.
+  state.counters["process_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  // Of the whole process, to its end: the kernel's part and the page faults (new memory first
+  // touched, files mapped).
+  state.counters["whole_system_ms"] = benchmark::Counter(systemMs, benchmark::Counter::kAvgIterations);
+  state.counters["whole_page_faults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
@@ -347,9 +294,9 @@ BENCHMARK(FloorProcess)->Name("StartToLobby/dialogview_process")->UseManualTime(
 BENCHMARK(StartAsShipped)->Name("StartToLobby/ostrel_shipped")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2]);
   CRatioReporter reporter("sdl_inprocess", "SDL showing the same pictures, a floor (reported; budget 1 s)");
   reporter.AddBaseline("dialogview_inprocess", "in process at most 2 times our dialog viewer (our own code)");
+  reporter.AddBudget("StartToLobby/ostrel_shipped", 1.0);
   reporter.AddBudget("StartToLobby/ostrel_inprocess", 1.0);
   reporter.AddBaseline("dialogview_process", "the shipped start beside the viewer's own process (reported)");
   return xRunRepeatedBenchmarks(argc, argv, &reporter);

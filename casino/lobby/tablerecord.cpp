@@ -7,19 +7,23 @@
 
 uint32_t xTableRecordItems(CKCBL& record) {
   static const struct {
+    char m_First;  // lower case
     const char* m_Keyword;
     ETableRecordItem m_Item;
-  } kItems[] = {{"NumDefinedTables", TABLE_ITEM_DEFINED_TABLES},
-                {"TblLst", TABLE_ITEM_LIST_START},
-                {"Table", TABLE_ITEM_TABLE},
-                {"Seats", TABLE_ITEM_SEATS}};
+  } kItems[] = {{'n', "NumDefinedTables", TABLE_ITEM_DEFINED_TABLES},
+                {'t', "TblLst", TABLE_ITEM_LIST_START},
+                {'t', "Table", TABLE_ITEM_TABLE},
+                {'s', "Seats", TABLE_ITEM_SEATS}};
   uint32_t items = 0;
   record.MainChunk();
   for (int32_t more = record.FirstItem(); more; more = record.NextItem(0)) {
     const char* keyword = record.GetKeyword();
     if (!keyword) continue;
+    // Most of a record's items (its seats and names) are none of these: their first letter turns
+    // them away without a whole comparison.
+    const char first = xToLowerAscii(keyword[0]);
     for (const auto& item : kItems)
-      if (xStricmp(keyword, item.m_Keyword) == 0) items |= item.m_Item;
+      if (first == item.m_First && xStricmp(keyword, item.m_Keyword) == 0) items |= item.m_Item;
   }
   return items;
 }

@@ -224,10 +224,11 @@ TEST_P(MainScript, CreatesEveryDialogSectionWithItsControls) {
     ASSERT_NE(d, nullptr) << "section " << s.Id;
     for (int32_t c : s.Controls) EXPECT_NE(d->GetGuiCtrl(c), nullptr) << "section " << s.Id << " control " << c;
   }
-  // The popup has one picture control, and the split confirmation says what it asks.
+  // The popup has its picture and the table's figures over it, and the split confirmation says what it
+  // asks.
   CDialog* popup = Dialog(&m_Script, 300);
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->NumGuiCtrls(), 1);
+  EXPECT_EQ(popup->NumGuiCtrls(), 2);
   if (GetParam().SideBet) {
     CDialog* confirm = Dialog(&m_Script, 247);
     ASSERT_NE(confirm, nullptr);

@@ -706,6 +706,13 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   CDialog* m_pTableInfoPopup = nullptr;  // owned; section 300
   TMoney m_MinTable;
   TMoney m_MaxTable;
+  // A seat's first turn of a round gets the bare decision time; a later turn of the same seat (a
+  // hit, a split's second hand) adds time for the cards dealt. The time is known once the first turn
+  // of a seat in a round whose start was seen has come.
+  static constexpr int32_t kRoundUnseen = -2;
+  int32_t m_RoundTurnSeat = kRoundUnseen;  // the seat of the round's last turn, -1 before its first
+  int32_t m_SeatsFirstTurn = 0;
+  int32_t m_DecisionSeconds = 0;  // 0 while not known
   CBlackJackPlayerData** m_ppPlayers = nullptr;  // KAVO_RECORDS entries, owned
   int32_t* m_pPlayerSeatState = nullptr;         // KAVO_NUM_SEATS entries, owned
   std::vector<CRect> m_ClearAreas;
@@ -748,9 +755,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void BuildClearAreas();
   void FreeClearCoords();
   int32_t TearDownTable();
-  // Shows the table-info popup at the view's place with the bet sign's picture; 0 when it cannot
-  // be created.
+  // Shows the table-info popup at the view's place with the bet sign's picture and, over it, the
+  // table's limits and the decision time once a turn has shown it; 0 when it cannot be created.
   int32_t ShowTableInfoPopup();
+  std::string TableInfoFigures() const;
 
   CBitmap* m_pSmallChips[KAVO_SMALL_CHIPS] = {};  // the script's
   CBitmap* m_pTablePicture = nullptr;             // owned; the view's 800 x 600 table picture

@@ -101,6 +101,8 @@ int32_t CBlackJackClientTable::GameStateHandler() {
 
 int32_t CBlackJackClientTable::StateNewRound() {
   SetProgress(0);
+  m_RoundTurnSeat = -1;
+  m_SeatsFirstTurn = 0;
   int32_t seats[KAVO_NUM_SEATS] = {};
   int32_t last = -1;
   if (OwnSeats(seats))
@@ -169,6 +171,8 @@ int32_t CBlackJackClientTable::StateTurn() {
   if (!record || seat >= GetNumSlots()) return 0;
   if (hand != KAVO_HAND_UNSPLIT) record->SetCurrentHand(hand);
   m_TurnSeat = seat;
+  m_SeatsFirstTurn = m_RoundTurnSeat != kRoundUnseen && seat != m_RoundTurnSeat;
+  if (m_RoundTurnSeat != kRoundUnseen) m_RoundTurnSeat = seat;
   m_HitStandEnabled = m_SplitEnabled = m_DoubleEnabled = 0;
   m_ActionSent = m_SplitSeen = m_DoubleSeen = m_BustSeen = 0;
   m_SplitAces = 0;

@@ -166,6 +166,8 @@ int32_t CBlackJackClientTable::StateTimeOut() {
   // while no seat has the turn is the insurance's.
   const bool insurance = m_InsuranceOffered || (m_TurnSeat >= GetNumSlots() && HaveSlot());
   const bool mine = IsOwnSeat(m_TurnSeat) || insurance;
+  if (m_SeatsFirstTurn && !insurance) m_DecisionSeconds = seconds;
+  m_SeatsFirstTurn = 0;
   if (mine && left < kLeaveBelowMs && IsPanelTableRemote() && !IsReconnecting() && !GetRestoreMode()) {
     SendLeaveMsg();
     return 0;

@@ -1,6 +1,8 @@
 // Showing and greying the table as the framework asks, and the table-info popup that the table's
 // timer opens and closes for the table-info button.
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "client/clienttable.h"
 #include "common/widgets/arrow.h"
@@ -19,6 +21,11 @@ constexpr int32_t kScreenWidth = 800, kScreenHeight = 600;
 constexpr int32_t kStrTableActive = 10200;
 constexpr int32_t kTableInfoDialog = 300;
 constexpr int32_t kTableInfoPicture = 302;
+// The table's own figures, written over the painted card.
+constexpr int32_t kTableInfoFigures = 304;
+constexpr int32_t kStrTableBets = 10261, kStrTableDecisionTime = 10262;
+constexpr const char* kTableBetsDefault = "Bets from %s to %s";
+constexpr const char* kTableDecisionTimeDefault = "Decision time: %d seconds";
 constexpr const char* kPopupPictures[] = {"tableInfoPopup1Bm", "tableInfoPopup2Bm", "tableInfoPopup3Bm"};
 // The button's requests; its leaving (2) is read from the pointer instead.
 constexpr int32_t kRequestShow = 1, kRequestToggle = 3;
@@ -114,6 +121,11 @@ int32_t CBlackJackClientTable::ShowTableInfoPopup() {
   }
   const int32_t view = m_ViewIndex >= 0 && m_ViewIndex < KAVO_VIEWS ? m_ViewIndex : KAVO_VIEW_DEFAULT;
   m_pTableInfoPopup->SetPos(m_Layout.TableInfoPopup[2 * view], m_Layout.TableInfoPopup[2 * view + 1]);
+  CControlBase* figures = m_pTableInfoPopup->GetCtrl(kTableInfoFigures);
+  if (char* buffer = figures ? figures->GetTextBuffer(0) : nullptr; buffer && figures->GetTextBufferSize() > 0) {
+    std::snprintf(buffer, static_cast<size_t>(figures->GetTextBufferSize()), "%s", TableInfoFigures().c_str());
+    figures->FormatText();
+  }
   if (m_BetSign < 0 || m_BetSign > 2) return 1;
   CBitmap* picture = m_MainScript.GetBm(kPopupPictures[m_BetSign], nullptr, nullptr);
   CControlBase* control = m_pTableInfoPopup->GetCtrl(kTableInfoPicture);
@@ -122,4 +134,19 @@ int32_t CBlackJackClientTable::ShowTableInfoPopup() {
   control->SetBitmap(picture, picture, picture, picture);
   m_pTableInfoPopup->Validate();
   return 1;
+}
+
+std::string CBlackJackClientTable::TableInfoFigures() const {
+  char low[32] = {}, high[32] = {}, line[160] = {};
+  AppendMoney(low, sizeof low, m_MinTable);
+  AppendMoney(high, sizeof high, m_MaxTable);
+  const char* bets = MainString(kStrTableBets);
+  std::snprintf(line, sizeof line, bets && *bets ? bets : kTableBetsDefault, low, high);
+  std::string figures = line;
+  if (m_DecisionSeconds > 0) {
+    const char* time = MainString(kStrTableDecisionTime);
+    std::snprintf(line, sizeof line, time && *time ? time : kTableDecisionTimeDefault, m_DecisionSeconds);
+    figures += std::string("\n") + line;
+  }
+  return figures;
 }

@@ -1,11 +1,14 @@
 // The table list against records pushed from a server node in process: transfers, announcements,
 // seat changes, the requests and their pacing, the list kinds, scrolling, the free-table search,
 // and records that are not the list's or not well formed.
+#include <strings.h>
+
 #include <climits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "casino/lobby/tablerecord.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "tablelistfixture.h"
 
@@ -76,6 +79,37 @@ class TableListTest : public CTableListTest {
   void Transfer(int32_t n) { Transfer(std::vector<int32_t>(n, 1), std::vector<int32_t>(n, 0)); }
   std::vector<int32_t> List() { return IdsOf(m_pList->CurrentList()); }
 };
+
+// ---- the record's items ----
+
+// Each of the list's keywords in any case, and words that share a first letter or a beginning with
+// one, each alone in a record and all together: the bits are those libc's strcasecmp names.
+TEST(TableRecordItemsTest, KeywordsAnswerInAnyCaseAndNearMissesDoNot) {
+  const std::pair<const char*, uint32_t> kKeywords[] = {{"NumDefinedTables", TABLE_ITEM_DEFINED_TABLES},
+                                                        {"TblLst", TABLE_ITEM_LIST_START},
+                                                        {"Table", TABLE_ITEM_TABLE},
+                                                        {"Seats", TABLE_ITEM_SEATS}};
+  const char* words[] = {"NumDefinedTables", "numdefinedtables", "NUMDEFINEDTABLES", "NumDefinedTable", "N",
+                         "TblLst", "tbllst", "TBLLST", "TblLs", "Tbl", "Table", "table", "TABLE", "Tables",
+                         "Tabl", "T", "Seats", "seats", "SEATS", "Seat", "S", "Opt", "Name", "sEaTs", "_Seats",
+                         "{Seats"};
+  std::string all;
+  uint32_t allWanted = 0;
+  for (const char* word : words) {
+    uint32_t wanted = 0;
+    for (const auto& [keyword, bit] : kKeywords)
+      if (strcasecmp(word, keyword) == 0) wanted |= bit;
+    const std::string text = std::string(word) + " = 1\n";
+    CKCBL record;
+    ASSERT_TRUE(record.Import(text.c_str(), static_cast<int32_t>(text.size()))) << word;
+    EXPECT_EQ(xTableRecordItems(record), wanted) << word;
+    all += text;
+    allWanted |= wanted;
+  }
+  CKCBL record;
+  ASSERT_TRUE(record.Import(all.c_str(), static_cast<int32_t>(all.size())));
+  EXPECT_EQ(xTableRecordItems(record), allWanted);
+}
 
 std::vector<int32_t> Values(const std::string& text, const char* keyword, int32_t count) {
   CKCBL record;
