@@ -25,8 +25,16 @@ AUTHORITY_ARG := -DVORRIN_OPERATOR_AUTHORITY=
 endif
 endif
 
+# WHOLE_PROGRAMS=ON has CTest run each test program whole, in shards, as the sanitizers' build does,
+# instead of one process per test (the default, so that `ctest -R` picks single tests); =OFF again
+# for one process per test. CI's .ci/run takes ON: a process per test costs four to ten times the
+# CPU of the tests themselves.
+ifneq ($(strip $(WHOLE_PROGRAMS)),)
+WHOLE_ARG := -DVORRIN_WHOLE_PROGRAM_TESTS=$(WHOLE_PROGRAMS)
+endif
+
 build: deps
-	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(AUTHORITY_ARG)
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(AUTHORITY_ARG) $(WHOLE_ARG)
 	cmake --build build -j $(JOBS)
 
 # The real-money roads wait in real time: scripts/ctest-suite runs them beside the other tests, not

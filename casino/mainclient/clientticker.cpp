@@ -52,11 +52,12 @@ int32_t CMainClient::Ticker() {
 }
 
 // The ends a player or a restart asked for are orderly; any other is a failure of the client's own
-// files, which the program then tells.
+// files, which the program then tells. A state that met such a failure and ended through the quit
+// has noted it already.
 void CMainClient::NoteTheEnd() {
   const bool orderly = m_nState == MC_USERQUIT || m_nState == MC_WAITRESTART || m_bRestartClient ||
                        (m_nState == MC_STARTUP && m_nStartupStep >= MC_STEP_DONE);
-  m_bEndedOnAFailure = orderly ? 0 : 1;
+  if (!orderly) m_bEndedOnAFailure = 1;
 }
 
 void CMainClient::TickLinks() {

@@ -14,10 +14,14 @@
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
 #include "common/updater/modstatus.h"
+#include "ostrel/files/unloadable.h"
 #include "platform/files/resolver.h"
+#include "platform/modules/modules.h"
 
 namespace {
 constexpr int32_t kInfoIcon = 0;
+// Games' ids count tables by the thousand; the casino's own modules' entries lie below.
+constexpr int32_t kTableIdsPerGame = 1000;
 
 std::string FetchText(const std::string& game, int32_t status, bool damaged, bool started) {
   if (!started) return game + " cannot be fetched now: the installer could not be started.";
@@ -35,8 +39,7 @@ std::string Comparable(const std::string& name) {
   std::string folded = PlatformNormalizePath(name.c_str());
   while (folded.rfind("./", 0) == 0) folded.erase(0, 2);
   std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (folded.size() > 4 && folded.compare(folded.size() - 4, 4, ".dll") == 0) folded.replace(folded.size() - 4, 4, ".so");
-  return folded;
+  return PlatformModuleFileName(folded);
 }
 
 // Whether the list of download items names the file.
@@ -75,6 +78,30 @@ std::string CMainClient::DamagedFileOfGame(int32_t gameId, const std::vector<std
     if (Lists(game->GetDownloadItems(), file) || Lists(game->GetIndirectItems(), file)) return name;
   }
   return "";
+}
+
+bool CMainClient::RepairGameOfUnloadableFiles(int32_t openingGameId) {
+  const std::vector<std::string> failed = xTakeUnloadableFiles();
+  if (failed.empty() || !m_pGames) return false;
+  const auto damaged = [&](const GamestxtCFVModule* game) {
+    // A game not installed has no files to be damaged; one being fetched is on its way already.
+    CKCBLModStatus statuses;
+    const int32_t status = game && game->GetModName() && statuses.LoadFile()
+                               ? statuses.GetFlagForThisModule(game->GetModName())
+                               : MODSTATUS_NOT_INSTALLED;
+    return (status == MODSTATUS_INSTALLED || status == MODSTATUS_UPDATE_NEEDED) &&
+           !DamagedFileOfGame(game->GetGameid(), failed).empty();
+  };
+  const GamestxtCFVModule* game = m_pGames->FindByGameId(openingGameId);
+  if (!game || !damaged(game)) {
+    game = nullptr;
+    for (int32_t i = 0; i < m_pGames->GetNumNodes() && !game; ++i)
+      if (m_pGames->Get(i) && m_pGames->Get(i)->GetGameid() >= kTableIdsPerGame && damaged(m_pGames->Get(i)))
+        game = m_pGames->Get(i);
+  }
+  if (!game) return false;
+  RepairGame(game->GetGameid());
+  return true;
 }
 
 void CMainClient::RepairGame(int32_t gameId) {

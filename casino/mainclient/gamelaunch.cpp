@@ -93,8 +93,7 @@ int32_t CMainClient::LaunchGameModule() {
   m_nJoinFlags = 0;
   AddTimer(CLIENT_TIMER_PERIOD);
   ReloadOptions(1);
-  const int32_t gameId = m_nTableId / kTableIdsPerGame * kTableIdsPerGame;
-  if (!DamagedFileOfGame(gameId, xTakeUnloadableFiles()).empty()) RepairGame(gameId);
+  RepairGameOfUnloadableFiles(m_nTableId / kTableIdsPerGame * kTableIdsPerGame);
   return launched;
 }
 

@@ -138,7 +138,9 @@ void CMainClient::TellViewForFunGames() {
 }
 
 void CMainClient::JoinViewFailed() {
-  ShowClientMessage(GetMainString(STR_MODULE_ERROR, "Error!"), kJoinInitFailed, NOTICE_ICON_ERROR);
+  // A room view that could not use a file of its game is told as the game's repair.
+  if (!RepairGameOfUnloadableFiles(m_nGameId))
+    ShowClientMessage(GetMainString(STR_MODULE_ERROR, "Error!"), kJoinInitFailed, NOTICE_ICON_ERROR);
   // Without a view no table can be made: a create asked for by the game would loop back here.
   m_bCreateTable = 0;
   m_nState = MC_JOINCANCEL;

@@ -47,10 +47,11 @@ int32_t CMainClient::StatePrepareGui() {
   return 1;
 }
 
-// A lobby that cannot be built ends the way a failed start does: nothing is started or shown
-// over the window that is not there.
+// A lobby that cannot be built ends the way a failed start does, told as one (what could not be
+// used, named): nothing is started or shown over the window that is not there.
 int32_t CMainClient::StateCreateGui() {
   if (!CreateLobbyGui()) {
+    m_bEndedOnAFailure = 1;
     m_nState = MC_USERQUIT;
     return 1;
   }
@@ -118,6 +119,8 @@ int32_t CMainClient::StateLobby() {
   if (m_bRestartClient) return 0;
   TrelvaneHandler();
   PollJackpots();
+  // What the lobby drew (its room view, a notice's icons) may have met a game's damaged file.
+  RepairGameOfUnloadableFiles(m_nGameId);
   RefreshAccountAfterWebCashier();
   LobbyTicker();
   return 1;

@@ -805,6 +805,10 @@ class CMainClient : public CTimer {
   std::string DamagedFileOfGame(int32_t gameId, const std::vector<std::string>& failed) const;
   // The game marked as needing its files again, and its repair fetched and told.
   void RepairGame(int32_t gameId);
+  // The files the loaders could not use since the last look, wherever they were met (a table, the
+  // room view, a notice): the first an installed game lists is told as that game's damaged files
+  // and its repair fetched, the game the player was opening asked first. Whether one was.
+  bool RepairGameOfUnloadableFiles(int32_t openingGameId);
   // The command of a control of the lobby's table; 0 when the control has none.
   int32_t OnLobbyCommand(int32_t windowId, int32_t controlId);
   int32_t OnStateButton(int32_t controlId);

@@ -10,12 +10,14 @@
 #include "casino/startup/clientresources.h"
 #include "casino/startup/commandline.h"
 #include "casino/startup/debugoptions.h"
+#include "casino/startup/ownfilerepair.h"
 #include "casino/startup/pokerclients.h"
 #include "casino/startup/relaunch.h"
 #include "casino/startup/singleinstance.h"
 #include "common/info/commonversion.h"
 #include "common/info/registrypath.h"
 #include "common/options/optionsstore.h"
+#include "ostrel/files/unloadable.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/otherwindows.h"
@@ -58,6 +60,18 @@ void TellSettingsReset(const std::string& file, const std::string& aside) {
   ShowEarlyMessage(CLIENT_END_CAPTION, text.c_str());
 }
 
+// The client could not go on: a file of the casino its loaders could not use (a picture, a font, a
+// script) is named and its repair fetched, as a damaged main script is at the start; without one
+// the installation is broken in some other way.
+void ShowStartFailure() {
+  const std::vector<std::string> failed = xTakeUnloadableFiles();
+  if (failed.empty()) {
+    ShowBrokenInstallation();
+    return;
+  }
+  ShowEarlyMessage(CLIENT_END_CAPTION, RequestOwnFileRepair(failed.front()).c_str());
+}
+
 void ShowVersions() {
   xShowVersionInfo("Version Info: Main Client v3.0", __DATE__ ", " __TIME__);
   xShowVersionInfoOstrel();
@@ -72,7 +86,7 @@ SExitRequest RunClient(CMainClient& client, const SClientCommandLine& line, int3
   if (!client.StartUp(c.m_ServerHost.c_str(), c.m_ServerPort, c.m_ChatHost.c_str(), c.m_ChatPort,
                       c.m_CashierHost.c_str(), c.m_CashierPort, c.m_Proxy ? c.m_Proxy->c_str() : nullptr,
                       StartResourceId(line), 0)) {
-    ShowBrokenInstallation();
+    ShowStartFailure();
     return request;
   }
   if (debugFlag) client.m_bLog = 1;
@@ -81,7 +95,7 @@ SExitRequest RunClient(CMainClient& client, const SClientCommandLine& line, int3
   do {
     xHandler();
   } while (client.Ticker());
-  if (client.m_bEndedOnAFailure) ShowBrokenInstallation();
+  if (client.m_bEndedOnAFailure) ShowStartFailure();
   request.m_RestartClient = client.m_bRestartClient != 0;
   request.m_VariantClient = request.m_RestartClient && client.IsVariantClient() == 1;
   request.m_ReturnToCaller = client.m_bReturnToCaller != 0;

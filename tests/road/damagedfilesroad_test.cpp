@@ -1,20 +1,26 @@
 // Files of the casino damaged on the player's disk (cut short, as by a full disk or a broken copy),
 // as the program meets them. A game's script or module: the lobby's check finds the game damaged,
 // and when the player picks the repair its menu offers, the lobby says what is damaged and that
-// the installer fetches it again. The casino's main script: the start says which file is damaged
-// and that the installer, started at once, fetches a repair; never an end without a word.
+// the installer fetches it again. Every file of a game, of every kind, wherever it is met (the
+// lobby, its room view, the table): told the same way, with the repair started. The casino's own
+// files (its main script, a picture or a font its start needs): the start says which file is
+// damaged and that the installer, started at once, fetches a repair; never an end without a word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tableviewbase.h"
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/lobbyids.h"
 #include "forfunlobby.h"
 #include "kavoroad.h"
+#include "ostrel/resources/resflags.h"
 #include "platform/display/headless.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
@@ -27,13 +33,13 @@ namespace {
 constexpr int32_t kStartScreen = 4000;
 // The regular table's game, and its menu's entry that asks for a repair (an update).
 constexpr int32_t kBlackjack = 1020000;
-constexpr int32_t kMenuUpdate = 914;
+constexpr int32_t kMenuJoin = 910, kMenuUpdate = 914;
 
 // The road's folder links to the build's own files: the cut copy takes the link's place, so the
 // build's file, which every later road starts from, stays whole.
 void CutInHalf(const std::string& path) {
   const std::string whole = ReadWholeFile(path);
-  ASSERT_GT(whole.size(), 1000u) << path;
+  ASSERT_GT(whole.size(), 500u) << path;
   std::filesystem::remove(path);
   WriteWholeFile(path, whole.substr(0, whole.size() / 2));
 }
@@ -86,35 +92,82 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedGameRoad,
                          ::testing::Values(SGameFile{"Script", "xrs/kavo_main.xrs"}, SGameFile{"Module", "kavo.so"}),
                          [](const ::testing::TestParamInfo<SGameFile>& info) { return std::string(info.param.m_What); });
 
-// The pictures the regular table's game lists (its own and those it shares), as the installation's
-// module list names them; not those the lobby draws before a table opens (its room view, the
-// notice's icons), which a visit of the table cannot find damaged.
-std::vector<std::string> BlackjackPictures() {
+// Files the game shares with the casino that the casino's own check of its files meets at "Play for
+// fun", before any game: that check has a road and words of its own.
+const std::vector<std::string> kCheckedAtPlayForFun = {"xrs/common.xrs", "xrs/tablecommon.xrs"};
+
+// Every file the regular table's game lists (its own and those it shares, of every kind), as the
+// installation's module list names them.
+std::vector<std::string> BlackjackFiles() {
   std::istringstream list(ReadWholeFile(std::string(VORRIN_TEST_DATA_DIR) + "/../../data/install/modules.lst"));
-  std::vector<std::string> pictures;
+  std::vector<std::string> files;
   bool inside = false;
   for (std::string line; std::getline(list, line);) {
     if (line.rfind("{ = module,", 0) == 0) inside = line == "{ = module, Blackjack";
-    const size_t at = line.find("File = pictures/");
-    if (!inside || at == std::string::npos || line.size() <= 4 || line.compare(line.size() - 4, 4, ".bmp") != 0) continue;
-    const std::string picture = line.substr(at + 7);
-    if (picture.rfind("pictures/lobby/room", 0) != 0 && picture != "pictures/lobby/tablekinds.bmp" &&
-        picture != "pictures/servermsgicons.bmp")
-      pictures.push_back(picture);
+    const size_t at = line.find("File = ");
+    if (!inside || at == std::string::npos) continue;
+    const std::string file = line.substr(at + 7);
+    if (std::find(kCheckedAtPlayForFun.begin(), kCheckedAtPlayForFun.end(), file) == kCheckedAtPlayForFun.end())
+      files.push_back(file);
   }
-  return pictures;
+  return files;
 }
 
-class DamagedPictureRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<std::string> {};
+const std::string kRepairNotice =
+    "Some of Blackjack's files are damaged or missing. A repair is being fetched: the installer has started and "
+    "fetches them again. The game opens from its menu once they are in.";
 
-// Every picture of the game cut in half, one at a time: "Open a table" seats the player (the table
-// does not show that picture), or the table that could not use it is told as the damaged game it
-// is, in the words of the menu's repair, and the installer is started to fetch it again.
-TEST_P(DamagedPictureRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt) {
-  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(GetParam())));
+class DamagedGameFileRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<std::string> {};
+
+bool Shown(int32_t section, int32_t control) {
+  const int32_t state = ControlState(section, control);
+  return state != -1 && state != XGUI_HIDDEN && state != XGUI_DISABLED;
+}
+
+// A click on that control of the section, queued as the player's hand makes it, when it is shown.
+bool ClickIfShown(CAutopilot& pilot, int32_t section, int32_t control) {
+  int32_t x = 0, y = 0;
+  if (!Shown(section, control) || !ControlCentre(section, control, x, y)) return false;
+  pilot.QueueClick(x, y);
+  return true;
+}
+
+// "Open a table" as the player finds it: the game's menu offers it, or the repair in its place
+// once the lobby's check found the game damaged; in the room view, a new table. A notice that
+// comes first (the lobby met a damaged file as it was built) ends the road there.
+void OpenATableOrTheRepair(CAutopilot& pilot) {
+  const int32_t join = kBlackjack + kMenuJoin, repair = kBlackjack + kMenuUpdate;
+  const int32_t create = TableCellId(1, TABLECELL_PART_CREATE);
+  const auto told = [] { return IsSectionShown(IDD_CLIENTMSG); };
+  ToTheForFunLobby(pilot);
+  pilot.When([=] { return told() || Shown(IDD_LOBBY, kBlackjack); },
+             [&pilot, told] {
+               if (!told()) ClickIfShown(pilot, IDD_LOBBY, kBlackjack);
+             },
+             "the game in the lobby")
+      .When([=] { return told() || Shown(IDD_LOBBY, join) || Shown(IDD_LOBBY, repair); },
+            [&pilot, told, join, repair] {
+              if (!told() && !ClickIfShown(pilot, IDD_LOBBY, join)) ClickIfShown(pilot, IDD_LOBBY, repair);
+            },
+            "the game's menu")
+      .When([=] { return told() || Shown(TABLEVIEW_WINDOW, create); },
+            [&pilot, told, create] {
+              if (!told()) ClickIfShown(pilot, TABLEVIEW_WINDOW, create);
+            },
+            "the room view, or a notice");
+}
+
+// Every file of the game cut in half, one at a time, and a table opened: the player is seated (the
+// road did not need that file whole), or told in the words of the menu's repair that the game's
+// files are damaged, with the installer started to fetch them again. A file the casino's own start
+// needs is named at the start, the installer started the same way. Never a way back to the lobby
+// without a word, nor a notice without its words.
+TEST_P(DamagedGameFileRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt) {
+  const std::string file = GetParam();
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(file)));
   bool seated = false;
   std::string caption, notice;
-  KavoRoadToTable(Pilot(), 1020);
+  OpenATableOrTheRepair(Pilot());
   Pilot().When([] { return KavoRoadBettingOpen() || IsSectionShown(IDD_CLIENTMSG); },
                [&] {
                  seated = KavoRoadBettingOpen();
@@ -128,14 +181,21 @@ TEST_P(DamagedPictureRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt) 
   Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   RunMain();
   if (seated) return;
+  if (!SystemMessages().empty()) {
+    // The casino's own start could not use it.
+    EXPECT_EQ(SystemMessages()[0],
+              "Vorrin Casino|The casino cannot start: its file \"" + file +
+                  "\" is damaged or missing.\nA repair is being fetched: the installer has started and brings the "
+                  "casino's files back. Start the casino again when it has finished.");
+    EXPECT_TRUE(InstallerStarted({}));
+    return;
+  }
   EXPECT_EQ(caption, "Blackjack");
-  EXPECT_EQ(notice,
-            "Some of Blackjack's files are damaged or missing. A repair is being fetched: the installer has started "
-            "and fetches them again. The game opens from its menu once they are in.");
+  EXPECT_EQ(notice, kRepairNotice);
   EXPECT_TRUE(InstallerStarted({std::to_string(kBlackjack)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, DamagedPictureRoad, ::testing::ValuesIn(BlackjackPictures()),
+INSTANTIATE_TEST_SUITE_P(Files, DamagedGameFileRoad, ::testing::ValuesIn(BlackjackFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name;
                            for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

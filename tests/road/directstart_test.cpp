@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, DirectStart,
                            return info.param.m_SideBet ? std::string("SideBetTable") : std::string("RegularTable");
                          });
 
-// A lobby that cannot be built ends the program through the user quit before the direct start:
-// no table is written, no module opened, no lobby shown.
+// A lobby that cannot be built ends the program through the user quit before the direct start,
+// told as a failed start: no table is written, no module opened, no lobby shown.
 TEST_F(CRoadTest, ALobbyThatCannotBeBuiltEndsBeforeTheDirectStart) {
   ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, 1020));
   std::string script = ReadWholeFile(m_Folder.File("xrs/mc_main.xrs"));
@@ -150,6 +150,7 @@ TEST_F(CRoadTest, ALobbyThatCannotBeBuiltEndsBeforeTheDirectStart) {
   EXPECT_FALSE(lobbyShown);
   EXPECT_EQ(TableRow(1020001), "");
   EXPECT_TRUE(m_pLaunches->m_Started.empty());
+  EXPECT_EQ(Display().SystemMessages().size(), 1u) << "the end is told";
 }
 
 }  // namespace

@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "platform/files/resolver.h"
+#include "platform/modules/modulefile.h"
 
-namespace {
-
-bool EndsWithDll(const std::string& name) {
-  if (name.size() < 4) return false;
+std::string PlatformModuleFileName(const std::string& name) {
+  if (name.size() < 4) return name;
   const char* ext = name.c_str() + name.size() - 4;
-  return ext[0] == '.' && (ext[1] | 0x20) == 'd' && (ext[2] | 0x20) == 'l' && (ext[3] | 0x20) == 'l';
+  const bool dll = ext[0] == '.' && (ext[1] | 0x20) == 'd' && (ext[2] | 0x20) == 'l' && (ext[3] | 0x20) == 'l';
+  return dll ? name.substr(0, name.size() - 4) + ".so" : name;
 }
-
-}  // namespace
 
 std::string PlatformProgramPath() {
   std::vector<char> buf(4096);
@@ -35,7 +33,7 @@ std::string PlatformProgramFolder() {
 std::string PlatformModulePath(const char* name) {
   std::string path = PlatformNormalizePath(name);
   if (path.empty()) return path;
-  if (EndsWithDll(path)) path.replace(path.size() - 4, 4, ".so");
+  path = PlatformModuleFileName(path);
   if (path.find('/') == std::string::npos) {
     std::string folder = PlatformProgramFolder();
     if (!folder.empty()) path = (folder == "/" ? folder : folder + "/") + path;
@@ -46,6 +44,8 @@ std::string PlatformModulePath(const char* name) {
 void* PlatformModuleOpen(const char* name) {
   std::string path = PlatformModulePath(name);
   if (path.empty()) return nullptr;
+  // The system's loader would fault on a file cut behind its headers instead of refusing it.
+  if (!PlatformModuleFileWhole(path)) return nullptr;
   return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 

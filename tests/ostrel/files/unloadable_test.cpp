@@ -1,5 +1,6 @@
 // Every loader of a game's files notes a file it could not use, by the name it was asked under,
 // and leaves a whole one unnoted: the client tells a game's damaged files by these notes.
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,21 +20,44 @@
 
 namespace {
 
+// How a file is cut: in half, as a full disk or a broken copy leaves it. A sound's header is kept
+// out too, so that what is left is no sound at all; a module is cut once before its headers and
+// once behind them (the system's loader maps a module cut behind whole headers and faults on the
+// missing pages, unless the file is refused first).
+enum class ECut { Back, Front, BehindHeaders };
+
 struct SLoader {
   const char* m_What;
   const char* m_Shipped;  // a shipped file of its kind, under the dist folder
   bool m_WholeLoads;      // whether the whole file loads here (a module needs its host)
   std::function<int32_t(const char*)> m_Load;
+  ECut m_Cut = ECut::Back;
 };
+
+std::string Cut(const std::string& bytes, ECut cut) {
+  switch (cut) {
+    case ECut::Front:
+      return bytes.substr(bytes.size() / 2);
+    case ECut::BehindHeaders: {
+      const auto& header = *reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
+      return bytes.substr(0, header.e_phoff + size_t{header.e_phnum} * header.e_phentsize);
+    }
+    case ECut::Back:
+      break;
+  }
+  return bytes.substr(0, bytes.size() / 2);
+}
+
+int32_t LoadModule(const char* file) { return static_cast<int32_t>(CDynamicLibrary().Load(file, 0)); }
 
 const std::vector<SLoader>& Loaders() {
   static const std::vector<SLoader> loaders = {
       {"Picture", "pictures/kavo/cards.bmp", true, [](const char* f) { return CBitmap().Load(f, 0); }},
       {"Script", "xrs/kavo_main.xrs", true, [](const char* f) { return CResData().Load(f); }},
       {"Font", "fonts/sans13.xbf", true, [](const char* f) { return CFont().Load(f); }},
-      {"Sound", "sounds/chips.wav", true, [](const char* f) { return CMilesFile().Load(f); }},
-      {"Module", "kavo.so", false,
-       [](const char* f) { return static_cast<int32_t>(CDynamicLibrary().Load(f, 0)); }},
+      {"Sound", "sounds/chips.wav", true, [](const char* f) { return CMilesFile().Load(f); }, ECut::Front},
+      {"Module", "kavo.so", false, LoadModule, ECut::Front},
+      {"ModuleCutBehindItsHeaders", "kavo.so", false, LoadModule, ECut::BehindHeaders},
   };
   return loaders;
 }
@@ -45,11 +69,7 @@ class UnloadableFiles : public CRuntimeTest, public ::testing::WithParamInterfac
     const std::string shipped = GetParam().m_Shipped;
     std::string bytes = ReadWholeFile(std::string(VORRIN_DIST_DIR) + "/" + shipped);
     EXPECT_GT(bytes.size(), 1000u);
-    // Cut in half, as a full disk or a broken copy leaves it; a sound's or a module's header is kept
-    // out too, so that what is left is no sound or module at all (the system's loader maps a module
-    // cut behind whole headers and faults on the missing pages).
-    const std::string what = GetParam().m_What;
-    if (cut) bytes = what == "Sound" || what == "Module" ? bytes.substr(bytes.size() / 2) : bytes.substr(0, bytes.size() / 2);
+    if (cut) bytes = Cut(bytes, GetParam().m_Cut);
     const std::string path = m_Dir.File(stem + shipped.substr(shipped.rfind('.')));
     WriteWholeFile(path, bytes);
     return path;
