@@ -1,13 +1,15 @@
 // A game the player asks to install or update from its menu, or whose files its table could not
 // use: the installer fetches it, so the lobby says what is happening: a repair of damaged or
 // missing files (for fun the lists are the casino's own, so a file that differs is damaged), an
-// update, a first install, or that the installer could not be started.
+// update, a first install, or that the installer could not be started. A fetch is watched until
+// the installer has ended: one it left undone is told so, and may be asked for again.
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
 #include "casino/installer/installerlink.h"
+#include "casino/installer/validationlocks.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
 #include "common/updater/fversiondownloaditem.h"
@@ -67,6 +69,7 @@ void CMainClient::RequestFetch(int32_t gameId, bool damaged) {
   if (status != MODSTATUS_NOT_INSTALLED && status != MODSTATUS_UPDATE_NEEDED) return;
   const bool started = m_pInstallerLink->RequestInstallById(gameId) != 0;
   const std::string name = game->GetShowName() ? game->GetShowName() : game->GetModName();
+  if (started) m_Fetching.push_back({gameId, name, IsInstallerRunning() != 0});
   ShowClientMessage(name.c_str(), FetchText(name, status, damaged, started).c_str(), kInfoIcon);
 }
 
@@ -111,4 +114,34 @@ void CMainClient::RepairGame(int32_t gameId) {
   CKCBLModStatus statuses;
   if (statuses.ChangeFlagIf(game->GetModName(), MODSTATUS_INSTALLED, MODSTATUS_UPDATE_NEEDED)) ModStatusChanged();
   RequestFetch(gameId, true);
+}
+
+void CMainClient::WatchFetches() {
+  if (m_Fetching.empty()) return;
+  if (IsInstallerRunning()) {
+    for (SFetching& fetch : m_Fetching) fetch.m_SeenRunning = true;
+    return;
+  }
+  // The installer, once seen running, has ended: a fetch it left asked for is undone.
+  std::vector<SFetching> ended;
+  for (auto it = m_Fetching.begin(); it != m_Fetching.end();) {
+    if (!it->m_SeenRunning) {
+      ++it;
+      continue;
+    }
+    ended.push_back(*it);
+    it = m_Fetching.erase(it);
+  }
+  for (const SFetching& fetch : ended) {
+    const GamestxtCFVModule* game = m_pGames ? m_pGames->FindByGameId(fetch.m_GameId) : nullptr;
+    if (!game || !game->GetModName()) continue;
+    CKCBLModStatus statuses;
+    const bool undone = statuses.ChangeFlagIf(game->GetModName(), MODSTATUS_UPDATE_ASKED, MODSTATUS_UPDATE_NEEDED) ||
+                        statuses.ChangeFlagIf(game->GetModName(), MODSTATUS_INSTALL_ASKED, MODSTATUS_NOT_INSTALLED);
+    if (!undone) continue;
+    ModStatusChanged();
+    const std::string text = fetch.m_Name + " could not be fetched: the installer ended before it was done. " +
+                             "Choose the game's menu again to try once more.";
+    ShowClientMessage(fetch.m_Name.c_str(), text.c_str(), NOTICE_ICON_WARNING);
+  }
 }

@@ -121,6 +121,7 @@ int32_t CMainClient::StateLobby() {
   PollJackpots();
   // What the lobby drew (its room view, a notice's icons) may have met a game's damaged file.
   RepairGameOfUnloadableFiles(m_nGameId);
+  WatchFetches();
   RefreshAccountAfterWebCashier();
   LobbyTicker();
   return 1;

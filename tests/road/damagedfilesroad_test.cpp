@@ -18,6 +18,7 @@
 #include "casino/mainclient/clientmessage.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/lobbyids.h"
+#include "casino/update/updater.h"
 #include "forfunlobby.h"
 #include "kavoroad.h"
 #include "ostrel/resources/resflags.h"
@@ -25,6 +26,7 @@
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
+#include "support/spawnedchild.h"
 #include "support/testpaths.h"
 #include "support/tempdir.h"
 
@@ -217,6 +219,45 @@ TEST_F(DamagedFilesRoad, ACutCardPictureIsToldAsARepairWhenATableIsOpened) {
   RunMain();
   EXPECT_NE(notice.find("A repair is being fetched"), std::string::npos) << notice;
   EXPECT_TRUE(InstallerStarted({std::to_string(kBlackjack)}));
+}
+
+// The installer started for a repair ended without it (no server to fetch from, the player closed
+// it): the lobby says so instead of a repair still on its way, and the game may be asked for again.
+TEST_F(DamagedFilesRoad, ARepairTheInstallerEndedWithoutIsToldAndMayBeAskedForAgain) {
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File("pictures/kavo/cards.bmp")));
+  // A running installer as the casino sees one: the name it holds.
+  CSpawnedChild installer;
+  ASSERT_TRUE(installer.StartProgram("sysservices_child", {"window", "Vorrin Test Other", "hold", INSTALLER_INSTANCE_NAME}));
+  ASSERT_TRUE(installer.WaitFor("ready"));
+  const std::string release = std::string("release ") + INSTALLER_INSTANCE_NAME;
+  std::string repair, ended;
+  KavoRoadToTable(Pilot(), 1020);
+  Pilot()
+      .When([] { return IsSectionShown(IDD_CLIENTMSG); },
+            [&] { repair = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT); }, "the notice of the repair")
+      .Click(IDD_CLIENTMSG, IDC_CLIENTMSG_OK)
+      .When([] { return !IsSectionShown(IDD_CLIENTMSG); },
+            [&] {
+              // The installer ends with the repair undone.
+              installer.WriteLine(release);
+              installer.WaitFor(std::string("released ") + INSTALLER_INSTANCE_NAME);
+            },
+            "the notice closed")
+      .When([] { return IsSectionShown(IDD_CLIENTMSG); },
+            [&] {
+              ended = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
+              Pilot().QuitAfter(Pilot().Passes() + 1);
+            },
+            "the notice of its end");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_EQ(repair, kRepairNotice);
+  EXPECT_EQ(ended,
+            "Blackjack could not be fetched: the installer ended before it was done. Choose the game's menu again to "
+            "try once more.");
+  // Needing its files again, as before the request: the menu offers the repair once more.
+  EXPECT_NE(ReadWholeFile(m_Folder.File("modstatus.lst")).find("modstatus = Blackjack, 2"), std::string::npos)
+      << ReadWholeFile(m_Folder.File("modstatus.lst"));
 }
 
 TEST_F(DamagedFilesRoad, ACutMainScriptIsNamedAtTheStartAndTheInstallerFetchesARepair) {
