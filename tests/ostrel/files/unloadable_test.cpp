@@ -39,6 +39,7 @@ std::string Cut(const std::string& bytes, ECut cut) {
     case ECut::Front:
       return bytes.substr(bytes.size() / 2);
     case ECut::BehindHeaders: {
+      if (bytes.size() < sizeof(Elf64_Ehdr)) break;
       const auto& header = *reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
       return bytes.substr(0, header.e_phoff + size_t{header.e_phnum} * header.e_phentsize);
     }
