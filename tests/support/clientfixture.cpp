@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ostrel/files/unloadable.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
 #include "platform/display/display.h"
@@ -41,6 +42,9 @@ void CClientTest::SetUp() {
   PlatformSetSound(&m_Sound);
   if (!UsesRealClock()) m_pClock = std::make_unique<CTestClock>(1000);
   m_pLaunches = std::make_unique<CLaunchRecorder>();
+  // Files an earlier test of this process could not load are not this test's: the lobby would
+  // tell them as a damaged game.
+  xTakeUnloadableFiles();
   MakeGlobals();
 }
 
