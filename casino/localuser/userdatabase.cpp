@@ -1,5 +1,7 @@
 #include "casino/localuser/userdatabase.h"
 
+#include <cstdint>
+
 namespace {
 // The record with the tables' picture of the member set from his chosen icon and gender.
 c2stovaUser WithTableIcon(const c2stovaUser& user) {
@@ -23,6 +25,10 @@ int32_t CUserDatabase::UpdateUserInfo(uint32_t id, const c2stovaUser* user, cons
 int32_t CUserDatabase::CreateUser(const c2stovaUser* user, uint32_t& id, const char* text1, const char* text2,
                                   const char* text3, const char* text4, const char* text5, const char* languageCode,
                                   const char* text6, int32_t& ok) {
+  // The number asked for is the casino's customer number, which the registry may hold as any
+  // 32-bit value (older programs kept negative ones); one the database cannot number a member with
+  // would refuse the player for good, so he is given the next number instead.
+  if (id > static_cast<uint32_t>(INT32_MAX)) id = 0;
   if (!user) return CStovaConn::CreateUser(user, id, text1, text2, text3, text4, text5, languageCode, text6, ok);
   const c2stovaUser shown = WithTableIcon(*user);
   return CStovaConn::CreateUser(&shown, id, text1, text2, text3, text4, text5, languageCode, text6, ok);

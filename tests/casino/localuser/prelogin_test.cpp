@@ -165,6 +165,27 @@ TEST_F(PreLogin, ANewAccountStoresEveryValueLiterallyCutToItsField) {
   EXPECT_EQ(rows[0], want);
 }
 
+// The customer number comes from the registry, where any 32-bit value may stand: one past what
+// numbers a member (a negative one kept by an older program) gives the next number, not a refusal
+// that would keep the player out for good.
+TEST_F(PreLogin, ACustomerNumberNoMemberCanHaveMakesTheAccountWithTheNextNumber) {
+  for (const uint32_t customer : {4000000000u, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(customer);
+    const std::string name = "n" + std::to_string(customer);
+    Send([&](CKCBL& r) {
+      r.NewItem("SetUserInfo", KSTRING, name.c_str(), KSTRING, "pw", KSTRING, "", KSTRING, "", KSTRING, "", KSTRING,
+                "", KSTRING, "", KSTRING, "", KSTRING, "", KSTRING, "", KSTRING, "", KSTRING, "", KSTRING, "", KSTRING,
+                "", KSTRING, "", KSTRING, name.c_str(), KSTRING, "", KSTRING, "", KSTRING, "19800102", KLONG, 1, KLONG,
+                0, KLONG, 0, KULONG, customer, KBOOL, 1, KLONG, 0, KSTRING, "", KSTRING, "", KSTRING, "", KSTRING, "EN",
+                KEND);
+    });
+    const auto replies = Tick();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(Keywords(replies[0]), TItems({"SetUserInfo", "Success"}));
+  }
+  EXPECT_EQ(Rows("SELECT id FROM users ORDER BY id"), TItems({"1", "2", "3"}));
+}
+
 TEST_F(PreLogin, ANewAccountKeepsWhatCameBeforeTheFirstMissingOrWrongValue) {
   // Value 17 missing: the texts before it stand, the numbers after it do not.
   Send([](CKCBL& r) {
