@@ -52,3 +52,5 @@ __attribute__((constructor(101))) void EnterPrivateHome() {
 }  // namespace
 
 const char* PrivateTestHome() { return g_Home; }
+
+void RemovePrivateTestHome() { RemoveHome(); }

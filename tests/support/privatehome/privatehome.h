@@ -3,3 +3,5 @@
 #pragma once
 
 const char* PrivateTestHome();
+// The home removed now, by a process stopped at once (an abort), whose exit removes nothing.
+void RemovePrivateTestHome();
