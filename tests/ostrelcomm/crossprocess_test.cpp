@@ -25,10 +25,11 @@
 #include "rawpeer.h"
 #include "support/spawnedchild.h"
 #include "support/testclock.h"
+#include "support/patience.h"
 
 namespace {
 
-constexpr int kAnswerMs = 30000;
+constexpr int kAnswerMs = kTestPatienceMs;
 
 uint32_t Fnv(const std::string& bytes) {
   uint32_t h = 2166136261u;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ostrel/system/timers.h"
+#include "support/patience.h"
 
 class CControlBase;
 class CDialog;
@@ -76,7 +77,7 @@ class CAutopilot : public CTimer {
   // answer) or realTimeoutMs passed (a test failure): a wait that counts passes then meets the
   // answer in its first pass, however busy the machine. Put it right after the step that makes
   // the client ask; the test clock does not move meanwhile.
-  CAutopilot& HoldUntil(const std::function<bool()>& answered, const std::string& what, int32_t realTimeoutMs = 30000);
+  CAutopilot& HoldUntil(const std::function<bool()>& answered, const std::string& what, int32_t realTimeoutMs = kTestPatienceMs);
 
   // ---- beside the script ----
   // After that pass the program is asked to quit (its window's close message).

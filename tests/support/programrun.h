@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include "support/patience.h"
 
 class CProgramRun {
  public:
@@ -32,4 +33,4 @@ class CProgramRun {
 
 // Waits up to ms (real time, in small steps) until the file exists; its content, or "<none>".
 // Writers should make the file whole by a rename: a file still being written may read short.
-std::string WaitForFile(const std::string& path, int ms = 30000);
+std::string WaitForFile(const std::string& path, int ms = kTestPatienceMs);

@@ -1,11 +1,12 @@
 #include "support/pythonpeer.h"
 
 #include <chrono>
+#include "support/patience.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 // Generous: the machines that run the suite are often loaded.
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = kTestPatience;
 }  // namespace
 
 bool CPythonPeer::Start(const std::string& script, const std::vector<std::string>& args) {

@@ -56,10 +56,14 @@ CTempDir::~CTempDir() {
   RemoveFolder(m_Path);
 }
 
+// The program's private home (support/privatehome), where the program has one.
+__attribute__((weak)) void RemovePrivateTestHome();
+
 void RemoveLiveTempDirs() {
   std::lock_guard<std::mutex> hold(LiveDirs().m_Lock);
   for (const std::string& path : LiveDirs().m_Paths) RemoveFolder(path);
   LiveDirs().m_Paths.clear();
+  if (RemovePrivateTestHome) RemovePrivateTestHome();
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -96,12 +96,8 @@ CAutopilot& CMemberTest::HoldForAnswer(CAutopilot& pilot, const std::string& key
   // The n-th wait on a keyword holds until the fake's n-th answer to it has reached the client's
   // node: a busy machine may keep the fake's bytes back long after it said it answered.
   const size_t wanted = ++m_Awaited[keyword];
-  return pilot.HoldUntil(
-      [this, keyword, wanted, taken] {
-        if (m_Hosted.Answered(keyword) < wanted) return false;
-        return taken() || m_Hosted.AnswerWaiting(*m_pNode);
-      },
-      "the fake's " + keyword);
+  return pilot.HoldUntil([this, keyword, wanted, taken] { return m_Hosted.AnswerReached(*m_pNode, keyword, wanted, taken); },
+                         "the fake's " + keyword);
 }
 
 std::pair<std::string, std::string> CMemberTest::TakeNotice() {

@@ -279,7 +279,13 @@ TEST_F(NewAccount, SilenceGivesTheDialogBackAfterTheWait) {
             "the dialog back")
       .Press(IDD_NEWACCOUNT, IDC_NEWACCOUNT_OK)
       .When([this] { return m_pLogin->GetState() == CLoginDialog::STATE_NAMECHECK; }, [] {}, "the second check")
-      .HoldUntil([this] { return m_Hosted.Records("UsernameCheck").size() == 2; }, "the second request at the fake")
+      .HoldUntil(
+          [this] {
+            // Served meanwhile: the request may still wait at the client's link.
+            m_Hosted.AnswerWaiting(*m_pNode);
+            return m_Hosted.Records("UsernameCheck").size() == 2;
+          },
+          "the second request at the fake")
       .When([] { return true; }, [this] { m_pLogin->SetState(CLoginDialog::STATE_ENDED); }, "the owner giving up");
   EXPECT_EQ(RunLogin(), 0);
   EXPECT_GE(passesBack - passesAtSend, static_cast<int32_t>(NEWACCOUNT_NAMECHECK_PASSES) - 2);

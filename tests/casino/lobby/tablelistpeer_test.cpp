@@ -15,6 +15,7 @@
 #include "support/testca.h"
 #include "support/tlstrust.h"
 #include "tablelistfixture.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class CHostedPeer : public CTablePeer {
 
  private:
   static bool Until(const std::function<bool()>& done, const std::function<void()>& step) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + kTestPatience;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       step();
@@ -108,7 +109,7 @@ class TableListPeer : public CTableListTest {
  protected:
   // Passes of 100 ms on the test clock until done (false after half a minute of real time).
   bool RunUntil(CTablePeer& peer, const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + kTestPatience;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       peer.Pass();

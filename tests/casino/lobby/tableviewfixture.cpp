@@ -9,6 +9,7 @@
 #include "ostrelcomm/commnode.h"
 #include "support/tables.h"
 #include "support/tempdir.h"
+#include "support/patience.h"
 
 namespace {
 constexpr uint32_t kTableViewNodeId = 4713;
@@ -182,7 +183,7 @@ void CTableViewTest::Frame() {
 }
 
 bool CTableViewTest::RunUntil(const std::function<bool()>& done, int32_t passes) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto end = std::chrono::steady_clock::now() + kTestPatience;
   for (int32_t pass = 0; m_Hosted.Running() ? std::chrono::steady_clock::now() < end : pass < passes; ++pass) {
     if (done() || m_Result.m_Done) return true;
     Frame();

@@ -76,8 +76,7 @@ class MemberRoad : public CSideRoadTest {
     const size_t wanted = ++m_Awaited[keyword];
     return pilot.HoldUntil(
         [this, keyword, wanted, taken] {
-          const bool waiting = m_Hosted.AnswerWaiting(*m_pClient->m_pInfoNode);
-          return m_Hosted.Answered(keyword) >= wanted && (waiting || taken());
+          return m_Hosted.AnswerReached(*m_pClient->m_pInfoNode, keyword, wanted, taken);
         },
         "the fake's " + keyword);
   }

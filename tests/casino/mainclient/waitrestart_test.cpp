@@ -18,6 +18,7 @@
 #include "ostrel/system/sysservices.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(WaitRestart, ALinkLostInTheLobbyLeadsToTheRestart) {
   WatchNotice();
   ASSERT_TRUE(m_Hosted.Order("close"));
   // The close travels in real time; each pass of the client is one of the test clock.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto end = std::chrono::steady_clock::now() + kTestPatience;
   int32_t more = 1;
   while (more && std::chrono::steady_clock::now() < end) {
     more = Frames();

@@ -7,10 +7,11 @@
 #include "ostrel/system/globals.h"
 #include "ostrelcomm/commlib.h"
 #include "support/testpaths.h"
+#include "support/patience.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = kTestPatience;
 // The style of the lines that mark where a test's records end.
 constexpr uint8_t kSyncStyle = 0x7F;
 }  // namespace

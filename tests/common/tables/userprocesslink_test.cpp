@@ -12,10 +12,11 @@
 #include "support/spawnedchild.h"
 #include "support/tempdir.h"
 #include "tablekit.h"
+#include "support/patience.h"
 
 namespace {
 
-constexpr int kAnswerMs = 30000;
+constexpr int kAnswerMs = kTestPatienceMs;
 
 class UserProcessLinks : public CTableTest {
  protected:

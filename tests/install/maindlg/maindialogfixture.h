@@ -30,6 +30,7 @@
 #include "platform/display/messages.h"
 #include "installfolder.h"
 #include "support/spawnedchild.h"
+#include "support/patience.h"
 
 inline constexpr char kClientName[] = "Vorrin Casino";
 inline constexpr int32_t kSuperSeven = 1021000;
@@ -55,7 +56,7 @@ class MainDialog : public CInstallFolderTest {
   std::vector<std::string> StubGot(size_t n) {
     std::vector<std::string> got;
     std::string line;
-    while (got.size() < n && m_Stub.TryReadLine(line, 30000))
+    while (got.size() < n && m_Stub.TryReadLine(line, kTestPatienceMs))
       if (line.rfind("got 32769 ", 0) == 0) got.push_back(line.substr(10));
     return got;
   }

@@ -251,7 +251,8 @@ TEST_F(StalledStart, StopEndsTheWaitForASilentServerAtOnce) {
   ASSERT_EQ(ControlState(MAIN_WINDOW, MAIN_APPLY), XGUI_RELEASED) << "Install can be clicked";
   // The work runs in a loop of its own: the player's view is read by the script's steps.
   const auto waiting = [] { return ControlText(MAIN_WINDOW, MAIN_TEXT_1).rfind("Waiting for the server", 0) == 0; };
-  int32_t connectedWhileWaiting = -1, connectedOnceAnswered = -1, answered = -1;
+  int32_t connectedWhileWaiting = -1, connectedOnceAnswered = -1;
+  int32_t workOnceAnswered = -1, stateOnceAnswered = -1;
   bool asked = false;
   Autopilot()
       .Click(MAIN_WINDOW, MAIN_APPLY)
@@ -263,7 +264,8 @@ TEST_F(StalledStart, StopEndsTheWaitForASilentServerAtOnce) {
       .When([&] { return !IsSectionShown(QUIT_WORK_DIALOG); },
             [&] {
               connectedOnceAnswered = OpenConnectionsTo(m_Port);
-              answered = Autopilot().Passes();
+              workOnceAnswered = m_pDialog->GetInstaller().GetState();
+              stateOnceAnswered = m_pDialog->GetState();
             },
             "the question gone");
   Run([&] { return Autopilot().ScriptDone() && m_pDialog->GetState() == MAIN_STATE_WAIT; });
@@ -272,7 +274,10 @@ TEST_F(StalledStart, StopEndsTheWaitForASilentServerAtOnce) {
   EXPECT_TRUE(asked) << "the Cancel click asked to stop";
   EXPECT_EQ(connectedOnceAnswered, 0) << "the transfer still waits on the server";
   ASSERT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
-  EXPECT_LE(Autopilot().Passes() - answered, 10) << "back to the list at once";
+  // At once: by the pass the question went, the work was given up (nothing left to fetch or to
+  // wait for) and the window had left the work; what remains is local, however long it takes.
+  EXPECT_LE(workOnceAnswered, BINSTALLER_SORT) << "the installer's work once the question went";
+  EXPECT_NE(stateOnceAnswered, MAIN_STATE_PLAYER_WORK) << "still at the work once the question went";
   Run([&] { return ControlText(MAIN_WINDOW, MAIN_STATUS) == "Ready"; });
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_STATUS), "Ready");
   EXPECT_EQ(ControlText(MAIN_WINDOW, MAIN_TEXT_1), "");

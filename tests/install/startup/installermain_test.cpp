@@ -29,6 +29,7 @@
 #include "support/clientfixture.h"
 #include "support/otheruser.h"
 #include "support/spawnedchild.h"
+#include "support/patience.h"
 
 namespace fs = std::filesystem;
 
@@ -265,7 +266,7 @@ TEST_F(InstallerMain, ASecondInstallerShowsItsMessageInABoxAndRaisesTheRunningOn
   EXPECT_EQ(Run("12"), 1);
   EXPECT_EQ(Display().SystemMessages(), std::vector<std::string>{std::string("Error|") + INSTALLER_ALREADY_RUNNING});
   std::string raised;
-  EXPECT_TRUE(running.TryReadLine(raised, 30000) && raised == "raised") << raised;
+  EXPECT_TRUE(running.TryReadLine(raised, kTestPatienceMs) && raised == "raised") << raised;
   EXPECT_EQ(m_Script.m_Made, 0);
 }
 

@@ -33,6 +33,7 @@
 #include "support/spawnedchild.h"
 #include "tableloop.h"
 #include "tablevisit.h"
+#include "support/patience.h"
 
 
 namespace {
@@ -44,7 +45,7 @@ constexpr int32_t kSeat = 2;
 constexpr int32_t kChip = 25;
 constexpr int32_t kSitDownButton = 122;  // of seat 0; the seats' follow
 constexpr int32_t kFrameLimit = 20000;  // 400 s of the clock: far beyond any round
-constexpr int kAnswerMs = 30000;
+constexpr int kAnswerMs = kTestPatienceMs;
 // The pass that finds the link gone, and the frame of the tear-down's grey screen.
 constexpr int32_t kFramesToNoticeADrop = 2;
 

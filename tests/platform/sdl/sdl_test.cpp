@@ -23,6 +23,7 @@
 #include "platform/display/sdl/sdldisplay.h"
 #include "support/spawnedchild.h"
 #include "support/testpaths.h"
+#include "support/patience.h"
 
 namespace {
 class CRecorder : public CWinMsg {
@@ -532,9 +533,9 @@ TEST_F(SdlOnXvfb, AProgramStartedHereThatEndsGivesTheKeyboardBack) {
   // program that ends at once.
   const std::string update = std::string(VORRIN_DIST_DIR) + "/update";
   ASSERT_EQ(xStartProgram(update.c_str(), {"updateconf=silent=0,restart_app=/bin/true,message=Moved"}), 0);
-  ASSERT_TRUE(LoopUntil([] { return FocusedWindowName() == "Vorrin Casino"; }, 30000)) << FocusedWindowName();
+  ASSERT_TRUE(LoopUntil([] { return FocusedWindowName() == "Vorrin Casino"; }, kTestPatienceMs)) << FocusedWindowName();
   ASSERT_TRUE(RunTool({"key", "Return"}));
-  EXPECT_TRUE(LoopUntil([] { return FocusedWindowName() == "Casino under test"; }, 30000)) << FocusedWindowName();
+  EXPECT_TRUE(LoopUntil([] { return FocusedWindowName() == "Casino under test"; }, kTestPatienceMs)) << FocusedWindowName();
   ASSERT_TRUE(RunTool({"key", "a"}));
   EXPECT_TRUE(LoopUntil([&] { return !keys.m_Seen.empty(); }, 10000)) << "the key reached the window";
   if (!keys.m_Seen.empty()) EXPECT_EQ(keys.m_Seen[0].wParam, static_cast<uintptr_t>('A'));

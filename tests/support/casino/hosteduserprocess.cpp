@@ -9,9 +9,10 @@
 #include "support/comm/fakemember.h"
 #include "support/tables.h"
 #include "support/testca.h"
+#include "support/patience.h"
 
 namespace {
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = kTestPatience;
 // A request the fake answers with its own keyword.
 constexpr char kProbe[] = "TestProbe";
 
@@ -139,7 +140,15 @@ size_t CHostedUserProcess::Answered(const std::string& keyword) {
 bool CHostedUserProcess::AnswerWaiting(CCommNode& node) {
   if (!m_pLink) return false;
   m_pLink->NonBlockedHandler();
-  return m_pLink->NumSocketInPackets() > 0 || node.IsDataAvailable() != 0;
+  // Queued at the node, whether or not its reader may take it yet: the client may still hold the
+  // record before it, or its snooper not have seen the answer, until its next pass.
+  return m_pLink->NumSocketInPackets() > 0 || node.NumWaitingPackets() > 0;
+}
+
+bool CHostedUserProcess::AnswerReached(CCommNode& node, const std::string& keyword, size_t count,
+                                       const std::function<bool()>& taken) {
+  const bool waiting = AnswerWaiting(node);
+  return Answered(keyword) >= count && (waiting || taken());
 }
 
 std::vector<std::string> CHostedUserProcess::Records(const std::string& keyword) {

@@ -43,8 +43,14 @@ class CHostedUserProcess {
   // How many times the fake answered a record of that keyword so far.
   size_t Answered(const std::string& keyword);
   // The link served (what the client sent leaves, what came is taken in); true while an answer
-  // waits at the link or at the client's node.
+  // waits at the link or is queued at the client's node.
   bool AnswerWaiting(CCommNode& node);
+  // For a hold in real time until the fake's count-th answer to keyword: the link served first (a
+  // request still queued at the client's link must leave before the fake can answer it), then
+  // true once that answer waits at the link or at the client's node, or taken() tells that the
+  // client took it already.
+  bool AnswerReached(CCommNode& node, const std::string& keyword, size_t count,
+                     const std::function<bool()>& taken = [] { return false; });
   // The records the fake received with that first keyword (all when empty), as their texts.
   std::vector<std::string> Records(const std::string& keyword = "");
 

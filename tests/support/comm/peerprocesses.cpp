@@ -4,10 +4,11 @@
 
 #include <chrono>
 #include "support/testpaths.h"
+#include "support/patience.h"
 
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = kTestPatience;
 
 }  // namespace
 
