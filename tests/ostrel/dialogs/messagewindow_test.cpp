@@ -194,8 +194,6 @@ TEST_P(MessageWindowFallBack, TheDisplaysOwnMessageTakesIt) {
 INSTANTIATE_TEST_SUITE_P(
     MessageWindow, MessageWindowFallBack,
     ::testing::Values(SFallBack{"NobodyLooks", [] { PlatformHeadless()->SetSeen(false); }},
-                      // A folder without the program's fonts (the base pack missing).
-                      SFallBack{"NoFonts", [] { ASSERT_EQ(chdir("/"), 0); }},
                       SFallBack{"ADesktopSmallerThanTheBox", [] { PlatformHeadless()->SetDesktop(60, 40, 32); }},
                       SFallBack{"NoGlobals", EndTestGlobals}),
     [](const ::testing::TestParamInfo<SFallBack>& info) { return std::string(info.param.m_Name); });
@@ -333,15 +331,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SLongText{"TallerThanTheDesktop", Lines(150), "the last line"}),
     [](const ::testing::TestParamInfo<SLongText>& info) { return std::string(info.param.m_Name); });
 
-// The program's default font damaged: the message is drawn all the same, with the font the
-// library keeps, in the message's own window (not left to the desktop's box, which may fail).
-TEST_F(MessageWindow, ADamagedDefaultFontStillGivesAReadableBox) {
+// The program's fonts cannot be had (its default font damaged, or no base pack in the folder):
+// the message is drawn all the same, with the font the library keeps, in the message's own window
+// (not left to the desktop's box, which may fail).
+class MessageWindowWithoutFonts : public MessageWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MessageWindowWithoutFonts, StillGivesAReadableBox) {
   namespace fs = std::filesystem;
   CTempDir dir;
-  for (const auto& entry : fs::directory_iterator(VORRIN_DIST_DIR))
-    if (entry.path().filename() != "fonts") fs::create_symlink(entry.path(), dir.Path() + "/" + entry.path().filename().string());
-  fs::copy(std::string(VORRIN_DIST_DIR) + "/fonts", dir.Path() + "/fonts");
-  fs::resize_file(dir.Path() + "/fonts/sans13.xbf", 300);
+  if (std::string(GetParam()) == "DamagedDefaultFont") {
+    for (const auto& entry : fs::directory_iterator(VORRIN_DIST_DIR))
+      if (entry.path().filename() != "fonts")
+        fs::create_symlink(entry.path(), dir.Path() + "/" + entry.path().filename().string());
+    fs::copy(std::string(VORRIN_DIST_DIR) + "/fonts", dir.Path() + "/fonts");
+    fs::resize_file(dir.Path() + "/fonts/sans13.xbf", 300);
+  }
   ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   CReader reader;
   PlatformShowMessage(kCaption, kText);
@@ -351,5 +355,8 @@ TEST_F(MessageWindow, ADamagedDefaultFontStillGivesAReadableBox) {
   EXPECT_GT(reader.m_Seen.m_Colours, 8u);
   EXPECT_EQ(xWinCtrl()->GetDefaultFont(), nullptr) << "the library's font given back";
 }
+
+INSTANTIATE_TEST_SUITE_P(MessageWindow, MessageWindowWithoutFonts, ::testing::Values("DamagedDefaultFont", "NoBasePack"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
