@@ -258,7 +258,7 @@ TEST_F(GameTableSettings, FailuresThrowTheirTexts) {
   // Told as every file problem is, naming the settings' file and why.
   EXPECT_EQ(Thrown([&] { s.SetIndex("BETLIMITS", 1); }),
             "Your table settings could not be saved: the file or its folder is missing.\n" + m_Dir.File("config") +
-                "/vorrin/registry/registry.txt");
+                "/vorrin/registry/user/registry.txt");
   EXPECT_EQ(s.GetIndex("BETLIMITS", out), 0);
 }
 
