@@ -209,6 +209,9 @@ void CMemberInfo::FillFromReply(const SUserInfoReply& reply) {
     m_AgeShown = *reply.m_AgeShown;
     SetField(IDC_MEMBER_AGE, xShownAgeText(m_AgeShown));
   }
+  // His own form shows his age from his birth date, as the first form did, whether or not others
+  // are shown it.
+  if (m_AgeShown == 0 && reply.m_BirthYear) ShowTypedAge();
   if (reply.m_Icon) m_IconIndex = *reply.m_Icon;
   DrawIcon();
   if (reply.m_Choice) m_Choice = *reply.m_Choice;
@@ -275,10 +278,11 @@ void CMemberInfo::SetControlStates(int32_t, int32_t) {
     }
   }
   if (CControlBase* choice = m_pDialog->GetCtrl(IDC_MEMBER_CHOICE)) {
-    // A box that takes no click looks so: drawn disabled, its choice kept as the record holds it.
+    // A box that takes no click keeps its mark as the record holds it: a player who chose the news
+    // sees that he did.
     if (states.m_ChoiceReadOnly) {
       choice->SetFlag(CNTRL_READONLY);
-      choice->SetState(XGUI_DISABLED);
+      choice->SetState(m_Choice == 1 ? XGUI_CHECKED : XGUI_UNCHECKED);
     } else {
       choice->RemoveFlag(CNTRL_READONLY);
       if (choice->GetState() == XGUI_DISABLED) choice->SetState(m_Choice == 1 ? XGUI_CHECKED : XGUI_UNCHECKED);

@@ -11,6 +11,7 @@
 #include "stova/moneytext.h"
 #include "stova/runcopy.h"
 #include "stova/schema.h"
+#include "stova/stovaconn.h"
 
 namespace {
 // Every connection waits this long for another connection's lock before a call fails. Calls
@@ -215,14 +216,19 @@ bool CheckMoneyTexts(sqlite3* db, const std::string& path, SStovaOpenFailure& fa
       const std::string_view value(text ? reinterpret_cast<const char*>(text) : "",
                                    static_cast<size_t>(sqlite3_column_bytes(walk, 1)));
       TStovaMoney money;
-      if (StovaMoneyFromText(value, money)) {
+      const bool read = StovaMoneyFromText(value, money);
+      // A balance no play can have made: below nothing, or so large that the next win would not fit
+      // into money's ten digits (and no name plate could show it).
+      const bool balance = std::string_view(table) == "users";
+      if (read && (!balance || (!money.IsNegative() && money < TStovaMoney(STOVA_MOST_CASH)))) {
         rc = SQLITE_OK;
         continue;
       }
       const std::string row = std::to_string(sqlite3_column_int64(walk, 0));
       sqlite3_finalize(walk);
       SetFailure(failure, STOVA_ERR_DAMAGED_VALUE, 0,
-                 path + ": damaged (" + table + " row " + row + ": the " + column + " is not money)");
+                 path + ": damaged (" + table + " row " + row + ": the " + column +
+                     (read ? " is beyond what a balance can be)" : " is not money)"));
       return false;
     }
     sqlite3_finalize(walk);

@@ -36,6 +36,9 @@ inline constexpr size_t STOVA_MAX_QUEUED_ERRORS = 64;
 
 // The database's file name in the working folder.
 inline constexpr const char* STOVA_FILE_NAME = "c2user.stova";
+// A member's balance lies from 0 up to below this: far beyond any play, and far enough below what
+// money's ten digits hold that no win can overflow it. A file with a balance outside is damaged.
+inline constexpr int32_t STOVA_MOST_CASH = 1000000000;
 
 class CStovaConnBase {
  public:

@@ -13,6 +13,8 @@
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/resources/resflags.h"
 
 namespace {
 
@@ -81,6 +83,49 @@ TEST_F(MemberLimitsRoad, EveryFieldShowsNoMoreThanTheDatabaseKeeps) {
     EXPECT_FALSE(stored.empty());
     EXPECT_EQ(field.m_Typed.compare(0, stored.size(), stored), 0) << "what was typed, from its start";
   }
+}
+
+// My details for fun shows what the first form took: the news the player chose (ticked, in the
+// face of a box that takes no click for fun) and his age from his birth date, as the first form
+// showed it.
+TEST_F(MemberLimitsRoad, MyDetailsShowsTheChoiceAndTheAgeTheFirstFormTook) {
+  std::string firstAge, age;
+  int32_t firstChoice = 0, choice = 0;
+  uint32_t choiceFlags = 0;
+  Pilot().Click(4000, IDB_FORFUN);
+  FillMemberForm(Pilot());
+  Pilot()
+      .Do(IDD_MEMBERINFO,
+          [&](CDialog&) {
+            firstAge = ControlText(IDD_MEMBERINFO, IDC_MEMBER_AGE);
+            firstChoice = ControlState(IDD_MEMBERINFO, IDC_MEMBER_CHOICE);
+          },
+          "read the first form of")
+      .Click(IDD_MEMBERINFO, IDC_MEMBER_OK)
+      .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
+            "the lobby")
+      .Click(IDD_LOBBY, IDC_LOBBY_INFODESK)
+      .Click(kInfoDesk, IDC_INFODESK_DETAILS)
+      .When([] { return IsSectionShown(IDD_MEMBERINFO) && !ControlText(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME).empty(); },
+            [&] {
+              age = ControlText(IDD_MEMBERINFO, IDC_MEMBER_AGE);
+              choice = ControlState(IDD_MEMBERINFO, IDC_MEMBER_CHOICE);
+              if (CControlBase* box = SectionControl(IDD_MEMBERINFO, IDC_MEMBER_CHOICE)) choiceFlags = box->GetFlags();
+            },
+            "My details")
+      .Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL)
+      .When([] { return !IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the info desk again")
+      .Click(kInfoDesk, IDC_INFODESK_CLOSE)
+      .When([] { return !IsSectionShown(kInfoDesk); }, [] {}, "the lobby again");
+  LeaveTheLobby(Pilot());
+  EXPECT_EQ(RunMain(), 1);
+  const CRoadDatabase db(m_Folder.File("c2user.stova"));
+  EXPECT_EQ(firstChoice, XGUI_CHECKED);
+  EXPECT_EQ(db.Detail("vorrin", "yes_no"), "1") << "the record holds the news chosen";
+  EXPECT_EQ(choice, XGUI_CHECKED) << "My details shows it";
+  EXPECT_NE(choiceFlags & CNTRL_READONLY, 0u) << "a box that takes no click for fun";
+  EXPECT_FALSE(firstAge.empty());
+  EXPECT_EQ(age, firstAge);
 }
 
 }  // namespace

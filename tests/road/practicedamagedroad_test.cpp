@@ -39,6 +39,9 @@ const SDamage kDamages[] = {
     {"GarbagePages", "garbage", ""},
     {"ForeignUsersPage", "foreign-users-page", ""},
     {"BalanceNotMoney", "sql", "UPDATE users SET cash = 'five thousand';"},
+    // Money, but no balance: past what a win could be added to, or below nothing.
+    {"BalancePastWins", "sql", "UPDATE users SET cash = '9999999999.00';"},
+    {"BalanceNegative", "sql", "UPDATE users SET cash = '-5000.00';"},
 };
 
 class PracticeFileRoad : public TPracticeFileRoad<CRoadTest> {

@@ -233,4 +233,43 @@ TEST_F(XEarlyMessage, AFolderThePlayerMayNotWriteIsToldOnceAndTheCasinoStarts) {
   EXPECT_FALSE(fs::exists(x.File("options.cfg")));
 }
 
+// The own window's box takes every answer a notice takes: Return, Space, Esc, and the window's
+// close box (here the window manager's close request); each ends the second copy as its OK does.
+class XEarlyAnswer : public XEarlyMessage, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(XEarlyAnswer, EveryWayOfAnsweringClosesTheBox) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  CHeldInstance first(x.Folder(), CLIENT_INSTANCE_NAME);
+  ASSERT_TRUE(first.Held());
+  ASSERT_TRUE(x.Start("casino", {}));
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
+  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width > 0; }));
+  const std::string way = GetParam();
+  EXPECT_TRUE(way == "close" ? x.RequestClose() : x.Key(way));
+  EXPECT_EQ(x.WaitEnd(), 1) << way << "\n" << x.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(XEarlyMessage, XEarlyAnswer, ::testing::Values("Return", "space", "Escape", "close"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A notice after which the start goes on: closing its window answers the notice, and does not end
+// the casino, which opens its start screen.
+TEST_F(XEarlyMessage, ClosingTheSettingsNoticesWindowAnswersItAndTheCasinoStarts) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  const std::string player = x.AsPlayer("casino");
+  fs::permissions(x.Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  ASSERT_TRUE(x.Start(player, {}));
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
+  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width > 0 && p.width < 800; }));
+  EXPECT_TRUE(x.RequestClose());
+  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
+  EXPECT_TRUE(x.Running()) << "the casino goes on after its notice\n" << x.Log();
+  EXPECT_TRUE(x.RequestClose());
+  EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
+  fs::permissions(x.Folder(), fs::perms::owner_all, fs::perm_options::add);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include "common/updater/gamestxtmodule.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/system/registry.h"
+#include "platform/files/fileproblem.h"
+#include "platform/files/writefailures.h"
 
 namespace {
 constexpr char kSettingsChunk[] = "GameTableSettings";
@@ -148,6 +150,17 @@ std::string KeyPath(const char* base, const GamestxtCFVModule* game, const char*
   if (!game || !game->GetModName() || !keyword) throw "Game is not valid";
   return std::string(base) + "\\" + game->GetModName() + "\\" + keyword;
 }
+
+// What a key that cannot be made is told as: the settings' file and why the disk refused it, in the
+// words every file problem is told in; the plain text where the disk named no file. Kept until the
+// next refusal, for the reader of the throw.
+const char* KeyRefused(const CPlatformWriteFailures& failures) {
+  static thread_local std::string text;
+  if (!failures.Error()) return GAMETABLESETTINGS_KEY_REFUSED;
+  text = PlatformFileProblemText(GAMETABLESETTINGS_UNSAVED, PlatformFileProblemFromErrno(failures.Error()),
+                                 failures.File());
+  return text.c_str();
+}
 }  // namespace
 
 int32_t CGameTableSettings::SetIndex(const char* keyword, int32_t index) {
@@ -159,7 +172,8 @@ int32_t CGameTableSettings::SetIndex(const char* keyword, int32_t index) {
 int32_t CGameTableSettings::SetIndex(const char* keyword, const char* text) {
   const std::string path = KeyPath(m_RegPath, m_pGame, keyword);
   CRegKey key;
-  if (!key.Create(XREG_CURRENT_USER, path.c_str())) throw "Could not create key";
+  CPlatformWriteFailures failures;
+  if (!key.Create(XREG_CURRENT_USER, path.c_str())) throw KeyRefused(failures);
   if (!text) return 0;
   // Stored as the original did: the text without its ending zero.
   const int32_t written = key.SetValue(path.c_str(), XREG_STRING, text, static_cast<uint32_t>(xStrlen(text)));

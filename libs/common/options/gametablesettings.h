@@ -25,6 +25,11 @@ inline constexpr int32_t GAMETABLESETTINGS_PATH_SIZE = 300;
 // Room for a saved index that GetIndex reads (and that its caller gives).
 inline constexpr int32_t GAMETABLESETTINGS_VALUE_SIZE = 300;
 
+// What SetIndex throws when the settings' key cannot be made: the clause of the file problem's
+// words (platform/files/fileproblem.h), and the text where no file was named.
+inline constexpr char GAMETABLESETTINGS_UNSAVED[] = "Your table settings could not be saved";
+inline constexpr char GAMETABLESETTINGS_KEY_REFUSED[] = "Could not create key";
+
 class CGameTableSettings : public CResData {
  public:
   // The entry stays the caller's and must outlive the object.
@@ -58,7 +63,8 @@ class CGameTableSettings : public CResData {
   CBitmap* GetCurrentValueBitmap(int32_t k, int32_t* width, int32_t* height);
 
   // The player's choice of the setting with that keyword. Both throw "Game is not valid" without
-  // an entry or module name; SetIndex throws "Could not create key" when the key cannot be made,
+  // an entry or module name; SetIndex throws the settings' file and why the disk refused it
+  // (GAMETABLESETTINGS_UNSAVED) when the key cannot be made, "Could not create key" where no file was named,
   // and gives 0 when the value cannot be written. GetIndex gives 1 when a saved value was read
   // into out (GAMETABLESETTINGS_VALUE_SIZE characters), else 0 with out empty.
   int32_t SetIndex(const char* keyword, int32_t index);

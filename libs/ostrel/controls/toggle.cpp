@@ -85,6 +85,8 @@ int32_t CToggleBase::ClearClipListIndex() {
 }
 
 TCntrlColor* CToggleBase::ToggleColors() const {
+  // A box that takes no click is drawn in the disabled face, its mark as its state holds it.
+  if (m_Flags & CNTRL_READONLY) return m_Look.m_pColors[LOOK_DISABLED];
   switch (m_State) {
     case XGUI_DISABLED: return m_Look.m_pColors[LOOK_DISABLED];
     case XGUI_CHECKED: return m_Look.m_pColors[LOOK_PRESSED];
@@ -158,6 +160,7 @@ bool CToggleBase::DrawRoundBox(int32_t sx, int32_t sy) {
   int32_t slot = LOOK_NORMAL;
   if (m_State == XGUI_DISABLED) slot = LOOK_DISABLED;
   else if (m_State == XGUI_CHECKED) slot = LOOK_PRESSED;
+  else if (m_Flags & CNTRL_READONLY) slot = LOOK_DISABLED;
   else if (m_State == XGUI_HIGHLIGHT) slot = LOOK_HIGHLIGHT;
   CBitmap* bm = m_pRound[slot];
   if (!bm || bm->m_Width <= 0 || bm->m_Height <= 0) return false;

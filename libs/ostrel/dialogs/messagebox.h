@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// 1 when OK was clicked or Enter pressed; 0 for the close box, a quit of the program, and a box
+// 1 when OK was clicked or Return, Space or Esc pressed; 0 for the close box, a close request of
+// the program's window (the quit flag stays set for the caller), a quit of the program, and a box
 // asked for while another is open (the one box of the process stays as it is).
 int32_t xMessageBox(const char* caption, const char* text, uint32_t flags);
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ostrel/dialogs/messagebox.h"
+#include "ostrel/dialogs/ownfont.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/graphics/shade.h"
 #include "ostrel/input/mouse.h"
@@ -50,6 +51,7 @@ class CMessageGround {
       glb->m_pCurrentScreen = nullptr;
       PlatformDisplay()->ShowWindow(false);
     }
+    if (m_OwnFont) xWinCtrl()->SetDefaultFont(nullptr);
     if (m_pBase) m_pBase->Free();
     if (m_OwnRuntime) xExit();
   }
@@ -64,9 +66,14 @@ class CMessageGround {
     if (!windows) return false;
     if (windows->GetDefaultFont()) return true;
     m_pBase = std::make_unique<CResData>();
-    if (xLoadBaseResData(m_pBase.get(), ".") || xLoadBaseResData(m_pBase.get(), nullptr)) return windows->GetDefaultFont();
-    m_pBase.reset();
-    return false;
+    if (!xLoadBaseResData(m_pBase.get(), ".") && !xLoadBaseResData(m_pBase.get(), nullptr)) m_pBase.reset();
+    if (windows->GetDefaultFont()) return true;
+    // The program's fonts cannot be had (a damaged file): the message is drawn all the same.
+    CFont* own = xOwnMessageFont();
+    if (!own) return false;
+    windows->SetDefaultFont(own);
+    m_OwnFont = true;
+    return true;
   }
 
   // A window of the box's size in the middle of the desktop, on top; a screen whose picture
@@ -93,6 +100,7 @@ class CMessageGround {
 
  private:
   bool m_OwnRuntime = false;
+  bool m_OwnFont = false;  // the library's own font stands in for the program's
   std::unique_ptr<CResData> m_pBase;
   CScreenBase* m_pOwnScreen = nullptr;
 };
@@ -103,6 +111,14 @@ void ShowBox(const char* caption, const char* text) {
   if (pace <= 0) glb->m_MinimumFrameTime = kFrameMs;
   xMessageBox(caption, text, 0);
   glb->m_MinimumFrameTime = pace;
+}
+
+// The box in a window of its own: closing that window answers the box and nothing more (a start
+// that goes on after its notice must not end for it).
+void ShowOwnBox(const char* caption, const char* text) {
+  const uint8_t quit = glb->m_UserWantsToQuit;
+  ShowBox(caption, text);
+  glb->m_UserWantsToQuit = quit;
 }
 }  // namespace
 
@@ -119,11 +135,12 @@ bool xShowMessageWindow(const char* caption, const char* text) {
       xMessageBoxSize(caption, text, &width, &height);
       if (ProgramWindowShows(width, height)) {
         PlatformDisplay()->RaiseWindow();
+        ShowBox(caption, text);
         shown = true;
-      } else {
-        shown = ground.OpenOwnWindow(caption, width, height);
+      } else if (ground.OpenOwnWindow(caption, width, height)) {
+        ShowOwnBox(caption, text);
+        shown = true;
       }
-      if (shown) ShowBox(caption, text);
     }
   }
   g_Showing = false;

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-// True when the player was shown the message and answered it (OK, Return, or the window closed);
+// True when the player was shown the message and answered it (OK, Return, Space, Esc, the close
+// box, or the window closed);
 // false, with nothing left open, when it cannot be shown (no globals, a box already open, no
 // window on the display, no font).
 bool xShowMessageWindow(const char* caption, const char* text);

@@ -103,7 +103,10 @@ bool PlatformMakeFolderPath(const std::string& path, uint32_t mode) {
     if (slash == std::string::npos) break;
   }
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) != 0) return false;
+  // A file where the folder should be: errno tells so, not the EEXIST of the last mkdir.
+  if (!S_ISDIR(st.st_mode)) errno = ENOTDIR;
+  return S_ISDIR(st.st_mode);
 }
 
 bool PlatformMakeReadWrite(const char* path) {

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/files/folders.h"
+#include "platform/files/writefailures.h"
 #include "platform/files/resolver.h"
 #include "platform/files/xdgfolders.h"
 
@@ -95,15 +96,21 @@ bool PlatformRegistryRead(ERegistryRoot root, CRegistryTree& tree) {
 
 bool PlatformRegistryChange(ERegistryRoot root, const std::function<bool(CRegistryTree&)>& edit) {
   const std::string folder = PlatformRegistryFolder(root);
-  if (folder.empty() || !PlatformMakeFolderPath(folder, 0700)) return false;
-  CFolderLock lock(folder);
-  if (!lock.Held()) return false;
+  if (folder.empty()) return false;
   const std::string file = folder + "/registry.txt";
+  // A folder the disk refuses is noted with the file, for the caller to say which and why.
+  const auto refused = [&file] {
+    PlatformNoteWriteFailure(file, errno);
+    return false;
+  };
+  if (!PlatformMakeFolderPath(folder, 0700)) return refused();
+  CFolderLock lock(folder);
+  if (!lock.Held()) return refused();
   std::string text;
   CRegistryTree tree;
   if (!ReadFile(file, text) || !tree.Parse(text)) {
     // Keep the damaged file for whoever wants to look at it; start over without it.
-    if (rename(file.c_str(), (folder + "/registry.damaged").c_str()) != 0 && errno != ENOENT) return false;
+    if (rename(file.c_str(), (folder + "/registry.damaged").c_str()) != 0 && errno != ENOENT) return refused();
     tree = CRegistryTree();
   }
   RemoveStaleTemporaries(folder);

@@ -377,7 +377,9 @@ TEST_F(GameSettings, CancelStoresNothingAndAFailingStoreShowsTheErrorBox) {
   again.Do(IDD_OPTIONS, [this](CDialog&) { EXPECT_EQ(m_pWindow->IsChanged(), 1); }, "still changed");
   again.Press(IDD_OPTIONS, IDC_OPTIONS_CANCEL);
   EXPECT_EQ(Run(), OPTIONSWINDOW_CANCEL);
-  EXPECT_EQ(text, "Could not create key");
+  // Which file and why, as every file problem is told.
+  EXPECT_EQ(text, "Your table settings could not be saved: the file or its folder is missing.\n" + m_Folder.ConfigHome() +
+                     "/vorrin/registry/user/registry.txt");
   EXPECT_EQ(caption, "Error");
 }
 

@@ -12,6 +12,7 @@
 #include "casino/connection/clientinfonode.h"
 #include "casino/localuser/userprocessnode.h"
 #include "ostrel/controls/combobox.h"
+#include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resflags.h"
@@ -108,6 +109,7 @@ TEST_F(MemberForFun, AnExistingPlayerSavesAtOnce) {
   bool confirmed = false;
   std::string number;
   int32_t choice = -1;
+  uint32_t choiceFlags = 0;
   CAutopilot& pilot = Pilot();
   pilot.EachPass([&](int32_t) { confirmed = confirmed || IsSectionShown(IDD_MEMBERCONFIRM); });
   pilot
@@ -116,6 +118,7 @@ TEST_F(MemberForFun, AnExistingPlayerSavesAtOnce) {
             [&] {
               number = ControlText(IDD_MEMBERINFO, IDC_MEMBER_NUMBER);
               choice = ControlState(IDD_MEMBERINFO, IDC_MEMBER_CHOICE);
+              if (CControlBase* box = SectionControl(IDD_MEMBERINFO, IDC_MEMBER_CHOICE)) choiceFlags = box->GetFlags();
             },
             "vorrin's details")
       .SetText(IDD_MEMBERINFO, IDC_MEMBER_NICKNAME, "Lucky7")
@@ -124,8 +127,10 @@ TEST_F(MemberForFun, AnExistingPlayerSavesAtOnce) {
   EXPECT_EQ(Run(member, 0), 1);
   EXPECT_FALSE(confirmed);
   EXPECT_EQ(number, "OFFLINE");
-  // For fun the choice takes no click, and looks so; the stored choice is saved again as it was.
-  EXPECT_EQ(choice, XGUI_DISABLED);
+  // For fun the choice takes no click (drawn in the disabled face) and shows what the record holds;
+  // the stored choice is saved again as it was.
+  EXPECT_EQ(choice, XGUI_CHECKED);
+  EXPECT_NE(choiceFlags & CNTRL_READONLY, 0u);
   EXPECT_EQ(member.GetChoice(), 1);
   EXPECT_EQ(Row("nickname, free_text, first_name, city, country, birth_date"),
             "Lucky7|Back again|Vera|Aarhus|DK|19750302");

@@ -12,6 +12,7 @@
 
 #include "casino/mainclient/clientmessage.h"
 #include "common/info/countrylist.h"
+#include "ostrel/base/dates.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
@@ -348,8 +349,12 @@ TEST_F(MemberForm, UserInfoValuesAServerMayGetWrong) {
        });
   pilot.Press(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
   EXPECT_EQ(RunMember(member, 1), 0);
+  // An age not shown to others is still shown to him, from his birth date (17 May 1980).
+  TDate today{};
+  GetCurrentDate(&today);
+  const int32_t own = today.year - 1980 - (today.month < 5 || (today.month == 5 && today.day < 17) ? 1 : 0);
   const std::vector<std::string> want = {
-      "age 0: /" + std::to_string(XGUI_UNCHECKED),    "age 1: /" + std::to_string(XGUI_CHECKED),
+      "age 0: " + std::to_string(own) + "/" + std::to_string(XGUI_UNCHECKED),    "age 1: /" + std::to_string(XGUI_CHECKED),
       "age 2: 2/" + std::to_string(XGUI_CHECKED),     "age 129: 129/" + std::to_string(XGUI_CHECKED),
       "age 130: /" + std::to_string(XGUI_CHECKED),    "age -5: /" + std::to_string(XGUI_CHECKED),
       "age 2147483647: /" + std::to_string(XGUI_CHECKED),

@@ -262,7 +262,9 @@ TEST_F(TableSettingsWindowTest, AFailingStoreShowsItsTextInTheErrorBoxAndTheBoxe
           "read the box")
       .Press(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
   ASSERT_TRUE(RunPasses([&] { return Autopilot().ScriptDone(); }));
-  EXPECT_EQ(shown, "Could not create key");
+  // Which file and why, as every file problem is told.
+  EXPECT_EQ(shown, "Your table settings could not be saved: the file or its folder is missing.\n" + m_Folder.ConfigHome() +
+                     "/vorrin/registry/user/registry.txt");
   EXPECT_EQ(caption, "Error");
   EXPECT_EQ(State(70101), XGUI_CHECKED);
   EXPECT_EQ(State(70100), XGUI_UNCHECKED);

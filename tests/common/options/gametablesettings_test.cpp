@@ -255,7 +255,10 @@ TEST_F(GameTableSettings, FailuresThrowTheirTexts) {
   // A configuration folder that is a file: no key can be made.
   WriteWholeFile(m_Dir.File("config"), "");
   setenv("XDG_CONFIG_HOME", m_Dir.File("config").c_str(), 1);
-  EXPECT_EQ(Thrown([&] { s.SetIndex("BETLIMITS", 1); }), "Could not create key");
+  // Told as every file problem is, naming the settings' file and why.
+  EXPECT_EQ(Thrown([&] { s.SetIndex("BETLIMITS", 1); }),
+            "Your table settings could not be saved: the file or its folder is missing.\n" + m_Dir.File("config") +
+                "/vorrin/registry/user/registry.txt");
   EXPECT_EQ(s.GetIndex("BETLIMITS", out), 0);
 }
 

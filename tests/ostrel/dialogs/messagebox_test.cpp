@@ -203,10 +203,13 @@ TEST_F(MessageBox, SizesComeFromTheDefaultFont) {
   }();
   for (const SCase& t : {SCase{"Hi", "Yes", 100, 75},                                // one short word
                          SCase{"A caption of 20 char", "Yes", 20 * 7 + 20, 75},        // the caption is wider
-                         SCase{"Wide", std::string(286, 'W'), 630, 75},                // 2002 pixels
+                         // 2002 pixels, wrapped at 88 letters into the 618 of the label: 4 lines
+                         SCase{"Wide", std::string(286, 'W'), 630, 3 * 12 + 10 + 65},
                          SCase{"Edge", std::string(88, 'W'), 88 * 7 + 20, 75},        // 636: under 640 stays
-                         SCase{"Edge", std::string(89, 'W'), 630, 75},                 // 643
-                         SCase{"Tall", lines60, 100, 470},                             // 60 lines
+                         SCase{"Edge", std::string(89, 'W'), 630, 12 + 10 + 65},       // 643: 2 lines
+                         SCase{"Tall", lines60, 100, 60 * 12 + 10 + 65},               // 61 lines, the last empty
+                         // Past the 1024 of the desktop less a margin: the text scrolls.
+                         SCase{"Taller", lines60 + lines60, 100, 1024 - 10},
                          SCase{"Two", "a\nb", 100, 12 + 10 + 65}}) {
     xMessageBoxSize(t.caption.c_str(), t.text.c_str(), &w, &h);
     EXPECT_EQ(w, t.width) << t.caption;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,15 +12,19 @@
 
 #include "ostrel/dialogs/messagebox.h"
 #include "ostrel/dialogs/messagewindow.h"
+#include "ostrel/controls/guidraw.h"
+#include "ostrel/controls/static.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/screens/dibscreen.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
+#include "ostrel/system/sysservices.h"
 #include "ostrel/system/timers.h"
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/display/keys.h"
 #include "support/runtimefixture.h"
+#include "support/tempdir.h"
 #include "support/testclock.h"
 #include "support/testpaths.h"
 
@@ -189,10 +194,169 @@ TEST_P(MessageWindowFallBack, TheDisplaysOwnMessageTakesIt) {
 INSTANTIATE_TEST_SUITE_P(
     MessageWindow, MessageWindowFallBack,
     ::testing::Values(SFallBack{"NobodyLooks", [] { PlatformHeadless()->SetSeen(false); }},
-                      // A folder without the program's fonts (the base pack missing).
-                      SFallBack{"NoFonts", [] { ASSERT_EQ(chdir("/"), 0); }},
                       SFallBack{"ADesktopSmallerThanTheBox", [] { PlatformHeadless()->SetDesktop(60, 40, 32); }},
                       SFallBack{"NoGlobals", EndTestGlobals}),
     [](const ::testing::TestParamInfo<SFallBack>& info) { return std::string(info.param.m_Name); });
+
+// Each way a player answers a notice closes the box in the message's own window; closing that
+// window answers the box only (a start that goes on after its notice does not end for it).
+struct SAnswer {
+  const char* m_Name;
+  std::function<void(CHeadlessDisplay&, bool down)> m_Give;
+};
+
+class CAnswerer : public CTimer {
+ public:
+  explicit CAnswerer(const SAnswer& answer) : m_Answer(answer) { AddTimer(5); }
+  void TimerHandler(uint32_t) override {
+    ++m_Ticks;
+    if (m_Ticks == 4) m_Answer.m_Give(*PlatformHeadless(), true);
+    if (m_Ticks == 5) m_Answer.m_Give(*PlatformHeadless(), false);
+    // A box the answer did not close is closed after a while, so the test tells it.
+    if (m_Ticks == kRescue) PlatformHeadless()->QueueKey(XVK_RETURN, true);
+    if (m_Ticks == kRescue + 1) PlatformHeadless()->QueueKey(XVK_RETURN, false);
+  }
+  static constexpr int32_t kRescue = 400;
+  int32_t m_Ticks = 0;
+
+ private:
+  SAnswer m_Answer;
+};
+
+class MessageWindowAnswer : public MessageWindow, public ::testing::WithParamInterface<SAnswer> {};
+
+TEST_P(MessageWindowAnswer, ClosesTheBoxAndOnlyTheBox) {
+  CAnswerer answerer(GetParam());
+  PlatformShowMessage(kCaption, kText);
+  EXPECT_LT(answerer.m_Ticks, CAnswerer::kRescue) << "the box stayed after the answer";
+  EXPECT_TRUE(Display().SystemMessages().empty());
+  EXPECT_EQ(xDoUserWantToQuit(), 0) << "the answer was taken for a quit of the program";
+}
+
+void Key(CHeadlessDisplay& d, uint32_t key, bool down) { d.QueueKey(key, down); }
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageWindow, MessageWindowAnswer,
+    ::testing::Values(SAnswer{"Return", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_RETURN, down); }},
+                      SAnswer{"Space", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_SPACE, down); }},
+                      SAnswer{"Esc", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_ESCAPE, down); }},
+                      SAnswer{"CloseBox",
+                              [](CHeadlessDisplay& d, bool down) {
+                                if (down) d.QueueClose();
+                              }}),
+    [](const ::testing::TestParamInfo<SAnswer>& info) { return std::string(info.param.m_Name); });
+
+// The box is as tall as its text wrapped into it; a text taller than the desktop scrolls (End
+// shows its last line).
+std::string Words(int32_t count, const char* ending) {
+  std::string text;
+  for (int32_t n = 0; n < count; ++n) text += "word" + std::to_string(n) + " ";
+  return text + ending;
+}
+
+std::string Lines(int32_t count) {
+  std::string text;
+  for (int32_t n = 0; n < count; ++n) text += "Line " + std::to_string(n) + " of a long message\n";
+  return text + "the last line";
+}
+
+struct SLongText {
+  const char* m_Name;
+  std::string m_Text;
+  const char* m_Tail;  // the end of the text, shown once End was pressed
+};
+
+// The label's text as shown and the height it needs wrapped into the label's width.
+struct SLabelSeen {
+  std::string m_Text;
+  int32_t m_Needed = 0, m_Height = 0;
+};
+
+SLabelSeen LookAtLabel() {
+  SLabelSeen seen;
+  CStatic* label = glb->m_pStockStatic;
+  const char* text = label->GetTextBuffer(0);
+  seen.m_Text = text ? text : "";
+  int32_t width = 0;
+  label->GetSize(width, seen.m_Height);
+  seen.m_Needed = (xGuiTextSize(xWinCtrl()->GetDefaultFont(), seen.m_Text.c_str(), width, 65535, 0) >> 16) & 0xFFFF;
+  return seen;
+}
+
+class CLabelReader : public CTimer {
+ public:
+  CLabelReader() { AddTimer(5); }
+  void TimerHandler(uint32_t) override {
+    ++m_Ticks;
+    if (m_Ticks == 4) {
+      m_First = LookAtLabel();
+      xMessageBoxSize(kCaption, m_First.m_Text.c_str(), &m_BoxWidth, &m_BoxHeight);
+      PlatformHeadless()->QueueKey(XVK_END, true);
+    }
+    if (m_Ticks == 5) PlatformHeadless()->QueueKey(XVK_END, false);
+    if (m_Ticks == 8) {
+      m_Ended = LookAtLabel();
+      PlatformHeadless()->QueueKey(XVK_RETURN, true);
+    }
+    if (m_Ticks == 9) PlatformHeadless()->QueueKey(XVK_RETURN, false);
+  }
+  int32_t m_Ticks = 0;
+  SLabelSeen m_First, m_Ended;
+  int32_t m_BoxWidth = 0, m_BoxHeight = 0;
+};
+
+class MessageWindowLongText : public MessageWindow, public ::testing::WithParamInterface<SLongText> {};
+
+TEST_P(MessageWindowLongText, ShowsWhole) {
+  const SLongText& t = GetParam();
+  CLabelReader reader;
+  PlatformShowMessage(kCaption, t.m_Text.c_str());
+  EXPECT_TRUE(Display().SystemMessages().empty());
+  const SLabelSeen& ended = reader.m_Ended;
+  EXPECT_LE(reader.m_BoxHeight, 1024) << "no taller than the desktop";
+  EXPECT_LE(ended.m_Needed, ended.m_Height) << "the text wrapped is cut at the label's foot";
+  const std::string tail = t.m_Tail;
+  ASSERT_GE(ended.m_Text.size(), tail.size());
+  EXPECT_EQ(ended.m_Text.substr(ended.m_Text.size() - tail.size()), tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageWindow, MessageWindowLongText,
+    ::testing::Values(SLongText{"OneLineOf400Characters", Words(56, "the end."), "the end."},
+                      SLongText{"ThreeLongLines",
+                                "The casino cannot start: its file \"xrs/mc_main.xrs\" is damaged or missing.\n"
+                                "A repair is being fetched: the installer has started and brings the casino's files "
+                                "back. Start the casino again when it has finished.\nthird line",
+                                "third line"},
+                      SLongText{"TallerThanTheDesktop", Lines(150), "the last line"}),
+    [](const ::testing::TestParamInfo<SLongText>& info) { return std::string(info.param.m_Name); });
+
+// The program's fonts cannot be had (its default font damaged, or no base pack in the folder):
+// the message is drawn all the same, with the font the library keeps, in the message's own window
+// (not left to the desktop's box, which may fail).
+class MessageWindowWithoutFonts : public MessageWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MessageWindowWithoutFonts, StillGivesAReadableBox) {
+  namespace fs = std::filesystem;
+  CTempDir dir;
+  if (std::string(GetParam()) == "DamagedDefaultFont") {
+    for (const auto& entry : fs::directory_iterator(VORRIN_DIST_DIR))
+      if (entry.path().filename() != "fonts")
+        fs::create_symlink(entry.path(), dir.Path() + "/" + entry.path().filename().string());
+    fs::copy(std::string(VORRIN_DIST_DIR) + "/fonts", dir.Path() + "/fonts");
+    fs::resize_file(dir.Path() + "/fonts/sans13.xbf", 300);
+  }
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  CReader reader;
+  PlatformShowMessage(kCaption, kText);
+  EXPECT_TRUE(Display().SystemMessages().empty());
+  EXPECT_TRUE(reader.m_Seen.m_Open);
+  EXPECT_GT(reader.m_Seen.m_BoxWidth, 300) << "the text measured in a font";
+  EXPECT_GT(reader.m_Seen.m_Colours, 8u);
+  EXPECT_EQ(xWinCtrl()->GetDefaultFont(), nullptr) << "the library's font given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageWindow, MessageWindowWithoutFonts, ::testing::Values("DamagedDefaultFont", "NoBasePack"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -219,7 +219,9 @@ bool CControlSweep::Pass(CAutopilot& pilot) {
         ++m_Current;
         return false;
       }
-      if (state == XGUI_DISABLED) {
+      CControlBase* control = target.m_IsPoint ? nullptr : SectionControl(target.m_Section, target.m_Id);
+      // A read-only control is drawn in the disabled face, whatever its state.
+      if (state == XGUI_DISABLED || (control && (control->GetFlags() & CNTRL_READONLY))) {
         Finish(ESweepOutcome::kDisabled);
         ++m_Current;
         return false;
