@@ -362,7 +362,8 @@ class CUnsetVariable {
 
 // The installer started for a repair ends at once, before the lobby could ever see it running:
 // the lobby, which watches the program it started, says so all the same. The installer is the
-// real one, started for real; it finds no display to open and ends as soon as it starts.
+// real one, started for real where it cannot run (no display to open, the road's folder in use):
+// it ends as soon as it starts, without ever taking the name the lobby looks for.
 TEST_F(DamagedFilesRoad, ARepairWhoseInstallerEndsAtOnceIsTold) {
   ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File("pictures/kavo/cards.bmp")));
   const CUnsetVariable display("DISPLAY"), wayland("WAYLAND_DISPLAY");
