@@ -8,7 +8,9 @@
 #include "casino/connection/messagewindow.h"
 #include "casino/installer/validationcallbacks.h"
 #include "casino/installer/validationlocks.h"
+#include "casino/startup/clientmain.h"
 #include "casino/startup/clientresources.h"
+#include "casino/startup/ownfilerepair.h"
 #include "common/updater/fversionvalidate.h"
 #include "common/updater/fvleftovers.h"
 #include "common/updater/fvmodulehandler.h"
@@ -175,6 +177,7 @@ int32_t ConnectAndValidate(CMilesSample* clickSound) { return GetValidationConne
 
 int32_t LocalFileCheck(const std::function<void()>& clearStage) {
   ValidationMarks().m_MissingFiles = 0;
+  ValidationMarks().m_MissingFile.clear();
   InstallCheckOnlyCallbacks();
   int32_t result = 1;
   CPlatformWriteFailures failures;
@@ -195,6 +198,13 @@ int32_t LocalFileCheck(const std::function<void()>& clearStage) {
   }
   if (!ValidationMarks().m_MissingFiles && result) return 1;
   if (clearStage) clearStage();
+  // A file of the casino's own that the check found missing or different is named and its repair
+  // fetched, as a file its loaders could not use is; a file it could not write goes first.
+  const std::string& missing = ValidationMarks().m_MissingFile;
+  if (FVWriteFailureText(failures).empty() && !missing.empty()) {
+    ShowMessage(nullptr, RequestOwnFileRepair(missing).c_str(), CLIENT_END_CAPTION);
+    return 0;
+  }
   const char* text = MainString(STR_VALIDATION_CHECK_FAILED);
   ShowMessage(nullptr, FailureText(failures, text ? text : VALIDATION_FAILED_TEXT).c_str(),
               MainString(STR_VALIDATION_CHECK_FAILED_TITLE));

@@ -107,6 +107,11 @@ int32_t NoErase(const char*) { return 0; }
 int32_t NoDownload(CLList*, CLList*, int32_t*) { return 0; }
 int32_t NoCopy(const char*, const char*, const char*) { return 0; }
 void NoteMissingFiles() { g_Marks.m_MissingFiles = 1; }
+void NoteMissingFile(const char* name, int32_t present) {
+  if (!g_Marks.m_MissingFile.empty() || !name) return;
+  g_Marks.m_MissingFile = name;
+  g_Marks.m_MissingFilePresent = present != 0;
+}
 
 void InstallFileDefaults() {
   FVersion_SetCallBack_FileExists(Callback_FileExists);
@@ -149,6 +154,7 @@ void InstallValidationCallbacks() {
   FVersion_SetCallBack_Restart(Restart);
   FVersion_SetCallBack_DownloadComplete(DownloadComplete);
   FVersion_SetCallback_MessageBox(ShowMessageBox);
+  FVersion_SetCallBack_MissingCriticalFile(nullptr);
 }
 
 void InstallCheckOnlyCallbacks() {
@@ -167,4 +173,5 @@ void InstallCheckOnlyCallbacks() {
   FVersion_SetCallBack_Download(NoDownload);
   FVersion_SetCallBack_CopyFile(NoCopy);
   FVersion_SetCallBack_MissingCriticalFiles(NoteMissingFiles);
+  FVersion_SetCallBack_MissingCriticalFile(NoteMissingFile);
 }

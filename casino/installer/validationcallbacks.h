@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CMilesSample;
 
@@ -14,6 +15,9 @@ struct SValidationMarks {
   int32_t m_DownloadComplete = 0;
   int32_t m_DownloadCompleteSeen = 0;
   int32_t m_MissingFiles = 0;  // the check-only set's notice
+  // The first file the check-only set found missing or different, and whether it is there.
+  std::string m_MissingFile;
+  bool m_MissingFilePresent = false;
 };
 SValidationMarks& ValidationMarks();
 // All four restart marks set: the validation replaced running files.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "casino/startup/clientgraphics.h"
 #include "casino/startup/clientmain.h"
@@ -16,6 +17,7 @@
 #include "casino/startup/screenmode.h"
 #include "common/options/optionids.h"
 #include "common/options/options.h"
+#include "ostrel/files/unloadable.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/system/appname.h"
@@ -162,7 +164,12 @@ int32_t InitApplication(int32_t, char**) {
   SetApplicationName(" ");
   if (!xInit() || !xCommStartup(glb, sglb)) return 0;
   bool fullScreen = false;
-  if (!ReadScreenMode(fullScreen)) return StartError(CLIENT_END_CAPTION, CLIENT_BROKEN_INSTALLATION);
+  if (!ReadScreenMode(fullScreen)) {
+    // The options script did not read: named, and fetched again as any file of the casino's own.
+    const std::vector<std::string> failed = xTakeUnloadableFiles();
+    const std::string text = failed.empty() ? CLIENT_BROKEN_INSTALLATION : RequestOwnFileRepair(failed.front());
+    return StartError(CLIENT_END_CAPTION, text.c_str());
+  }
   if (fullScreen && !OpenFullScreen()) {
     if (RestartInWindowMode()) return 0;
     fullScreen = false;

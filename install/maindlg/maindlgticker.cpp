@@ -104,8 +104,8 @@ void BInstallerMainDlg::Step() {
   }
 }
 
-// The error shown; work in progress goes on, start-up ends the installer, a later step returns
-// to the player.
+// The error shown once; work in progress goes on, start-up ends the installer (the same box says
+// so under its cause), a later step returns to the player.
 void BInstallerMainDlg::TakeStepError(const char* message) {
   if (m_pModal) {
     m_pModal.reset();
@@ -113,14 +113,12 @@ void BInstallerMainDlg::TakeStepError(const char* message) {
   }
   const std::string title = String(10079, "Error");
   BLogError(message);
-  WaitModal(title.c_str(), message, 210, ERROR_FALLBACK);
-  if (m_State == MAIN_STATE_REQUEST_WORK || m_State == MAIN_STATE_PLAYER_WORK) return;
-  if (m_State < MAIN_STATE_PLAYER_DONE) {
-    WaitModal(title.c_str(), String(10080, "The setup ends now.").c_str(), 210, ENDING_FALLBACK);
-    m_State = MAIN_STATE_END;
-  } else {
-    m_State = MAIN_STATE_BACK;
-  }
+  const bool working = m_State == MAIN_STATE_REQUEST_WORK || m_State == MAIN_STATE_PLAYER_WORK;
+  const bool ends = !working && m_State < MAIN_STATE_PLAYER_DONE;
+  const std::string text = ends ? std::string(message) + "\n" + String(10080, "The setup ends now.") : message;
+  WaitModal(title.c_str(), text.c_str(), 210, ERROR_FALLBACK);
+  if (working) return;
+  m_State = ends ? MAIN_STATE_END : MAIN_STATE_BACK;
 }
 
 void BInstallerMainDlg::StartUp() {

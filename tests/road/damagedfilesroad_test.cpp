@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "casino/connection/messagewindow.h"
 #include "casino/lobby/tablecellid.h"
 #include "casino/lobby/tableviewbase.h"
 #include "casino/mainclient/clientmessage.h"
@@ -23,6 +25,7 @@
 #include "kavoroad.h"
 #include "ostrel/resources/resflags.h"
 #include "platform/display/headless.h"
+#include "platform/shell/launcher.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
@@ -45,6 +48,17 @@ void CutInHalf(const std::string& path) {
   std::filesystem::remove(path);
   WriteWholeFile(path, whole.substr(0, whole.size() / 2));
 }
+
+// What the casino says of a file of its own that it cannot use: the file with its cause, in the
+// words every local file problem is told with, and the repair started.
+std::string OwnFileRepairNotice(const std::string& path, const std::string& cause) {
+  return "The casino cannot start: " + cause + ".\n" + path +
+         "\nA repair is being fetched: the installer has started and brings the casino's files back. Start the "
+         "casino again when it has finished.";
+}
+
+// The casino's own message window (its check of its files at "Play for fun" tells there).
+bool OwnMessageShown() { return IsSectionShown(MESSAGEWINDOW_PLAIN); }
 
 class DamagedFilesRoad : public CRoadTest {
  protected:
@@ -94,24 +108,49 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedGameRoad,
                          ::testing::Values(SGameFile{"Script", "xrs/kavo_main.xrs"}, SGameFile{"Module", "kavo.so"}),
                          [](const ::testing::TestParamInfo<SGameFile>& info) { return std::string(info.param.m_What); });
 
-// Files the game shares with the casino that the casino's own check of its files meets at "Play for
-// fun", before any game: that check has a road and words of its own.
-const std::vector<std::string> kCheckedAtPlayForFun = {"xrs/common.xrs", "xrs/tablecommon.xrs"};
-
-// Every file the regular table's game lists (its own and those it shares, of every kind), as the
-// installation's module list names them.
-std::vector<std::string> BlackjackFiles() {
+// Every file the named modules list (their own and those they share, of every kind), as the
+// installation's module list names them; each once.
+std::vector<std::string> ListedFiles(const std::vector<std::string>& modules) {
   std::istringstream list(ReadWholeFile(std::string(VORRIN_TEST_DATA_DIR) + "/../../data/install/modules.lst"));
   std::vector<std::string> files;
   bool inside = false;
   for (std::string line; std::getline(list, line);) {
-    if (line.rfind("{ = module,", 0) == 0) inside = line == "{ = module, Blackjack";
+    if (line.rfind("{ = module, ", 0) == 0)
+      inside = std::find(modules.begin(), modules.end(), line.substr(12)) != modules.end();
     const size_t at = line.find("File = ");
     if (!inside || at == std::string::npos) continue;
     const std::string file = line.substr(at + 7);
-    if (std::find(kCheckedAtPlayForFun.begin(), kCheckedAtPlayForFun.end(), file) == kCheckedAtPlayForFun.end())
-      files.push_back(file);
+    if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
   }
+  return files;
+}
+
+// A file whose content, not only its presence, the casino's check of its own files compares with
+// the lists: programs and modules, scripts, trust files.
+bool ReadByTheCheck(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return true;
+  const std::string ext = file.substr(dot + 1);
+  return ext == "so" || ext == "xrs" || ext == "pem";
+}
+
+// The casino's own modules (the client and the installer, which every installation must hold
+// whole): every file of theirs that their check finds damaged when cut.
+std::vector<std::string> OwnCheckedFiles() {
+  std::vector<std::string> files;
+  for (const std::string& file : ListedFiles({"Casino", "Install"}))
+    if (ReadByTheCheck(file)) files.push_back(file);
+  return files;
+}
+
+// Every file of the regular table's game but those the casino's own check meets first (their
+// road is the casino's own, below).
+std::vector<std::string> BlackjackFiles() {
+  const std::vector<std::string> own = OwnCheckedFiles();
+  std::vector<std::string> files;
+  for (const std::string& file : ListedFiles({"Blackjack"}))
+    if (std::find(own.begin(), own.end(), file) == own.end()) files.push_back(file);
   return files;
 }
 
@@ -186,9 +225,7 @@ TEST_P(DamagedGameFileRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt)
   if (!SystemMessages().empty()) {
     // The casino's own start could not use it.
     EXPECT_EQ(SystemMessages()[0],
-              "Vorrin Casino|The casino cannot start: its file \"" + file +
-                  "\" is damaged or missing.\nA repair is being fetched: the installer has started and brings the "
-                  "casino's files back. Start the casino again when it has finished.");
+              "Vorrin Casino|" + OwnFileRepairNotice(m_Folder.File(file), "the file is damaged"));
     EXPECT_TRUE(InstallerStarted({}));
     return;
   }
@@ -197,12 +234,57 @@ TEST_P(DamagedGameFileRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt)
   EXPECT_TRUE(InstallerStarted({std::to_string(kBlackjack)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedGameFileRoad, ::testing::ValuesIn(BlackjackFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name;
-                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+std::string FileTestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name;
+  for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedGameFileRoad, ::testing::ValuesIn(BlackjackFiles()), FileTestName);
+
+class DamagedOwnFileRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<std::string> {};
+
+// Every file the casino's own check compares cut in half, one at a time, and "Play for fun"
+// pressed: the casino names the file and its cause and starts the installer to fetch it again,
+// wherever it meets it first (its start, or its check of its files); never "install again" for a
+// file the installer is there to fetch, never a notice that names no file.
+TEST_P(DamagedOwnFileRoad, PlayForFunNamesTheFileAndStartsItsRepair) {
+  const std::string file = GetParam();
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(file)));
+  std::string notice;
+  bool form = false;
+  Pilot()
+      .Click(kStartScreen, IDB_FORFUN)
+      .When([] { return OwnMessageShown() || IsSectionShown(IDD_MEMBERINFO); },
+            [&] {
+              form = !OwnMessageShown();
+              if (form) {
+                Pilot().QuitAfter(Pilot().Passes() + 1);
+                return;
+              }
+              notice = ControlText(MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_TEXT);
+              ClickIfShown(Pilot(), MESSAGEWINDOW_PLAIN, MESSAGEWINDOW_OK);
+            },
+            "the notice");
+  RunMain();
+  EXPECT_FALSE(form) << "the member form came with a damaged " << file;
+  // The installer itself cut: none is there to fetch it, and a new installation mends it.
+  const bool installer = file == "install";
+  std::string told = OwnFileRepairNotice(m_Folder.File(file), "the file is damaged");
+  if (installer)
+    told = told.substr(0, told.find("\nA repair")) +
+           "\nThe installer that would fetch it again cannot be started: please install the casino again.";
+  if (notice.empty()) {
+    // Its start could not use it, or the casino's own message window could not show.
+    ASSERT_EQ(SystemMessages().size(), 1u);
+    EXPECT_EQ(SystemMessages()[0], "Vorrin Casino|" + told);
+  } else {
+    EXPECT_EQ(notice, told);
+  }
+  EXPECT_EQ(InstallerStarted({}), !installer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedOwnFileRoad, ::testing::ValuesIn(OwnCheckedFiles()), FileTestName);
 
 // The picture the issue was found with: the table could not use it, so it cannot have seated.
 TEST_F(DamagedFilesRoad, ACutCardPictureIsToldAsARepairWhenATableIsOpened) {
@@ -260,6 +342,55 @@ TEST_F(DamagedFilesRoad, ARepairTheInstallerEndedWithoutIsToldAndMayBeAskedForAg
       << ReadWholeFile(m_Folder.File("modstatus.lst"));
 }
 
+// An environment variable unset for the scope, as it was before afterwards.
+class CUnsetVariable {
+ public:
+  explicit CUnsetVariable(const char* name) : m_Name(name) {
+    if (const char* value = getenv(name)) m_Value = value, m_Had = true;
+    unsetenv(name);
+  }
+  ~CUnsetVariable() {
+    if (m_Had) setenv(m_Name.c_str(), m_Value.c_str(), 1);
+  }
+  CUnsetVariable(const CUnsetVariable&) = delete;
+  CUnsetVariable& operator=(const CUnsetVariable&) = delete;
+
+ private:
+  std::string m_Name, m_Value;
+  bool m_Had = false;
+};
+
+// The installer started for a repair ends at once, before the lobby could ever see it running:
+// the lobby, which watches the program it started, says so all the same. The installer is the
+// real one, started for real where it cannot run (no display to open, the road's folder in use):
+// it ends as soon as it starts, without ever taking the name the lobby looks for.
+TEST_F(DamagedFilesRoad, ARepairWhoseInstallerEndsAtOnceIsTold) {
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File("pictures/kavo/cards.bmp")));
+  const CUnsetVariable display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+  PlatformSetLauncher(nullptr);
+  std::vector<std::string> notices;
+  KavoRoadToTable(Pilot(), 1020);
+  Pilot()
+      .When([] { return IsSectionShown(IDD_CLIENTMSG); },
+            [&] { notices.push_back(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT)); }, "the notice of the repair")
+      .Click(IDD_CLIENTMSG, IDC_CLIENTMSG_OK)
+      .When([] { return !IsSectionShown(IDD_CLIENTMSG); }, [] {}, "the notice closed")
+      .When([] { return IsSectionShown(IDD_CLIENTMSG); },
+            [&] {
+              notices.push_back(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT));
+              Pilot().QuitAfter(Pilot().Passes() + 1);
+            },
+            "the notice of its end");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_EQ(notices, (std::vector<std::string>{
+                         kRepairNotice,
+                         "Blackjack could not be fetched: the installer ended before it was done. Choose the game's "
+                         "menu again to try once more."}));
+  EXPECT_NE(ReadWholeFile(m_Folder.File("modstatus.lst")).find("modstatus = Blackjack, 2"), std::string::npos)
+      << ReadWholeFile(m_Folder.File("modstatus.lst"));
+}
+
 TEST_F(DamagedFilesRoad, ACutMainScriptIsNamedAtTheStartAndTheInstallerFetchesARepair) {
   const std::string script = m_Folder.File("xrs/mc_main.xrs");
   const std::string whole = ReadWholeFile(script);
@@ -271,9 +402,7 @@ TEST_F(DamagedFilesRoad, ACutMainScriptIsNamedAtTheStartAndTheInstallerFetchesAR
   EXPECT_EQ(RunMain(), 0);
   ASSERT_EQ(SystemMessages().size(), 1u);
   EXPECT_EQ(SystemMessages()[0],
-            "Vorrin Casino|The casino cannot start: its file \"xrs/mc_main.xrs\" is damaged or missing.\n"
-            "A repair is being fetched: the installer has started and brings the casino's files back. Start the "
-            "casino again when it has finished.");
+            "Vorrin Casino|" + OwnFileRepairNotice(m_Folder.File("xrs/mc_main.xrs"), "the file is damaged"));
   EXPECT_TRUE(InstallerStarted({}));
 }
 

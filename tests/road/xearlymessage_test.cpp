@@ -106,7 +106,7 @@ class XEarlyMessage : public ::testing::Test {
 struct SBrokenStart {
   const char* m_Name;
   std::function<void(CRoadXProgram&)> m_Break;
-  const char* m_Text;
+  const char* m_Missing;  // the file the message names
   int32_t m_Exit;
 };
 
@@ -147,24 +147,20 @@ TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWi
   CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
   GetParam().m_Break(x);
-  EXPECT_EQ(ExpectMessage(x, "casino", CLIENT_END_CAPTION, GetParam().m_Text,
+  const std::string text = "The casino cannot start: the file or its folder is missing.\n" +
+                           x.File(GetParam().m_Missing) +
+                           "\nA repair is being fetched: the installer has started and brings the casino's files "
+                           "back. Start the casino again when it has finished.";
+  EXPECT_EQ(ExpectMessage(x, "casino", CLIENT_END_CAPTION, text,
                           std::string("xvfb_early_message_") + GetParam().m_Name + ".png"),
             GetParam().m_Exit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     XEarlyMessage, XBrokenStart,
-    ::testing::Values(SBrokenStart{"main_script_missing", LoseTheMainScript,
-                                   "The casino cannot start: its file \"xrs/mc_main.xrs\" is damaged or missing.\n"
-                                   "A repair is being fetched: the installer has started and brings the casino's files "
-                                   "back. Start the casino again when it has finished.",
-                                   0},
+    ::testing::Values(SBrokenStart{"main_script_missing", LoseTheMainScript, "xrs/mc_main.xrs", 0},
                       // The start-up fixes no code for this end: a failure, as a shell reads it.
-                      SBrokenStart{"authority_missing", LoseTheAuthority,
-                                   "The casino cannot start: its file \"operator.pem\" is damaged or missing.\n"
-                                   "A repair is being fetched: the installer has started and brings the casino's files "
-                                   "back. Start the casino again when it has finished.",
-                                   CLIENT_EXIT_NO_AUTHORITY}),
+                      SBrokenStart{"authority_missing", LoseTheAuthority, "operator.pem", CLIENT_EXIT_NO_AUTHORITY}),
     [](const ::testing::TestParamInfo<SBrokenStart>& info) { return std::string(info.param.m_Name); });
 
 // A second copy of the casino or of the installer, while the first holds its lock.

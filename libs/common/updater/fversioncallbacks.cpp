@@ -76,3 +76,6 @@ void FVersion_SetCallBack_Restart(TFVCallback_Restart f) { s_Callbacks.m_Restart
 void FVersion_SetCallBack_DownloadComplete(TFVCallback_Notice f) { s_Callbacks.m_DownloadComplete = f; }
 void FVersion_SetCallBack_MissingCriticalFiles(TFVCallback_Notice f) { s_Callbacks.m_MissingCriticalFiles = f; }
 void FVersion_SetCallback_MessageBox(TFVCallback_MessageBox f) { s_Callbacks.m_MessageBox = f; }
+void FVersion_SetCallBack_MissingCriticalFile(TFVCallback_MissingCriticalFile f) {
+  s_Callbacks.m_MissingCriticalFile = f;
+}

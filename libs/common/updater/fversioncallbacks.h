@@ -1,7 +1,7 @@
 // The updater's callback table: everything the updater and the module lists do to files, the
 // network and the screen goes through functions that the host program registers once at start.
-// Every entry is null until set. The 22 entries other than the message box are required: a module
-// list is neither read nor written while one of them is missing.
+// Every entry is null until set. The 22 entries other than the message box and the missing file's
+// name are required: a module list is neither read nor written while one of them is missing.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,9 @@ using TFVCallback_UnpackProgress = int32_t (*)(const char* packedFile);
 using TFVCallback_Restart = void (*)(int32_t fullRestart);
 using TFVCallback_Notice = void (*)();  // DownloadComplete, MissingCriticalFiles
 using TFVCallback_MessageBox = void (*)(const char* caption, const char* text);
+// A file a forced module needs that the disk does not hold as listed; present: 0 when it is not
+// there at all.
+using TFVCallback_MissingCriticalFile = void (*)(const char* fileName, int32_t present);
 
 struct SFVersionCallbacks {
   TFVCallback_FileExists m_FileExists;
@@ -57,6 +60,8 @@ struct SFVersionCallbacks {
   TFVCallback_Notice m_MissingCriticalFiles;
   // Optional.
   TFVCallback_MessageBox m_MessageBox;
+  // Optional: a pass without downloads names each such file before its MissingCriticalFiles.
+  TFVCallback_MissingCriticalFile m_MissingCriticalFile;
 };
 
 // The process-wide table as registered so far.
@@ -92,3 +97,4 @@ void FVersion_SetCallBack_Restart(TFVCallback_Restart f);
 void FVersion_SetCallBack_DownloadComplete(TFVCallback_Notice f);
 void FVersion_SetCallBack_MissingCriticalFiles(TFVCallback_Notice f);
 void FVersion_SetCallback_MessageBox(TFVCallback_MessageBox f);
+void FVersion_SetCallBack_MissingCriticalFile(TFVCallback_MissingCriticalFile f);

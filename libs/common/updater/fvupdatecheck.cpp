@@ -175,6 +175,8 @@ int32_t CFVUpdatePass::CheckFile(CFVModule& module, CFVModule& installed, const 
   wanted = true;
   if (users)
     for (size_t at : *users) MarkChanged(m_Statuses[at]);
+  // Without downloads nothing will mend it here: the host learns which file it lacks.
+  if (!m_Settings.m_Download && forced) m_CriticalMissing.push_back({name, m_C.m_FileExists(name) != 0});
   if (m_Settings.m_Download && (forced || m_Settings.m_DownloadAll)) return Queue(file);
   return 1;
 }

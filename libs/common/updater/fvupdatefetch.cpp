@@ -88,6 +88,8 @@ int32_t StageBeside(CPlatformReplacingSet& set, const std::string& staged, const
 }  // namespace
 
 int32_t CFVUpdatePass::FinishWithoutDownload() {
+  if (m_C.m_MissingCriticalFile)
+    for (const auto& [name, present] : m_CriticalMissing) m_C.m_MissingCriticalFile(name.c_str(), present ? 1 : 0);
   for (const SGameStatus& game : m_Statuses)
     if (game.m_New != MODSTATUS_INSTALLED && game.m_pGame->GetModForcedDownload()) m_C.m_MissingCriticalFiles();
   for (const SGameStatus& game : m_Statuses)

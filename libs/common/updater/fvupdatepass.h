@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/updater/fvmodulehandler.h"
@@ -119,6 +120,9 @@ class CFVUpdatePass {
   std::vector<CFVModule*> m_InstalledNormal;
   CLList m_Items;  // SFVersionDownloadItem*, owned
   std::unordered_set<std::string> m_QueuedPackages;  // folded packed names
+  // The files of forced modules a pass without downloads found missing or different; whether each
+  // is there at all.
+  std::vector<std::pair<std::string, bool>> m_CriticalMissing;
   int32_t m_Changes = 0;
   int32_t m_FullRestart = 0;
   bool m_Stopped = false;

@@ -137,7 +137,10 @@ TEST_F(AppInit, AnOperatorsAuthorityThatCannotBeReadEndsTheStartWithTheReason) {
     first = false;
     const std::vector<std::string> messages = Display().SystemMessages();
     ASSERT_EQ(messages.size(), before + 1);
-    EXPECT_EQ(messages.back().rfind("Vorrin Casino|The casino cannot start: its file \"operator.pem\" is damaged or missing.\n", 0),
+    const std::string cause = damage.m_Present ? "the file is damaged" : "the file or its folder is missing";
+    EXPECT_EQ(messages.back().rfind("Vorrin Casino|The casino cannot start: " + cause + ".\n" +
+                                        m_Folder.File("operator.pem") + "\n",
+                                    0),
               0u)
         << messages.back();
     EXPECT_EQ(xGetTlsTrustFile(), nullptr);

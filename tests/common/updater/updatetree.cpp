@@ -89,6 +89,9 @@ int32_t RecordUnpackEnd() {
 void RecordRestart(int32_t full) { Note("Restart " + std::to_string(full)); }
 void RecordDownloadComplete() { Note("DownloadComplete"); }
 void RecordMissing() { Note("MissingCriticalFiles"); }
+void RecordMissingFile(const char* name, int32_t present) {
+  Note(std::string("MissingCriticalFile ") + name + " " + std::to_string(present));
+}
 void RecordMessage(const char* caption, const char* text) { Note(std::string("MessageBox ") + caption + "|" + text); }
 }  // namespace
 
@@ -125,6 +128,7 @@ void InstallRecordingCallbacks() {
   FVersion_SetCallBack_Restart(RecordRestart);
   FVersion_SetCallBack_DownloadComplete(RecordDownloadComplete);
   FVersion_SetCallBack_MissingCriticalFiles(RecordMissing);
+  FVersion_SetCallBack_MissingCriticalFile(RecordMissingFile);
   FVersion_SetCallback_MessageBox(RecordMessage);
 }
 

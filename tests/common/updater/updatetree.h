@@ -25,7 +25,7 @@ struct SUpdateHost {
   };
   // "Download a.zpk b.zpk", "MessageBox caption|text", "UnpackStart 2", "UnpackProgress a.zpk",
   // "UnpackFile a.zpk", "UnpackEnd", "EraseFile a.zpk", "Restart 1", "MissingCriticalFiles",
-  // "DownloadComplete", "CheckStart m n i", "CheckEnd".
+  // "MissingCriticalFile name present", "DownloadComplete", "CheckStart m n i", "CheckEnd".
   std::vector<std::string> m_Calls;
   // Answers of the Download stub, one per call; when none is left it fetches and succeeds. A
   // successful answer writes every asked-for package that m_Served holds.

@@ -225,6 +225,43 @@ TEST_F(UpdateCheck, ThePassWithoutDownloadsReportsMissingCriticalFiles) {
   EXPECT_EQ(Host().Calls("CheckStart"), std::vector<std::string>{"CheckStart 2 2 0"});
 }
 
+// Each file that keeps a forced module from being whole is named, with whether it is there at
+// all: its own files and the shared ones it reads; a game's that is not forced is not.
+TEST_F(UpdateCheck, ThePassWithoutDownloadsNamesEachFileAForcedModuleLacks) {
+  m_Server.Module("Client", FVMODULE_NORMAL, 1);
+  m_Server.Module("Game", FVMODULE_NORMAL, 0);
+  m_Server.Module("Shared", FVMODULE_INDIRECT, 0);
+  Serve("Client", "casino", "client");
+  Serve("Client", "main.xrs", "main script");
+  Serve("Client", "whole.xrs", "whole");
+  Serve("Game", "game.dll", "game");
+  Serve("Shared", "common.xrs", "common");
+  Serve("Shared", "table.xrs", "table");
+  m_Server.IndFile("Client", "common.xrs");
+  m_Server.IndFile("Game", "table.xrs");
+  Put("main.xrs", "main scr");
+  Put("whole.xrs", "whole");
+  Put("common.xrs", "comm");
+  Statuses({{"Client", 1}, {"Game", 1}});
+  WriteLists();
+
+  EXPECT_EQ(Validate(0), 1);
+  EXPECT_EQ(Host().Calls("MissingCriticalFile "),
+            (std::vector<std::string>{"MissingCriticalFile casino 0", "MissingCriticalFile main.xrs 1",
+                                      "MissingCriticalFile common.xrs 1"}));
+  EXPECT_EQ(Host().Calls("MissingCriticalFiles").size(), 1u);
+}
+
+// A pass that downloads fetches what it lacks: nothing is named.
+TEST_F(UpdateCheck, ThePassThatDownloadsNamesNoFile) {
+  m_Server.Module("Client", FVMODULE_NORMAL, 1);
+  Serve("Client", "casino", "client");
+  Statuses({{"Client", 1}});
+  WriteLists();
+  EXPECT_EQ(Validate(), 1);
+  EXPECT_TRUE(Host().Calls("MissingCriticalFile ").empty());
+}
+
 TEST_F(UpdateCheck, AGivenGamesListIsUsedAsItStands) {
   m_Server.Module("Game", FVMODULE_NORMAL, 1);
   m_Server.Module("Other", FVMODULE_NORMAL, 1);

@@ -172,6 +172,7 @@ TEST_F(MainDialog, TheQuitQuestionCanBeDeclinedAndThenAnswered) {
   RunToEnd();
 }
 
+// One box tells the cause and that the setup ends.
 TEST_F(MainDialog, AStartUpErrorIsShownThenTheSetupEnds) {
   fs::remove(m_Home + "/srvmap.lst");
   Make();
@@ -182,7 +183,7 @@ TEST_F(MainDialog, AStartUpErrorIsShownThenTheSetupEnds) {
   };
   Autopilot().Do(210, read).Press(210, MAIN_OK).Do(210, read).Press(210, MAIN_OK);
   RunToEnd();
-  EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap",
+  EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap\n"
                                              "The setup cannot go on and ends now. Please try again later."}));
 }
 // The window's close box over the error answers it as OK does: the player is never held by a box
@@ -198,7 +199,7 @@ TEST_F(MainDialog, TheWindowsCloseBoxAnswersTheStartUpError) {
   };
   Autopilot().Do(210, close, "close the window over").Do(210, close, "close the window over");
   RunToEnd();
-  EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap",
+  EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap\n"
                                              "The setup cannot go on and ends now. Please try again later."}));
 }
 

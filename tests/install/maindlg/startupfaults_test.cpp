@@ -77,6 +77,7 @@ TEST_P(StartUpFaults, TheTextIsShownAndTheRunEndsWithTheListsKept) {
     const char* text = d.GetTextBuffer(MODAL_TEXT, 0);
     texts.push_back(text ? text : "");
   };
+  // Every box read and answered, as many as come.
   Autopilot().Do(210, read).Press(210, MAIN_OK).Do(210, read).Press(210, MAIN_OK);
   bool ended = false;
   CAutopilot& pilot = Autopilot();
@@ -86,7 +87,8 @@ TEST_P(StartUpFaults, TheTextIsShownAndTheRunEndsWithTheListsKept) {
   }
   if (GetParam().m_Error) {
     EXPECT_TRUE(ended) << "state " << m_pDialog->GetState();
-    EXPECT_EQ(texts, (std::vector<std::string>{GetParam().m_Error, kEnding}));
+    // One box: the cause, and under it that the setup ends; a second box would tell it twice.
+    EXPECT_EQ(texts, (std::vector<std::string>{std::string(GetParam().m_Error) + "\n" + kEnding}));
   } else {
     EXPECT_EQ(m_pDialog->GetState(), MAIN_STATE_WAIT);
     EXPECT_TRUE(texts.empty()) << texts.front();

@@ -25,8 +25,9 @@ TEST_F(MainDialog, MemoryRunningOutInAStepIsShownAndTheSetupEnds) {
   EXPECT_EQ(m_pDialog->Ticker(), 1);
   RefuseAllocationAfter(-1);
   RunToEnd();
-  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 1u) << "one box";
   EXPECT_NE(texts[0].find("memory"), std::string::npos) << texts[0];
-  EXPECT_EQ(texts[1], "The setup cannot go on and ends now. Please try again later.");
+  EXPECT_NE(texts[0].find("\nThe setup cannot go on and ends now. Please try again later."), std::string::npos)
+      << texts[0];
 }
 }  // namespace
