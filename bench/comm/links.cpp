@@ -204,13 +204,12 @@ void WaitForLink(CCommLocalClient& link, int extra, int ms) {
   for (;;) {
     if (!g_pPeerLink->NonBlockedHandler()) _exit(0);
     while (node.IsDataAvailable()) {
-      void* data = nullptr;
+      const void* data = nullptr;
       uint32_t size = 0;
-      node.RecvPacket(data, size);
-      const char mode = size ? static_cast<char*>(data)[0] : 0;
+      node.RecvPacketLent(data, size);
+      const char mode = size ? static_cast<const char*>(data)[0] : 0;
       if (mode == kEcho && node.SendInit()) node.SendPacket(data, size);
       if (mode == kLast && node.SendInit()) node.SendPacket("A", 1);
-      xFree(data);
       node.RecvFree();
     }
     WaitForLink(*g_pPeerLink, -1, 10);
@@ -234,10 +233,9 @@ int64_t AwaitRecord() {
   for (;;) {
     if (!link.NonBlockedHandler()) return -1;
     if (node.IsDataAvailable()) {
-      void* data = nullptr;
+      const void* data = nullptr;
       uint32_t size = 0;
-      node.RecvPacket(data, size);
-      xFree(data);
+      node.RecvPacketLent(data, size);
       node.RecvFree();
       return size;
     }

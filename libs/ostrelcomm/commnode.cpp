@@ -66,6 +66,7 @@ CCommNode::CCommNode()
 CCommNode::~CCommNode() {
   ExitCommNode();
   FreeWaiting();
+  EndLend();
   xFree(m_pSmall);
   xCommSetLogFilter(this, nullptr);
 }
@@ -172,6 +173,7 @@ void CCommNode::ExitCommNode() {
   m_Initialised = 0;
   m_SendOpen = 0;
   m_RecordHeld = 0;
+  EndLend();
   xFree(m_pObjName);
   m_pObjName = nullptr;
   xFree(m_pLogFileName);
@@ -377,8 +379,9 @@ int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {
 // ---- receiving ----
 
 namespace {
-// A queue that held a burst gives its room back once it runs empty.
-constexpr size_t kKeptQueueRoom = 1024;
+// A queue that held a burst gives its room back once it runs empty; a stream's usual reads of
+// 64 KiB of small records stay below it, so that it is not made anew for every read.
+constexpr size_t kKeptQueueRoom = 8192;
 // Payloads up to this size wait among the small ones; larger ones in blocks of their own.
 constexpr uint32_t kSmallPayload = 16 * 1024;
 // The room of the small payloads kept once the queue runs empty.
@@ -411,6 +414,21 @@ void CCommNode::TakeWaiting(size_t n) {
   m_Waiting.clear();
   m_FirstWaiting = 0;
   if (m_Waiting.capacity() > kKeptQueueRoom) std::vector<SCommNodePacket>().swap(m_Waiting);
+  if (m_SmallPinned) return;
+  m_SmallUsed = 0;
+  if (m_SmallRoom > kKeptSmallRoom) ForgetSmall();
+}
+
+void CCommNode::EndLend() {
+  if (m_pLentBlock) {
+    xFree(m_pLentBlock);
+    m_pLentBlock = nullptr;
+  }
+  if (!m_SmallPinned) return;
+  m_SmallPinned = false;
+  xFree(m_pOutgrownSmall);
+  m_pOutgrownSmall = nullptr;
+  if (FirstWaiting()) return;
   m_SmallUsed = 0;
   if (m_SmallRoom > kKeptSmallRoom) ForgetSmall();
 }
@@ -450,6 +468,7 @@ int32_t CCommNode::ImportRecord(const SCommNodePacket& packet) {
 }
 
 int32_t CCommNode::RecvKCBLPacket() {
+  EndLend();
   m_RecvKCBL.Free();
   if (!MayTake()) return 0;
   const SCommNodePacket* first = FirstWaiting();
@@ -461,6 +480,7 @@ int32_t CCommNode::RecvKCBLPacket() {
 }
 
 int32_t CCommNode::RecvKCBLPacketIf(TRecordTest test, void* user) {
+  EndLend();
   m_RecvKCBL.Free();
   if (!test || !MayTake()) return 0;
   // The test may not queue or take packets on this node, but the index stays valid if it does.
@@ -503,6 +523,7 @@ void CCommNode::SnoopFreeKCBL() {
 
 // A small payload gets its block here, just before the caller frees the one it took last.
 int32_t CCommNode::RecvPacket(void*& data, uint32_t& size) {
+  EndLend();
   if (!MayTake()) return 0;
   SCommNodePacket* first = FirstWaiting();
   if (!first || !OwnBlock(*first)) return 0;
@@ -511,6 +532,25 @@ int32_t CCommNode::RecvPacket(void*& data, uint32_t& size) {
   TakeWaiting(0);
   m_RecordHeld = 1;
   return 1;
+}
+
+int32_t CCommNode::RecvPacketLent(const void*& data, uint32_t& size) {
+  EndLend();
+  if (!MayTake()) return 0;
+  const SCommNodePacket* first = FirstWaiting();
+  if (!first) return 0;
+  data = Bytes(*first);
+  size = first->m_Size;
+  m_pLentBlock = first->m_pData;
+  m_SmallPinned = !first->m_pData;
+  TakeWaiting(0);
+  m_RecordHeld = 1;
+  return 1;
+}
+
+void CCommNode::RecvFree() {
+  m_RecordHeld = 0;
+  EndLend();
 }
 
 int32_t CCommNode::SnoopIsDataAvailable() const {
@@ -648,13 +688,18 @@ bool CCommNode::SmallRoomFor(size_t size) {
   auto* grown = static_cast<uint8_t*>(::operator new(room, std::nothrow));
   if (!grown) return false;
   if (m_SmallUsed) std::memcpy(grown, m_pSmall, m_SmallUsed);
-  xFree(m_pSmall);
+  // The room that holds lent bytes is the first one outgrown during the lend.
+  if (m_SmallPinned && !m_pOutgrownSmall)
+    m_pOutgrownSmall = m_pSmall;
+  else
+    xFree(m_pSmall);
   m_pSmall = grown;
   m_SmallRoom = room;
   return true;
 }
 
 void CCommNode::MoveSmallDown() {
+  if (m_SmallPinned) return;
   size_t from = m_SmallUsed;
   for (size_t i = m_FirstWaiting; i < m_Waiting.size(); ++i)
     if (!m_Waiting[i].m_pData) {

@@ -139,7 +139,11 @@ class CCommNode : public CKCBL {
   void RecvKCBLFree();
   // Hands the first waiting block (freed by the caller with xFree; a NUL follows its size bytes).
   int32_t RecvPacket(void*& data, uint32_t& size);
-  void RecvFree() { m_RecordHeld = 0; }
+  // Takes the first waiting payload and lends it where it lies (a NUL follows its size bytes):
+  // the bytes stay put until RecvFree, the next receive, or the node's exit, whatever arrives or
+  // leaves meanwhile. A stream of records then costs no block per record.
+  int32_t RecvPacketLent(const void*& data, uint32_t& size);
+  void RecvFree();
   int32_t NumWaitingPackets() const { return static_cast<int32_t>(m_Waiting.size() - m_FirstWaiting); }
 
   // ---- snooping: a second reader that sees each packet before the owner ----
@@ -173,6 +177,8 @@ class CCommNode : public CKCBL {
   // The same, its block freed.
   void DropWaiting(size_t n);
   void FreeWaiting();
+  // Ends a lend: what held the lent bytes is released or used again.
+  void EndLend();
   // Reads a payload into m_RecvKCBL with the cursor on its first item.
   int32_t ImportRecord(const SCommNodePacket& packet);
   int32_t MayTake() const { return !m_InAckMode || m_InAcked; }
@@ -191,6 +197,12 @@ class CCommNode : public CKCBL {
   uint8_t* m_pSmall = nullptr;
   size_t m_SmallUsed = 0;
   size_t m_SmallRoom = 0;
+  // While a small payload is lent, its bytes neither move nor are written over: the room only
+  // grows at its end, and the room it outgrew waits here for the lend's end.
+  bool m_SmallPinned = false;
+  uint8_t* m_pOutgrownSmall = nullptr;
+  // The block of a lent payload that had one of its own.
+  uint8_t* m_pLentBlock = nullptr;
   int32_t m_Snoop = 0;
   CLList m_CommList;
   char* m_pObjName = nullptr;

@@ -137,7 +137,10 @@ int32_t xCheckConnectionUp(int& sock, int& connected, SCryptData* crypt);
 
 // 1 when the socket's bytes pass as they are (no TLS, no KVT link, not even one still shaking
 // hands): a short read then means nothing more waits, and a short write that the socket is full.
-int32_t xSocketIsPlain(const SCryptData* crypt);
+// Asked for every record a link writes: kept where the compiler sees it.
+inline int32_t xSocketIsPlain(const SCryptData* crypt) {
+  return crypt && crypt->m_Kind != SOCKET_CRYPT_TLS && !crypt->m_pKvtLink;
+}
 
 // ---- transfer ----
 // One write (when writeBuffer is given and writeFill < writeTarget) and one read (likewise) of

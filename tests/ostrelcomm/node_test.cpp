@@ -200,6 +200,57 @@ TEST_F(NodeTest, HeldRecordHidesTheQueueUntilFreed) {
   EXPECT_EQ(server.IsDataAvailable(), 1);
 }
 
+// A lent payload stays where it lies, unchanged, whatever comes while it is held: a few small
+// payloads, enough of them to outgrow the room of small ones twice, large ones with blocks of
+// their own. What came meanwhile is then taken in order, lent again or as a block, each taking
+// ending the lend before it.
+TEST_F(NodeTest, ALentPayloadStaysPutWhateverComesWhileItIsHeld) {
+  struct SCase {
+    size_t m_Lent;     // size of the lent payload
+    int m_Arrivals;    // payloads sent while it is held
+    size_t m_Arrival;  // their size
+  };
+  const SCase cases[] = {{10, 0, 0},        {10, 1, 10},       {10, 3000, 100}, {100, 2, 60000},
+                         {60000, 3000, 100}, {60000, 1, 60000}, {0, 5, 0}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.m_Lent << " lent, " << c.m_Arrivals << " of " << c.m_Arrival);
+    SNode client(CNODE_CLIENT);
+    SNode server(CNODE_SERVER);
+    const std::string lent(c.m_Lent, 'L');
+    ASSERT_EQ(Send(client, "before"), 1);
+    ASSERT_EQ(Send(client, lent), 1);
+    ASSERT_EQ(Take(server), "before");
+    const void* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_EQ(server.RecvPacketLent(data, size), 1);
+    const auto* bytes = static_cast<const char*>(data);
+    EXPECT_EQ(server.IsDataAvailable(), 0);
+    std::vector<std::string> came;
+    for (int i = 0; i < c.m_Arrivals; ++i) {
+      came.push_back(std::to_string(i) + std::string(c.m_Arrival, static_cast<char>('a' + i % 26)));
+      ASSERT_EQ(Send(client, came.back()), 1);
+    }
+    ASSERT_EQ(size, lent.size());
+    EXPECT_TRUE(std::string(bytes, size) == lent);
+    EXPECT_EQ(bytes[size], 0);
+    for (size_t i = 0; i < came.size(); ++i) {
+      if (i % 2) {
+        void* block = nullptr;
+        ASSERT_EQ(server.RecvPacket(block, size), 1) << i;
+        EXPECT_TRUE(std::string(static_cast<const char*>(block), size) == came[i]) << i;
+        xFree(block);
+        continue;
+      }
+      ASSERT_EQ(server.RecvPacketLent(data, size), 1) << i;
+      EXPECT_TRUE(std::string(static_cast<const char*>(data), size) == came[i]) << i;
+      EXPECT_EQ(static_cast<const char*>(data)[size], 0);
+    }
+    server.RecvFree();
+    EXPECT_FALSE(Take(server));
+    EXPECT_EQ(server.RecvPacketLent(data, size), 0);
+  }
+}
+
 // ---- send state ----
 
 TEST_F(NodeTest, SendNeedsAnOpenSendOnAStartedNode) {
