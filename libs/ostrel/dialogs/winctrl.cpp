@@ -414,19 +414,31 @@ void CWinCtrl::Draw() {
 void CWinCtrl::Input() {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
   if (!mouse) return;
-  // A press let go within one frame (a quick hand, a frame slowed by loading or a busy machine)
-  // never shows down in the state read below: each is given at its place, down and then up, before
-  // the pointer as it stands. Only presses that came since the last frame, so none made before a
-  // window was there lands on it later.
-  const uint32_t seen = m_SeenPress;
-  m_SeenPress = mouse->LastPressSerial();
-  if (NumWindows() == 0) return;
-  TMousePress press{};
-  for (uint32_t serial = seen; mouse->PressAfter(serial, press); serial = press.m_Serial) {
-    if (!press.m_Released || press.m_Button != XMOUSE_LBUTTON) continue;
-    Pointer(press.m_X, press.m_Y, 1);
-    Pointer(press.m_X, press.m_Y, 0);
+  // A frame slowed by loading or a busy machine may take a press with its release, or a release
+  // with the pointer's move on: the state read below shows neither where the button went down nor
+  // where it was let go. Each press is given at its place (unless an earlier frame gave it down
+  // already) and its release where it came, before the pointer as it stands; a press still held
+  // waits for its release. Only presses that came since the windows last read the mouse, so none
+  // made before a window was there lands on it later.
+  if (NumWindows() == 0) {
+    m_SeenPress = mouse->LastPressSerial();
+    m_HeldPress = 0;
+    return;
   }
+  TMousePress press{};
+  uint32_t serial = m_SeenPress;
+  while (mouse->PressAfter(serial, press)) {
+    const bool left = press.m_Button == XMOUSE_LBUTTON;
+    if (left && !press.m_Released) {
+      m_HeldPress = press.m_Serial;
+      break;
+    }
+    serial = press.m_Serial;
+    if (!left) continue;
+    if (press.m_Serial != m_HeldPress) Pointer(press.m_X, press.m_Y, 1);
+    Pointer(press.m_ReleaseX, press.m_ReleaseY, 0);
+  }
+  m_SeenPress = serial;
   int32_t x = 0, y = 0;
   uint8_t buttons = 0;
   mouse->GetState(&x, &y, &buttons);

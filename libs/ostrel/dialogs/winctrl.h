@@ -187,7 +187,8 @@ class CWinCtrl : public CMsgSys {
   TCntrlColor* m_pTimeoutColors[4] = {};
   CControlBase* m_pTemplates[GUITEMPLATE_COUNT] = {};
   uint32_t m_DefaultCursor = GUI_CURSOR_DEFAULT;
-  uint32_t m_SeenPress = 0;  // the mouse's last press when the windows last read it
+  uint32_t m_SeenPress = 0;  // the mouse's last press the windows were given whole
+  uint32_t m_HeldPress = 0;  // a press the windows were given down, its release still to come
   uint32_t m_ButtonCursor = GUI_CURSOR_BUTTON;
 
   int32_t m_WalkDepth = 0;

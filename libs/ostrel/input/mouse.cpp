@@ -146,7 +146,10 @@ void CMouseBase::RecordPress(int32_t button) {
 
 void CMouseBase::RecordRelease(int32_t button) {
   TMousePress& press = m_Presses[m_LastPressOf[button] % kPressesKept];
-  if (press.m_Serial == m_LastPressOf[button]) press.m_Released = true;
+  if (press.m_Serial != m_LastPressOf[button]) return;
+  press.m_Released = true;
+  press.m_ReleaseX = m_X;
+  press.m_ReleaseY = m_Y;
 }
 
 void CMouseBase::GetDelta(int32_t* dx, int32_t* dy, uint8_t* buttons) {

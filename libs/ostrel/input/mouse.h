@@ -40,14 +40,16 @@ struct TMouseCursor {
   int16_t m_B;
 };
 
-// One button press as it happened: the button, where the pointer stood, and whether the button
-// has been released since. Serials count every press from 1.
+// One button press as it happened: the button, where the pointer stood, whether the button has
+// been released since, and where the pointer stood then. Serials count every press from 1.
 struct TMousePress {
   uint32_t m_Serial;
   int32_t m_X;
   int32_t m_Y;
   uint8_t m_Button;  // XMOUSE_LBUTTON, XMOUSE_RBUTTON or XMOUSE_MBUTTON
   bool m_Released;
+  int32_t m_ReleaseX = 0;
+  int32_t m_ReleaseY = 0;
 };
 
 struct TDeltaHandler {

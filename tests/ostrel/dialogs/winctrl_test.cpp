@@ -301,6 +301,42 @@ TEST_F(WindowManager, AClickOnAButtonReachesTheCallback) {
   EXPECT_EQ(b.GetState(), XGUI_DISABLED);
 }
 
+// A slow frame may take a release together with the pointer's move on, or a press with its
+// release: the button counts where it went down and where it was let go, as with frames of their
+// own.
+TEST_F(WindowManager, AClickCountsWhereItsPressAndReleaseCameHoweverTheFramesFell) {
+  CWindow* w = Add('A', XWIN_TITLEBAR | XWIN_FRAME);
+  w->SetPos(100, 100);
+  CButton b;
+  b.Create(101, "Go", 10, 10, 40, 20, 0, CNTRL_EXTRUDED);
+  w->AddCntrl(&b, ADDCNTRL_LAST);
+  const std::vector<std::pair<int32_t, int32_t>> clicked{{'A', 101}};
+  struct SCase {
+    const char* m_What;
+    bool m_PressOwnFrame;  // the press read in a frame before its release
+    int32_t m_ReleaseX, m_ReleaseY;
+    bool m_Clicked;
+  };
+  const SCase cases[] = {
+      {"pressed, then let go and moved on in one frame", true, 120, 130, true},
+      {"pressed, then moved off, let go and moved back in one frame", true, 10, 10, false},
+      {"pressed, let go and moved on in one frame", false, 120, 130, true},
+      {"pressed, moved off and let go in one frame", false, 10, 10, false},
+  };
+  for (const SCase& c : cases) {
+    MoveTo(120, 130);
+    Events().clear();
+    Display().QueueMouseButton(XMOUSE_LEFT, true, 120, 130);
+    if (c.m_PressOwnFrame) Frame();
+    Display().QueueMouseMove(c.m_ReleaseX, c.m_ReleaseY);
+    Display().QueueMouseButton(XMOUSE_LEFT, false, c.m_ReleaseX, c.m_ReleaseY);
+    Display().QueueMouseMove(c.m_ReleaseX == 120 ? 10 : 120, c.m_ReleaseX == 120 ? 10 : 130);
+    Frame();
+    Frame();
+    EXPECT_EQ(EventsOf(GUIMSG_COMMAND), c.m_Clicked ? clicked : decltype(clicked){}) << c.m_What;
+  }
+}
+
 TEST_F(WindowManager, ADraggedTitleBarMovesItsWindow) {
   CWindow* w = Add('A', XWIN_TITLEBAR | XWIN_DRAG | XWIN_CLOSE);
   w->SetPos(100, 50);
