@@ -113,7 +113,8 @@ TEST_F(TableGivenUp, ASeatWhoseBetsStayUnderTheMinimumIsGivenUpAndToldTheTablesC
   RunMain();
   const std::string said = SaidGivenUp();
   EXPECT_EQ(said, "<Dealer> No bet in 5 rounds: your seat was given up. Click a free betting circle to play again.");
-  EXPECT_EQ(m_WatchText, said.substr(std::min(said.size(), std::string("<Dealer> ").size())));
+  // Under them the chip a click on a free circle bets: the 1 he last chose.
+  EXPECT_EQ(m_WatchText, said.substr(std::min(said.size(), std::string("<Dealer> ").size())) + " A click bets $1.00.");
   EXPECT_EQ(Db().Cash(kPlayer), start) << "nothing booked";
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }

@@ -6,6 +6,7 @@
 // player with money is never told he has none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "casino/mainclient/lobbyids.h"
 #include "client/clienttable.h"
 #include "client/playerdata.h"
+#include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/guidraw.h"
 #include "common/tables/clienttablebase.h"
 #include "common/widgets/panel.h"
 #include "kavoroad.h"
@@ -33,6 +36,8 @@ constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002;
 constexpr int32_t kGame = 1020;
 // The line of the dealer's words on the felt.
 constexpr int32_t kDealerSaysLine = 303;
+// The watch window and its words.
+constexpr int32_t kWatchWindow = 200, kWatchText = 201;
 constexpr const char* kPlayer = "vorrin";
 // Passes of a whole betting round without a bet (15 s to bet, 10 s more on the server, 20 ms a
 // pass), and enough of them for the table to give a seat up after its rounds without a bet.
@@ -120,13 +125,17 @@ TEST_F(TableSeats, AClickOnAnotherFreeCircleTakesASecondSeatWithItsBetAndBothHan
   EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }
 
-TEST_F(TableSeats, AfterTheSeatWasGivenUpAClickOnAFreeCircleSeatsHimAgain) {
+// Seatless, his chip tray is out of sight: the watch window's words name the chip a click on a
+// free circle bets, the one he chose while he sat, whole in their box; the click seats him again.
+TEST_F(TableSeats, AfterTheSeatWasGivenUpTheWordsNameTheChipAndAClickOnAFreeCircleSeatsHimAgain) {
   SetPassBudget(kGiveUpBudget);
   Arrive({});
   auto seat = std::make_shared<int32_t>(-1);
-  std::string told;
+  std::string told, watchText;
+  int32_t needed = 0, room = 0;
   bool seatedAgain = false;
   auto until = std::make_shared<int32_t>(0);
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
   Pilot().When([] { return OwnSeats().empty(); },
                [&, until] {
                  const CBlackJackClientTable* table = KavoRoadClient();
@@ -135,13 +144,25 @@ TEST_F(TableSeats, AfterTheSeatWasGivenUpAClickOnAFreeCircleSeatsHimAgain) {
                },
                "the seat given up");
   // He reads the words while the table, without a player, stops dealing rounds.
-  Pilot().When([this, until] { return Pilot().Passes() >= *until; }, [seat] { *seat = 2; }, "a while later");
+  Pilot().When([this, until] { return Pilot().Passes() >= *until; },
+               [&, seat] {
+                 watchText = ControlText(kWatchWindow, kWatchText);
+                 CControlBase* box = SectionControl(kWatchWindow, kWatchText);
+                 const CRect r = box->ScreenRect();
+                 needed = xGuiTextSize(box->GetLook().m_pFont, watchText.c_str(), r.right - r.left + 1, 65535, 0) >> 16;
+                 room = r.bottom - r.top + 1;
+                 *seat = 2;
+               },
+               "a while later, the watch window read");
   ClickSeatSpot(seat, "a click on a free circle");
   Pilot().When([] { return OwnSeats().size() == 1; }, [&] { seatedAgain = true; }, "seated again");
   Pilot().When(KavoRoadBettingOpen, [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "betting open for him");
   Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   RunMain();
   EXPECT_NE(told.find("Click a free betting circle to play again"), std::string::npos) << told;
+  EXPECT_EQ(watchText, told.substr(std::min(told.size(), std::string("<Dealer> ").size())) + " A click bets $25.00.");
+  EXPECT_GT(needed, 0);
+  EXPECT_LE(needed, room) << watchText;
   EXPECT_TRUE(seatedAgain);
   EXPECT_FALSE(ToldNoMoney()) << ::testing::PrintToString(m_Said);
 }

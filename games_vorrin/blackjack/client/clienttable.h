@@ -337,6 +337,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // The watch dialog's text, cut to its control's buffer.
   void SetWatchText(const char* text);
   size_t WatchTextSize() const;
+  // The watch dialog speaks to a player without a seat: the words, then the chip a click on a free
+  // circle bets (his chip tray is out of sight), kept true while he reads them.
+  void TellSeatless(const char* words);
+  void KeepSeatlessChipTold();
   // The table gave the player's seat up for rounds without a bet: he is told so in the chat and,
   // when it was his last, in the watch dialog, with the count of rounds the table told (none when
   // it told none); one of two seats goes after one round without a bet.
@@ -953,6 +957,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t IsRemoteTable() const { return IsRealMoney(); }
   int32_t OwnSeatHasBet();
   int32_t m_WatchMode = 0;
+  std::string m_SeatlessWords;
+  int32_t m_SeatlessChipTold = 0;
   int32_t m_Sitting = 0;
   int32_t m_StartSeatAsked = 0;  // the host's start seat was looked at
   int32_t m_JoinButtonsShown = 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "client/clienttable.h"
+#include "client/countformat.h"
 #include "common/widgets/playericon.h"
 #include "ostrel/controls/static.h"
 
@@ -15,6 +16,9 @@ constexpr int32_t kBubble = 145, kPicture = 140, kThird = 180, kName = 127, kCas
 // The watch dialog's text.
 constexpr int32_t kWatchText = 201;
 constexpr int32_t kStrWatchBefore = 10208, kStrWatchAfter = 10209;
+// The chip a click on a free circle bets, told to a player whose chip tray is out of sight.
+constexpr int32_t kStrSeatlessChip = 10263;
+constexpr const char* kSeatlessChipDefault = "A click bets %s.";
 constexpr int32_t kParkedY = 600;
 constexpr int32_t kSeatEmpty = 0, kSeatPlaying = 1;
 // The icon's row in the strip: bit 0 of the seat's icon flags.
@@ -129,6 +133,21 @@ size_t CBlackJackClientTable::WatchTextSize() const {
 
 void CBlackJackClientTable::SetWatchText(const char* line) { SetTextBuffer(m_pSecondDialog, kWatchText, line); }
 
+void CBlackJackClientTable::TellSeatless(const char* words) {
+  m_SeatlessWords = words ? words : "";
+  m_SeatlessChipTold = GetCurrentChip();
+  char chip[32] = {}, told[160] = {};
+  AppendMoney(chip, sizeof chip, TMoney(m_SeatlessChipTold));
+  KavoFormatText(told, sizeof told, MainString(kStrSeatlessChip), chip, kSeatlessChipDefault);
+  SetWatchText((m_SeatlessWords + " " + told).c_str());
+}
+
+void CBlackJackClientTable::KeepSeatlessChipTold() {
+  // The chip may change while he has no seat (the limits read anew, less money): the words follow.
+  if (m_WatchMode && !m_SeatlessWords.empty() && GetCurrentChip() != m_SeatlessChipTold)
+    TellSeatless(m_SeatlessWords.c_str());
+}
+
 void CBlackJackClientTable::SetWatchMode(int32_t on) {
   CPanel* panel = GetPanel();
   CDialog* watch = m_pSecondDialog;
@@ -143,7 +162,7 @@ void CBlackJackClientTable::SetWatchMode(int32_t on) {
     if (before && after && strlen(before) + strlen(after) + 10 < WatchTextSize()) {
       char text[512];
       snprintf(text, sizeof text, "%s%ld%s", before, static_cast<long>(GetTableId()), after);
-      SetWatchText(text);
+      TellSeatless(text);
     }
     m_MeterRunning = 0;
   } else {

@@ -211,7 +211,7 @@ void CBlackJackClientTable::TellSeatGivenUp(int32_t seat) {
   }
   SayDealer(text);
   // The watch dialog speaks to a player without a seat.
-  if (!keepsAnother) SetWatchText(text);
+  if (!keepsAnother) TellSeatless(text);
 }
 
 // ---- the money over one player's seats ----

@@ -69,6 +69,7 @@ void CBlackJackClientTable::TimerHandler(uint32_t) {
   if (m_pArrow) m_pArrow->Handler();
   PassOverPressesMeantForNoBet();
   SeatlessBetClick();
+  KeepSeatlessChipTold();
   CarryOutTableKey();
   TickLeaveQuestion();
   AgeDealerSays();

@@ -277,9 +277,17 @@ TEST_F(CKavoIconTest, SeatPanelWithoutASeatShowsTheJoinButtonsAndHidingDisablesT
 
 TEST_F(CKavoDisplayTest, WatchModeInAndOut) {
   m_pTable->StartRoundTimer(1000, 0);
+  m_pTable->SetCurrentChip(25);
   m_pTable->SetWatchMode(1);
   EXPECT_EQ(m_pTable->IsWatchMode(), 1);
-  EXPECT_EQ(m_pTable->WatchText(), "You are watching table 1020007. Click a free betting circle to join the game.");
+  // His chip tray is out of sight: the words name the chip a click on a free circle bets, and
+  // follow it when it changes.
+  EXPECT_EQ(m_pTable->WatchText(),
+            "You are watching table 1020007. Click a free betting circle to join the game. A click bets $25.00.");
+  m_pTable->SetCurrentChip(5);
+  m_pTable->KeepSeatlessChipTold();
+  EXPECT_EQ(m_pTable->WatchText(),
+            "You are watching table 1020007. Click a free betting circle to join the game. A click bets $5.00.");
   EXPECT_EQ(m_pTable->TimeoutMeterRunning(), 0);
   // Control 202 of the watch dialog leaves watching.
   CBlackJackClientTable::MainDialogCallback(2, 200, 202, 0, static_cast<CBlackJackClientTable*>(m_pTable.get()));
