@@ -3,6 +3,7 @@
 // details stored (read back with SQLite itself) and shown again in My details.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -43,7 +44,25 @@ const SLongField kLongFields[] = {
 
 constexpr int32_t kInfoDesk = 3100;
 
-class MemberLimitsRoad : public CRoadTest {};
+class MemberLimitsRoad : public CRoadTest {
+ protected:
+  // OK on the first form, then from the lobby to My details (read there), and back to the lobby.
+  void OkThenReadMyDetails(const std::function<void()>& read) {
+    Pilot()
+        .Click(IDD_MEMBERINFO, IDC_MEMBER_OK)
+        .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
+              "the lobby")
+        .Click(IDD_LOBBY, IDC_LOBBY_INFODESK)
+        .Click(kInfoDesk, IDC_INFODESK_DETAILS)
+        .When([] { return IsSectionShown(IDD_MEMBERINFO) && !ControlText(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME).empty(); },
+              read, "My details")
+        .Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL)
+        .When([] { return !IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the info desk again")
+        .Click(kInfoDesk, IDC_INFODESK_CLOSE)
+        .When([] { return !IsSectionShown(kInfoDesk); }, [] {}, "the lobby again");
+    LeaveTheLobby(Pilot());
+  }
+};
 
 TEST_F(MemberLimitsRoad, EveryFieldShowsNoMoreThanTheDatabaseKeeps) {
   std::map<int32_t, std::string> shown, shownAgain;
@@ -55,23 +74,10 @@ TEST_F(MemberLimitsRoad, EveryFieldShowsNoMoreThanTheDatabaseKeeps) {
           [&](CDialog&) {
             for (const SLongField& field : kLongFields) shown[field.m_Control] = ControlText(IDD_MEMBERINFO, field.m_Control);
           },
-          "read the form before OK of")
-      .Click(IDD_MEMBERINFO, IDC_MEMBER_OK)
-      .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
-            "the lobby")
-      .Click(IDD_LOBBY, IDC_LOBBY_INFODESK)
-      .Click(kInfoDesk, IDC_INFODESK_DETAILS)
-      .When([] { return IsSectionShown(IDD_MEMBERINFO) && !ControlText(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME).empty(); },
-            [&] {
-              for (const SLongField& field : kLongFields)
-                shownAgain[field.m_Control] = ControlText(IDD_MEMBERINFO, field.m_Control);
-            },
-            "My details")
-      .Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL)
-      .When([] { return !IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the info desk again")
-      .Click(kInfoDesk, IDC_INFODESK_CLOSE)
-      .When([] { return !IsSectionShown(kInfoDesk); }, [] {}, "the lobby again");
-  LeaveTheLobby(Pilot());
+          "read the form before OK of");
+  OkThenReadMyDetails([&] {
+    for (const SLongField& field : kLongFields) shownAgain[field.m_Control] = ControlText(IDD_MEMBERINFO, field.m_Control);
+  });
   EXPECT_EQ(RunMain(), 1);
 
   const CRoadDatabase db(m_Folder.File("c2user.stova"));
@@ -100,24 +106,12 @@ TEST_F(MemberLimitsRoad, MyDetailsShowsTheChoiceAndTheAgeTheFirstFormTook) {
             firstAge = ControlText(IDD_MEMBERINFO, IDC_MEMBER_AGE);
             firstChoice = ControlState(IDD_MEMBERINFO, IDC_MEMBER_CHOICE);
           },
-          "read the first form of")
-      .Click(IDD_MEMBERINFO, IDC_MEMBER_OK)
-      .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
-            "the lobby")
-      .Click(IDD_LOBBY, IDC_LOBBY_INFODESK)
-      .Click(kInfoDesk, IDC_INFODESK_DETAILS)
-      .When([] { return IsSectionShown(IDD_MEMBERINFO) && !ControlText(IDD_MEMBERINFO, IDC_MEMBER_FIRSTNAME).empty(); },
-            [&] {
-              age = ControlText(IDD_MEMBERINFO, IDC_MEMBER_AGE);
-              choice = ControlState(IDD_MEMBERINFO, IDC_MEMBER_CHOICE);
-              if (CControlBase* box = SectionControl(IDD_MEMBERINFO, IDC_MEMBER_CHOICE)) choiceFlags = box->GetFlags();
-            },
-            "My details")
-      .Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL)
-      .When([] { return !IsSectionShown(IDD_MEMBERINFO); }, [] {}, "the info desk again")
-      .Click(kInfoDesk, IDC_INFODESK_CLOSE)
-      .When([] { return !IsSectionShown(kInfoDesk); }, [] {}, "the lobby again");
-  LeaveTheLobby(Pilot());
+          "read the first form of");
+  OkThenReadMyDetails([&] {
+    age = ControlText(IDD_MEMBERINFO, IDC_MEMBER_AGE);
+    choice = ControlState(IDD_MEMBERINFO, IDC_MEMBER_CHOICE);
+    if (CControlBase* box = SectionControl(IDD_MEMBERINFO, IDC_MEMBER_CHOICE)) choiceFlags = box->GetFlags();
+  });
   EXPECT_EQ(RunMain(), 1);
   const CRoadDatabase db(m_Folder.File("c2user.stova"));
   EXPECT_EQ(firstChoice, XGUI_CHECKED);
