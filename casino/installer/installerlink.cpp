@@ -10,7 +10,6 @@
 #include "ostrel/system/otherwindows.h"
 #include "ostrel/system/shell.h"
 #include "platform/display/messages.h"
-#include "platform/shell/launcher.h"
 
 InstallerLink::InstallerLink() : m_pCommon(std::make_unique<CResData>()) {
   RegisterWinMsg(this, XMSG_CASINO_INSTALLER);
@@ -105,16 +104,10 @@ int32_t InstallerLink::ReachInstaller(int32_t gameId) {
 
 int32_t InstallerLink::StartInstaller(int32_t gameId) {
   if (!xProgramExists(INSTALLER_PROGRAM)) return 0;
-  auto ended = std::make_shared<bool>(false);
-  if (xStartProgramThen(INSTALLER_PROGRAM, {std::to_string(gameId)}, [ended] { *ended = true; }) == -1) return 0;
-  m_pStartedEnded = ended;
+  if (xExecuteFile(INSTALLER_PROGRAM, std::to_string(gameId).c_str()) == -1) return 0;
   const std::string title = InstallerTitle();
   xSleep(INSTALLER_FIRST_WAIT_MS);
-  // An installer that has ended opens no window: the wait stops with it.
-  for (int32_t i = 0; i < INSTALLER_WINDOW_TRIES && !xFindWindow(title.c_str()) && !*ended; ++i) {
-    xSleep(INSTALLER_WINDOW_TRY_MS);
-    PlatformLauncher()->Reap();
-  }
+  for (int32_t i = 0; i < INSTALLER_WINDOW_TRIES && !xFindWindow(title.c_str()); ++i) xSleep(INSTALLER_WINDOW_TRY_MS);
   // The installer comes to the front: a failure it meets (no server, a full disk) is said in its
   // window, which must not lie hidden under the casino's.
   xSetForegroundWindow(title.c_str());

@@ -62,9 +62,6 @@ class InstallerLink : public CWinMsg {
   int32_t RequestInstallById(long gameId);
   // Command 6 to a running installer; 1 when it answered.
   int32_t AnnounceQuit();
-  // The installer this link started last has ended (seen by the frame loop); false while it runs
-  // or when the link started none.
-  bool StartedInstallerEnded() const { return m_pStartedEnded && *m_pStartedEnded; }
 
   int32_t GetValue3() const { return m_Value3; }
   int32_t GetValue4() const { return m_Value4; }
@@ -84,6 +81,4 @@ class InstallerLink : public CWinMsg {
   int32_t m_Value4 = 0;
   TInstallerProgressCallback m_pCallback = nullptr;
   void* m_pCallbackArgument = nullptr;
-  // Shared with the start's end handler, which may run after the link has gone.
-  std::shared_ptr<bool> m_pStartedEnded;
 };

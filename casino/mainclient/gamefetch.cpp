@@ -122,12 +122,10 @@ void CMainClient::WatchFetches() {
     for (SFetching& fetch : m_Fetching) fetch.m_SeenRunning = true;
     return;
   }
-  // The installer, once seen running or started here, has ended (one that ends at once may never
-  // be seen): a fetch it left asked for is undone.
-  const bool startedEnded = m_pInstallerLink && m_pInstallerLink->StartedInstallerEnded();
+  // The installer, once seen running, has ended: a fetch it left asked for is undone.
   std::vector<SFetching> ended;
   for (auto it = m_Fetching.begin(); it != m_Fetching.end();) {
-    if (!it->m_SeenRunning && !startedEnded) {
+    if (!it->m_SeenRunning) {
       ++it;
       continue;
     }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -25,7 +24,6 @@
 #include "kavoroad.h"
 #include "ostrel/resources/resflags.h"
 #include "platform/display/headless.h"
-#include "platform/shell/launcher.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
@@ -338,55 +336,6 @@ TEST_F(DamagedFilesRoad, ARepairTheInstallerEndedWithoutIsToldAndMayBeAskedForAg
             "Blackjack could not be fetched: the installer ended before it was done. Choose the game's menu again to "
             "try once more.");
   // Needing its files again, as before the request: the menu offers the repair once more.
-  EXPECT_NE(ReadWholeFile(m_Folder.File("modstatus.lst")).find("modstatus = Blackjack, 2"), std::string::npos)
-      << ReadWholeFile(m_Folder.File("modstatus.lst"));
-}
-
-// An environment variable unset for the scope, as it was before afterwards.
-class CUnsetVariable {
- public:
-  explicit CUnsetVariable(const char* name) : m_Name(name) {
-    if (const char* value = getenv(name)) m_Value = value, m_Had = true;
-    unsetenv(name);
-  }
-  ~CUnsetVariable() {
-    if (m_Had) setenv(m_Name.c_str(), m_Value.c_str(), 1);
-  }
-  CUnsetVariable(const CUnsetVariable&) = delete;
-  CUnsetVariable& operator=(const CUnsetVariable&) = delete;
-
- private:
-  std::string m_Name, m_Value;
-  bool m_Had = false;
-};
-
-// The installer started for a repair ends at once, before the lobby could ever see it running:
-// the lobby, which watches the program it started, says so all the same. The installer is the
-// real one, started for real where it cannot run (no display to open, the road's folder in use):
-// it ends as soon as it starts, without ever taking the name the lobby looks for.
-TEST_F(DamagedFilesRoad, ARepairWhoseInstallerEndsAtOnceIsTold) {
-  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File("pictures/kavo/cards.bmp")));
-  const CUnsetVariable display("DISPLAY"), wayland("WAYLAND_DISPLAY");
-  PlatformSetLauncher(nullptr);
-  std::vector<std::string> notices;
-  KavoRoadToTable(Pilot(), 1020);
-  Pilot()
-      .When([] { return IsSectionShown(IDD_CLIENTMSG); },
-            [&] { notices.push_back(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT)); }, "the notice of the repair")
-      .Click(IDD_CLIENTMSG, IDC_CLIENTMSG_OK)
-      .When([] { return !IsSectionShown(IDD_CLIENTMSG); }, [] {}, "the notice closed")
-      .When([] { return IsSectionShown(IDD_CLIENTMSG); },
-            [&] {
-              notices.push_back(ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT));
-              Pilot().QuitAfter(Pilot().Passes() + 1);
-            },
-            "the notice of its end");
-  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
-  RunMain();
-  EXPECT_EQ(notices, (std::vector<std::string>{
-                         kRepairNotice,
-                         "Blackjack could not be fetched: the installer ended before it was done. Choose the game's "
-                         "menu again to try once more."}));
   EXPECT_NE(ReadWholeFile(m_Folder.File("modstatus.lst")).find("modstatus = Blackjack, 2"), std::string::npos)
       << ReadWholeFile(m_Folder.File("modstatus.lst"));
 }

@@ -88,16 +88,11 @@ void TakeKeyboardBack() {
   if (display->IsWindowOpen() && display->IsWindowVisible() && !display->IsWindowMinimized()) display->RaiseWindow();
 }
 
-int32_t StartProgramAt(const std::string& path, const std::vector<std::string>& arguments,
-                       std::function<void()> ended = nullptr) {
+int32_t StartProgramAt(const std::string& path, const std::vector<std::string>& arguments) {
   // A name without a folder would be looked for on PATH.
   std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  auto after = [ended = std::move(ended)] {
-    TakeKeyboardBack();
-    if (ended) ended();
-  };
-  return PlatformLauncher()->StartThen(argv, std::move(after)) ? 0 : -1;
+  return PlatformLauncher()->StartThen(argv, TakeKeyboardBack) ? 0 : -1;
 }
 
 // "casino.exe" -> "casino", with '/' between folders.
@@ -154,14 +149,10 @@ int32_t xProgramExists(const char* file) {
 }
 
 int32_t xStartProgram(const char* file, const std::vector<std::string>& arguments) {
-  return xStartProgramThen(file, arguments, nullptr);
-}
-
-int32_t xStartProgramThen(const char* file, const std::vector<std::string>& arguments, std::function<void()> ended) {
   if (!file || !*file) return -1;
   const std::string path = FindFile(file);
   if (path.empty() || !IsProgram(path)) return -1;
-  return StartProgramAt(path, arguments, std::move(ended));
+  return StartProgramAt(path, arguments);
 }
 
 std::string xURLTarget(const char* address) {

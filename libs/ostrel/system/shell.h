@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,6 @@ int32_t xProgramExists(const char* file);
 // they are. 0 when started; -1 when no program (an executable file) carries the name or it cannot
 // start.
 int32_t xStartProgram(const char* file, const std::vector<std::string>& arguments);
-// As xStartProgram; ended is called from a later pass of the frame loop once the program has
-// ended, however it ended.
-int32_t xStartProgramThen(const char* file, const std::vector<std::string>& arguments, std::function<void()> ended);
 
 // Opens an address (or a file; ".\" stands for the working folder) in the browser: the desktop's
 // opener first, then each command of $BROWSER. 1 when one of them started.
