@@ -184,7 +184,7 @@ TEST_F(MainDialog, AStartUpErrorIsShownThenTheSetupEnds) {
   Autopilot().Do(210, read).Press(210, MAIN_OK).Do(210, read).Press(210, MAIN_OK);
   RunToEnd();
   EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap\n"
-                                             "The setup cannot go on and ends now. Please try again later."}));
+                                             "The setup cannot go on and ends now."}));
 }
 // The window's close box over the error answers it as OK does: the player is never held by a box
 // whose button he cannot reach.
@@ -200,7 +200,7 @@ TEST_F(MainDialog, TheWindowsCloseBoxAnswersTheStartUpError) {
   Autopilot().Do(210, close, "close the window over").Do(210, close, "close the window over");
   RunToEnd();
   EXPECT_EQ(texts, (std::vector<std::string>{"Could not find servermap\n"
-                                             "The setup cannot go on and ends now. Please try again later."}));
+                                             "The setup cannot go on and ends now."}));
 }
 
 // OK cancels the work and goes back to the list, with nothing installed.

@@ -19,7 +19,7 @@
 #include "support/spawnedchild.h"
 
 namespace {
-constexpr char kEnding[] = "The setup cannot go on and ends now. Please try again later.";
+constexpr char kEnding[] = "The setup cannot go on and ends now.";
 constexpr char kInfoAnswer[] = "Casino = 127.0.0.1,7000;Chat = 127.0.0.1,7001;Cashier = 127.0.0.1,7002";
 
 struct SStartUpFault {

@@ -27,7 +27,7 @@ TEST_F(MainDialog, MemoryRunningOutInAStepIsShownAndTheSetupEnds) {
   RunToEnd();
   ASSERT_EQ(texts.size(), 1u) << "one box";
   EXPECT_NE(texts[0].find("memory"), std::string::npos) << texts[0];
-  EXPECT_NE(texts[0].find("\nThe setup cannot go on and ends now. Please try again later."), std::string::npos)
+  EXPECT_NE(texts[0].find("\nThe setup cannot go on and ends now."), std::string::npos)
       << texts[0];
 }
 }  // namespace
