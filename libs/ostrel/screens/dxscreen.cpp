@@ -136,6 +136,8 @@ int32_t CDxScreen::InitMode() {
   m_NumPages = 2;
   m_Page = 0;
   m_FrontLost = m_BackLost = 0;
+  m_Changed.ClearAll();
+  NoteAllChanged();
   display->ShowPointer(false);
   static constexpr uint32_t kMessages[] = {XMSG_ACTIVATEAPP, XMSG_ERASEBKGND, XMSG_PAINT, XMSG_SIZE};
   for (uint32_t m : kMessages) RegisterWinMsg(this, m);
@@ -227,6 +229,33 @@ bool CDxScreen::FillBorders() {
   return ok;
 }
 
+bool CDxScreen::ShowChanges() {
+  if (!m_pActiveMode || !BackPage().m_pData) return false;
+  m_PersistentAreas.ForEach(m_Page, [&](const CRect& r) { NoteScreenChange(r); });
+  m_ClearAreas.ForEach(m_Page, [&](const CRect& r) { NoteScreenChange(r); });
+  // The display shows the front page: the back page differs from it only where one of the two was
+  // drawn on since it was last shown, as the pages keep each other's areas.
+  const int32_t back = m_Page & 1;
+  const CRect whole = WholeScreen();
+  TDisplayRect rects[2 * SCREEN_AREAS_PER_PAGE];
+  int32_t count = 0;
+  for (int32_t page : {back, 1 - back})
+    m_Changed.ForEach(page, [&](const CRect& area) {
+      CRect r, a(area), w(whole);
+      if (r.Intersect(&a, &w)) rects[count++] = xDisplayRect(r);
+    });
+  if (count > 0 && !PlatformDisplay()->PresentScaled(xDisplayFramebuffer(BackPage().m_pData, *m_pActiveMode), rects,
+                                                     count, m_Target))
+    return false;
+  m_Changed.Clear(1 - back);
+  return true;
+}
+
+void CDxScreen::NoteAllChanged() {
+  const CRect whole = WholeScreen();
+  for (int32_t page = 0; page < 2; ++page) m_Changed.Add(page, whole, whole, true);
+}
+
 bool CDxScreen::ShowPage(CBitmap& page) {
   if (!m_pActiveMode || !page.m_pData) return false;
   const TDisplayRect all = xDisplayRect(WholeScreen());
@@ -244,6 +273,7 @@ int32_t CDxScreen::SetFlipScreen(int32_t on) {
 int32_t CDxScreen::SetPalette(const CPalette* palette) {
   const int32_t done = CScreenBase::SetPalette(palette);
   if (done && m_pActiveMode && m_pActiveMode->Indexed) {
+    NoteAllChanged();
     for (int32_t i = 0; i < PALETTE_SIZE; ++i) {
       const TRGBA& c = m_Palette.m_Entries[i];
       m_Colours[i] = {c.r, c.g, c.b};
@@ -297,6 +327,7 @@ bool CDxScreen::ValidatePage(CBitmap& page, int32_t& lost) {
     const int32_t height = std::min(page.m_Height, m_pPersistent->m_Height);
     page.Blt(m_pPersistent, 0, 0, 0, 0, width, height, 0, 0, 0);
   }
+  NoteAllChanged();
   lost = 0;
   return true;
 }
@@ -326,7 +357,7 @@ int32_t CDxScreen::FlipPage() {
   xSendMsg(XMSG_BUS_DRAW, 0, 0);
   bool shown = true;
   if (m_Flip) {
-    shown = ShowPage(BackPage());
+    shown = ShowChanges();
     m_Page = (m_Page + 1) % 2;
   }
   ValidateBackBuffer();

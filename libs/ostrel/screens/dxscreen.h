@@ -103,12 +103,20 @@ class CDxScreen : public CScreenBase, public CWinMsg, public CMsgSys {
   // The shown page and the black around it again (brought back first when lost).
   void RepaintFront();
   bool ShowPage(CBitmap& page);
+  // The back page, scaled where it or the front page changed since each was last shown: a still
+  // picture costs no scaling. False as ShowPage.
+  bool ShowChanges();
+  void NoteScreenChange(const CRect& r) override { m_Changed.Add(m_Page, r, WholeScreen(), true); }
+  // Both pages changed everywhere (refilled, recoloured).
+  void NoteAllChanged();
   void ReleasePages();
 
   int32_t m_Available = 0;
   bool m_HoldsDisplay = false;  // the window was made full screen by this screen
   EDxPlacement m_Placement = DXPLACE_SCALED;
   CBitmap m_Pages[2];
+  // What was drawn on each page since that page was last shown.
+  CAreaList m_Changed;
   int32_t m_FrontLost = 0;
   int32_t m_BackLost = 0;
   TDisplayColour m_Colours[PALETTE_SIZE] = {};

@@ -319,6 +319,35 @@ TEST_F(FullScreen, WithoutPersistentModeEachPageHasTheWindowsDrawAGivenBackAreaA
   }
 }
 
+// A still picture costs no scaling: frames that drew nothing present nothing, and a frame that drew
+// scales only what changed, while the display shows every pixel as the page that is shown has it.
+TEST_F(FullScreen, AStillPictureIsNotScaledAgainEachFrame) {
+  Start(800, 600, 24);
+  ASSERT_EQ(S().SetPersistentMode(1), 1);
+  CBitmap back, square;
+  Solid(back, 800, 600, TRGBA(0, 0, 80));
+  Solid(square, 10, 10, TRGBA(255, 255, 255));
+  ASSERT_EQ(S().DrawBitmapPersistent(&back, 0, 0, 0, 0, -1, -1, 0, 0), 1);
+  for (int32_t n = 0; n < 4; ++n) Frame();
+  D().ClearPresented();
+  Frame();
+  Frame();
+  EXPECT_EQ(D().PresentCount(), 0);
+  S().DrawSpriteScreen(&square, 0, 0, 20, 20, -1, -1, 0, 0);
+  Frame();
+  int64_t presented = 0;
+  for (const TDisplayRect& r : D().Presented()) presented += static_cast<int64_t>(r.width) * r.height;
+  const TDisplayRect& t = S().GetTarget();
+  EXPECT_GT(presented, 0);
+  EXPECT_LT(presented, static_cast<int64_t>(t.width) * t.height / 100);
+  const int32_t front = 1 - S().GetCurrentPage();
+  int64_t wrong = 0;
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x) wrong += Shown(x, y) != PagePixel(front, x, y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(Shown(25, 25), 0xFFFFFFu);
+}
+
 TEST_F(FullScreen, EachPageGetsAWindowAreaBackBeforeItIsDrawnOn) {
   Start(640, 480, 24);
   ASSERT_EQ(S().SetPersistentMode(1), 1);
