@@ -182,6 +182,8 @@ void CDxScreen::SetPlacement(EDxPlacement placement) {
 }
 
 void CDxScreen::RepaintFront() {
+  // Whatever the desktop did to the window, the next frame owes it no part of the picture.
+  NoteAllChanged();
   // A lost page is shown once it is back, not before.
   if (m_FrontLost) {
     ValidateFrontBuffer();
@@ -245,8 +247,11 @@ bool CDxScreen::ShowChanges() {
       if (r.Intersect(&a, &w)) rects[count++] = xDisplayRect(r);
     });
   if (count > 0 && !PlatformDisplay()->PresentScaled(xDisplayFramebuffer(BackPage().m_pData, *m_pActiveMode), rects,
-                                                     count, m_Target))
+                                                     count, m_Target)) {
+    // What the display kept of a refused picture is not known.
+    NoteAllChanged();
     return false;
+  }
   m_Changed.Clear(1 - back);
   return true;
 }
@@ -266,7 +271,10 @@ int32_t CDxScreen::SetFlipScreen(int32_t on) {
   on = on ? 1 : 0;
   if (on == m_Flip) return 1;
   m_Flip = on;
-  if (on) xWindowManagerValidateAll();
+  if (on) {
+    xWindowManagerValidateAll();
+    if (m_pActiveMode) NoteAllChanged();
+  }
   return 1;
 }
 
@@ -383,6 +391,8 @@ intptr_t CDxScreen::WinMsgHandler(TWindowHandle, uint32_t message, uintptr_t wPa
     case XMSG_ACTIVATEAPP:
       if (wParam) {
         display->RestoreWindow();
+        // Back from another program: the first frame shows the whole picture, lost or not.
+        NoteAllChanged();
         Activate();
         ValidateFrontBuffer();
         ValidateBackBuffer();

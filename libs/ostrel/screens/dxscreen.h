@@ -107,7 +107,7 @@ class CDxScreen : public CScreenBase, public CWinMsg, public CMsgSys {
   // picture costs no scaling. False as ShowPage.
   bool ShowChanges();
   void NoteScreenChange(const CRect& r) override { m_Changed.Add(m_Page, r, WholeScreen(), true); }
-  // Both pages changed everywhere (refilled, recoloured).
+  // Both pages changed everywhere (refilled, recoloured), or what the display shows is not known.
   void NoteAllChanged();
   void ReleasePages();
 

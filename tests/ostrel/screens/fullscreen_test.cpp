@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,14 @@ class FullScreen : public CRuntimeTest {
     const TDisplayRect& t = S().GetTarget();
     return D().Pixel(t.x + (x * t.width + Mode().Width - 1) / Mode().Width,
                      t.y + (y * t.height + Mode().Height - 1) / Mode().Height);
+  }
+  // Picture pixels (every step-th of each row and column) the window shows other than the shown page has them.
+  static int64_t ShownUnlikeFrontPage(int32_t step) {
+    const int32_t front = 1 - S().GetCurrentPage();
+    int64_t wrong = 0;
+    for (int32_t y = 0; y < Mode().Height; y += step)
+      for (int32_t x = 0; x < Mode().Width; x += step) wrong += Shown(x, y) != PagePixel(front, x, y);
+    return wrong;
   }
   // Where the mouse says it is after a move to that client position.
   static std::pair<int32_t, int32_t> MouseAt(int32_t clientX, int32_t clientY) {
@@ -340,12 +349,74 @@ TEST_F(FullScreen, AStillPictureIsNotScaledAgainEachFrame) {
   const TDisplayRect& t = S().GetTarget();
   EXPECT_GT(presented, 0);
   EXPECT_LT(presented, static_cast<int64_t>(t.width) * t.height / 100);
-  const int32_t front = 1 - S().GetCurrentPage();
-  int64_t wrong = 0;
-  for (int32_t y = 0; y < 600; ++y)
-    for (int32_t x = 0; x < 800; ++x) wrong += Shown(x, y) != PagePixel(front, x, y);
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(ShownUnlikeFrontPage(1), 0);
   EXPECT_EQ(Shown(25, 25), 0xFFFFFFu);
+}
+
+// The desktop or the program took the window's picture away (grey over it) while the screen had
+// nothing new to show: the first frame after shows the whole picture again.
+TEST_F(FullScreen, TheFirstFrameAfterTheWindowLostItsPictureShowsItWhole) {
+  const TDisplayColour grey{7, 7, 7};
+  CBitmap back, square;
+  Solid(back, 800, 600, TRGBA(0, 0, 80));
+  Solid(square, 10, 10, TRGBA(255, 255, 255));
+  const auto greyOver = [&] { D().FillClient({0, 0, kDesktopW, kDesktopH}, grey); };
+  // The desktop repainted the window while the display refused pictures.
+  const auto refused = [&](const std::function<void()>& event) {
+    D().SetPresentFails(true);
+    greyOver();
+    event();
+    Pump();
+    D().SetPresentFails(false);
+  };
+  struct SCase {
+    const char* name;
+    std::function<void()> upset;
+  } const cases[] = {
+      {"an expose", [&] { refused([] { D().QueueExpose(); }); }},
+      {"an erased background", [&] { refused([] { Post(XMSG_ERASEBKGND); }); }},
+      {"a new window size", [&] { refused([] { Post(XMSG_SIZE, XSIZE_RESTORED, XMakePointParam(kDesktopW, kDesktopH)); }); }},
+      {"the focus back", [&] {
+         Post(XMSG_ACTIVATEAPP, 0);
+         Pump();
+         greyOver();
+         Post(XMSG_ACTIVATEAPP, 1);
+         Pump();
+         greyOver();
+       }},
+      {"a refused frame", [&] {
+         D().SetPresentFails(true);
+         S().DrawSpriteScreen(&square, 0, 0, 20, 20, -1, -1, 0, 0);
+         Frame();
+         D().SetPresentFails(false);
+         greyOver();
+       }},
+      {"the flip off and on again", [&] {
+         S().SetFlipScreen(0);
+         Frame();
+         greyOver();
+         S().SetFlipScreen(1);
+       }},
+      {"a new mode", [&] {
+         S().ExitMode();
+         S().GetVideoModes();  // an ended mode takes its list with it
+         Start(800, 600, 24);
+         greyOver();
+       }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(800, 600, 24);
+    ASSERT_EQ(S().SetPersistentMode(1), 1);
+    ASSERT_EQ(S().DrawBitmapPersistent(&back, 0, 0, 0, 0, -1, -1, 0, 0), 1);
+    for (int32_t n = 0; n < 4; ++n) Frame();
+    c.upset();
+    Frame();
+    EXPECT_EQ(ShownUnlikeFrontPage(5), 0);
+    EXPECT_NE(Shown(0, 0), 0x070707u);
+    EXPECT_EQ(S().ExitMode(), 1);
+    S().GetVideoModes();
+  }
 }
 
 TEST_F(FullScreen, EachPageGetsAWindowAreaBackBeforeItIsDrawnOn) {

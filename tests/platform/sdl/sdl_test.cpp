@@ -485,6 +485,27 @@ TEST_F(SdlOnXvfb, FullScreenScreenRunsAMode) {
   EXPECT_EQ(screen->GetActive(), 1);
   EXPECT_EQ(screen->FlipPage(), 1);
 
+  // As the program keeps its picture: in the persistent buffer, which both pages come back from.
+  ASSERT_EQ(screen->SetPersistentMode(1), 1);
+  ASSERT_EQ(screen->DrawBitmapPersistent(&pic, 0, 0, 0, 0, -1, -1, 0, 0), 1);
+  for (int32_t i = 0; i < 4; ++i) {
+    screen->FlipPage();
+    screen->ClearBuffer();
+  }
+  // The X server drew over the window and says so: the picture comes back whole.
+  const TDisplayRect back = screen->GetTarget();
+  s = SDL_GetWindowSurface(m_pWindow);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(D().FillClient({0, 0, s->w, s->h}, {7, 7, 7}));
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  Push(e);
+  while (D().PeekMessage(m)) SystemWindowProc(sglb->m_hMainWnd, m.message, m.wParam, m.lParam);
+  ASSERT_EQ(screen->FlipPage(), 1);
+  s = SDL_GetWindowSurface(m_pWindow);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(SurfacePixel(s, back.x, back.y), 0xFF8000u);
+  EXPECT_EQ(SurfacePixel(s, back.x + back.width - 1, back.y + back.height - 1), 0xFF8000u);
+
   EXPECT_EQ(screen->ExitMode(), 1);
   EXPECT_EQ(SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
 }
