@@ -15,6 +15,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -221,6 +222,8 @@ void WaitForLink(CCommLocalClient& link, int extra, int ms) {
 struct SNear {
   int m_RawFd = -1;
   int m_RawHeadFd = -1;
+  // The far ends' processes: the raw pair's, the raw+head pair's and the link's.
+  pid_t m_RawPid = -1, m_RawHeadPid = -1, m_LinkPid = -1;
   std::unique_ptr<CCommLocalClient> m_pLink;
   std::unique_ptr<CCommNode> m_pNode;
 };
@@ -249,6 +252,24 @@ bool SendRecord(std::string& payload, char mode) {
   return node.SendInit() && node.SendPacket(payload.data(), static_cast<uint32_t>(payload.size()));
 }
 
+// The CPU time a far end has taken so far, in seconds; 0 when it cannot be read.
+double CpuSeconds(pid_t pid) {
+  clockid_t clock;
+  timespec t{};
+  if (pid <= 0 || clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Times the state's loop of once() and reports the far end's CPU time per batch ("far_cpu", us)
+// beside the near end's CPU column: under load the wall time is about both sides' CPU together.
+template <class Once>
+void TimeBatches(benchmark::State& state, pid_t far, Once&& once) {
+  once();
+  const double before = CpuSeconds(far);
+  for (auto _ : state) once();
+  state.counters["far_cpu_us"] = (CpuSeconds(far) - before) * 1e6 / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
 int64_t BatchOf(int64_t size) { return size <= 100 ? 2000 : size <= 4096 ? 400 : 8; }
 
 // Each case first runs once untimed, both sides alike: the memory and the socket buffers that a
@@ -261,14 +282,13 @@ void LinkThroughput(benchmark::State& state, int64_t size) {
       if (!SendRecord(payload, i + 1 == batch ? kLast : kCount)) state.SkipWithError("send failed");
     if (AwaitRecord() != 1) state.SkipWithError("no answer");
   };
-  once();
-  for (auto _ : state) once();
+  TimeBatches(state, g_pNear->m_LinkPid, once);
   state.SetBytesProcessed(state.iterations() * batch * size);
   state.SetItemsProcessed(state.iterations() * batch);
 }
 
 // Batches of one message, its mode byte at modeAt, through a buffered socket to a raw far end.
-void RawBatches(benchmark::State& state, int fd, std::string message, size_t modeAt, int64_t size) {
+void RawBatches(benchmark::State& state, int fd, pid_t far, std::string message, size_t modeAt, int64_t size) {
   const int64_t batch = BatchOf(size);
   CBufferedSocket socket(fd);
   auto once = [&] {
@@ -279,8 +299,7 @@ void RawBatches(benchmark::State& state, int fd, std::string message, size_t mod
     char answer = 0;
     if (!socket.Flush() || !socket.Read(&answer, 1)) state.SkipWithError("no answer");
   };
-  once();
-  for (auto _ : state) once();
+  TimeBatches(state, far, once);
   state.SetBytesProcessed(state.iterations() * batch * size);
   state.SetItemsProcessed(state.iterations() * batch);
 }
@@ -289,7 +308,7 @@ void RawThroughput(benchmark::State& state, int64_t size) {
   std::string message(4 + static_cast<size_t>(size), 'x');
   const uint32_t length = htonl(static_cast<uint32_t>(size));
   std::memcpy(message.data(), &length, 4);
-  RawBatches(state, g_pNear->m_RawFd, std::move(message), 4, size);
+  RawBatches(state, g_pNear->m_RawFd, g_pNear->m_RawPid, std::move(message), 4, size);
 }
 
 // Each record behind the head a node of this end would give it.
@@ -300,7 +319,7 @@ void RawHeadThroughput(benchmark::State& state, int64_t size) {
   message.append(static_cast<size_t>(size), 'x');
   const uint32_t whole = static_cast<uint32_t>(message.size());
   for (int i = 0; i < 4; ++i) message[8 + i] = static_cast<char>(whole >> (24 - 8 * i));
-  RawBatches(state, g_pNear->m_RawHeadFd, std::move(message), kHeadBytes, size);
+  RawBatches(state, g_pNear->m_RawHeadFd, g_pNear->m_RawHeadPid, std::move(message), kHeadBytes, size);
 }
 
 void LinkRoundTrip(benchmark::State& state, int64_t size) {
@@ -359,6 +378,9 @@ bool StartPeers(SNear& near, std::vector<pid_t>& children) {
   }
   close(listener);
   close(headListener);
+  near.m_RawPid = children[children.size() - 3];
+  near.m_RawHeadPid = children[children.size() - 2];
+  near.m_LinkPid = children.back();
   uint32_t linkPort = 0;
   if (read(portPipe[0], &linkPort, sizeof linkPort) != sizeof linkPort) return false;
   near.m_RawFd = ConnectRaw(rawPort);

@@ -25,6 +25,7 @@
 #include "ostrel/system/globals.h"
 #include "ostrel/system/mutex.h"
 #include "ostrel/system/sysservices.h"
+#include "platform/files/fileproblem.h"
 #include "platform/files/writefailures.h"
 
 namespace {
@@ -44,11 +45,34 @@ void ShowStopped(CMilesSample* click, const std::exception& error) {
   ShowMessage(click, text ? text : error.what());
 }
 
-// A file the check could not write is named with its cause, as the installer names it; any other
-// failure keeps the check's own words.
-std::string FailureText(const CPlatformWriteFailures& failures, const char* otherwise) {
+// A list of the check's that cannot be read for a cause of the player's machine (a permission, the
+// disk): named with that cause, which no installing would mend. A damaged or missing list is left
+// to the check's own words. Empty when there is none.
+std::string UnreadableListText() {
+  const struct {
+    const char* m_Name;
+    const char* m_What;
+  } lists[] = {{VALIDATION_SERVER_LIST, "The casino's list of its files cannot be read"},
+               {VALIDATION_INSTALLED_LIST, "The list of the casino's installed files cannot be read"}};
+  for (const auto& list : lists) {
+    const EFileProblem problem = PlatformFileReadProblem(list.m_Name);
+    if (problem == EFileProblem::Damaged || problem == EFileProblem::Missing) continue;
+    return PlatformFileProblemText(list.m_What, problem, PlatformFileFullName(list.m_Name));
+  }
+  return {};
+}
+
+// A file the check could not write is named with its cause, as the installer names it, and so is a
+// list it could not read; empty when the failure was none of these.
+std::string FileProblemText(const CPlatformWriteFailures& failures) {
   const std::string written = FVWriteFailureText(failures);
-  return written.empty() ? otherwise : written;
+  return written.empty() ? UnreadableListText() : written;
+}
+
+// Any other failure keeps the check's own words.
+std::string FailureText(const CPlatformWriteFailures& failures, const char* otherwise) {
+  const std::string told = FileProblemText(failures);
+  return told.empty() ? otherwise : told;
 }
 
 bool AbortKeyHeld() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(INFO_ABORT_KEY); }
@@ -201,12 +225,17 @@ int32_t LocalFileCheck(const std::function<void()>& clearStage) {
   // A file of the casino's own that the check found missing or different is named and its repair
   // fetched, as a file its loaders could not use is; a file it could not write goes first.
   const std::string& missing = ValidationMarks().m_MissingFile;
-  if (FVWriteFailureText(failures).empty() && !missing.empty()) {
+  const std::string problem = FileProblemText(failures);
+  if (problem.empty() && !missing.empty()) {
     ShowMessage(nullptr, RequestOwnFileRepair(missing).c_str(), CLIENT_END_CAPTION);
     return 0;
   }
+  // A file named with its cause is no file missing.
+  if (!problem.empty()) {
+    ShowMessage(nullptr, problem.c_str(), CLIENT_END_CAPTION);
+    return 0;
+  }
   const char* text = MainString(STR_VALIDATION_CHECK_FAILED);
-  ShowMessage(nullptr, FailureText(failures, text ? text : VALIDATION_FAILED_TEXT).c_str(),
-              MainString(STR_VALIDATION_CHECK_FAILED_TITLE));
+  ShowMessage(nullptr, text ? text : VALIDATION_FAILED_TEXT, MainString(STR_VALIDATION_CHECK_FAILED_TITLE));
   return 0;
 }

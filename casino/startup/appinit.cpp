@@ -1,9 +1,5 @@
 #include "casino/startup/appinit.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,14 +62,6 @@ int32_t ReadScreenMode(bool& fullScreen) {
   });
 }
 
-// Why a trust file did not read: the system's answer when it cannot be opened, else its content.
-EFileProblem AuthorityProblem(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return PlatformFileProblemFromErrno(errno);
-  close(fd);
-  return EFileProblem::Damaged;
-}
-
 // Whether the application named the authority the links trust (and forgets it at its exit).
 bool g_AuthorityNamed = false;
 // What the program ends with after a start that failed.
@@ -94,7 +82,7 @@ std::string TrustTheOperatorsAuthority() {
     reason = "out of memory";
   }
   xprintf("InitApplication: the operator's authority %s cannot be read: %s", name.c_str(), reason.c_str());
-  const EFileProblem problem = AuthorityProblem(path);
+  const EFileProblem problem = PlatformFileReadProblem(path);
   // A file the installer can fetch again is repaired; a folder the player may not read is his to
   // mend, and no installing would.
   if (problem == EFileProblem::Damaged || problem == EFileProblem::Missing) return RequestOwnFileRepair(name);

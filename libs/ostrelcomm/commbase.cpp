@@ -351,8 +351,8 @@ int32_t CCommBase::SendNodeData(const char* name, uint32_t nameLength, uint32_t 
     const uint32_t whole = NodePacketSize(PACKET_CNODEDATA, nameLength, type, size);
     if (uint8_t* at = whole ? WriteRoom(whole) : nullptr) {
       WriteNodePacket(at, whole, PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data);
+      // The link that handed out the room has told the wait set already.
       m_OutAcked = 0;
-      QueuesChanged();
       return 1;
     }
   }

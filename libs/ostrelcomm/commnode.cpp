@@ -291,7 +291,7 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
   const void* payload = data;
   uint32_t payloadSize = size;
   int32_t deliver = 1;
-  if (!m_pSendHook(this, payload, payloadSize, deliver)) return 0;
+  if (m_pSendHook != PassPayload && !m_pSendHook(this, payload, payloadSize, deliver)) return 0;
   if (!deliver) {
     CloseSend();
     return 1;
@@ -638,7 +638,7 @@ int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t
   const void* payload = data;
   uint32_t payloadSize = dataSize;
   int32_t deliver = 1;
-  if (!m_pRecvHook(this, payload, payloadSize, deliver)) return 0;
+  if (HooksReceives() && !m_pRecvHook(this, payload, payloadSize, deliver)) return 0;
   if (!deliver) return 1;
   if (m_Log) Log("\n>READ< ", payload, payloadSize);
   return QueuePayload(record, payload, payloadSize);

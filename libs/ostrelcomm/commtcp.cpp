@@ -484,6 +484,9 @@ uint8_t* CCommTcpClient<Base>::WriteRoom(uint32_t size) {
   if (m_WriteState != COMM_WRITE_PACKET || !m_WriteGathers || !MakeWriteRoom(size)) return nullptr;
   uint8_t* at = m_pWriteBuffer + m_WriteSize;
   m_WriteSize += size;
+  // The wait set hears of the gathering once, at its first packet: KeepInWait would find every
+  // later one already told (this socket, plain, with bytes to write).
+  if (m_KeptSocket != m_Socket || m_KeptSerial != m_SocketSerial || !m_KeptWrite || m_KeptCrypted) KeepInWait();
   return at;
 }
 

@@ -145,6 +145,10 @@ int32_t CAvlBinaryTree::AddItem(void* data) {
   int depth = 0;
   TNode** link = &m_pRoot;
   while (TNode* n = *link) {
+    // Both children are fetched while the compare waits on the stored data: whichever way the walk
+    // goes, its next node is on its way (each step of a large tree is otherwise two misses in a row).
+    __builtin_prefetch(n->m_pLeft);
+    __builtin_prefetch(n->m_pRight);
     path[depth++] = link;
     link = m_pCompare(data, n->m_pData) < 0 ? &n->m_pLeft : &n->m_pRight;
   }

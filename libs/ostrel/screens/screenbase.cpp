@@ -301,9 +301,17 @@ int32_t CScreenBase::AddClearArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2
 }
 
 int32_t CScreenBase::AddClearAreaGui(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (m_PersistentMode != 1) return 1;
-  for (int32_t page = 0; page < SCREEN_PAGES; ++page) m_GuiAreas.Add(page, CRect(x1, y1, x2, y2), WholeScreen(), true);
+  for (int32_t page = 0; page < SCREEN_PAGES; ++page) GiveBackGuiArea(page, CRect(x1, y1, x2, y2));
   return 1;
+}
+
+void CScreenBase::GiveBackGuiArea(int32_t page, const CRect& r) {
+  // With nothing to restore it from, what a hidden window drew would stay on show over the windows
+  // below (their lights and buttons drawing through it) until something else redrew there.
+  if (m_PersistentMode == 1)
+    m_GuiAreas.Add(page, r, WholeScreen(), true);
+  else
+    m_ShadowAreas.Add(page, r, WholeScreen(), true);
 }
 
 int32_t CScreenBase::AddClearAreaPersistent(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -259,6 +259,9 @@ class CScreenBase {
   void OfferShadowAreas();
   // An area of the screen buffer back from the persistent buffer, to be drawn over and shown.
   void RestoreArea(const CRect& r);
+  // An area the windows give back, on that page: restored from the persistent buffer before they
+  // draw next; without a persistent picture, offered to the windows to be drawn again.
+  void GiveBackGuiArea(int32_t page, const CRect& r);
   // Appends a copy; 0 without memory.
   int32_t AppendMode(const SVmode& mode);
   void RemoveLastMode();

@@ -32,6 +32,16 @@ EFileProblem PlatformFileProblemFromErrno(int error) {
   }
 }
 
+EFileProblem PlatformFileReadProblem(const std::string& path) {
+  const int fd = open(PlatformResolvePath(path.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return EFileProblem::Damaged;
+  }
+  const int error = errno;
+  return error == EACCES || error == EPERM ? EFileProblem::NotReadable : PlatformFileProblemFromErrno(error);
+}
+
 const char* PlatformFileProblemCause(EFileProblem problem) {
   switch (problem) {
     case EFileProblem::None:
@@ -50,6 +60,8 @@ const char* PlatformFileProblemCause(EFileProblem problem) {
       return "the disk reported an error";
     case EFileProblem::Content:
       return "the content cannot be written in the file's form";
+    case EFileProblem::NotReadable:
+      return "you are not allowed to read it";
     case EFileProblem::Other:
       break;
   }

@@ -15,6 +15,7 @@ enum class EFileProblem {
   Missing,       // the file or its folder is not there
   DiskError,     // the disk itself reported an input/output error
   Content,       // what was to be written cannot be put into the file's form: no fault of the disk
+  NotReadable,   // the file is there but may not be read by this user
   Other
 };
 
@@ -22,6 +23,9 @@ inline constexpr char PLATFORM_FILE_NOT_YOURS[] = "you are not allowed to change
 
 // The problem an errno value stands for (0 is None).
 EFileProblem PlatformFileProblemFromErrno(int error);
+// Why a file could not be read: the system's answer when it cannot be opened for reading (a
+// permission refused is NotReadable), else Damaged: it opens, so its content is at fault.
+EFileProblem PlatformFileReadProblem(const std::string& path);
 // The cause as a clause: "the disk is full", "you may not write there", ...
 const char* PlatformFileProblemCause(EFileProblem problem);
 // "<what>: <cause>.\n<file>", e.g. "Your settings could not be saved: the disk is full." and the

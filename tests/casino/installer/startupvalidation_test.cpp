@@ -272,6 +272,32 @@ TEST_F(StartupValidation, ListsThatCannotBeWrittenAreNamedWithTheCause) {
                                std::filesystem::path(m_Folder.File(MODSTATUS_FILE)).lexically_normal().string());
 }
 
+// A list the player may not read is named with that cause, under the casino's name: no file is
+// missing, and installing again would not mend it.
+TEST_F(StartupValidation, ListsThatCannotBeReadAreNamedWithTheCause) {
+  const std::pair<const char*, const char*> lists[] = {
+      {"srvmap.lst", "The casino's list of its files cannot be read"},
+      {"filemap.lst", "The list of the casino's installed files cannot be read"}};
+  WriteSmallTree();
+  ReadMessages();
+  for (const auto& [name, what] : lists) {
+    SCOPED_TRACE(name);
+    m_Messages.clear();
+    const auto before = Lists();
+    {
+      CUnreadableFile list(m_Folder.File(name));
+      ASSERT_TRUE(list.Made());
+      EXPECT_EQ(LocalFileCheck(), 0);
+    }
+    ASSERT_EQ(m_Messages.size(), 1u);
+    EXPECT_EQ(m_Messages[0], std::string(what) + ": you are not allowed to read it.\n" +
+                                 std::filesystem::path(m_Folder.File(name)).lexically_normal().string());
+    EXPECT_EQ(m_Messages[0].find("install again"), std::string::npos);
+    EXPECT_EQ(m_Messages[0].find("install the casino again"), std::string::npos);
+    EXPECT_TRUE(Lists() == before);
+  }
+}
+
 TEST_F(StartupValidation, AMissingServerListFailsTheCheckUnlessAnInstallerKeepsTheFiles) {
   WriteSmallTree();
   m_Folder.Remove("srvmap.lst");

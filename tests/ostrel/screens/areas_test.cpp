@@ -123,6 +123,17 @@ TEST_F(ScreenAreas, ClearAreasOnlyWithPersistentMode) {
   EXPECT_EQ(S().GuiClearAreas().Count(0), 1);
 }
 
+// Without a persistent picture nothing can be restored: an area a window gives back (as it hides)
+// is offered to the windows below, which draw it again; else the hidden window stayed on show.
+TEST_F(ScreenAreas, WindowAreasWithoutPersistentModeAreDrawnAgainByTheWindows) {
+  ASSERT_EQ(S().GetPersistentMode(), 0);
+  S().AddClearAreaGui(40, 40, 50, 50);
+  S().AddClearAreaGui(40, 40, 50, 50);
+  EXPECT_EQ(S().GuiClearAreas().Count(0), 0);
+  ExpectRects(Entries(S().ShadowAreas(), 0), {{40, 40, 50, 50}});
+  EXPECT_EQ(S().ShadowAreas().Count(1), 0);
+}
+
 TEST_F(ScreenAreas, PersistentAreasGoOnEveryPageWithoutPersistentMode) {
   EXPECT_EQ(S().GetNumPages(), 2);
   S().AddClearAreaPersistent(0, 0, 10, 10);

@@ -306,6 +306,19 @@ TEST_F(FullScreen, PagesFlipAndEachPageRestoresItsOwnAreas) {
     for (int32_t x : {5, 105, 205, 305}) EXPECT_EQ(PagePixel(page, x, 5), 0x000050u) << page << " " << x;
 }
 
+// Without a persistent picture to restore from, each page offers the area to the windows, which
+// draw it again there.
+TEST_F(FullScreen, WithoutPersistentModeEachPageHasTheWindowsDrawAGivenBackAreaAgain) {
+  Start(640, 480, 24);
+  ASSERT_EQ(S().GetPersistentMode(), 0);
+  S().AddClearAreaGui(20, 20, 29, 29);
+  for (int32_t page = 0; page < SCREEN_PAGES; ++page) {
+    EXPECT_EQ(S().GuiClearAreas().Count(page), 0);
+    ASSERT_EQ(S().ShadowAreas().Count(page), 1);
+    EXPECT_EQ(S().ShadowAreas().Get(page, 0).right, 29);
+  }
+}
+
 TEST_F(FullScreen, EachPageGetsAWindowAreaBackBeforeItIsDrawnOn) {
   Start(640, 480, 24);
   ASSERT_EQ(S().SetPersistentMode(1), 1);

@@ -63,4 +63,23 @@ TEST(FileProblem, AFolderWithoutWritePermissionReadsAsSuch) {
   EXPECT_EQ(PlatformFileProblemFromErrno(error), EFileProblem::NoPermission);
 }
 
+// Why a file did not read, as the system answers its open: a refused read is named as such (never
+// as a folder the player may not change); a file that opens is at fault by its content.
+TEST(FileProblem, AFileThatDidNotReadIsToldByWhatTheSystemAnswers) {
+  CTempDir dir;
+  const std::string file = dir.Path() + "/srvmap.lst";
+  FILE* f = fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(PlatformFileReadProblem(file), EFileProblem::Damaged);
+  EXPECT_EQ(PlatformFileReadProblem(dir.Path() + "/gone.lst"), EFileProblem::Missing);
+  {
+    CUnreadableFile unreadable(file);
+    ASSERT_TRUE(unreadable.Made());
+    EXPECT_EQ(PlatformFileReadProblem(file), EFileProblem::NotReadable);
+  }
+  EXPECT_STREQ(PlatformFileProblemCause(EFileProblem::NotReadable), "you are not allowed to read it");
+  EXPECT_EQ(PlatformFileReadProblem(file), EFileProblem::Damaged);
+}
+
 }  // namespace
