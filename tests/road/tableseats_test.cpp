@@ -2,7 +2,7 @@
 // betting circle while he sits gives him that seat too, with the chip's bet on it (the framework
 // lets a player hold a second seat); both hands are dealt, settled and booked. And after the table
 // gave his seat up for rounds without a bet, its words "Click a free betting circle to play again"
-// hold: a click on a circle seats him again. Wherever a bet is refused, the words are true: a
+// hold: a click on a circle seats him again, its chip his bet. Wherever a bet is refused, the words are true: a
 // player with money is never told he has none.
 #include <gtest/gtest.h>
 
@@ -44,8 +44,17 @@ constexpr const char* kPlayer = "vorrin";
 constexpr int32_t kRoundPasses = 1250, kGiveUpBudget = 14 * kRoundPasses;
 
 
+// Card codes: rank = code % 13, a suit further on.
+constexpr int32_t C7 = 6, C9 = 8, T = 9, kSuit = 13;
+constexpr int32_t kStakeBooking = 50;
+
 std::vector<int32_t> OwnSeats() { return KavoRoadOwnSeats(); }
 int32_t FreeSeatBelowHis() { return KavoRoadFreeSeatBelowHis(); }
+// The table's own betting (its chips may come back with a seat before it opens).
+bool TableBettingOpen() {
+  const CBlackJackClientTable* table = KavoRoadClient();
+  return table && table->IsBettingOpen();
+}
 
 class TableSeats : public CRoadTest {
  protected:
@@ -81,6 +90,12 @@ class TableSeats : public CRoadTest {
                    Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
                  },
                  what);
+  }
+  std::vector<SRoadBooking> Stakes() {
+    std::vector<SRoadBooking> stakes;
+    for (const SRoadBooking& booking : Db().Bookings(kPlayer))
+      if (booking.m_Type == kStakeBooking) stakes.push_back(booking);
+    return stakes;
   }
   bool ToldNoMoney() const {
     for (const std::string& line : m_Said)
@@ -126,8 +141,10 @@ TEST_F(TableSeats, AClickOnAnotherFreeCircleTakesASecondSeatWithItsBetAndBothHan
 }
 
 // Seatless, his chip tray is out of sight: the watch window's words name the chip a click on a
-// free circle bets, the one he chose while he sat, whole in their box; the click seats him again.
-TEST_F(TableSeats, AfterTheSeatWasGivenUpTheWordsNameTheChipAndAClickOnAFreeCircleSeatsHimAgain) {
+// free circle bets, the one he chose while he sat, whole in their box; the click seats him again at
+// the table that stood idle without him, and its chip is his bet in the round that starts for him,
+// played and booked.
+TEST_F(TableSeats, AfterTheSeatWasGivenUpTheWordsNameTheChipAndAClickOnAFreeCircleSeatsHimWithItsBet) {
   SetPassBudget(kGiveUpBudget);
   Arrive({});
   auto seat = std::make_shared<int32_t>(-1);
@@ -156,7 +173,36 @@ TEST_F(TableSeats, AfterTheSeatWasGivenUpTheWordsNameTheChipAndAClickOnAFreeCirc
                "a while later, the watch window read");
   ClickSeatSpot(seat, "a click on a free circle");
   Pilot().When([] { return OwnSeats().size() == 1; }, [&] { seatedAgain = true; }, "seated again");
-  Pilot().When(KavoRoadBettingOpen, [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "betting open for him");
+  // The table, idle until he sat, opens its betting for him: the chip he clicked lies on his seat.
+  // His nineteen beats the dealer's seventeen.
+  auto opened = std::make_shared<int32_t>(-1);
+  int64_t start = -1, betShown = -1, end = -1;
+  size_t stakesBefore = 0;
+  bool leftForTheLobby = false;
+  Pilot().When(TableBettingOpen,
+               [&, opened] {
+                 *opened = Pilot().Passes();
+                 start = Db().Cash(kPlayer);
+                 stakesBefore = Stakes().size();
+                 ASSERT_TRUE(KavoRoadDeal({T, C9, C7 + kSuit, T + kSuit}));
+               },
+               "betting open for him, the shoe set");
+  Pilot().When([this, opened] { return KavoRoadTotalBet() == 2500 || Pilot().Passes() >= *opened + kRoundPasses / 2; },
+               [&] {
+                 betShown = KavoRoadTotalBet();
+                 if (betShown != 2500) Pilot().QuitAfter(Pilot().Passes() + 1);
+               },
+               "his chip bet on his seat");
+  KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
+  KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
+  Pilot().When([&] { return KavoRoadAtLobby() || (KavoRoadResultTold() && Db().Cash(kPlayer) != start); },
+               [&] {
+                 leftForTheLobby = KavoRoadAtLobby();
+                 end = Db().Cash(kPlayer);
+               },
+               "the round settled");
+  Pilot().When([] { return KavoRoadAtLobby() || (TableBettingOpen() && KavoRoadTotalBet() == 0); },
+               [this] { Pilot().QuitAfter(Pilot().Passes() + 1); }, "the next round's betting");
   Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   RunMain();
   EXPECT_NE(told.find("Click a free betting circle to play again"), std::string::npos) << told;
@@ -165,6 +211,13 @@ TEST_F(TableSeats, AfterTheSeatWasGivenUpTheWordsNameTheChipAndAClickOnAFreeCirc
   EXPECT_LE(needed, room) << watchText;
   EXPECT_TRUE(seatedAgain);
   EXPECT_FALSE(ToldNoMoney()) << ::testing::PrintToString(m_Said);
+  EXPECT_EQ(betShown, 2500) << "TOTAL BET: the chip of the click that seated him";
+  EXPECT_FALSE(leftForTheLobby) << ::testing::PrintToString(m_Said);
+  const std::vector<SRoadBooking> stakes = Stakes();
+  ASSERT_EQ(stakes.size(), stakesBefore + 1) << "one stake booked for the round";
+  EXPECT_EQ(stakes.back().m_Amount, -2500);
+  EXPECT_EQ(end, start + 2500) << "19 beats the dealer's 17";
+  EXPECT_TRUE(Db().BookingsAddUp(kPlayer));
 }
 
 // Holding every seat the table lets him, a click on one more free circle takes none and is told

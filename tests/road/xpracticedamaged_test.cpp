@@ -40,7 +40,8 @@ TEST_F(XPracticeDamagedRoad, TheQuestionShowsOnTheRealWindowAndStartAnewKeepsThe
       .Match(IDD_MEMBERINFO, IDC_MEMBER_OK)
       .Click(IDD_MEMBERINFO, IDC_MEMBER_CANCEL);
   RunMain();
-  EXPECT_FALSE(twin.Failed());
+  // A failed X side was told with its picture; its program is ended by the test, not awaited.
+  ASSERT_FALSE(twin.Failed());
   EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
   for (const std::string& folder : {m_Folder.Path(), m_XDir.Path() + "/dist"}) {
     EXPECT_EQ(ReadWholeFile(folder + "/c2user.stova.damaged"), m_Damaged) << folder;

@@ -76,8 +76,10 @@ TEST_P(XRoad, TheShippedCasinoPlaysARoundOnItsRealWindowAsItsHeadlessTwinDoes) {
   twin.Click(PANEL_SECTION_CHIPS, KAVOROAD_CHIP25, Shot("03_table"))
       .ClickPoint(KAVOROAD_TABLE, spot(false), "the bet spot");
   if (Game() == 1021) twin.ClickPoint(KAVOROAD_TABLE, spot(true), "the side-bet spot");
+  // A slow machine may let the real table's betting time run out before its Bet button is reached:
+  // the chip on its spot is then sent by itself, and the round goes on to its booking there.
   const auto xBooked = [&] { return xdb.Bookings(kPlayer).size() > xBookings; };
-  twin.Click(PANEL_SECTION_BETAREA, PANEL_CTRL_BET1, Shot("05_bet"))
+  twin.ClickUnless(PANEL_SECTION_BETAREA, PANEL_CTRL_BET1, xBooked, Shot("05_bet"))
       .ClickUnless(KAVOROAD_ACTIONS, KAVOROAD_STAND, xBooked, Shot("06_dealt"))
       .WaitX("the round booked", xBooked);
   Pilot().When([&] { return twindb.Bookings(kPlayer).size() > twinBookings; }, [] {}, "the twin's round booked");
@@ -96,7 +98,8 @@ TEST_P(XRoad, TheShippedCasinoPlaysARoundOnItsRealWindowAsItsHeadlessTwinDoes) {
       .Click(IDD_LOBBY, kCloseBox)
       .Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
-  EXPECT_FALSE(twin.Failed());
+  // A failed X side was told with its picture; its program is ended by the test, not awaited.
+  ASSERT_FALSE(twin.Failed());
   EXPECT_EQ(x.WaitEnd(), 1) << "the shipped casino ends after the quit\n" << x.Log();
   // The round moved the balance by what its bookings say, and the lobby drew it.
   EXPECT_GT(xdb.Bookings(kPlayer).size(), xBookings) << "the round was booked (from " << xCash << ")";

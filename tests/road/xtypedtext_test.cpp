@@ -46,7 +46,8 @@ TEST_F(XTypedTextRoad, TextsThatStartWithASemicolonAreSavedAsTyped) {
   Pilot().When([] { return IsSectionShown(IDD_LOBBY); }, [] {}, "the twin's lobby");
   twin.Click(IDD_LOBBY, kCloseBox).Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   EXPECT_EQ(RunMain(), 1);
-  EXPECT_FALSE(twin.Failed());
+  // A failed X side was told with its picture; its program is ended by the test, not awaited.
+  ASSERT_FALSE(twin.Failed());
   EXPECT_EQ(x.WaitEnd(), 1) << "the shipped casino ends after the quit\n" << x.Log();
   for (const CRoadDatabase* db : {&xdb, &twindb}) {
     for (const auto& [control, field] : fields) EXPECT_EQ(db->Detail(kPlayer, field.first), field.second) << db->Path();

@@ -14,6 +14,7 @@ SCRIPT = pathlib.Path(os.environ.get("CTEST_FAILURE_TAILS",
 
 TESTS = r'''
 add_test(gtestlike "/bin/sh" "-c" "printf '[ RUN      ] A.Good\\nnoise of a good case\\n[       OK ] A.Good (1 ms)\\n[ RUN      ] A.Bad\\nx.cpp:3: Failure\\nthe bound ran out\\n[  FAILED  ] A.Bad (30432 ms)\\n[  FAILED  ] 1 test, listed below:\\n'; exit 1")
+add_test(longlog "/bin/sh" "-c" "printf '[ RUN      ] C.Long\\ny.cpp:9: Failure\\nFailed\\nthe window never came\\n'; for i in $(seq 1 40); do echo log line $i; done; printf '[  FAILED  ] C.Long (9 ms)\\n'; exit 1")
 add_test(road "/bin/sh" "-c" "for i in $(seq 1 40); do echo road line $i; done; exit 1")
 add_test(crashed "/bin/sh" "-c" "printf '[ RUN      ] B.Dies\\nlast words\\n'; kill -SEGV $$")
 add_test(fine "/bin/sh" "-c" "echo words of a passing test")
@@ -38,6 +39,12 @@ class FailureTails(unittest.TestCase):
         self.assertIn("|  the bound ran out", self.told)
         self.assertIn("|  [  FAILED  ] A.Bad (30432 ms)", self.told)
         self.assertNotIn("noise of a good case", self.told)
+
+    def test_a_failure_printed_with_a_long_log_keeps_its_why_and_name(self):
+        self.assertIn("|  [ RUN      ] C.Long", self.told)
+        self.assertIn("|  the window never came", self.told)
+        self.assertIn("|  log line 40", self.told)
+        self.assertNotIn("log line 10\n", self.told)
 
     def test_another_program_shows_its_last_lines(self):
         self.assertIn("|  road line 40", self.told)

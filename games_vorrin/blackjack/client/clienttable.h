@@ -278,6 +278,8 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   // Seats the player holds, and the most he may hold at this table.
   int32_t OwnSeatCount() const;
   int32_t MaxOwnSeats() const;
+  // A seat other than this one is held: the table's rounds go on without it.
+  int32_t IsAnotherSeatHeld(int32_t seat) const;
   // The last "<Dealer>" line said.
   const char* GetLastDealerLine() const { return m_LastDealerLine; }
   // The own result of the round last settled, as the message line tells it; empty for a watcher.

@@ -33,6 +33,14 @@ int32_t CBlackJackClientTable::IsSeatMine(int32_t seat) const {
   return connection && GetPlayerId() != 0 && connection->m_PlayerId == GetPlayerId() ? 1 : 0;
 }
 
+int32_t CBlackJackClientTable::IsAnotherSeatHeld(int32_t seat) const {
+  for (int32_t other = 0; other < KAVO_NUM_SEATS; ++other) {
+    const CPlayerConnection* connection = other != seat ? GetPlayerConnection(other) : nullptr;
+    if (connection && connection->IsHeld()) return 1;
+  }
+  return 0;
+}
+
 int32_t CBlackJackClientTable::OwnSeatCount() const {
   int32_t count = 0;
   for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat) count += IsSeatMine(seat);
@@ -151,7 +159,8 @@ int32_t CBlackJackClientTable::PlacePendingBet(int32_t seat) {
   const int32_t pending = seat >= 0 && seat < KAVO_NUM_SEATS && IsSeatMine(seat) ? m_PendingBets[seat] : 0;
   if (!pending) return 1;
   // A table without players starts its round only once he sits: the bet waits for its betting.
-  if (IsWaitingForRound()) return 1;
+  // An emptied table rests in the state of its last round, whose betting is long over.
+  if (IsWaitingForRound() || (!IsBettingOpen() && !IsAnotherSeatHeld(seat))) return 1;
   // Betting closed before the seat came: the stake goes back. Else the bet is placed; one that
   // the limits refuse now, or that cannot be sent, goes back too.
   const int32_t placed = IsBettingOpen() ? ChangeBet(pending, seat, 1) : 0;

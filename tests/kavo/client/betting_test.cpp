@@ -472,6 +472,29 @@ TEST_F(CBettingTest, APendingBetComesBackWhenTheSeatComesLateOrNot) {
   EXPECT_EQ(T().Sent.size(), sent);
 }
 
+// Nobody sits: the table rests in its last round's playing state until the seat he asked for
+// with a chip is his. The chip waits for the betting of the round his seat starts; a seat held by
+// anyone else means that round is the one being played, and the chip comes back as above.
+TEST_F(CBettingTest, AtATableNobodySitsAtTheChipWaitsForTheBettingHisSeatStarts) {
+  T().SetRealMoney(1);
+  T().CloseBetting();
+  T().SetClientState(TABLE_CLIENTSTATE_PLAYING);
+  T().RequestSeat(2, 25);
+  T().Sit(2, CBetTable::kMe, "1000");
+  ASSERT_EQ(T().SeatAllocated(2, CBetTable::kMe, 1), 1);
+  EXPECT_EQ(T().GetPendingBet(2), 25);
+  EXPECT_EQ(LossToday(), M("25"));
+  EXPECT_TRUE(T().Sent.empty());
+  // The round's betting, as its start opens it.
+  T().SetClientState(TABLE_CLIENTSTATE_BETTING);
+  T().OpenBetting();
+  ASSERT_EQ(T().PlacePendingBets(), 1);
+  EXPECT_EQ(T().Rec(2).GetBet(1), M("25"));
+  EXPECT_EQ(T().Sent, (std::vector<SSentBet>{{2, 0, M("25")}}));
+  EXPECT_EQ(T().GetPendingBet(2), 0);
+  EXPECT_EQ(LossToday(), M("25"));
+}
+
 TEST_F(CBettingTest, TheOnlySeatBringsItsView) {
   T().Sit(4, CBetTable::kMe, "1000");
   ASSERT_EQ(T().SeatAllocated(4, CBetTable::kMe, 1), 1);

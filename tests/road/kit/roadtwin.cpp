@@ -98,9 +98,11 @@ void CRoadTwin::Fail(const std::string& what) {
   // What each side showed, beside the test programs.
   if (!m_LastX.rgb.empty()) WritePng(FailFolder() + "road_x_failed_" + name + ".png", m_LastX);
   WritePng(FailFolder() + "road_x_failed_" + name + "_twin.png", ShownPicture());
-  // The twin's road ends here too.
+  // The twin's road ends here too, at once: asked to close, it would only hold its leave question
+  // open until the frame budget ran out, minutes later.
   xSetUserWantToQuit(1);
   PlatformDisplay()->PostMessage({XMSG_CLOSE, 0, 0});
+  PlatformPostQuit(1);
 }
 
 bool CRoadTwin::WaitForPixels(const TRgbImage& expected, int32_t left, int32_t top, int32_t ms,
