@@ -1,9 +1,12 @@
 #include "kavoroad.h"
 
 #include "casino/account/memberids.h"
+#include "casino/account/tablesettingswindow.h"
 #include "casino/lobby/tablecellid.h"
+#include "casino/lobby/tablejoinview.h"
 #include "casino/lobby/tableviewbase.h"
 #include "casino/mainclient/lobbyids.h"
+#include "casino/mainclient/mainclient.h"
 #include "client/clienttable.h"
 #include "client/playerdata.h"
 #include "common/tables/clienttablebase.h"
@@ -195,7 +198,7 @@ std::string KavoRoadMessageLine() {
   return shown ? shown : "";
 }
 
-void KavoRoadToTable(CAutopilot& pilot, int32_t game) {
+void KavoRoadToTable(CAutopilot& pilot, int32_t game, int32_t seat) {
   constexpr int32_t kStartScreen = 4000, kPlayForFun = 4002, kMenuJoin = 910;
   pilot.Click(kStartScreen, kPlayForFun);
   FillMemberForm(pilot);
@@ -203,8 +206,12 @@ void KavoRoadToTable(CAutopilot& pilot, int32_t game) {
       .When([] { return IsSectionShown(IDD_LOBBY) && !ControlText(IDD_LOBBY, IDC_LOBBY_BALANCE).empty(); }, [] {},
             "the lobby with its balance")
       .Click(IDD_LOBBY, game * 1000)
-      .Click(IDD_LOBBY, game * 1000 + kMenuJoin)
-      .Click(TABLEVIEW_WINDOW, TableCellId(1, TABLECELL_PART_CREATE));
+      .Click(IDD_LOBBY, game * 1000 + kMenuJoin);
+  if (seat >= 0)
+    pilot.Click(TABLEJOIN_SETTINGS_PANEL, TABLESETTINGS_GROUP_POSITION + seat)
+        .When([seat] { return GetMainClient()->GetJoinView() && GetMainClient()->GetJoinView()->GetChosenSeat() == seat; },
+              [] {}, "the seat chosen in the room");
+  pilot.Click(TABLEVIEW_WINDOW, TableCellId(1, TABLECELL_PART_CREATE));
 }
 
 void KavoRoadDealUnlessStarted(CAutopilot& pilot) {

@@ -80,7 +80,7 @@ bool KavoRoadResultTold();
 // The road from the start screen to a table of the game, as a new player takes it: "Play for
 // fun", the member form of the first start, the lobby, the game's menu and "Join a table", and the
 // room's first "Open a table" (a private table at the seat and limits the room's settings hold as
-// shipped: seat 3, bets from 5 to 500).
-void KavoRoadToTable(CAutopilot& pilot, int32_t game);
+// shipped: seat 3, bets from 5 to 500; or at `seat` (0..4), chosen first in the room's "Your seat").
+void KavoRoadToTable(CAutopilot& pilot, int32_t game, int32_t seat = -1);
 // DEAL, unless the betting time ran out first and the deal has started without it.
 void KavoRoadDealUnlessStarted(CAutopilot& pilot);

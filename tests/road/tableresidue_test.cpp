@@ -1,8 +1,8 @@
-// What a round leaves on the felt, as a player seated at two seats sees it: hands of several cards
-// at both seats and the dealer's are dealt, played, settled and cleared; once the next betting
-// opens with the same bets on the same spots, the table must look as it did before any card was
-// dealt. A pixel that differs outside every window the table shows (its texts, chips, bars) is a
-// piece of an earlier hand left on the felt.
+// What a round leaves on the felt, as a player seated at two seats sees it: hands of several cards,
+// split pairs among them, at both seats and the dealer's are dealt, played, settled and cleared;
+// once the next betting opens with the same bets on the same spots, the table must look as it did
+// before any card was dealt. A pixel that differs outside every window the table draws (its
+// texts, chips, bars) is a piece of an earlier hand left on the felt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +36,8 @@ constexpr int32_t kRounds = 2;
 constexpr int32_t kStillPasses = 50;
 // Cards of a hand before he stands: hits that spread the hand far along the felt.
 constexpr int32_t kCardsBeforeStanding = 4;
-// Twos and threes, suits mixed: no hand busts under four cards, the dealer draws many.
+// Twos and threes, suits mixed: no hand busts under four cards, the dealer draws many; with two
+// seats each is dealt a pair (the deal goes round twice).
 constexpr int32_t C2 = 1, C3 = 2, kSuit = 13;
 constexpr int32_t kShoeCards = 80;
 
@@ -51,7 +52,20 @@ std::vector<int32_t> SmallCards() {
   return cards;
 }
 
-// The rectangles of every window the table's screen shows (its dialogs and the panel's).
+// The hands' value texts, each seat's three and the dealer's: shown all the time, empty between
+// rounds, when the felt under them is judged like any other.
+constexpr int32_t kFirstValueText = 159, kLastValueText = 174;
+
+bool DrawsNothing(int32_t section, const TGuiCtrl& record) {
+  if (section != KAVOROAD_TABLE || record.m_pCntrl->GetID() < kFirstValueText ||
+      record.m_pCntrl->GetID() > kLastValueText)
+    return false;
+  const char* text = record.m_pCntrl->GetTextBuffer(0);
+  return !text || !*text;
+}
+
+// The rectangles of every window the table's screen shows (its dialogs and the panel's) that
+// draws something.
 std::vector<SRoadRect> ShownWindows() {
   std::vector<SRoadRect> rects;
   for (const int32_t section : ShownSections()) {
@@ -60,6 +74,7 @@ std::vector<SRoadRect> ShownWindows() {
     for (dialog->First(); dialog->Exists(); dialog->Next()) {
       const TGuiCtrl* record = dialog->CurrentGuiCtrl();
       if (!record || !record->m_pCntrl || record->m_pCntrl->GetState() == XGUI_HIDDEN) continue;
+      if (DrawsNothing(section, *record)) continue;
       const CRect r = record->m_pCntrl->ScreenRect();
       rects.push_back({r.left, r.top, r.right + 1, r.bottom + 1});
     }
@@ -96,14 +111,18 @@ std::string Residue(const TRgbImage& clean, const std::vector<SRoadRect>& cleanW
 
 struct STwoSeats {
   int32_t m_Game;
+  int32_t m_Start;   // the seat chosen in the room before "Open a table" (from 0); -1: a direct start's
   int32_t m_Offset;  // the seat taken beside the one he starts at, counted on from it
+  bool m_Split;      // each pair dealt is split, both hands hit
 };
 
 class TableResidue : public CRoadTest, public ::testing::WithParamInterface<STwoSeats> {
  protected:
   void SetUp() override {
     CRoadTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, GetParam().m_Game));
+    if (GetParam().m_Start < 0) {
+      ASSERT_NO_FATAL_FAILURE(SetQuickStart(m_Folder, GetParam().m_Game));
+    }
     SetPassBudget(40000);
   }
   int32_t Game() const { return GetParam().m_Game; }
@@ -130,25 +149,34 @@ class TableResidue : public CRoadTest, public ::testing::WithParamInterface<STwo
                  },
                  name);
   }
-  // Through his turns: hits up to the cards a hand holds before he stands.
+  // To the table: at once, or by the room at the seat chosen there.
+  void ToTheTable() {
+    if (GetParam().m_Start >= 0) return KavoRoadToTable(Pilot(), Game(), GetParam().m_Start);
+    Pilot().Click(kStartScreen, kPlayForFun);
+    FillMemberForm(Pilot());
+    Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  }
+  // Through his turns: a pair split where the case splits, then hits up to the cards a hand
+  // holds before he stands.
   void PlayHisTurns() {
     Pilot().EachPass([this](int32_t) {
       CBlackJackClientTable* table = KavoRoadClient();
       if (!table || !KavoRoadHisTurn() || Pilot().MouseQueued() || table->IsAnimationRunning()) return;
       const int32_t seat = table->GetTurnSeat();
       CBlackJackPlayerData* record = seat >= 0 && seat < KAVO_NUM_SEATS ? table->GetPlayerRecord(seat) : nullptr;
+      const bool split = GetParam().m_Split && record && !record->IsSplit() &&
+                         KavoRoadEnabled(KAVOROAD_ACTIONS, KAVOROAD_SPLIT);
       const bool hit = record && record->GetNumCards() < kCardsBeforeStanding &&
                        KavoRoadEnabled(KAVOROAD_ACTIONS, KAVOROAD_HIT);
+      const int32_t action = split ? KAVOROAD_SPLIT : hit ? KAVOROAD_HIT : KAVOROAD_STAND;
       int32_t x = 0, y = 0;
-      if (ControlCentre(KAVOROAD_ACTIONS, hit ? KAVOROAD_HIT : KAVOROAD_STAND, x, y)) Pilot().QueueClick(x, y);
+      if (ControlCentre(KAVOROAD_ACTIONS, action, x, y)) Pilot().QueueClick(x, y);
     });
   }
 };
 
 TEST_P(TableResidue, NothingOfAnEarlierRoundsHandsStaysOnTheFelt) {
-  Pilot().Click(kStartScreen, kPlayForFun);
-  FillMemberForm(Pilot());
-  Pilot().Press(IDD_MEMBERINFO, IDC_MEMBER_OK);
+  ToTheTable();
   Pilot().When(TableBettingOpen, [] {}, "seated at the table");
   KavoRoadClickEnabled(Pilot(), PANEL_SECTION_CHIPS, KAVOROAD_CHIP25);
   bool twoSeats = false;
@@ -173,13 +201,17 @@ TEST_P(TableResidue, NothingOfAnEarlierRoundsHandsStaysOnTheFelt) {
   std::vector<SRoadRect> cleanWindows;
   Picture(clean, cleanWindows, "residue_clean.png");
   PlayHisTurns();
-  // The most cards each of his hands held, and the dealer's: the felt they covered.
+  // The most cards each of his hands held, and the dealer's: the felt they covered; the seats
+  // whose hand was split.
   auto most = std::make_shared<std::vector<int32_t>>(KAVO_NUM_SEATS + 1, 0);
-  Pilot().EachPass([most](int32_t) {
+  auto split = std::make_shared<std::vector<bool>>(KAVO_NUM_SEATS + 1, false);
+  Pilot().EachPass([most, split](int32_t) {
     CBlackJackClientTable* table = KavoRoadClient();
     for (int32_t seat = 0; table && seat <= KAVO_NUM_SEATS; ++seat)
-      if (CBlackJackPlayerData* record = table->GetPlayerRecord(seat))
+      if (CBlackJackPlayerData* record = table->GetPlayerRecord(seat)) {
         (*most)[seat] = std::max((*most)[seat], record->GetNumCards());
+        if (record->IsSplit()) (*split)[seat] = true;
+      }
   });
   std::vector<std::string> left;
   for (int32_t round = 0; round < kRounds; ++round) {
@@ -206,22 +238,37 @@ TEST_P(TableResidue, NothingOfAnEarlierRoundsHandsStaysOnTheFelt) {
   Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
   RunMain();
   EXPECT_TRUE(twoSeats);
+  if (GetParam().m_Start >= 0) {
+    EXPECT_EQ(*first, GetParam().m_Start) << "the seat chosen in the room";
+  }
+  EXPECT_EQ((*split)[*first], GetParam().m_Split);
+  EXPECT_EQ((*split)[*second], GetParam().m_Split);
   EXPECT_GE((*most)[*first], kCardsBeforeStanding);
   EXPECT_GE((*most)[*second], kCardsBeforeStanding);
   EXPECT_GE((*most)[KAVO_NUM_SEATS], kCardsBeforeStanding) << "the dealer's hand";
   EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
+// From a direct start's seat, each other seat beside it; from seats 1 and 2 chosen in the room,
+// the other of the two, the hands played plain and split.
 std::vector<STwoSeats> Pairs() {
   std::vector<STwoSeats> pairs;
-  for (const int32_t game : {1020, 1021})
-    for (int32_t offset = 1; offset < KAVO_NUM_SEATS; ++offset) pairs.push_back({game, offset});
+  for (const int32_t game : {1020, 1021}) {
+    for (int32_t offset = 1; offset < KAVO_NUM_SEATS; ++offset) pairs.push_back({game, -1, offset, false});
+    for (const bool split : {false, true}) {
+      pairs.push_back({game, 0, 1, split});
+      pairs.push_back({game, 1, KAVO_NUM_SEATS - 1, split});
+    }
+  }
   return pairs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TableResidue, ::testing::ValuesIn(Pairs()),
                          [](const ::testing::TestParamInfo<STwoSeats>& info) {
-                           return std::to_string(info.param.m_Game) + "_next" + std::to_string(info.param.m_Offset);
+                           const STwoSeats& p = info.param;
+                           return std::to_string(p.m_Game) +
+                                  (p.m_Start >= 0 ? "_seat" + std::to_string(p.m_Start + 1) : std::string()) +
+                                  "_next" + std::to_string(p.m_Offset) + (p.m_Split ? "_split" : "");
                          });
 
 }  // namespace
