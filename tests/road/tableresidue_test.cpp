@@ -37,8 +37,9 @@ constexpr int32_t kStillPasses = 50;
 // Cards of a hand before he stands: hits that spread the hand far along the felt.
 constexpr int32_t kCardsBeforeStanding = 4;
 // Twos and threes, suits mixed: no hand busts under four cards, the dealer draws many; with two
-// seats each is dealt a pair (the deal goes round twice).
-constexpr int32_t C2 = 1, C3 = 2, kSuit = 13;
+// seats each is dealt a pair (the deal goes round twice). Sixes: every hand busts at its fourth
+// card, and goes from the felt at once.
+constexpr int32_t C2 = 1, C3 = 2, C6 = 5, kSuit = 13;
 constexpr int32_t kShoeCards = 80;
 
 bool TableBettingOpen() {
@@ -46,9 +47,10 @@ bool TableBettingOpen() {
   return table && table->IsBettingOpen() && !table->IsAnimationRunning();
 }
 
-std::vector<int32_t> SmallCards() {
+std::vector<int32_t> Shoe(bool bust) {
   std::vector<int32_t> cards;
-  for (int32_t i = 0; i < kShoeCards; ++i) cards.push_back((i % 2 ? C3 : C2) + (i / 2 % 4) * kSuit);
+  for (int32_t i = 0; i < kShoeCards; ++i)
+    cards.push_back(bust ? C6 + i % 4 * kSuit : (i % 2 ? C3 : C2) + (i / 2 % 4) * kSuit);
   return cards;
 }
 
@@ -114,6 +116,7 @@ struct STwoSeats {
   int32_t m_Start;   // the seat chosen in the room before "Open a table" (from 0); -1: a direct start's
   int32_t m_Offset;  // the seat taken beside the one he starts at, counted on from it
   bool m_Split;      // each pair dealt is split, both hands hit
+  bool m_Bust;       // the hands bust (the dealer, left alone, draws nothing)
 };
 
 class TableResidue : public CRoadTest, public ::testing::WithParamInterface<STwoSeats> {
@@ -215,7 +218,7 @@ TEST_P(TableResidue, NothingOfAnEarlierRoundsHandsStaysOnTheFelt) {
   });
   std::vector<std::string> left;
   for (int32_t round = 0; round < kRounds; ++round) {
-    Pilot().When(TableBettingOpen, [] { ASSERT_TRUE(KavoRoadDeal(SmallCards())); }, "the shoe set");
+    Pilot().When(TableBettingOpen, [this] { ASSERT_TRUE(KavoRoadDeal(Shoe(GetParam().m_Bust))); }, "the shoe set");
     KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
     Pilot().When([] { return !TableBettingOpen(); }, [] {}, "dealt");
     Pilot().When([] { return TableBettingOpen() && KavoRoadTotalBet() == 0; }, [] {}, "the next betting");
@@ -245,20 +248,23 @@ TEST_P(TableResidue, NothingOfAnEarlierRoundsHandsStaysOnTheFelt) {
   EXPECT_EQ((*split)[*second], GetParam().m_Split);
   EXPECT_GE((*most)[*first], kCardsBeforeStanding);
   EXPECT_GE((*most)[*second], kCardsBeforeStanding);
-  EXPECT_GE((*most)[KAVO_NUM_SEATS], kCardsBeforeStanding) << "the dealer's hand";
+  if (!GetParam().m_Bust) {
+    EXPECT_GE((*most)[KAVO_NUM_SEATS], kCardsBeforeStanding) << "the dealer's hand";
+  }
   EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
 // From a direct start's seat, each other seat beside it; from seats 1 and 2 chosen in the room,
-// the other of the two, the hands played plain and split.
+// the other of the two, the hands played plain and split, standing and busting.
 std::vector<STwoSeats> Pairs() {
   std::vector<STwoSeats> pairs;
   for (const int32_t game : {1020, 1021}) {
-    for (int32_t offset = 1; offset < KAVO_NUM_SEATS; ++offset) pairs.push_back({game, -1, offset, false});
-    for (const bool split : {false, true}) {
-      pairs.push_back({game, 0, 1, split});
-      pairs.push_back({game, 1, KAVO_NUM_SEATS - 1, split});
-    }
+    for (int32_t offset = 1; offset < KAVO_NUM_SEATS; ++offset) pairs.push_back({game, -1, offset, false, false});
+    for (const bool split : {false, true})
+      for (const bool bust : {false, true}) {
+        pairs.push_back({game, 0, 1, split, bust});
+        pairs.push_back({game, 1, KAVO_NUM_SEATS - 1, split, bust});
+      }
   }
   return pairs;
 }
@@ -268,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Tables, TableResidue, ::testing::ValuesIn(Pairs()),
                            const STwoSeats& p = info.param;
                            return std::to_string(p.m_Game) +
                                   (p.m_Start >= 0 ? "_seat" + std::to_string(p.m_Start + 1) : std::string()) +
-                                  "_next" + std::to_string(p.m_Offset) + (p.m_Split ? "_split" : "");
+                                  "_next" + std::to_string(p.m_Offset) + (p.m_Split ? "_split" : "") +
+                                  (p.m_Bust ? "_bust" : "");
                          });
 
 }  // namespace

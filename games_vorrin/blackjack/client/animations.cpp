@@ -357,6 +357,8 @@ int32_t CBlackJackClientTable::AnimateClearing(int32_t (CBlackJackClientTable::*
 void CBlackJackClientTable::StartHandDiscard(CBlackJackPlayerData& record) {
   CPocket* pocket = m_CardTable.GetPocket(record.GetCurrentPocket());
   if (!pocket) return;
+  // The flights alone leave edges of the cards' pictures on the felt.
+  m_DiscardedAreaKnown = pocket->GetTotalClip(&m_DiscardedArea);
   const int32_t frames = static_cast<int32_t>(m_Layout.ClearSpeedBig);
   for (int32_t i = pocket->GetNumCards() - 1; i >= 0; --i) {
     CObject* card = nullptr;
@@ -395,6 +397,7 @@ void CBlackJackClientTable::HandClearingStep() {
   }
   if (!CardStep()) return;
   if (CPocket* pocket = m_CardTable.GetPocket(record->GetCurrentPocket())) pocket->RemoveCards();
+  UncoverDiscardedHand(m_TurnSeat);
   // Its value goes with the cards: a total left alone on the empty felt counts nothing.
   WriteShownText(HandValueControl(m_TurnSeat, m_FlightHand), "");
   // The clearing is used up: the next card move must not clear again.

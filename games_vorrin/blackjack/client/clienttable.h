@@ -786,6 +786,10 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   void ProjectSpots();
   void PlaceChipControls();
   void DrawPictureOver(const CRect& area);
+  // The same over the area grown by the margin a card's edge and shadow may reach past its clip.
+  void DrawPictureAround(const CRect& area);
+  // The felt under a hand whose cards flew to the discard place comes back, its neighbours over it.
+  void UncoverDiscardedHand(int32_t seat);
   // A record's hands; the dealer's up card stays over his face-down hole card.
   void DrawRecordHand(int32_t seat);
   // The clearing: the pocket and the place of a hand in the clearing order, its next hand
@@ -1096,6 +1100,9 @@ class CBlackJackClientTable : public CClientTableBase, public CTimer {
   int32_t m_AnimStage = 0;
   // A bust or a paid natural stays on the table until then before its cards are taken.
   uint32_t m_HandReadEnd = 0;
+  // Where that hand lay when its cards took off (known or not).
+  CRect m_DiscardedArea;
+  bool m_DiscardedAreaKnown = false;
   SChipRun m_ChipRuns[CHIPRUNS];
   // A flight of a step without a result could not be set up.
   int32_t m_ChipFlightFailed = 0;

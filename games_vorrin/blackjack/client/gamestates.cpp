@@ -351,11 +351,7 @@ int32_t CBlackJackClientTable::StateSplit() {
   CPocket* seatPocket = m_CardTable.GetPocket(seat);
   const bool hasArea = seatPocket && seatPocket->GetTotalClip(&area);
   // The two cards leave their place: their picture goes before the neighbours are drawn over it.
-  if (hasArea) {
-    CRect grown = area;
-    grown.Inflate(2, 2);
-    DrawPictureOver(grown);
-  }
+  if (hasArea) DrawPictureAround(area);
   RedrawOtherHands(seat, hasArea ? &area : nullptr);
   // Split aces take one card each and no turn: each hand's value is shown as its card lands.
   m_SplitAces = record->DoSplit();

@@ -86,6 +86,19 @@ void CBlackJackClientTable::DrawPictureOver(const CRect& area) {
                                BLT_MODE_COPY, 0);
 }
 
+void CBlackJackClientTable::DrawPictureAround(const CRect& area) {
+  CRect grown = area;
+  grown.Inflate(kRedrawMargin, kRedrawMargin);
+  DrawPictureOver(grown);
+}
+
+void CBlackJackClientTable::UncoverDiscardedHand(int32_t seat) {
+  if (!m_DiscardedAreaKnown) return;
+  m_DiscardedAreaKnown = false;
+  DrawPictureAround(m_DiscardedArea);
+  RedrawHandsInRect(seat, &m_DiscardedArea);
+}
+
 void CBlackJackClientTable::RestoreClearAreas() {
   for (const CRect& area : m_ClearAreas) DrawPictureOver(area);
   UpdatePlayerIcons();
@@ -153,11 +166,7 @@ void CBlackJackClientTable::ClearCard(int32_t seat, int32_t pocketIndex, const d
   clone->Clone(card);
   CRect area;
   const int32_t shown = pocket->GetClip(top, &area);
-  if (shown) {
-    CRect grown = area;
-    grown.Inflate(kRedrawMargin, kRedrawMargin);
-    DrawPictureOver(grown);
-  }
+  if (shown) DrawPictureAround(area);
   pocket->RemoveCard();
   if (shown) RedrawHandsInRect(seat, &area);
 

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "casino/mainclient/clientmessage.h"
 #include "ostrel/kcbl/kcbl.h"
+#include "support/controlreaders.h"
 #include "support/comm/fakemember.h"
 #include "support/tables.h"
 #include "support/testca.h"
@@ -148,7 +150,10 @@ bool CHostedUserProcess::AnswerWaiting(CCommNode& node) {
 bool CHostedUserProcess::AnswerReached(CCommNode& node, const std::string& keyword, size_t count,
                                        const std::function<bool()>& taken) {
   const bool waiting = AnswerWaiting(node);
-  return Answered(keyword) >= count && (waiting || taken());
+  // A notice the answer raised runs a loop of its own before the client's step moves on (a refused
+  // age, a failed login): the answer was taken then, and holding on would stop the only passes
+  // that can close the notice.
+  return Answered(keyword) >= count && (waiting || taken() || IsSectionShown(IDD_CLIENTMSG));
 }
 
 std::vector<std::string> CHostedUserProcess::Records(const std::string& keyword) {

@@ -48,7 +48,7 @@ class CHostedUserProcess {
   // For a hold in real time until the fake's count-th answer to keyword: the link served first (a
   // request still queued at the client's link must leave before the fake can answer it), then
   // true once that answer waits at the link or at the client's node, or taken() tells that the
-  // client took it already.
+  // client took it already, or a notice of the client shows.
   bool AnswerReached(CCommNode& node, const std::string& keyword, size_t count,
                      const std::function<bool()>& taken = [] { return false; });
   // The records the fake received with that first keyword (all when empty), as their texts.
