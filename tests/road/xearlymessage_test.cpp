@@ -240,7 +240,10 @@ TEST_P(XEarlyAnswer, EveryWayOfAnsweringClosesTheBox) {
   ASSERT_TRUE(first.Held());
   ASSERT_TRUE(x.Start("casino", {}));
   ASSERT_TRUE(x.WaitForWindow()) << x.Log();
-  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width > 0; }));
+  // Answered as a person answers it, once the box is drawn: a busy machine shows the window some
+  // time before the box in it listens.
+  const TRgbImage expected = RoadMessageWindowPicture(VORRIN_DIST_DIR, "Error", CLIENT_ALREADY_RUNNING);
+  EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return RoadDifference(p, expected) == 0; })) << x.Log();
   const std::string way = GetParam();
   EXPECT_TRUE(way == "close" ? x.RequestClose() : x.Key(way));
   EXPECT_EQ(x.WaitEnd(), 1) << way << "\n" << x.Log();
