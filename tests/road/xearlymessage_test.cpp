@@ -97,6 +97,13 @@ class XEarlyMessage : public ::testing::Test {
     return code;
   }
 
+  // What the casino says of a program folder the player may not write.
+  static std::string SettingsUnsavedText(CRoadXProgram& x) {
+    return PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, EFileProblem::NoPermission,
+                                   fs::canonical(x.Folder()).string() + "/options.cfg") +
+           "\n" + CLIENT_SETTINGS_KEPT;
+  }
+
   CRoadXServer m_Server;
   CTempDir m_Dir;
 };
@@ -214,10 +221,7 @@ TEST_F(XEarlyMessage, AFolderThePlayerMayNotWriteIsToldOnceAndTheCasinoStarts) {
   CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
   const std::string player = x.AsPlayer("casino");
-  const std::string text =
-      PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, EFileProblem::NoPermission,
-                              fs::canonical(x.Folder()).string() + "/options.cfg") +
-      "\n" + CLIENT_SETTINGS_KEPT;
+  const std::string text = SettingsUnsavedText(x);
   fs::permissions(x.Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   ASSERT_TRUE(AnswerMessage(x, player, CLIENT_END_CAPTION, text, "xvfb_settings_unsaved.png", {}));
@@ -262,7 +266,9 @@ TEST_F(XEarlyMessage, ClosingTheSettingsNoticesWindowAnswersItAndTheCasinoStarts
                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   ASSERT_TRUE(x.Start(player, {}));
   ASSERT_TRUE(x.WaitForWindow()) << x.Log();
-  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width > 0 && p.width < 800; }));
+  // Closed as a person closes it, once the notice is drawn whole.
+  const TRgbImage expected = RoadMessageWindowPicture(VORRIN_DIST_DIR, CLIENT_END_CAPTION, SettingsUnsavedText(x));
+  EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return RoadDifference(p, expected) == 0; })) << x.Log();
   EXPECT_TRUE(x.RequestClose());
   EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
   EXPECT_TRUE(x.Running()) << "the casino goes on after its notice\n" << x.Log();
