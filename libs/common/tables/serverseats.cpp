@@ -214,6 +214,7 @@ int32_t CServerTableBase::SendDeallocateSlot(int32_t seat, int32_t playerId, int
   CPlayerConnection* connection = GetPlayerConnection(seat);
   if (!connection) return 0;
   const int32_t holder = connection->m_PlayerId;
+  const bool firstSeat = connection->IsHeld() && !connection->IsReserved() && !connection->m_SecondSeat;
   ReleaseSeat(seat);
   SlotChanged(seat);
   LogLeave(seat, holder, reason);
@@ -235,7 +236,23 @@ int32_t CServerTableBase::SendDeallocateSlot(int32_t seat, int32_t playerId, int
   node->SendInit() && node->NewItem(TABLE_MSG_DEALLOCATESLOT, KEND) &&
       node->NewItem(TABLE_ITEM_SLOT, KLONG, seat, KEND) && node->NewItem(TABLE_ITEM_ID, KLONG, playerId, KEND) &&
       node->NewItem(TABLE_ITEM_REASON, KLONG, reason, KEND) && node->SendKCBLPacket();
+  if (firstSeat && reason == TABLE_REASON_NORMAL) PromoteSecondSeat(holder);
   return SendSlotStatusData();
+}
+
+void CServerTableBase::PromoteSecondSeat(int32_t playerId) {
+  int32_t second = -1;
+  for (int32_t i = 0; i < m_NumSeats; ++i) {
+    const CPlayerConnection& seat = Seat(i);
+    if (!seat.IsHeldUnreservedBy(playerId)) continue;
+    if (!seat.m_SecondSeat) return;
+    if (second < 0) second = i;
+  }
+  if (second < 0) return;
+  Seat(second).m_SecondSeat = 0;
+  SendIconData(second, 0);
+  WriteUserToStova(second);
+  SendJoinTableTrig();
 }
 
 int32_t CServerTableBase::SendExitSignal(int32_t playerId) {

@@ -260,6 +260,9 @@ class CServerTableBase : public CTableBase {
   // that cannot settle it keeps it for his reconnect (CrashUser).
   int32_t LeaveTable(int32_t playerId);
   int32_t WriteUserToStova(int32_t seat);
+  // The player's first seat went while he keeps others: one becomes his first. Left a second seat,
+  // it would go at the next half time after a single round without a bet.
+  void PromoteSecondSeat(int32_t playerId);
   // The user's reservation of this table is cleared in the database.
   int32_t RemoveReservedStatus(int32_t userId);
   // "StovaStatTrig" to the manager.

@@ -167,6 +167,128 @@ TEST_F(ServerTableRounds, ABetClearsTheMissedRounds) {
   EXPECT_EQ(m_pTable->GetPlayerConnection(2)->m_MissedRounds, 0);
 }
 
+// However a seat came to be his, its rounds without a bet are counted from then on: the seat
+// stays through maxIdle (2) such rounds and goes at the new round after them, never sooner.
+class ServerTableMissedRounds;
+struct SMissedRoundsCase {
+  const char* how;
+  void (*steps)(ServerTableMissedRounds&);
+  int32_t seat;
+};
+
+void PrintTo(const SMissedRoundsCase& c, std::ostream* os) { *os << c.how; }
+
+class ServerTableMissedRounds : public ServerTableRounds, public ::testing::WithParamInterface<SMissedRoundsCase> {
+ public:
+  // Rounds without any bet whose betting closes while the seat is still held.
+  int32_t RoundsHeldWithoutABet(int32_t seat) {
+    for (int32_t rounds = 0; rounds < 10; ++rounds) {
+      if (!RunUntilState(SERVERSTATE_BETTING) || !Held(seat)) return rounds;
+      if (!RunUntilState(SERVERSTATE_BETSCLOSED) || !Held(seat)) return rounds;
+      if (!Tick()) return rounds;
+    }
+    return 10;
+  }
+  // Rounds without a bet let pass; the last one's bets are closed.
+  void LetRoundsPass(int32_t rounds) {
+    for (int32_t n = 0; n < rounds; ++n) {
+      ASSERT_TRUE(RunUntilState(SERVERSTATE_BETTING));
+      ASSERT_TRUE(RunUntilState(SERVERSTATE_BETSCLOSED));
+      ASSERT_TRUE(Tick());
+    }
+  }
+  void Send(bool sent) {
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(Tick());
+  }
+  bool Held(int32_t seat) const { return m_pTable->GetPlayerConnection(seat)->IsHeld() != 0; }
+  int32_t Second(int32_t seat) const { return m_pTable->GetPlayerConnection(seat)->m_SecondSeat; }
+  CDummyClient& Client() { return *m_pClient; }
+  using ServerTableRounds::RunUntilState;
+  using ServerTableRounds::Tick;
+};
+
+void NoStep(ServerTableMissedRounds&) {}
+
+void GivenUpThenTakenAgain(ServerTableMissedRounds& t) {
+  t.LetRoundsPass(2);
+  ASSERT_TRUE(t.RunUntilState(SERVERSTATE_BETTING));
+  ASSERT_FALSE(t.Held(2));
+  t.Send(t.Client().AllocateSlot(2));
+}
+
+void LeavesAndComesBack(ServerTableMissedRounds& t) {
+  t.LetRoundsPass(1);
+  t.Send(t.Client().DeAllocateSlot(TABLE_SLOT_LEAVE));
+  ASSERT_FALSE(t.Held(2));
+  t.Send(t.Client().AllocateSlot(2));
+}
+
+void SecondSwapsWithFirst(ServerTableMissedRounds& t) {
+  t.LetRoundsPass(1);
+  ASSERT_TRUE(t.RunUntilState(SERVERSTATE_BETTING));
+  t.Send(t.Client().AllocateSlot(1));
+  t.Send(t.Client().Bet(1, 5));
+  ASSERT_TRUE(t.RunUntilState(SERVERSTATE_BETSCLOSED));
+  ASSERT_TRUE(t.Tick());
+  ASSERT_FALSE(t.Held(2));
+  ASSERT_EQ(t.Second(1), 0);
+}
+
+void SecondKeptWhenFirstGoes(ServerTableMissedRounds& t) {
+  t.LetRoundsPass(2);
+  t.Send(t.Client().AllocateSlot(1));
+  ASSERT_EQ(t.Second(1), 1);
+  ASSERT_TRUE(t.RunUntilState(SERVERSTATE_NEWROUND));
+  ASSERT_FALSE(t.Held(2));
+  ASSERT_TRUE(t.Held(1));
+}
+
+TEST_P(ServerTableMissedRounds, AreCountedFromWhenTheSeatBecameHis) {
+  Seated({2});
+  m_pTable->m_Present = false;
+  GetParam().steps(*this);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(RoundsHeldWithoutABet(GetParam().seat), 2);
+  const auto released = WithItem(CDummyClient::All(m_pClient->SlotAlloc()), TABLE_MSG_DEALLOCATESLOT);
+  ASSERT_FALSE(released.empty());
+  EXPECT_EQ(ItemLong(released.back(), TABLE_ITEM_SLOT), GetParam().seat);
+  EXPECT_EQ(ItemLong(released.back(), TABLE_ITEM_REASON), TABLE_REASON_NORMAL);
+}
+
+// The seat that becomes his first is told to all as a first seat and listed in the database.
+TEST_F(ServerTableRounds, TheSecondSeatLeftWhenHisFirstGoesIsToldAndListedAsHisFirst) {
+  Seated({2});
+  m_pTable->m_Present = false;
+  for (int32_t n = 0; n < 2; ++n) {
+    ASSERT_TRUE(RunUntilState(SERVERSTATE_BETTING));
+    ASSERT_TRUE(RunUntilState(SERVERSTATE_BETSCLOSED));
+    ASSERT_TRUE(Tick());
+  }
+  ASSERT_TRUE(m_pClient->AllocateSlot(1));
+  ASSERT_TRUE(Tick());
+  m_pClient->Clear();
+  ASSERT_TRUE(RunUntilState(SERVERSTATE_NEWROUND));
+  EXPECT_EQ(m_pTable->GetPlayerConnection(1)->m_SecondSeat, 0);
+  const auto icons = WithItem(CDummyClient::All(m_pClient->Player()), TABLE_PL_ICON);
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0], "{ = PrivatePlayerData, PlNode, 0, 0\n    IC\n    D = 1, 3, 1, anna\n}\n");
+  EXPECT_EQ(Rows("SELECT seat, user_id FROM table_seats ORDER BY seat"),
+            std::vector<std::string>{"1\t" + std::to_string(m_A)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ServerTableMissedRounds,
+    ::testing::Values(SMissedRoundsCase{"seated, no bet in any round", NoStep, 2},
+                      SMissedRoundsCase{"a seat given up, then taken again", GivenUpThenTakenAgain, 2},
+                      SMissedRoundsCase{"a player who leaves after a round without a bet and comes back",
+                                        LeavesAndComesBack, 2},
+                      SMissedRoundsCase{"a second seat with a bet swapped with his first, a round without behind it",
+                                        SecondSwapsWithFirst, 1},
+                      SMissedRoundsCase{"a second seat taken while the bets were closed, kept when his first goes",
+                                        SecondKeptWhenFirstGoes, 1}),
+    [](const ::testing::TestParamInfo<SMissedRoundsCase>& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(ServerTableRounds, APresentationEndsWhenEveryClientIsDoneOrTheWaitIsOver) {
   Seated({1});
   ASSERT_TRUE(m_pClient->Bet(1, 10));
