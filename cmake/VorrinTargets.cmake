@@ -112,3 +112,25 @@ function(vorrin_host_file var file)
   endif()
   set(${var} ${VORRIN_HOST_DATA}/${_rel} PARENT_SCOPE)
 endfunction()
+
+# The folders and files TARGET's code names as macros (NAME=path ...): each defined in a source of
+# the target's own and declared in a header every one of its sources reads first, never on the
+# compile line, so that its objects do not change with the folder the tree is checked out in and a
+# fresh checkout builds them from the compiler cache (as tests/support/testpaths.h does for the
+# suites).
+function(vorrin_path_macros target)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/pathmacros/${target})
+  foreach(_pair ${ARGN})
+    string(FIND "${_pair}" "=" _at)
+    string(SUBSTRING "${_pair}" 0 ${_at} _name)
+    math(EXPR _at "${_at} + 1")
+    string(SUBSTRING "${_pair}" ${_at} -1 _value)
+    file(GENERATE OUTPUT ${_dir}/${_name}.h CONTENT
+      "// Written by the build (vorrin_path_macros).\n#pragma once\nextern const char kPathOf${_name}[];\n#define ${_name} kPathOf${_name}\n")
+    file(GENERATE OUTPUT ${_dir}/${_name}.cpp CONTENT
+      "// Written by the build (vorrin_path_macros).\nextern const char kPathOf${_name}[] = \"${_value}\";\n")
+    target_sources(${target} PRIVATE ${_dir}/${_name}.cpp)
+    target_compile_options(${target} PRIVATE "SHELL:-include ${_name}.h")
+  endforeach()
+  target_include_directories(${target} PRIVATE ${_dir})
+endfunction()
