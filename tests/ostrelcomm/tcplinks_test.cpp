@@ -697,6 +697,76 @@ TEST_F(TcpLinkTest, SmallRecordsInOneReadArriveInOrderWhateverStandsOnTheirWay) 
   }
 }
 
+namespace {
+
+// A link facing a plain peer, with a node ("Bench", 7) that the peer's side has announced.
+struct SNodeFacing : SRawFacing {
+  SNodeFacing() : SRawFacing(0, 1), m_Node(CNODE_CLIENT, "Bench", 7) {
+    EXPECT_EQ(Feed(Record("", PACKET_REGISTERCNODE)), 1);
+  }
+  static std::string Record(const std::string& payload, uint8_t type = PACKET_CNODEDATA) {
+    return NodePacket(type, 7, "Bench", CNODE_SERVER, payload);
+  }
+  static std::string Records(const std::vector<std::string>& payloads) {
+    std::string stream;
+    for (const std::string& payload : payloads) stream += Record(payload);
+    return stream;
+  }
+  SNode m_Node;
+};
+
+std::vector<std::string> Numbered(const char* prefix, int count) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.push_back(prefix + std::to_string(i));
+  return texts;
+}
+
+}  // namespace
+
+// Records read off the wire are taken a run at a time: a run gives the records that came whole
+// and ends where one is cut, wherever the cut falls in it; the rest of that record, once it
+// comes, heads the next run.
+TEST_F(TcpLinkTest, ARunOfRecordsEndsWhereTheStreamCutsARecord) {
+  const std::string cut = SNodeFacing::Record(std::string(100, 'c'));
+  for (const size_t at : {size_t{1}, size_t{5}, size_t{12}, size_t{30}, size_t{60}, cut.size() - 1}) {
+    SCOPED_TRACE(at);
+    SNodeFacing facing;
+    const std::vector<std::string> sent = Numbered("record ", 10);
+    ASSERT_EQ(facing.Feed(SNodeFacing::Records(sent) + cut.substr(0, at)), 1);
+    EXPECT_EQ(TakeRunLent(facing.m_Node, 64), sent);
+    facing.m_Node.RecvFree();
+    EXPECT_EQ(TakeRunLent(facing.m_Node, 64), std::vector<std::string>{}) << "the cut record is not there yet";
+    ASSERT_EQ(facing.Feed(cut.substr(at) + SNodeFacing::Record("after")), 1);
+    EXPECT_EQ(TakeRunLent(facing.m_Node, 64), (std::vector<std::string>{std::string(100, 'c'), "after"}));
+    facing.m_Node.RecvFree();
+    EXPECT_EQ(facing.m_Link.IsConnected(), 1);
+  }
+}
+
+// A link that the peer closes while a run is held: the lent records stay as they came, the
+// records that came whole before the close are all still taken, and the one cut by the close
+// never arrives.
+TEST_F(TcpLinkTest, RecordsThatCameBeforeTheLinkClosedAreTakenInRunsAfterIt) {
+  SNodeFacing facing;
+  const std::vector<std::string> sent = Numbered("came before the close ", 10);
+  const std::string cut = SNodeFacing::Record("never whole");
+  ASSERT_EQ(facing.Feed(SNodeFacing::Records(sent) + cut.substr(0, cut.size() / 2)), 1);
+  std::vector<SCommLentPayload> run(4);
+  ASSERT_EQ(facing.m_Node.RecvRunLent(run.data(), 4), 4);
+  close(facing.m_Peer);
+  facing.m_Peer = -1;
+  int32_t result = 1;
+  for (int i = 0; i < 100 && result; ++i) result = facing.m_Link.BlockedHandler(10);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(facing.m_Link.IsConnected(), 0);
+  for (size_t i = 0; i < run.size(); ++i)
+    EXPECT_EQ(std::string(static_cast<const char*>(run[i].m_pData), run[i].m_Size), sent[i]) << i;
+  facing.m_Node.RecvFree();
+  EXPECT_EQ(TakeRunLent(facing.m_Node, 64), std::vector<std::string>(sent.begin() + 4, sent.end()));
+  facing.m_Node.RecvFree();
+  EXPECT_EQ(TakeRunLent(facing.m_Node, 64), std::vector<std::string>{});
+}
+
 // Records of several ids, names and sender kinds, taken turn about in one read, each reach every
 // node of their id and name and no other, in order: also where more nodes share a name than a
 // read remembers between its records.
