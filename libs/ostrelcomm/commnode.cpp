@@ -633,6 +633,14 @@ int32_t CCommNode::RecvMatchedView(const SPacketView& view, SCommNodeRecord& rec
   return Accept(record, view.m_NodeType, view.m_SessionIndex, view.m_pData, view.m_DataSize);
 }
 
+int32_t CCommNode::RecvRunRecord(const SPacketView& view) {
+  if (!m_Initialised || (m_InAckMode && !m_InAcked) || HooksReceives() || m_Log || view.m_DataSize > kSmallPayload) {
+    SCommNodeRecord record;
+    return RecvMatchedView(view, record);
+  }
+  return SessionLets(view.m_NodeType, view.m_SessionIndex) ? QueueSmall(view.m_pData, view.m_DataSize) : 1;
+}
+
 int32_t CCommNode::TakeView(const SPacketView& view, SCommNodeRecord& record) {
   if (view.m_NodeId != m_NodeId) return xCommError("CCommNode::RecvIncomingFromComm:idOut != nodeId");
   if (!view.m_pName || !m_pName) return 0;
@@ -652,14 +660,17 @@ int32_t CCommNode::RefuseUnacked() const {
                     m_pName ? m_pName : "", m_NodeType, GetObjName());
 }
 
-int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data,
-                          uint32_t dataSize) {
+bool CCommNode::SessionLets(uint32_t senderType, uint32_t session) {
   if (senderType == CNODE_SERVER && m_NodeType == CNODE_CLIENT) {
     if (session) m_SessionIndex = session;
-  } else if (senderType == CNODE_CLIENT && m_NodeType == CNODE_SERVER && m_SessionIndex &&
-             session != m_SessionIndex) {
-    return 1;
+    return true;
   }
+  return senderType != CNODE_CLIENT || m_NodeType != CNODE_SERVER || !m_SessionIndex || session == m_SessionIndex;
+}
+
+int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data,
+                          uint32_t dataSize) {
+  if (!SessionLets(senderType, session)) return 1;
 
   const void* payload = data;
   uint32_t payloadSize = dataSize;

@@ -174,6 +174,9 @@ class CCommNode : public CKCBL {
   int32_t RecvIncomingView(const SPacketView& view, SCommNodeRecord& record);
   // The same for a view whose id and name are known to be this node's.
   int32_t RecvMatchedView(const SPacketView& view, SCommNodeRecord& record);
+  // The same for a record of a run a link hands on where it read it (no block to take over): a
+  // small payload for a node without hooks or log goes straight to the queue.
+  int32_t RecvRunRecord(const SPacketView& view);
 
  protected:
   // The first waiting packet, or null.
@@ -257,6 +260,9 @@ class CCommNode : public CKCBL {
   // The rest of the receive step once the packet is known to be for this node.
   int32_t Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data, uint32_t dataSize);
   int32_t RefuseUnacked() const;
+  // The session rule: false when a payload from a node of that type and session index is
+  // dropped; a client adopts a server's index.
+  bool SessionLets(uint32_t senderType, uint32_t session);
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
   int32_t QueueSmall(const void* payload, uint32_t size);
