@@ -767,6 +767,50 @@ TEST_F(TcpLinkTest, RecordsThatCameBeforeTheLinkClosedAreTakenInRunsAfterIt) {
   EXPECT_EQ(TakeRunLent(facing.m_Node, 64), std::vector<std::string>{});
 }
 
+// The session rule holds for records read in one run as for records one by one: a server node
+// with a session index drops the records of a client of another index, a client node adopts the
+// index of each server record that carries one.
+TEST_F(TcpLinkTest, RecordsOfARunKeepTheSessionRule) {
+  struct SRecord {
+    uint32_t m_SenderType;
+    uint32_t m_Session;
+    const char* m_Payload;
+  };
+  struct SCase {
+    const char* m_What;
+    uint32_t m_NodeType;
+    uint32_t m_PeerType;  // as the peer announces its node
+    std::vector<SRecord> m_Records;
+    std::vector<std::string> m_Kept;
+    uint32_t m_SessionAfter;
+  };
+  const SCase cases[] = {
+      {"server of index 1", CNODE_SERVER, CNODE_CLIENT,
+       {{CNODE_CLIENT, 1, "a"}, {CNODE_CLIENT, 2, "b"}, {CNODE_CLIENT, 1, "c"}, {CNODE_CLIENT, 0, "d"}},
+       {"a", "c"}, 1},
+      {"client", CNODE_CLIENT, CNODE_SERVER,
+       {{CNODE_SERVER, 5, "a"}, {CNODE_SERVER, 0, "b"}, {CNODE_SERVER, 6, "c"}}, {"a", "b", "c"}, 6},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.m_What);
+    SRawFacing facing(0, 1);
+    SNode node(c.m_NodeType, "Bench", 7);
+    node.SetUseSessionIndex(c.m_NodeType == CNODE_SERVER);
+    ASSERT_EQ(facing.Feed(NodePacket(PACKET_REGISTERCNODE, 7, "Bench", c.m_PeerType, "")), 1);
+    std::string stream;
+    for (const SRecord& r : c.m_Records) {
+      SXPacket* packet = BuildPacket(PACKET_CNODEDATA, 7, "Bench", r.m_SenderType, r.m_Session, r.m_Payload,
+                                     static_cast<uint32_t>(std::strlen(r.m_Payload)));
+      stream += Bytes(packet);
+      xFree(packet);
+    }
+    ASSERT_EQ(facing.Feed(stream), 1);
+    EXPECT_EQ(TakeRunLent(node, 64), c.m_Kept);
+    node.RecvFree();
+    EXPECT_EQ(node.GetSessionIndex(), c.m_SessionAfter);
+  }
+}
+
 // Records of several ids, names and sender kinds, taken turn about in one read, each reach every
 // node of their id and name and no other, in order: also where more nodes share a name than a
 // read remembers between its records.
