@@ -45,11 +45,13 @@ test: build
 # The sanitizers' build runs the generators and the packer of the optimised build (build/tools, built
 # here first; after `make test` they are there): instrumented, they took half of the step's build
 # and its real-money installations. Its own instrumented copies are still built for the suites.
+# It copies the pictures, sounds and fixtures the optimised build drew (target hostdata) instead of
+# drawing the same bytes again.
 asan: deps
 	@[ -f build/build.ninja ] || cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS) --target hosttools
+	cmake --build build -j $(JOBS) --target hosttools hostdata
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVORRIN_SANITIZE=ON \
-		-DVORRIN_HOST_TOOLS=$(CURDIR)/build/tools
+		-DVORRIN_HOST_TOOLS=$(CURDIR)/build/tools -DVORRIN_HOST_DATA=$(CURDIR)/build
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		bash $(CURDIR)/scripts/ctest-suite . $(JOBS)

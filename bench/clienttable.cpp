@@ -54,8 +54,8 @@ bool Process() {
     PlatformSetDisplay(PlatformHeadlessDisplay());
     if (MakeBenchGlobals() != 1 || xInit() != 1 || xCommStartup(glb, sglb) != 1) return false;
     std::filesystem::create_directories("xrs");
-    std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/tablecommon.xrs", "xrs/tablecommon.xrs");
-    std::filesystem::copy_file(VORRIN_DIST_DIR "/xrs/message.xrs", "xrs/message.xrs");
+    std::filesystem::copy_file(std::string(VORRIN_DIST_DIR) + "/xrs/tablecommon.xrs", "xrs/tablecommon.xrs");
+    std::filesystem::copy_file(std::string(VORRIN_DIST_DIR) + "/xrs/message.xrs", "xrs/message.xrs");
     FILE* config = fopen("games.cfg", "w");
     if (!config) return false;
     fputs("serverextrabettime = 1\njoindatatime = 1\nclientcreatetimeout = 60\nclientpresentationwaittimeout = 1\n",

@@ -48,7 +48,7 @@ struct SSetup {
     glb->m_pCurrentScreen = s;
     TPlatformMessage m;
     while (PlatformDisplay()->PeekMessage(m)) SystemWindowProc(sglb->m_hMainWnd, m.message, m.wParam, m.lParam);
-    ok = font.Load(VORRIN_DIST_DIR "/fonts/sans13.xbf") == 1;
+    ok = font.Load((std::string(VORRIN_DIST_DIR) + "/fonts/sans13.xbf").c_str()) == 1;
     const SVmode* mode = s->GetActiveMode();
     target.CreateRGB(kWidth, kHeight, 24, 8, 8, 8, mode->RedShift, mode->GreenShift, mode->BlueShift, 0);
     text = Paragraph();

@@ -6,12 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "dialogstage.h"
 #include "ostrel/system/frameloop.h"
 
 inline constexpr int32_t GALLERY_WIDTH = 1280, GALLERY_HEIGHT = 860;
-inline constexpr const char* GALLERY_SCRIPT = VORRIN_SOURCE_DIR "/tools/gallery/gallery.xrs";
+inline const std::string GALLERY_SCRIPT = std::string(VORRIN_SOURCE_DIR) + "/tools/gallery/gallery.xrs";
 
 struct SGallery {
   SGallery() {

@@ -193,7 +193,9 @@ int32_t CScrollText::Draw(int32_t x, int32_t y, int32_t mode) {
     area.SetXYWH(x + m_X, y + m_Y, m_Width, m_Height);
     xGuiPushClip();
     xGuiSetSubClip(area);
-    xGuiDrawBitmap(m_pWork, 0, 0, x + m_X - m_PixelOffset, y + m_Y, m_pWork->m_Width, m_pWork->m_Height, 0);
+    // The work picture's black is its empty ground: a transparent marquee lets what lies under it show there.
+    const int32_t keyed = (m_Flags & CNTRL_TRANSPARENT) ? 1 : 0;
+    xGuiDrawBitmap(m_pWork, 0, 0, x + m_X - m_PixelOffset, y + m_Y, m_pWork->m_Width, m_pWork->m_Height, keyed);
     xGuiPopClip();
   }
   CControlBase::Draw(x, y, mode);

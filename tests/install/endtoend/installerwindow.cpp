@@ -60,9 +60,17 @@ bool InstallerWindowHasWhite(const TRgbImage& picture, const SRoadRect& rect) {
 }
 
 double InstallerWindowBlackShare(const TRgbImage& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return 1.0;
+  return InstallerWindowBlackShare(picture, {0, 0, picture.width, picture.height});
+}
+
+double InstallerWindowBlackShare(const TRgbImage& picture, const SRoadRect& rect) {
+  if (rect.Empty() || picture.width <= 0 || picture.height <= 0) return 1.0;
   size_t black = 0;
-  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-    if (picture.rgb[i] < 16 && picture.rgb[i + 1] < 16 && picture.rgb[i + 2] < 16) ++black;
-  return static_cast<double>(black) / (static_cast<double>(picture.width) * picture.height);
+  for (int32_t y = rect.m_Top; y < rect.m_Bottom; ++y)
+    for (int32_t x = rect.m_Left; x < rect.m_Right; ++x) {
+      uint8_t rgb[3];
+      Pixel(picture, x, y, rgb);
+      black += rgb[0] < 16 && rgb[1] < 16 && rgb[2] < 16;
+    }
+  return static_cast<double>(black) / (static_cast<double>(rect.m_Right - rect.m_Left) * (rect.m_Bottom - rect.m_Top));
 }

@@ -52,3 +52,5 @@ class CInstallerWindowRun : public CInstallerRun {
 bool InstallerWindowHasWhite(const TRgbImage& picture, const SRoadRect& rect);
 // The share of the picture's pixels that are black (all channels below 16).
 double InstallerWindowBlackShare(const TRgbImage& picture);
+// The same within the rectangle.
+double InstallerWindowBlackShare(const TRgbImage& picture, const SRoadRect& rect);

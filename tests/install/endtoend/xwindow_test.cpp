@@ -1,11 +1,13 @@
 // The installer's own window on an X server, as a player meets it, against the fake info server
 // and real sites (vsftpd, nginx) on 127.0.0.1: a release that changes only a file the blackjack
 // games share, fetched when the lobby asks for the game; one game removed while another stays;
-// and a window that shows its own face, not a black rectangle, whatever it shows.
+// and a window that shows its own face, not a black rectangle, whatever it shows and however
+// it first comes up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/updater/modstatus.h"
 #include "installerwindow.h"
@@ -116,4 +118,65 @@ TEST_F(InstallerWindow, TheWindowShowsItsFaceNotABlackRectangle) {
   ASSERT_TRUE(Window().Click(SInstallerPlaces::kQuestionOkX, SInstallerPlaces::kQuestionOkY));
   EXPECT_EQ(Window().WaitEnd(kStepMs), 1) << Window().Log();
 }
+}  // namespace
+
+namespace {
+// Every way the window first comes up: as the lobby's "Downloads" opens it (no words, the list),
+// for a repair or a game the casino asks for (its id, the work running), and a start that fails
+// ("Unable to connect", the window greyed behind the error). Its ground is the face everywhere,
+// the line of the casino's description under the heading too; only text edges are dark.
+struct SFirstShow {
+  const char* m_Name;
+  enum EKind { List, Fetch, NoServer } m_Kind;
+};
+
+class InstallerFirstShow : public InstallerWindow, public ::testing::WithParamInterface<SFirstShow> {};
+
+// The description line under the heading, inside the main window.
+const SRoadRect kDescriptionLine{8, 30, 342, 48};
+
+TEST_P(InstallerFirstShow, TheWindowStandsOnItsGround) {
+  if (IsSkipped()) return;
+  const SFirstShow show = GetParam();
+  SetUpRun({});
+  CClosedPort closed;
+  if (show.m_Kind == SFirstShow::NoServer) {
+    CInfoScript().FirstServer("127.0.0.1", closed.Port()).Write(Home("xrs/filemap.xrs"));
+  } else {
+    ServeList();
+    AnswerStartUps(1);
+  }
+  const std::vector<std::string> words =
+      show.m_Kind == SFirstShow::Fetch ? std::vector<std::string>{std::to_string(kSuperSevenId)} : std::vector<std::string>{};
+  ASSERT_TRUE(StartInWindow(words)) << Window().Log();
+  TRgbImage picture;
+  switch (show.m_Kind) {
+    case SFirstShow::List:
+      ASSERT_TRUE(WaitForEnabled({8, 412, 108, 440}, kStepMs)) << Window().Log();
+      picture = Shot(std::string("xvfb_ground_") + show.m_Name + ".png");
+      break;
+    case SFirstShow::Fetch:
+      // Its first picture with its windows drawn, while the game comes down.
+      ASSERT_TRUE(Window().WaitFor([](const TRgbImage& p) { return InstallerWindowBlackShare(p) < 0.1; }, kStepMs,
+                                   &picture))
+          << Window().Log();
+      RoadKeepShot(std::string("xvfb_ground_") + show.m_Name + ".png", picture);
+      break;
+    case SFirstShow::NoServer:
+      ASSERT_TRUE(WaitForDialog(kStepMs)) << "the error\n" << Window().Log();
+      picture = Shot(std::string("xvfb_ground_") + show.m_Name + ".png");
+      break;
+  }
+  EXPECT_LT(InstallerWindowBlackShare(picture, kDescriptionLine), 0.1) << "the description's line";
+  EXPECT_LT(InstallerWindowBlackShare(picture), 0.02);
+}
+
+const SFirstShow kFirstShows[] = {
+    {"Downloads", SFirstShow::List},
+    {"Fetch", SFirstShow::Fetch},
+    {"UnableToConnect", SFirstShow::NoServer},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, InstallerFirstShow, ::testing::ValuesIn(kFirstShows),
+                         [](const ::testing::TestParamInfo<SFirstShow>& info) { return std::string(info.param.m_Name); });
 }  // namespace

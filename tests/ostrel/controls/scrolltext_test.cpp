@@ -255,3 +255,28 @@ TEST_F(ScrollText, DrawsItsPictureShiftedByThePixelOffset) {
   window.RemoveCntrl(&s);
 }
 }  // namespace
+
+namespace {
+// Where no letter stands, a transparent marquee shows the ground of its window (here the frame's
+// face), an opaque one its own black.
+TEST_F(ScrollText, ATransparentMarqueeShowsItsWindowsGroundBetweenItsLetters) {
+  StartScreen(320, 240);
+  for (const uint32_t flags : {uint32_t{CNTRL_TRANSPARENT}, uint32_t{0}}) {
+    CWindow window;
+    window.Create(1, "", 100, 100, 100, 50, XWIN_FRAME);
+    WC().AddWindow(&window, &Record, nullptr);
+    CScrollText s;
+    ASSERT_EQ(s.Create(nullptr, 10, 10, 20, 10, 1, flags), 1);
+    s.SetFont(&m_Font, nullptr);
+    ASSERT_EQ(s.SetText("A"), 1);
+    window.AddCntrl(&s, ADDCNTRL_LAST);
+    WC().Validate();
+    Frame();
+    const uint32_t ground = ScreenPixel(100 + 60, 100 + 40);
+    ASSERT_NE(ground, 0u) << "the frame draws a face";
+    EXPECT_EQ(ScreenPixel(100 + 15, 100 + 14), flags ? ground : 0u) << "flags " << flags;
+    window.RemoveCntrl(&s);
+    WC().RemoveWindow(&window);
+  }
+}
+}  // namespace
