@@ -202,17 +202,17 @@ void WaitForLink(CCommLocalClient& link, int extra, int ms) {
     poll(&p, 1, 100);
     server.NonBlockedHandler();
   }
+  // The records that came are taken a run at a time, as a reader of a stream would.
+  SCommLentPayload run[256];
   for (;;) {
     if (!g_pPeerLink->NonBlockedHandler()) _exit(0);
-    while (node.IsDataAvailable()) {
-      const void* data = nullptr;
-      uint32_t size = 0;
-      node.RecvPacketLent(data, size);
-      const char mode = size ? static_cast<const char*>(data)[0] : 0;
-      if (mode == kEcho && node.SendInit()) node.SendPacket(data, size);
-      if (mode == kLast && node.SendInit()) node.SendPacket("A", 1);
-      node.RecvFree();
-    }
+    for (int32_t taken; (taken = node.RecvRunLent(run, 256)) > 0; node.RecvFree())
+      for (int32_t i = 0; i < taken; ++i) {
+        const auto* data = static_cast<const char*>(run[i].m_pData);
+        const char mode = run[i].m_Size ? data[0] : 0;
+        if (mode == kEcho && node.SendInit()) node.SendPacket(data, run[i].m_Size);
+        if (mode == kLast && node.SendInit()) node.SendPacket("A", 1);
+      }
     WaitForLink(*g_pPeerLink, -1, 10);
   }
 }

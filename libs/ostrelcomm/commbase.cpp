@@ -542,8 +542,7 @@ int32_t CCommBase::TakeInPlace(const SXPacket* packet) {
 }
 
 int32_t CCommBase::HandToRun(const SPacketView& view) {
-  SCommNodeRecord record;
-  for (int32_t i = 0; i < m_InPlace.m_Count; ++i) m_InPlace.m_pNodes[i]->RecvMatchedView(view, record);
+  for (int32_t i = 0; i < m_InPlace.m_Count; ++i) m_InPlace.m_pNodes[i]->RecvRunRecord(view);
   m_InAcked = 0;
   return 1;
 }

@@ -406,10 +406,13 @@ bool CCommNode::OwnBlock(SCommNodePacket& packet) {
 }
 
 void CCommNode::TakeWaiting(size_t n) {
-  if (n == 0)
-    ++m_FirstWaiting;
-  else
-    m_Waiting.erase(m_Waiting.begin() + static_cast<std::ptrdiff_t>(m_FirstWaiting + n));
+  if (n == 0) return TakeFirst(1);
+  m_Waiting.erase(m_Waiting.begin() + static_cast<std::ptrdiff_t>(m_FirstWaiting + n));
+  TakeFirst(0);
+}
+
+void CCommNode::TakeFirst(size_t count) {
+  m_FirstWaiting += count;
   if (m_FirstWaiting < m_Waiting.size()) return;
   m_Waiting.clear();
   m_FirstWaiting = 0;
@@ -548,6 +551,29 @@ int32_t CCommNode::RecvPacketLent(const void*& data, uint32_t& size) {
   return 1;
 }
 
+int32_t CCommNode::RecvRunLent(SCommLentPayload* run, int32_t max) {
+  EndLend();
+  if (!run || max <= 0 || !MayTake()) return 0;
+  int32_t taken = 0;
+  size_t at = m_FirstWaiting;
+  for (const size_t end = m_Waiting.size(); taken < max && at < end; ++at) {
+    const SCommNodePacket& packet = m_Waiting[at];
+    if (m_Snoop && !packet.m_Seen) break;
+    run[taken++] = {Bytes(packet), packet.m_Size};
+    // The lend keeps one block of its own; the small payloads stay put while pinned.
+    if (packet.m_pData) {
+      m_pLentBlock = packet.m_pData;
+      ++at;
+      break;
+    }
+    m_SmallPinned = true;
+  }
+  if (!taken) return 0;
+  TakeFirst(at - m_FirstWaiting);
+  m_RecordHeld = 1;
+  return taken;
+}
+
 void CCommNode::RecvFree() {
   m_RecordHeld = 0;
   EndLend();
@@ -607,6 +633,14 @@ int32_t CCommNode::RecvMatchedView(const SPacketView& view, SCommNodeRecord& rec
   return Accept(record, view.m_NodeType, view.m_SessionIndex, view.m_pData, view.m_DataSize);
 }
 
+int32_t CCommNode::RecvRunRecord(const SPacketView& view) {
+  if (!m_Initialised || (m_InAckMode && !m_InAcked) || HooksReceives() || m_Log || view.m_DataSize > kSmallPayload) {
+    SCommNodeRecord record;
+    return RecvMatchedView(view, record);
+  }
+  return SessionLets(view.m_NodeType, view.m_SessionIndex) ? QueueSmall(view.m_pData, view.m_DataSize) : 1;
+}
+
 int32_t CCommNode::TakeView(const SPacketView& view, SCommNodeRecord& record) {
   if (view.m_NodeId != m_NodeId) return xCommError("CCommNode::RecvIncomingFromComm:idOut != nodeId");
   if (!view.m_pName || !m_pName) return 0;
@@ -626,14 +660,17 @@ int32_t CCommNode::RefuseUnacked() const {
                     m_pName ? m_pName : "", m_NodeType, GetObjName());
 }
 
-int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data,
-                          uint32_t dataSize) {
+bool CCommNode::SessionLets(uint32_t senderType, uint32_t session) {
   if (senderType == CNODE_SERVER && m_NodeType == CNODE_CLIENT) {
     if (session) m_SessionIndex = session;
-  } else if (senderType == CNODE_CLIENT && m_NodeType == CNODE_SERVER && m_SessionIndex &&
-             session != m_SessionIndex) {
-    return 1;
+    return true;
   }
+  return senderType != CNODE_CLIENT || m_NodeType != CNODE_SERVER || !m_SessionIndex || session == m_SessionIndex;
+}
+
+int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data,
+                          uint32_t dataSize) {
+  if (!SessionLets(senderType, session)) return 1;
 
   const void* payload = data;
   uint32_t payloadSize = dataSize;
@@ -647,7 +684,7 @@ int32_t CCommNode::Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t
 // The queue keeps a NUL behind every payload, so that it can be read as text safely.
 int32_t CCommNode::QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size) {
   if (record.m_pBlock && payload == record.m_pBlock && size == record.m_Size) {
-    if (!Enqueue(SCommNodePacket{record.m_pBlock, size, 0, 0})) return 0;
+    if (!Enqueue(record.m_pBlock, size, 0)) return 0;
     record.m_pBlock = nullptr;
     return 1;
   }
@@ -655,7 +692,7 @@ int32_t CCommNode::QueuePayload(SCommNodeRecord& record, const void* payload, ui
   auto* block = static_cast<uint8_t*>(::operator new(uint64_t{size} + 1, std::nothrow));
   if (!block) return 0;
   CopyPayload(block, payload, size);
-  if (Enqueue(SCommNodePacket{block, size, 0, 0})) return 1;
+  if (Enqueue(block, size, 0)) return 1;
   xFree(block);
   return 0;
 }
@@ -672,7 +709,7 @@ void CCommNode::CopyPayload(uint8_t* to, const void* payload, uint32_t size) {
 int32_t CCommNode::QueueSmall(const void* payload, uint32_t size) {
   if (!SmallRoomFor(size + 1)) return 0;
   const size_t at = m_SmallUsed;
-  if (!Enqueue(SCommNodePacket{nullptr, size, 0, static_cast<uint32_t>(at)})) return 0;
+  if (!Enqueue(nullptr, size, static_cast<uint32_t>(at))) return 0;
   CopyPayload(m_pSmall + at, payload, size);
   m_SmallUsed = at + size + 1;
   return 1;
@@ -713,14 +750,16 @@ void CCommNode::MoveSmallDown() {
     if (!m_Waiting[i].m_pData) m_Waiting[i].m_Offset -= static_cast<uint32_t>(from);
 }
 
-bool CCommNode::Enqueue(const SCommNodePacket& packet) {
+// The entry is built where it goes, from the values themselves: a copy of one built on the
+// caller's stack stalled on reading back what had just been written there, once per record.
+bool CCommNode::Enqueue(uint8_t* data, uint32_t size, uint32_t offset) {
   // Room taken by packets already read is used again before the queue grows.
   if (m_FirstWaiting && m_Waiting.size() == m_Waiting.capacity()) {
     m_Waiting.erase(m_Waiting.begin(), m_Waiting.begin() + static_cast<std::ptrdiff_t>(m_FirstWaiting));
     m_FirstWaiting = 0;
   }
   try {
-    m_Waiting.push_back(packet);
+    m_Waiting.emplace_back(SCommNodePacket{data, size, 0, offset});
   } catch (const std::bad_alloc&) {
     return false;
   }

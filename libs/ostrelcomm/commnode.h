@@ -33,6 +33,12 @@ struct SCommNodePacket {
   uint32_t m_Offset;
 };
 
+// One payload of a run lent by CCommNode::RecvRunLent: its bytes, then a NUL not counted in size.
+struct SCommLentPayload {
+  const void* m_pData;
+  uint32_t m_Size;
+};
+
 // What goes with a node-data packet on its way to the nodes: when its payload lies apart from its
 // header in a block of its own (the payload's bytes, then a NUL), the one node to queue it may take
 // that block over instead of copying it.
@@ -143,6 +149,11 @@ class CCommNode : public CKCBL {
   // the bytes stay put until RecvFree, the next receive, or the node's exit, whatever arrives or
   // leaves meanwhile. A stream of records then costs no block per record.
   int32_t RecvPacketLent(const void*& data, uint32_t& size);
+  // Takes up to max waiting payloads at once, in order, and lends them all as RecvPacketLent lends
+  // one, until RecvFree, the next receive or the node's exit: a stream of records then costs one
+  // call per run instead of three per record. The number taken, 0 when none waits. A run ends
+  // behind a payload that has a block of its own, and (snooping) before one not yet snooped.
+  int32_t RecvRunLent(SCommLentPayload* run, int32_t max);
   void RecvFree();
   int32_t NumWaitingPackets() const { return static_cast<int32_t>(m_Waiting.size() - m_FirstWaiting); }
 
@@ -163,6 +174,9 @@ class CCommNode : public CKCBL {
   int32_t RecvIncomingView(const SPacketView& view, SCommNodeRecord& record);
   // The same for a view whose id and name are known to be this node's.
   int32_t RecvMatchedView(const SPacketView& view, SCommNodeRecord& record);
+  // The same for a record of a run a link hands on where it read it (no block to take over): a
+  // small payload for a node without hooks or log goes straight to the queue.
+  int32_t RecvRunRecord(const SPacketView& view);
 
  protected:
   // The first waiting packet, or null.
@@ -174,6 +188,8 @@ class CCommNode : public CKCBL {
   // Takes the waiting packet at position n (0 is the first) out of the queue; its block, if it
   // has one, is then the caller's.
   void TakeWaiting(size_t n);
+  // Takes the first count waiting packets out of the queue, as TakeWaiting(0) count times.
+  void TakeFirst(size_t count);
   // The same, its block freed.
   void DropWaiting(size_t n);
   void FreeWaiting();
@@ -244,6 +260,9 @@ class CCommNode : public CKCBL {
   // The rest of the receive step once the packet is known to be for this node.
   int32_t Accept(SCommNodeRecord& record, uint32_t senderType, uint32_t session, const void* data, uint32_t dataSize);
   int32_t RefuseUnacked() const;
+  // The session rule: false when a payload from a node of that type and session index is
+  // dropped; a client adopts a server's index.
+  bool SessionLets(uint32_t senderType, uint32_t session);
   // Queues a payload: the record's own block when it holds exactly these bytes, else a copy.
   int32_t QueuePayload(SCommNodeRecord& record, const void* payload, uint32_t size);
   int32_t QueueSmall(const void* payload, uint32_t size);
@@ -252,8 +271,8 @@ class CCommNode : public CKCBL {
   bool SmallRoomFor(size_t size);
   void ForgetSmall();
   static void CopyPayload(uint8_t* to, const void* payload, uint32_t size);
-  // false when memory runs out.
-  bool Enqueue(const SCommNodePacket& packet);
+  // Queues a payload: its own block (data), or the small payload at offset; false without memory.
+  bool Enqueue(uint8_t* data, uint32_t size, uint32_t offset);
   int32_t SendOnLinks(const void* data, uint32_t size);
   void LeaveLinks();
   int32_t SetText(char*& field, const char* text, const char* what);

@@ -10,6 +10,8 @@
 // here rather than through a call.
 inline bool xCommSameBytes(const char* a, size_t aLength, const char* b, size_t bLength) {
   if (aLength != bLength) return false;
+  // A node's sends pass its own name: no byte need be read.
+  if (a == b) return true;
   if (aLength > 16) return std::memcmp(a, b, aLength) == 0;
   for (size_t i = 0; i < aLength; ++i)
     if (a[i] != b[i]) return false;

@@ -1,5 +1,6 @@
 #include "commfixture.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "ostrel/base/types.h"
@@ -56,6 +57,21 @@ SNode::SNode(uint32_t type, const char* name, uint32_t id, int32_t isPrivate) {
 int32_t Send(CCommNode& node, const std::string& text) {
   if (!node.SendInit()) return 0;
   return node.SendPacket(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+std::vector<std::string> TakeRunLent(CCommNode& node, int32_t max) {
+  std::vector<SCommLentPayload> run(static_cast<size_t>(std::max(max, 0)) + 1, SCommLentPayload{nullptr, 0});
+  const int32_t taken = node.RecvRunLent(run.data(), max);
+  EXPECT_GE(taken, 0);
+  EXPECT_LE(taken, std::max(max, 0));
+  EXPECT_EQ(run[static_cast<size_t>(std::max(max, 0))].m_pData, nullptr) << "nothing written beyond max";
+  std::vector<std::string> got;
+  for (int32_t i = 0; i < taken; ++i) {
+    const auto* bytes = static_cast<const char*>(run[static_cast<size_t>(i)].m_pData);
+    got.emplace_back(bytes, run[static_cast<size_t>(i)].m_Size);
+    EXPECT_EQ(bytes[run[static_cast<size_t>(i)].m_Size], 0) << "payload " << i << " is followed by a NUL";
+  }
+  return got;
 }
 
 template <class Base>

@@ -34,6 +34,10 @@ struct SNode : CCommNode {
 // SendInit and SendPacket with the text.
 int32_t Send(CCommNode& node, const std::string& text);
 
+// One RecvRunLent of up to max payloads, copied out (each checked to be followed by its NUL); the
+// run stays lent, for the caller to end with RecvFree.
+std::vector<std::string> TakeRunLent(CCommNode& node, int32_t max);
+
 // A link without a socket: connecting registers it, every handler call is counted, and the
 // packets it would write stay in its send queue for the test to read.
 template <class Base>

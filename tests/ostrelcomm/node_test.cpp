@@ -251,6 +251,93 @@ TEST_F(NodeTest, ALentPayloadStaysPutWhateverComesWhileItIsHeld) {
   }
 }
 
+// Runs taken at once: each case sends payloads of these sizes, takes runs of at most max and
+// checks each run against the payloads in order. A run stops behind a payload with a block of its
+// own (large ones), never gives more than max, and its bytes stay put while more arrive (enough to
+// outgrow the small payloads' room) until RecvFree; then the next run follows in order.
+TEST_F(NodeTest, RunsOfPayloadsAreLentWholeAndInOrder) {
+  struct SCase {
+    const char* m_What;
+    std::vector<size_t> m_Sizes;
+    int32_t m_Max;
+    std::vector<size_t> m_Runs;  // the length of each run taken, in order
+  };
+  const SCase cases[] = {
+      {"nothing waits", {}, 8, {}},
+      {"fewer than max", {1, 2, 3}, 8, {3}},
+      {"exactly max", {5, 5, 5, 5}, 4, {4}},
+      {"cut at max", {5, 5, 5, 5, 5}, 2, {2, 2, 1}},
+      {"one at a time", {7, 0, 7}, 1, {1, 1, 1}},
+      {"empty payloads", {0, 0, 0}, 8, {3}},
+      {"ends behind a large one", {10, 60000, 10, 10}, 8, {2, 2}},
+      {"large ones alone", {60000, 60000}, 8, {1, 1}},
+      {"a stream of small ones", std::vector<size_t>(3000, 100), 256, std::vector<size_t>{256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 184}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.m_What);
+    SNode client(CNODE_CLIENT);
+    SNode server(CNODE_SERVER);
+    std::deque<std::string> expected;
+    for (size_t i = 0; i < c.m_Sizes.size(); ++i) {
+      expected.push_back(std::string(c.m_Sizes[i], static_cast<char>('a' + i % 26)));
+      ASSERT_EQ(Send(client, expected.back()), 1);
+    }
+    for (size_t r = 0; r < c.m_Runs.size(); ++r) {
+      const size_t length = c.m_Runs[r];
+      const bool last = r + 1 == c.m_Runs.size();
+      std::vector<SCommLentPayload> run(static_cast<size_t>(c.m_Max));
+      const int32_t taken = server.RecvRunLent(run.data(), c.m_Max);
+      ASSERT_EQ(taken, static_cast<int32_t>(length));
+      EXPECT_EQ(server.IsDataAvailable(), 0) << "a run is held like one record";
+      // What arrives while the last run is held leaves the lent bytes as they are.
+      for (int i = 0; last && i < 3000; ++i) ASSERT_EQ(Send(client, "late"), 1);
+      for (size_t i = 0; i < length; ++i) {
+        const auto* bytes = static_cast<const char*>(run[i].m_pData);
+        ASSERT_EQ(run[i].m_Size, expected.front().size()) << i;
+        EXPECT_TRUE(std::string(bytes, run[i].m_Size) == expected.front()) << i;
+        EXPECT_EQ(bytes[run[i].m_Size], 0) << i;
+        expected.pop_front();
+      }
+      server.RecvFree();
+      for (int i = 0; last && i < 3000; ++i) ASSERT_EQ(Take(server), "late");
+    }
+    EXPECT_TRUE(expected.empty());
+    EXPECT_EQ(TakeRunLent(server, c.m_Max), std::vector<std::string>{}) << "an empty queue gives an empty run";
+    EXPECT_EQ(server.IsDataAvailable(), 0);
+  }
+}
+
+// What a run does not take: no room (max 0 or below, no array), in-acknowledgement refused, and,
+// while snooping, a payload the snooper has not seen yet. Taking a run ends the lend before it.
+TEST_F(NodeTest, ARunTakesNothingItMayNotAndStopsBeforeWhatTheSnooperHasNotSeen) {
+  struct SAckNode : SNode {
+    SAckNode() : SNode(CNODE_SERVER) {}
+    void Unack() { m_InAcked = 0; }
+  } server;
+  SNode client(CNODE_CLIENT);
+  for (const char* t : {"1", "2", "3", "4"}) ASSERT_EQ(Send(client, t), 1);
+  SCommLentPayload one[1];
+  EXPECT_EQ(server.RecvRunLent(one, 0), 0);
+  EXPECT_EQ(server.RecvRunLent(one, -1), 0);
+  EXPECT_EQ(server.RecvRunLent(nullptr, 4), 0);
+  server.Unack();
+  EXPECT_EQ(server.RecvRunLent(one, 1), 0) << "not acknowledged";
+  EXPECT_EQ(server.NumWaitingPackets(), 4);
+  server.AckInData();
+
+  server.SnoopSetSnooping(1);
+  EXPECT_EQ(TakeRunLent(server, 4), std::vector<std::string>{}) << "nothing snooped yet";
+  void* block = nullptr;
+  uint32_t size = 0;
+  ASSERT_EQ(server.SnoopRecvPacket(block, size), 1);
+  server.SnoopFree();
+  EXPECT_EQ(TakeRunLent(server, 4), std::vector<std::string>{"1"}) << "only what was snooped";
+  server.SnoopSetSnooping(0);
+  EXPECT_EQ(TakeRunLent(server, 4), (std::vector<std::string>{"2", "3", "4"})) << "the previous run ended first";
+  server.RecvFree();
+  EXPECT_EQ(server.NumWaitingPackets(), 0);
+}
+
 // ---- send state ----
 
 TEST_F(NodeTest, SendNeedsAnOpenSendOnAStartedNode) {

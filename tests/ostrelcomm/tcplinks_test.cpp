@@ -697,6 +697,120 @@ TEST_F(TcpLinkTest, SmallRecordsInOneReadArriveInOrderWhateverStandsOnTheirWay) 
   }
 }
 
+namespace {
+
+// A link facing a plain peer, with a node ("Bench", 7) that the peer's side has announced.
+struct SNodeFacing : SRawFacing {
+  SNodeFacing() : SRawFacing(0, 1), m_Node(CNODE_CLIENT, "Bench", 7) {
+    EXPECT_EQ(Feed(Record("", PACKET_REGISTERCNODE)), 1);
+  }
+  static std::string Record(const std::string& payload, uint8_t type = PACKET_CNODEDATA) {
+    return NodePacket(type, 7, "Bench", CNODE_SERVER, payload);
+  }
+  static std::string Records(const std::vector<std::string>& payloads) {
+    std::string stream;
+    for (const std::string& payload : payloads) stream += Record(payload);
+    return stream;
+  }
+  SNode m_Node;
+};
+
+std::vector<std::string> Numbered(const char* prefix, int count) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.push_back(prefix + std::to_string(i));
+  return texts;
+}
+
+}  // namespace
+
+// Records read off the wire are taken a run at a time: a run gives the records that came whole
+// and ends where one is cut, wherever the cut falls in it; the rest of that record, once it
+// comes, heads the next run.
+TEST_F(TcpLinkTest, ARunOfRecordsEndsWhereTheStreamCutsARecord) {
+  const std::string cut = SNodeFacing::Record(std::string(100, 'c'));
+  for (const size_t at : {size_t{1}, size_t{5}, size_t{12}, size_t{30}, size_t{60}, cut.size() - 1}) {
+    SCOPED_TRACE(at);
+    SNodeFacing facing;
+    const std::vector<std::string> sent = Numbered("record ", 10);
+    ASSERT_EQ(facing.Feed(SNodeFacing::Records(sent) + cut.substr(0, at)), 1);
+    EXPECT_EQ(TakeRunLent(facing.m_Node, 64), sent);
+    facing.m_Node.RecvFree();
+    EXPECT_EQ(TakeRunLent(facing.m_Node, 64), std::vector<std::string>{}) << "the cut record is not there yet";
+    ASSERT_EQ(facing.Feed(cut.substr(at) + SNodeFacing::Record("after")), 1);
+    EXPECT_EQ(TakeRunLent(facing.m_Node, 64), (std::vector<std::string>{std::string(100, 'c'), "after"}));
+    facing.m_Node.RecvFree();
+    EXPECT_EQ(facing.m_Link.IsConnected(), 1);
+  }
+}
+
+// A link that the peer closes while a run is held: the lent records stay as they came, the
+// records that came whole before the close are all still taken, and the one cut by the close
+// never arrives.
+TEST_F(TcpLinkTest, RecordsThatCameBeforeTheLinkClosedAreTakenInRunsAfterIt) {
+  SNodeFacing facing;
+  const std::vector<std::string> sent = Numbered("came before the close ", 10);
+  const std::string cut = SNodeFacing::Record("never whole");
+  ASSERT_EQ(facing.Feed(SNodeFacing::Records(sent) + cut.substr(0, cut.size() / 2)), 1);
+  std::vector<SCommLentPayload> run(4);
+  ASSERT_EQ(facing.m_Node.RecvRunLent(run.data(), 4), 4);
+  close(facing.m_Peer);
+  facing.m_Peer = -1;
+  int32_t result = 1;
+  for (int i = 0; i < 100 && result; ++i) result = facing.m_Link.BlockedHandler(10);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(facing.m_Link.IsConnected(), 0);
+  for (size_t i = 0; i < run.size(); ++i)
+    EXPECT_EQ(std::string(static_cast<const char*>(run[i].m_pData), run[i].m_Size), sent[i]) << i;
+  facing.m_Node.RecvFree();
+  EXPECT_EQ(TakeRunLent(facing.m_Node, 64), std::vector<std::string>(sent.begin() + 4, sent.end()));
+  facing.m_Node.RecvFree();
+  EXPECT_EQ(TakeRunLent(facing.m_Node, 64), std::vector<std::string>{});
+}
+
+// The session rule holds for records read in one run as for records one by one: a server node
+// with a session index drops the records of a client of another index, a client node adopts the
+// index of each server record that carries one.
+TEST_F(TcpLinkTest, RecordsOfARunKeepTheSessionRule) {
+  struct SRecord {
+    uint32_t m_SenderType;
+    uint32_t m_Session;
+    const char* m_Payload;
+  };
+  struct SCase {
+    const char* m_What;
+    uint32_t m_NodeType;
+    uint32_t m_PeerType;  // as the peer announces its node
+    std::vector<SRecord> m_Records;
+    std::vector<std::string> m_Kept;
+    uint32_t m_SessionAfter;
+  };
+  const SCase cases[] = {
+      {"server of index 1", CNODE_SERVER, CNODE_CLIENT,
+       {{CNODE_CLIENT, 1, "a"}, {CNODE_CLIENT, 2, "b"}, {CNODE_CLIENT, 1, "c"}, {CNODE_CLIENT, 0, "d"}},
+       {"a", "c"}, 1},
+      {"client", CNODE_CLIENT, CNODE_SERVER,
+       {{CNODE_SERVER, 5, "a"}, {CNODE_SERVER, 0, "b"}, {CNODE_SERVER, 6, "c"}}, {"a", "b", "c"}, 6},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.m_What);
+    SRawFacing facing(0, 1);
+    SNode node(c.m_NodeType, "Bench", 7);
+    node.SetUseSessionIndex(c.m_NodeType == CNODE_SERVER);
+    ASSERT_EQ(facing.Feed(NodePacket(PACKET_REGISTERCNODE, 7, "Bench", c.m_PeerType, "")), 1);
+    std::string stream;
+    for (const SRecord& r : c.m_Records) {
+      SXPacket* packet = BuildPacket(PACKET_CNODEDATA, 7, "Bench", r.m_SenderType, r.m_Session, r.m_Payload,
+                                     static_cast<uint32_t>(std::strlen(r.m_Payload)));
+      stream += Bytes(packet);
+      xFree(packet);
+    }
+    ASSERT_EQ(facing.Feed(stream), 1);
+    EXPECT_EQ(TakeRunLent(node, 64), c.m_Kept);
+    node.RecvFree();
+    EXPECT_EQ(node.GetSessionIndex(), c.m_SessionAfter);
+  }
+}
+
 // Records of several ids, names and sender kinds, taken turn about in one read, each reach every
 // node of their id and name and no other, in order: also where more nodes share a name than a
 // read remembers between its records.
