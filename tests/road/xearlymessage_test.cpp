@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "casino/startup/appinit.h"
@@ -150,14 +152,18 @@ void LoseTheAuthority(CRoadXProgram& x) {
   StubTheInstaller(x);
 }
 
+// What a start that misses one of its own files says.
+std::string MissingFileText(CRoadXProgram& x, const char* missing) {
+  return "The casino cannot start: the file or its folder is missing.\n" + x.File(missing) +
+         "\nA repair is being fetched: the installer has started and brings the casino's files back. Start the "
+         "casino again when it has finished.";
+}
+
 TEST_P(XBrokenStart, TheMessageComesInAWindowOfTheProgramsOwnAndTheProgramEndsWithItsCode) {
   CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
   GetParam().m_Break(x);
-  const std::string text = "The casino cannot start: the file or its folder is missing.\n" +
-                           x.File(GetParam().m_Missing) +
-                           "\nA repair is being fetched: the installer has started and brings the casino's files "
-                           "back. Start the casino again when it has finished.";
+  const std::string text = MissingFileText(x, GetParam().m_Missing);
   EXPECT_EQ(ExpectMessage(x, "casino", CLIENT_END_CAPTION, text,
                           std::string("xvfb_early_message_") + GetParam().m_Name + ".png"),
             GetParam().m_Exit);
@@ -199,19 +205,27 @@ INSTANTIATE_TEST_SUITE_P(XEarlyMessage, XSecondCopy,
 // A full-screen start that failed hands the restart to the updater with the message that the
 // casino switched to window mode (the words the casino passes, split at blanks as it starts the
 // updater); the updater says so in its own window before it restarts the program it is given.
-TEST_F(XEarlyMessage, TheUpdaterSaysTheFullScreenFailedInAWindowOfItsOwn) {
-  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
-  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
-  const std::string message = "Failed to start in Full Screen Mode (DirectX) switching to Window Mode.";
-  // The program restarted is one that ends at once: this road is the updater's.
-  const std::string words = "updateconf=silent=0,restart_app=/bin/true,message=" + message;
+const char kFullScreenFailed[] = "Failed to start in Full Screen Mode (DirectX) switching to Window Mode.";
+
+// The updater's words from the casino whose full screen failed, split at blanks as the casino
+// starts it; the program restarted is one that ends at once: the road is the updater's.
+std::vector<std::string> FullScreenFailedUpdate() {
+  const std::string words = std::string("updateconf=silent=0,restart_app=/bin/true,message=") + kFullScreenFailed;
   std::vector<std::string> arguments;
   for (size_t at = 0; at < words.size();) {
     const size_t blank = std::min(words.find(' ', at), words.size());
     arguments.push_back(words.substr(at, blank - at));
     at = blank + 1;
   }
-  EXPECT_EQ(ExpectMessage(x, "update", CLIENT_END_CAPTION, message, "xvfb_fullscreen_fallback.png", arguments), 0);
+  return arguments;
+}
+
+TEST_F(XEarlyMessage, TheUpdaterSaysTheFullScreenFailedInAWindowOfItsOwn) {
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  EXPECT_EQ(ExpectMessage(x, "update", CLIENT_END_CAPTION, kFullScreenFailed, "xvfb_fullscreen_fallback.png",
+                          FullScreenFailedUpdate()),
+            0);
 }
 
 // A program folder the player may not write: the casino, run without the superuser's override of
@@ -276,5 +290,122 @@ TEST_F(XEarlyMessage, ClosingTheSettingsNoticesWindowAnswersItAndTheCasinoStarts
   EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
   fs::permissions(x.Folder(), fs::perms::owner_all, fs::perm_options::add);
 }
+
+// A player who answers the box the moment its window appears, before it is drawn (a press, the
+// close box, a click where its OK will stand): each kind of early box takes the answer as it takes
+// one given once it is drawn, and the program goes on or ends as after that answer.
+enum class EEarlyBox { SecondCasino, SecondInstaller, BrokenStart, RefusedCommandLine, Updater, SettingsUnsaved };
+enum class EAnswer { Return, Space, Escape, CloseBox, Ok };
+
+// What a kind of box needs from the test: the program and its words, the box's words, and the exit
+// code of a program that ends once the box is answered (kGoesOn: its start screen comes).
+struct SEarlyBoxRun {
+  std::string m_Program;
+  std::vector<std::string> m_Arguments;
+  std::string m_Caption, m_Text;
+  int32_t m_Exit = 0;
+  std::unique_ptr<CHeldInstance> m_First;  // the copy already running, for a second copy
+};
+constexpr int32_t kGoesOn = -2;
+
+using TEarlyAnswer = std::tuple<EEarlyBox, EAnswer>;
+
+std::string EarlyAnswerName(const ::testing::TestParamInfo<TEarlyAnswer>& info) {
+  static const char* const kBoxes[] = {"second_casino",        "second_installer", "broken_start",
+                                       "refused_command_line", "updater",          "settings_unsaved"};
+  static const char* const kAnswers[] = {"Return", "space", "Escape", "close_box", "OK"};
+  return std::string(kBoxes[static_cast<int>(std::get<0>(info.param))]) + "_" +
+         kAnswers[static_cast<int>(std::get<1>(info.param))];
+}
+
+class XAnswerAtOnce : public XEarlyMessage, public ::testing::WithParamInterface<TEarlyAnswer> {
+ protected:
+  // The folder made so that the program meets the box; what the run needs.
+  static SEarlyBoxRun Arrange(CRoadXProgram& x, EEarlyBox box) {
+    SEarlyBoxRun run;
+    switch (box) {
+      case EEarlyBox::SecondCasino:
+      case EEarlyBox::SecondInstaller: {
+        const bool casino = box == EEarlyBox::SecondCasino;
+        run.m_First = std::make_unique<CHeldInstance>(x.Folder(), casino ? CLIENT_INSTANCE_NAME : INSTALLER_INSTANCE_NAME);
+        EXPECT_TRUE(run.m_First->Held());
+        run.m_Program = casino ? "casino" : "install";
+        run.m_Caption = "Error";
+        run.m_Text = casino ? CLIENT_ALREADY_RUNNING : INSTALLER_ALREADY_RUNNING;
+        run.m_Exit = 1;
+        break;
+      }
+      case EEarlyBox::BrokenStart:
+        LoseTheMainScript(x);
+        run.m_Program = "casino";
+        run.m_Caption = CLIENT_END_CAPTION;
+        run.m_Text = MissingFileText(x, "xrs/mc_main.xrs");
+        break;
+      case EEarlyBox::RefusedCommandLine:
+        // A calling program's path that opens a quote and never closes it.
+        run.m_Program = "casino";
+        run.m_Arguments = {"\"/opt/lobby"};
+        run.m_Caption = CLIENT_END_CAPTION;
+        run.m_Text = "The casino was started with words it cannot use. Please start it again from its shortcut.";
+        break;
+      case EEarlyBox::Updater:
+        run.m_Program = "update";
+        run.m_Arguments = FullScreenFailedUpdate();
+        run.m_Caption = CLIENT_END_CAPTION;
+        run.m_Text = kFullScreenFailed;
+        break;
+      case EEarlyBox::SettingsUnsaved:
+        run.m_Program = x.AsPlayer("casino");
+        run.m_Caption = CLIENT_END_CAPTION;
+        run.m_Text = SettingsUnsavedText(x);
+        run.m_Exit = kGoesOn;
+        fs::permissions(x.Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        break;
+    }
+    return run;
+  }
+
+  static bool Answer(CRoadXProgram& x, EAnswer answer, const SRoadRect& ok) {
+    switch (answer) {
+      case EAnswer::Return: return x.Key("Return");
+      case EAnswer::Space: return x.Key("space");
+      case EAnswer::Escape: return x.Key("Escape");
+      case EAnswer::CloseBox: return x.RequestClose();
+      case EAnswer::Ok: return x.Click((ok.m_Left + ok.m_Right) / 2, (ok.m_Top + ok.m_Bottom) / 2);
+    }
+    return false;
+  }
+};
+
+TEST_P(XAnswerAtOnce, TheAnswerGivenAsTheWindowAppearsIsTaken) {
+  const auto [box, answer] = GetParam();
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  SEarlyBoxRun run = Arrange(x, box);
+  SRoadRect ok;
+  const TRgbImage drawn = RoadMessageWindowPicture(VORRIN_DIST_DIR, run.m_Caption, run.m_Text, &ok);
+  ASSERT_FALSE(drawn.rgb.empty() || ok.Empty()) << "the box drawn headless, with its OK";
+  ASSERT_TRUE(x.Start(run.m_Program, run.m_Arguments));
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
+  ASSERT_TRUE(Answer(x, answer, ok));
+  if (run.m_Exit == kGoesOn) {
+    EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
+    EXPECT_TRUE(x.RequestClose());
+    EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
+    fs::permissions(x.Folder(), fs::perms::owner_all, fs::perm_options::add);
+  } else {
+    EXPECT_EQ(x.WaitEnd(), run.m_Exit) << x.Log();
+  }
+  EXPECT_NE(x.Log().find(run.m_Text), std::string::npos) << "the box was shown\n" << x.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XEarlyMessage, XAnswerAtOnce,
+    ::testing::Combine(::testing::Values(EEarlyBox::SecondCasino, EEarlyBox::SecondInstaller, EEarlyBox::BrokenStart,
+                                         EEarlyBox::RefusedCommandLine, EEarlyBox::Updater, EEarlyBox::SettingsUnsaved),
+                       ::testing::Values(EAnswer::Return, EAnswer::Space, EAnswer::Escape, EAnswer::CloseBox,
+                                         EAnswer::Ok)),
+    EarlyAnswerName);
 
 }  // namespace

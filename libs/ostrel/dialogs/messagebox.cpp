@@ -20,6 +20,7 @@
 #include "ostrel/screens/vmode.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
+#include "ostrel/system/winmsg.h"
 #include "platform/display/display.h"
 
 namespace {
@@ -121,6 +122,10 @@ void xMessageBoxSize(const char* caption, const char* text, int32_t* width, int3
 }
 
 int32_t xMessageBox(const char* caption, const char* text, uint32_t flags) {
+  return xMessageBoxInShownWindow(caption, text, flags, xCloseRequests());
+}
+
+int32_t xMessageBoxInShownWindow(const char* caption, const char* text, uint32_t flags, uint32_t closes) {
   CWinCtrl* wc = xWinCtrl();
   if (!wc || !glb->m_pDefaultWindow || !glb->m_pStockStatic || !glb->m_pStockButton) return 0;
   // One box at a time: a second would rebuild the window the first is still showing.
@@ -164,12 +169,15 @@ int32_t xMessageBox(const char* caption, const char* text, uint32_t flags) {
   wc->AddWindow(window, BoxCallback, &result);
   window->ShowWindow();
   // A close request of the window the box stands in answers the box (the caller decides whether
-  // it also meant the program).
-  const uint8_t quitBefore = glb->m_UserWantsToQuit;
+  // it also meant the program), counted rather than read off the quit flag: the flag may be up
+  // already, from the program or from a close handled before the box listened.
   CBoxScroll scroll(label, text, width - 2 * kLabelMargin, height - 50);
   while (result == 0) {
+    if (xCloseRequests() != closes) {
+      result = 2;
+      break;
+    }
     if (xHandler() != 0) break;
-    if (!quitBefore && glb->m_UserWantsToQuit) result = 2;
     scroll.Step();
   }
   wc->RemoveWindow(window);

@@ -9,6 +9,11 @@
 // asked for while another is open (the one box of the process stays as it is).
 int32_t xMessageBox(const char* caption, const char* text, uint32_t flags);
 
+// xMessageBox in a window that was shown before the box was made (the message's own window): a
+// close request handled since `closes` (xCloseRequests before the window was shown) answers it, so
+// a player who closed the window as it appeared is not left waiting.
+int32_t xMessageBoxInShownWindow(const char* caption, const char* text, uint32_t flags, uint32_t closes);
+
 // Whether the process's one box is open now.
 bool xIsMessageBoxOpen();
 

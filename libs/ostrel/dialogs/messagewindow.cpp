@@ -14,6 +14,7 @@
 #include "ostrel/screens/windowedscreen.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
+#include "ostrel/system/winmsg.h"
 #include "platform/display/display.h"
 
 namespace {
@@ -106,18 +107,18 @@ class CMessageGround {
 };
 // The box's answer does not matter: closed any way, it was seen. Frames are paced as the
 // programs pace theirs, also before a program set its pace.
-void ShowBox(const char* caption, const char* text) {
+void ShowBox(const char* caption, const char* text, uint32_t closes) {
   const int32_t pace = glb->m_MinimumFrameTime;
   if (pace <= 0) glb->m_MinimumFrameTime = kFrameMs;
-  xMessageBox(caption, text, 0);
+  xMessageBoxInShownWindow(caption, text, 0, closes);
   glb->m_MinimumFrameTime = pace;
 }
 
-// The box in a window of its own: closing that window answers the box and nothing more (a start
-// that goes on after its notice must not end for it).
-void ShowOwnBox(const char* caption, const char* text) {
-  const uint8_t quit = glb->m_UserWantsToQuit;
-  ShowBox(caption, text);
+// The box in a window of its own, shown since `closes`: closing that window answers the box and
+// nothing more (a start that goes on after its notice must not end for it), also when the close
+// came as the window appeared, before the box listened.
+void ShowOwnBox(const char* caption, const char* text, uint8_t quit, uint32_t closes) {
+  ShowBox(caption, text, closes);
   glb->m_UserWantsToQuit = quit;
 }
 }  // namespace
@@ -135,11 +136,15 @@ bool xShowMessageWindow(const char* caption, const char* text) {
       xMessageBoxSize(caption, text, &width, &height);
       if (ProgramWindowShows(width, height)) {
         PlatformDisplay()->RaiseWindow();
-        ShowBox(caption, text);
+        ShowBox(caption, text, xCloseRequests());
         shown = true;
-      } else if (ground.OpenOwnWindow(caption, width, height)) {
-        ShowOwnBox(caption, text);
-        shown = true;
+      } else {
+        const uint8_t quit = glb->m_UserWantsToQuit;
+        const uint32_t closes = xCloseRequests();
+        if (ground.OpenOwnWindow(caption, width, height)) {
+          ShowOwnBox(caption, text, quit, closes);
+          shown = true;
+        }
       }
     }
   }

@@ -13,6 +13,7 @@ struct SWinMsgEntry : SDispatchEntry {
 };
 
 int32_t g_DispatchDepth = 0;
+uint32_t g_CloseRequests = 0;
 
 CLList* WinMsgList() { return sglb ? sglb->m_pWinMsgList : nullptr; }
 
@@ -73,6 +74,7 @@ intptr_t SystemWindowProc(TWindowHandle window, uint32_t message, uintptr_t wPar
   EnsureWinMsgList();
   bool handled = false;
   if (message == XMSG_CLOSE) {
+    ++g_CloseRequests;
     xSetUserWantToQuit(1);
     handled = true;
   }
@@ -88,5 +90,7 @@ intptr_t SystemWindowProc(TWindowHandle window, uint32_t message, uintptr_t wPar
   // this window gets.
   return handled ? result : 0;
 }
+
+uint32_t xCloseRequests() { return g_CloseRequests; }
 
 void xDeleteWinMsgEntries(CLList*& list) { xDeleteEntryList<SWinMsgEntry>(list); }

@@ -26,3 +26,7 @@ class CLList;
 void xDeleteWinMsgEntries(CLList*& list);
 
 intptr_t SystemWindowProc(TWindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// How many close requests of the window the process has handled: one that came while a window
+// was opening is told apart from one that came before, though the quit flag it set looks the same.
+uint32_t xCloseRequests();

@@ -235,16 +235,72 @@ TEST_P(MessageWindowAnswer, ClosesTheBoxAndOnlyTheBox) {
 
 void Key(CHeadlessDisplay& d, uint32_t key, bool down) { d.QueueKey(key, down); }
 
-INSTANTIATE_TEST_SUITE_P(
-    MessageWindow, MessageWindowAnswer,
-    ::testing::Values(SAnswer{"Return", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_RETURN, down); }},
-                      SAnswer{"Space", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_SPACE, down); }},
-                      SAnswer{"Esc", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_ESCAPE, down); }},
-                      SAnswer{"CloseBox",
-                              [](CHeadlessDisplay& d, bool down) {
-                                if (down) d.QueueClose();
-                              }}),
-    [](const ::testing::TestParamInfo<SAnswer>& info) { return std::string(info.param.m_Name); });
+const SAnswer kAnswers[] = {
+    SAnswer{"Return", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_RETURN, down); }},
+    SAnswer{"Space", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_SPACE, down); }},
+    SAnswer{"Esc", [](CHeadlessDisplay& d, bool down) { Key(d, XVK_ESCAPE, down); }},
+    SAnswer{"CloseBox",
+            [](CHeadlessDisplay& d, bool down) {
+              if (down) d.QueueClose();
+            }},
+};
+
+std::string AnswerName(const ::testing::TestParamInfo<SAnswer>& info) { return info.param.m_Name; }
+
+INSTANTIATE_TEST_SUITE_P(MessageWindow, MessageWindowAnswer, ::testing::ValuesIn(kAnswers), AnswerName);
+
+// The player answers the moment the message's window shows, before the box in it is made or
+// drawn (the window opening handles the display's first messages): the answer is taken all the
+// same, and it answers the box only.
+class CAnsweredAsShown : public CHeadlessDisplay {
+ public:
+  explicit CAnsweredAsShown(std::function<void(CHeadlessDisplay&)> give) : m_Give(std::move(give)) { SetSeen(true); }
+  void ShowWindow(bool visible) override {
+    const bool appears = visible && !IsWindowVisible();
+    CHeadlessDisplay::ShowWindow(visible);
+    if (!appears || !m_Give) return;
+    m_Give(*this);
+    m_Give = nullptr;
+  }
+
+ private:
+  std::function<void(CHeadlessDisplay&)> m_Give;
+};
+
+// Counts the box's frames; a box the answer left open is closed after a while, so the test tells it.
+class CRescue : public CTimer {
+ public:
+  explicit CRescue(CHeadlessDisplay& display) : m_Display(display) { AddTimer(5); }
+  void TimerHandler(uint32_t) override {
+    ++m_Ticks;
+    if (m_Ticks == kRescue) m_Display.QueueKey(XVK_RETURN, true);
+    if (m_Ticks == kRescue + 1) m_Display.QueueKey(XVK_RETURN, false);
+  }
+  static constexpr int32_t kRescue = 400;
+  int32_t m_Ticks = 0;
+
+ private:
+  CHeadlessDisplay& m_Display;
+};
+
+class MessageWindowAnsweredAsShown : public MessageWindow, public ::testing::WithParamInterface<SAnswer> {};
+
+TEST_P(MessageWindowAnsweredAsShown, TheAnswerIsTakenAndClosesOnlyTheBox) {
+  CAnsweredAsShown display([](CHeadlessDisplay& d) {
+    GetParam().m_Give(d, true);
+    GetParam().m_Give(d, false);
+  });
+  PlatformSetDisplay(&display);
+  CRescue rescue(display);
+  PlatformShowMessage(kCaption, kText);
+  EXPECT_LT(rescue.m_Ticks, CRescue::kRescue) << "the box stayed after the answer";
+  EXPECT_TRUE(display.SystemMessages().empty());
+  EXPECT_EQ(xDoUserWantToQuit(), 0) << "the answer was taken for a quit of the program";
+  EXPECT_FALSE(display.IsWindowOpen());
+  PlatformSetDisplay(PlatformHeadlessDisplay());
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageWindow, MessageWindowAnsweredAsShown, ::testing::ValuesIn(kAnswers), AnswerName);
 
 // The box is as tall as its text wrapped into it; a text taller than the desktop scrolls (End
 // shows its last line).

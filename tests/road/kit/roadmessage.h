@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "road/kit/roadpicture.h"
 #include "support/png.h"
 
-// The window's picture (empty when it could not be drawn). Needs a process without the runtime's
-// globals: it makes them for the message and frees them again. `dist` is the install folder whose
-// fonts and look the window takes.
-TRgbImage RoadMessageWindowPicture(const std::string& dist, const std::string& caption, const std::string& text);
+// The window's picture (empty when it could not be drawn), and where its OK button stands in it
+// when ok is given. Needs a process without the runtime's globals: it makes them for the message
+// and frees them again. `dist` is the install folder whose fonts and look the window takes.
+TRgbImage RoadMessageWindowPicture(const std::string& dist, const std::string& caption, const std::string& text,
+                                   SRoadRect* ok = nullptr);
