@@ -1,5 +1,6 @@
 #include "casino/installer/installerlink.h"
 
+#include <memory>
 #include <string>
 
 #include "common/info/registrypath.h"
@@ -95,6 +96,7 @@ int32_t InstallerLink::RequestInstallById(long gameId) {
 int32_t InstallerLink::ReachInstaller(int32_t gameId) {
   const char* title = InstallerTitle();
   if (!title) return 0;
+  m_pStartedEnded.reset();
   if (!xFindWindow(title)) return StartInstaller(gameId);
   if (!xSendMessageToApplication(title, XMSG_CASINO_INSTALLER, INSTALLER_CMD_INSTALL, gameId)) return 0;
   // What the installer shows (its progress, a failure it meets) must not lie hidden under the casino.
@@ -104,10 +106,18 @@ int32_t InstallerLink::ReachInstaller(int32_t gameId) {
 
 int32_t InstallerLink::StartInstaller(int32_t gameId) {
   if (!xProgramExists(INSTALLER_PROGRAM)) return 0;
-  if (xExecuteFile(INSTALLER_PROGRAM, std::to_string(gameId).c_str()) == -1) return 0;
+  // Its end is watched: one that ends before it has done the work (no server, closed by the
+  // player, a failure at its start) must not be taken for one still fetching.
+  auto ended = std::make_shared<bool>(false);
+  if (xExecuteProgramThen(INSTALLER_PROGRAM, std::to_string(gameId).c_str(), [ended] { *ended = true; }) == -1) return 0;
+  m_pStartedEnded = ended;
   const std::string title = InstallerTitle();
   xSleep(INSTALLER_FIRST_WAIT_MS);
-  for (int32_t i = 0; i < INSTALLER_WINDOW_TRIES && !xFindWindow(title.c_str()); ++i) xSleep(INSTALLER_WINDOW_TRY_MS);
+  for (int32_t i = 0; i < INSTALLER_WINDOW_TRIES && !xFindWindow(title.c_str()); ++i) {
+    xCollectEndedPrograms();
+    if (*ended) return 1;
+    xSleep(INSTALLER_WINDOW_TRY_MS);
+  }
   // The installer comes to the front: a failure it meets (no server, a full disk) is said in its
   // window, which must not lie hidden under the casino's.
   xSetForegroundWindow(title.c_str());

@@ -60,6 +60,9 @@ class InstallerLink : public CWinMsg {
   // put back when no installer could be reached.
   int32_t RequestInstall(const GamestxtCFVModule* game);
   int32_t RequestInstallById(long gameId);
+  // For the last request that started an installer (not one a running installer took): whether
+  // that program has ended, as the frames since have collected it; null otherwise.
+  std::shared_ptr<const bool> StartedInstallerEnded() const { return m_pStartedEnded; }
   // Command 6 to a running installer; 1 when it answered.
   int32_t AnnounceQuit();
 
@@ -81,4 +84,5 @@ class InstallerLink : public CWinMsg {
   int32_t m_Value4 = 0;
   TInstallerProgressCallback m_pCallback = nullptr;
   void* m_pCallbackArgument = nullptr;
+  std::shared_ptr<bool> m_pStartedEnded;
 };

@@ -69,7 +69,7 @@ void CMainClient::RequestFetch(int32_t gameId, bool damaged) {
   if (status != MODSTATUS_NOT_INSTALLED && status != MODSTATUS_UPDATE_NEEDED) return;
   const bool started = m_pInstallerLink->RequestInstallById(gameId) != 0;
   const std::string name = game->GetShowName() ? game->GetShowName() : game->GetModName();
-  if (started) m_Fetching.push_back({gameId, name, IsInstallerRunning() != 0});
+  if (started) m_Fetching.push_back({gameId, name, IsInstallerRunning() != 0, m_pInstallerLink->StartedInstallerEnded()});
   ShowClientMessage(name.c_str(), FetchText(name, status, damaged, started).c_str(), kInfoIcon);
 }
 
@@ -122,10 +122,11 @@ void CMainClient::WatchFetches() {
     for (SFetching& fetch : m_Fetching) fetch.m_SeenRunning = true;
     return;
   }
-  // The installer, once seen running, has ended: a fetch it left asked for is undone.
+  // The installer, once seen running or collected at its end, has ended: a fetch it left asked
+  // for is undone.
   std::vector<SFetching> ended;
   for (auto it = m_Fetching.begin(); it != m_Fetching.end();) {
-    if (!it->m_SeenRunning) {
+    if (!it->m_SeenRunning && !(it->m_pEnded && *it->m_pEnded)) {
       ++it;
       continue;
     }

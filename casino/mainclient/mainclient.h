@@ -809,14 +809,15 @@ class CMainClient : public CTimer {
   // room view, a notice): the first an installed game lists is told as that game's damaged files
   // and its repair fetched, the game the player was opening asked first. Whether one was.
   bool RepairGameOfUnloadableFiles(int32_t openingGameId);
-  // Each pass of the lobby: once the installer asked for a game has been seen running and has
-  // ended, a fetch it left undone is told, and its status taken back so that it may be asked for
-  // again (gamefetch.cpp).
+  // Each pass of the lobby: once the installer asked for a game has ended (seen running, or the
+  // one started for it collected at its end, however early) and none runs, a fetch it left undone
+  // is told, and its status taken back so that it may be asked for again (gamefetch.cpp).
   void WatchFetches();
   struct SFetching {
     int32_t m_GameId;
     std::string m_Name;
-    bool m_SeenRunning;  // the installer was seen running since the request
+    bool m_SeenRunning;                    // the installer was seen running since the request
+    std::shared_ptr<const bool> m_pEnded;  // the installer started for it has ended; null: none was started
   };
   std::vector<SFetching> m_Fetching;
   // The command of a control of the lobby's table; 0 when the control has none.

@@ -24,6 +24,7 @@
 #include "kavoroad.h"
 #include "ostrel/resources/resflags.h"
 #include "platform/display/headless.h"
+#include "platform/shell/launcher.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
@@ -336,6 +337,51 @@ TEST_F(DamagedFilesRoad, ARepairTheInstallerEndedWithoutIsToldAndMayBeAskedForAg
             "Blackjack could not be fetched: the installer ended before it was done. Choose the game's menu again to "
             "try once more.");
   // Needing its files again, as before the request: the menu offers the repair once more.
+  EXPECT_NE(ReadWholeFile(m_Folder.File("modstatus.lst")).find("modstatus = Blackjack, 2"), std::string::npos)
+      << ReadWholeFile(m_Folder.File("modstatus.lst"));
+}
+
+// The installer started for a repair ends at once with a failure (as one that cannot start, or
+// whose player closes its "Unable to connect"), never having held its name: the lobby tells that
+// it ended undone in place of the repair it announced, and the game may be asked for again. The
+// stand-in is a program of the road's own folder that notes its start and exits with code 3.
+TEST_F(DamagedFilesRoad, ARepairWhoseInstallerEndsAtOnceWithAFailureIsTold) {
+  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File("pictures/kavo/cards.bmp")));
+  const std::string started = m_Folder.File("installer-started");
+  // Put in place once the casino's start has checked its own files (the stand-in is not the
+  // listed installer), before the table is opened.
+  bool standIn = false;
+  Pilot().EachPass([&](int32_t) {
+    if (standIn || !IsSectionShown(IDD_LOBBY)) return;
+    standIn = true;
+    m_Folder.Remove("install");
+    WriteWholeFile(m_Folder.File("install"), "#!/bin/sh\n: > '" + started + "'\nexit 3\n");
+    std::filesystem::permissions(m_Folder.File("install"), std::filesystem::perms::owner_all);
+  });
+  // Programs really start: the stand-in's end is what the casino must notice.
+  PlatformSetLauncher(nullptr);
+  std::string told;
+  const auto tellsTheEnd = [] {
+    return IsSectionShown(IDD_CLIENTMSG) &&
+           ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT).find("could not be fetched") != std::string::npos;
+  };
+  KavoRoadToTable(Pilot(), 1020);
+  // The repair's notice comes first, unless the end was collected before it was shown: the end's
+  // words then take its place in the same notice.
+  Pilot()
+      .When([] { return IsSectionShown(IDD_CLIENTMSG); }, [] {}, "the notice of the repair")
+      .HoldUntil([&] { return std::filesystem::exists(started); }, "the stand-in installer's start")
+      .When(tellsTheEnd,
+            [&] {
+              told = ControlText(IDD_CLIENTMSG, IDC_CLIENTMSG_TEXT);
+              Pilot().QuitAfter(Pilot().Passes() + 1);
+            },
+            "the notice of the installer's end");
+  Pilot().Click(IDD_QUIT_CONFIRM, IDC_LOBBY_OK);
+  RunMain();
+  EXPECT_EQ(told,
+            "Blackjack could not be fetched: the installer ended before it was done. Choose the game's menu again to "
+            "try once more.");
   EXPECT_NE(ReadWholeFile(m_Folder.File("modstatus.lst")).find("modstatus = Blackjack, 2"), std::string::npos)
       << ReadWholeFile(m_Folder.File("modstatus.lst"));
 }

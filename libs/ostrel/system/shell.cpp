@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/base/xstring.h"
@@ -88,11 +90,16 @@ void TakeKeyboardBack() {
   if (display->IsWindowOpen() && display->IsWindowVisible() && !display->IsWindowMinimized()) display->RaiseWindow();
 }
 
-int32_t StartProgramAt(const std::string& path, const std::vector<std::string>& arguments) {
+int32_t StartProgramAt(const std::string& path, const std::vector<std::string>& arguments,
+                       std::function<void()> ended = nullptr) {
   // A name without a folder would be looked for on PATH.
   std::vector<std::string> argv{path.find('/') == std::string::npos ? "./" + path : path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return PlatformLauncher()->StartThen(argv, TakeKeyboardBack) ? 0 : -1;
+  auto then = [ended = std::move(ended)] {
+    TakeKeyboardBack();
+    if (ended) ended();
+  };
+  return PlatformLauncher()->StartThen(argv, then) ? 0 : -1;
 }
 
 // "casino.exe" -> "casino", with '/' between folders.
@@ -141,6 +148,15 @@ int32_t xExecuteFile(const char* file, const char* parameters) {
   if (!IsProgram(path)) return Start({kOpener, path}) ? 0 : -1;
   return StartProgramAt(path, PlatformSplitCommandLine(parameters));
 }
+
+int32_t xExecuteProgramThen(const char* file, const char* parameters, std::function<void()> ended) {
+  if (!file || !*file || IsAddress(file)) return -1;
+  const std::string path = FindFile(file);
+  if (path.empty() || !IsProgram(path)) return -1;
+  return StartProgramAt(path, PlatformSplitCommandLine(parameters), std::move(ended));
+}
+
+void xCollectEndedPrograms() { PlatformLauncher()->Reap(); }
 
 int32_t xProgramExists(const char* file) {
   if (!file || !*file || IsAddress(file)) return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@
 // parameters split by the Windows command-line rules; anything else, addresses included, opens
 // with the desktop's opener. 0 on success, -1 on failure.
 int32_t xExecuteFile(const char* file, const char* parameters);
+// As xExecuteFile for a program; ended is called from a later frame (or xCollectEndedPrograms)
+// once the program has ended, however it ended. -1, with ended never called, when it did not start.
+int32_t xExecuteProgramThen(const char* file, const char* parameters, std::function<void()> ended);
+// Collects the programs started here that have ended and calls their handlers, as each frame does:
+// for a caller that waits on a started program between frames.
+void xCollectEndedPrograms();
 // 1 exactly when xExecuteFile would start a program for the name (not hand a file to the
 // desktop's opener); "UNWISE.EXE", the uninstaller's Windows name, is the program uninstall.
 int32_t xProgramExists(const char* file);
