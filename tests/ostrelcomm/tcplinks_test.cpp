@@ -27,6 +27,14 @@
 
 namespace {
 
+// The link's handler called until it answers 0 (or 100 calls): that answer.
+template <typename Link>
+int32_t HandleUntilItStops(Link& link) {
+  int32_t result = 1;
+  for (int i = 0; i < 100 && result; ++i) result = link.BlockedHandler(10);
+  return result;
+}
+
 class TcpLinkTest : public CCommTest {
  protected:
   void TearDown() override {
@@ -755,9 +763,7 @@ TEST_F(TcpLinkTest, RecordsThatCameBeforeTheLinkClosedAreTakenInRunsAfterIt) {
   ASSERT_EQ(facing.m_Node.RecvRunLent(run.data(), 4), 4);
   close(facing.m_Peer);
   facing.m_Peer = -1;
-  int32_t result = 1;
-  for (int i = 0; i < 100 && result; ++i) result = facing.m_Link.BlockedHandler(10);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(HandleUntilItStops(facing.m_Link), 0);
   EXPECT_EQ(facing.m_Link.IsConnected(), 0);
   for (size_t i = 0; i < run.size(); ++i)
     EXPECT_EQ(std::string(static_cast<const char*>(run[i].m_pData), run[i].m_Size), sent[i]) << i;
@@ -924,9 +930,7 @@ TEST_F(TcpLinkTest, AResetFromThePeerEndsTheLink) {
   setsockopt(facing.m_Peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   close(facing.m_Peer);
   facing.m_Peer = -1;
-  int32_t result = 1;
-  for (int i = 0; i < 100 && result; ++i) result = facing.m_Link.BlockedHandler(10);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(HandleUntilItStops(facing.m_Link), 0);
   EXPECT_EQ(facing.m_Link.IsConnected(), 0);
   EXPECT_EQ(facing.m_Link.GetSocket(), -1);
   EXPECT_EQ(TakeRaw(facing.m_Link), "before");
@@ -975,9 +979,7 @@ TEST_F(TcpLinkTest, UnknownNodeDataEndsARemoteLinkButNotALoopbackOne) {
   int peer = RawAccept(listener);
   for (int i = 0; i < 100 && !local.IsConnected(); ++i) local.BlockedConnectHandler(100);
   ASSERT_TRUE(RawWrite(peer, bytes));
-  int32_t result = 1;
-  for (int i = 0; i < 100 && result; ++i) result = local.BlockedHandler(10);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(HandleUntilItStops(local), 0);
   EXPECT_EQ(local.IsConnected(), 1) << "the loopback link stays up";
   EXPECT_EQ(xCommInList(glb->m_pLocalClientCommList, &local), 1);
   close(peer);

@@ -60,6 +60,20 @@ class TableGivenUp : public CRoadTest {
       if (!line.empty() && (m_Said.empty() || m_Said.back() != line)) m_Said.push_back(line);
     });
   }
+  // A click on the circle of the free seat *second names, once it is chosen and drawn.
+  void ClickTheFreeSeat(const std::shared_ptr<int32_t>& second) {
+    Pilot().When([second] {
+      int32_t x = 0, y = 0;
+      return *second >= 0 && KavoRoadSeatSpot(kGame, *second, false, x, y);
+    },
+                 [this, second] {
+                   int32_t x = 0, y = 0, wx = 0, wy = 0;
+                   KavoRoadSeatSpot(kGame, *second, false, x, y);
+                   RoadWindowPoint(x, y, wx, wy);
+                   Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
+                 },
+                 "a click on the free seat's circle");
+  }
   // What the dealer said of a seat given up ("" for nothing).
   std::string SaidGivenUp() const {
     for (const std::string& line : m_Said)
@@ -151,17 +165,7 @@ TEST_F(TableGivenUp, ASecondSeatWithoutABetIsGivenUpAndToldSo) {
   KavoRoadClickSpot(Pilot(), kGame, false);
   Pilot().When([] { return KavoRoadTotalBet() == 2500; }, [second] { *second = FreeSeatBelowHis(); },
                "the bet on his seat, a free seat below it");
-  Pilot().When([second] {
-    int32_t x = 0, y = 0;
-    return *second >= 0 && KavoRoadSeatSpot(kGame, *second, false, x, y);
-  },
-               [this, second] {
-                 int32_t x = 0, y = 0, wx = 0, wy = 0;
-                 KavoRoadSeatSpot(kGame, *second, false, x, y);
-                 RoadWindowPoint(x, y, wx, wy);
-                 Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
-               },
-               "a click on the free seat's circle");
+  ClickTheFreeSeat(second);
   Pilot().When([] { return OwnSeats().size() == 2 && KavoRoadTotalBet() == 5000; }, [] {}, "two seats, a bet on each");
   KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
   KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
@@ -215,17 +219,7 @@ class TableGivenUpOneRound : public TableGivenUp {
                    m_First = KavoRoadOwnSeat();
                  },
                  "the bet on his seat, a free seat below it");
-    Pilot().When([second] {
-      int32_t x = 0, y = 0;
-      return *second >= 0 && KavoRoadSeatSpot(kGame, *second, false, x, y);
-    },
-                 [this, second] {
-                   int32_t x = 0, y = 0, wx = 0, wy = 0;
-                   KavoRoadSeatSpot(kGame, *second, false, x, y);
-                   RoadWindowPoint(x, y, wx, wy);
-                   Pilot().QueueClick(wx, wy, false, KAVOROAD_SPOT_HOLD);
-                 },
-                 "a click on the free seat's circle");
+    ClickTheFreeSeat(second);
     Pilot().When([] { return OwnSeats().size() == 2 && KavoRoadTotalBet() == 5000; }, [] {}, "two seats, a bet on each");
     KavoRoadClickEnabled(Pilot(), PANEL_SECTION_BETAREA, PANEL_CTRL_BET1);
     KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);
