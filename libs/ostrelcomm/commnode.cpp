@@ -348,10 +348,13 @@ void CCommNode::DeliverInProcess(const CLList& nodes, const void* data, uint32_t
   }
 }
 
+// The index is asked for first: an index kept for another registry is emptied then, which is a
+// change of generation too.
 const std::vector<CCommNode*>& CCommNode::Peers(const CLList& nodes) {
+  const CCommNodeIndex& index = CCommNodeIndex::Of(&nodes);
   const uint64_t generation = CCommNodeIndex::Generation();
-  if (m_PeersGeneration != generation) {
-    m_pPeers = &CCommNodeIndex::Of(&nodes).Find(m_NodeId, m_pName);
+  if (!m_pPeers || m_PeersGeneration != generation) {
+    m_pPeers = &index.Find(m_NodeId, m_pName);
     m_PeersGeneration = generation;
   }
   return *m_pPeers;
