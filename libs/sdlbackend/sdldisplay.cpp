@@ -232,8 +232,8 @@ bool CSdlDisplay::SetFullScreen(EFullScreen mode) {
   // Not every driver gives the window its place back.
   if (mode == EFullScreen::Off && m_FullScreen != EFullScreen::Off) {
     SetWindowStyle(m_Style);
-    SDL_SetWindowSize(m_pWindow, m_Windowed.w, m_Windowed.h);
     SDL_SetWindowPosition(m_pWindow, m_Windowed.x, m_Windowed.y);
+    SDL_SetWindowSize(m_pWindow, m_Windowed.w, m_Windowed.h);
   }
   m_FullScreen = mode;
   return true;

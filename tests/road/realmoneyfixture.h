@@ -20,6 +20,7 @@
 #include "casino/startup/campaignfile.h"
 #include "common/info/registrypath.h"
 #include "ostrel/resources/resdata.h"
+#include "ostrelcomm/commtcp.h"
 #include "roadfixture.h"
 #include "support/autopilot.h"
 #include "support/comm/peerprocesses.h"
@@ -87,11 +88,16 @@ class CRealMoneyRoadTest : public CRoadTest {
       if (!client) return;
       const int32_t state = client->m_nState;
       if (state == MC_CHATCONNECT && !m_ChatAccepted) m_ChatAccepted = m_Chat.WaitFor("accepted");
-      // The leave's wait counts passes: the first one holds until the casino's word, when it comes,
-      // is on its way.
-      if (state == MC_PREEXIT && m_AwaitQuitAnswer) m_AwaitQuitAnswer = !m_UserProcess.WaitFor("answered XML");
+      // The leave's wait counts passes: the first one after the request left holds until the
+      // casino's word, when it comes, is on its way. A pass runs before the link sends, and a hold
+      // over a request not yet sent sat out the whole patience.
+      if (state == MC_PREEXIT && m_AwaitQuitAnswer && RequestsSent(*client))
+        m_AwaitQuitAnswer = !m_UserProcess.WaitFor("answered XML");
       if (state == MC_BROKER || state == MC_LOGIN || state == MC_CHATCONNECT || state == MC_PREEXIT) usleep(1000);
     });
+  }
+  static bool RequestsSent(CMainClient& client) {
+    return client.m_pUserProcessLink && client.m_pUserProcessLink->IsFlushed();
   }
   // The login typed into its dialog, the agreement accepted, the lobby looked at, its close box
   // and the confirmation's yes.

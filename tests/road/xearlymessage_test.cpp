@@ -20,6 +20,7 @@
 #include "ostrel/system/mutex.h"
 #include "platform/files/fileproblem.h"
 #include "road/kit/roadkit.h"
+#include "road/kit/roadxplaces.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
 
@@ -57,6 +58,13 @@ class CHeldInstance {
   bool m_HadOld = false;
   bool m_Held = false;
 };
+
+// What the casino says of a program folder the player may not write.
+std::string SettingsUnsavedText(CRoadXProgram& x) {
+  return PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, EFileProblem::NoPermission,
+                                 fs::canonical(x.Folder()).string() + "/options.cfg") +
+         "\n" + CLIENT_SETTINGS_KEPT;
+}
 
 class XEarlyMessage : public ::testing::Test {
  protected:
@@ -97,13 +105,6 @@ class XEarlyMessage : public ::testing::Test {
     const int32_t code = x.WaitEnd();
     EXPECT_NE(x.Log().find(text), std::string::npos) << "the text also on stderr\n" << x.Log();
     return code;
-  }
-
-  // What the casino says of a program folder the player may not write.
-  static std::string SettingsUnsavedText(CRoadXProgram& x) {
-    return PlatformFileProblemText(CLIENT_SETTINGS_UNSAVED, EFileProblem::NoPermission,
-                                   fs::canonical(x.Folder()).string() + "/options.cfg") +
-           "\n" + CLIENT_SETTINGS_KEPT;
   }
 
   CRoadXServer m_Server;
@@ -310,62 +311,78 @@ constexpr int32_t kGoesOn = -2;
 
 using TEarlyAnswer = std::tuple<EEarlyBox, EAnswer>;
 
-std::string EarlyAnswerName(const ::testing::TestParamInfo<TEarlyAnswer>& info) {
+std::string EarlyBoxName(const ::testing::TestParamInfo<EEarlyBox>& info) {
   static const char* const kBoxes[] = {"second_casino",        "second_installer", "broken_start",
                                        "refused_command_line", "updater",          "settings_unsaved"};
+  return kBoxes[static_cast<int>(info.param)];
+}
+
+std::string EarlyAnswerName(const ::testing::TestParamInfo<TEarlyAnswer>& info) {
   static const char* const kAnswers[] = {"Return", "space", "Escape", "close_box", "OK"};
-  return std::string(kBoxes[static_cast<int>(std::get<0>(info.param))]) + "_" +
-         kAnswers[static_cast<int>(std::get<1>(info.param))];
+  return EarlyBoxName({std::get<0>(info.param), info.index}) + "_" + kAnswers[static_cast<int>(std::get<1>(info.param))];
+}
+
+// The folder made so that the program meets the box; what the run needs.
+SEarlyBoxRun ArrangeEarlyBox(CRoadXProgram& x, EEarlyBox box) {
+  SEarlyBoxRun run;
+  switch (box) {
+    case EEarlyBox::SecondCasino:
+    case EEarlyBox::SecondInstaller: {
+      const bool casino = box == EEarlyBox::SecondCasino;
+      run.m_First = std::make_unique<CHeldInstance>(x.Folder(), casino ? CLIENT_INSTANCE_NAME : INSTALLER_INSTANCE_NAME);
+      EXPECT_TRUE(run.m_First->Held());
+      run.m_Program = casino ? "casino" : "install";
+      run.m_Caption = "Error";
+      run.m_Text = casino ? CLIENT_ALREADY_RUNNING : INSTALLER_ALREADY_RUNNING;
+      run.m_Exit = 1;
+      break;
+    }
+    case EEarlyBox::BrokenStart:
+      LoseTheMainScript(x);
+      run.m_Program = "casino";
+      run.m_Caption = CLIENT_END_CAPTION;
+      run.m_Text = MissingFileText(x, "xrs/mc_main.xrs");
+      break;
+    case EEarlyBox::RefusedCommandLine:
+      // A calling program's path that opens a quote and never closes it.
+      run.m_Program = "casino";
+      run.m_Arguments = {"\"/opt/lobby"};
+      run.m_Caption = CLIENT_END_CAPTION;
+      run.m_Text = "The casino was started with words it cannot use. Please start it again from its shortcut.";
+      break;
+    case EEarlyBox::Updater:
+      run.m_Program = "update";
+      run.m_Arguments = FullScreenFailedUpdate();
+      run.m_Caption = CLIENT_END_CAPTION;
+      run.m_Text = kFullScreenFailed;
+      break;
+    case EEarlyBox::SettingsUnsaved:
+      run.m_Program = x.AsPlayer("casino");
+      run.m_Caption = CLIENT_END_CAPTION;
+      run.m_Text = SettingsUnsavedText(x);
+      run.m_Exit = kGoesOn;
+      fs::permissions(x.Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+      break;
+  }
+  return run;
+}
+
+// After the box's answer: a program that goes on shows its start screen and ends at its close
+// box; one that ends does so with the run's code.
+void ExpectTheRunsEnd(CRoadXProgram& x, const SEarlyBoxRun& run) {
+  if (run.m_Exit == kGoesOn) {
+    EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
+    EXPECT_TRUE(x.RequestClose());
+    EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
+    fs::permissions(x.Folder(), fs::perms::owner_all, fs::perm_options::add);
+  } else {
+    EXPECT_EQ(x.WaitEnd(), run.m_Exit) << x.Log();
+  }
 }
 
 class XAnswerAtOnce : public XEarlyMessage, public ::testing::WithParamInterface<TEarlyAnswer> {
  protected:
-  // The folder made so that the program meets the box; what the run needs.
-  static SEarlyBoxRun Arrange(CRoadXProgram& x, EEarlyBox box) {
-    SEarlyBoxRun run;
-    switch (box) {
-      case EEarlyBox::SecondCasino:
-      case EEarlyBox::SecondInstaller: {
-        const bool casino = box == EEarlyBox::SecondCasino;
-        run.m_First = std::make_unique<CHeldInstance>(x.Folder(), casino ? CLIENT_INSTANCE_NAME : INSTALLER_INSTANCE_NAME);
-        EXPECT_TRUE(run.m_First->Held());
-        run.m_Program = casino ? "casino" : "install";
-        run.m_Caption = "Error";
-        run.m_Text = casino ? CLIENT_ALREADY_RUNNING : INSTALLER_ALREADY_RUNNING;
-        run.m_Exit = 1;
-        break;
-      }
-      case EEarlyBox::BrokenStart:
-        LoseTheMainScript(x);
-        run.m_Program = "casino";
-        run.m_Caption = CLIENT_END_CAPTION;
-        run.m_Text = MissingFileText(x, "xrs/mc_main.xrs");
-        break;
-      case EEarlyBox::RefusedCommandLine:
-        // A calling program's path that opens a quote and never closes it.
-        run.m_Program = "casino";
-        run.m_Arguments = {"\"/opt/lobby"};
-        run.m_Caption = CLIENT_END_CAPTION;
-        run.m_Text = "The casino was started with words it cannot use. Please start it again from its shortcut.";
-        break;
-      case EEarlyBox::Updater:
-        run.m_Program = "update";
-        run.m_Arguments = FullScreenFailedUpdate();
-        run.m_Caption = CLIENT_END_CAPTION;
-        run.m_Text = kFullScreenFailed;
-        break;
-      case EEarlyBox::SettingsUnsaved:
-        run.m_Program = x.AsPlayer("casino");
-        run.m_Caption = CLIENT_END_CAPTION;
-        run.m_Text = SettingsUnsavedText(x);
-        run.m_Exit = kGoesOn;
-        fs::permissions(x.Folder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-        break;
-    }
-    return run;
-  }
-
   static bool Answer(CRoadXProgram& x, EAnswer answer, const SRoadRect& ok) {
     switch (answer) {
       case EAnswer::Return: return x.Key("Return");
@@ -382,21 +399,14 @@ TEST_P(XAnswerAtOnce, TheAnswerGivenAsTheWindowAppearsIsTaken) {
   const auto [box, answer] = GetParam();
   CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
   ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
-  SEarlyBoxRun run = Arrange(x, box);
+  SEarlyBoxRun run = ArrangeEarlyBox(x, box);
   SRoadRect ok;
   const TRgbImage drawn = RoadMessageWindowPicture(VORRIN_DIST_DIR, run.m_Caption, run.m_Text, &ok);
   ASSERT_FALSE(drawn.rgb.empty() || ok.Empty()) << "the box drawn headless, with its OK";
   ASSERT_TRUE(x.Start(run.m_Program, run.m_Arguments));
   ASSERT_TRUE(x.WaitForWindow()) << x.Log();
   ASSERT_TRUE(Answer(x, answer, ok));
-  if (run.m_Exit == kGoesOn) {
-    EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
-    EXPECT_TRUE(x.RequestClose());
-    EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
-    fs::permissions(x.Folder(), fs::perms::owner_all, fs::perm_options::add);
-  } else {
-    EXPECT_EQ(x.WaitEnd(), run.m_Exit) << x.Log();
-  }
+  ExpectTheRunsEnd(x, run);
   EXPECT_NE(x.Log().find(run.m_Text), std::string::npos) << "the box was shown\n" << x.Log();
 }
 
@@ -407,5 +417,51 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(EAnswer::Return, EAnswer::Space, EAnswer::Escape, EAnswer::CloseBox,
                                          EAnswer::Ok)),
     EarlyAnswerName);
+
+// Every early box, and the start screen after the settings notice, comes up where it stays: in
+// the middle of the screen at its own size from the moment it shows. A window shown at the
+// screen's corner and then moved flashes there, and a quick click meant for its OK lands where
+// the window no longer is.
+constexpr int32_t kScreenWidth = 1024, kScreenHeight = 768;  // the fixture's server
+
+class XEarlyBoxPlace : public XEarlyMessage, public ::testing::WithParamInterface<EEarlyBox> {};
+
+TEST_P(XEarlyBoxPlace, TheWindowShowsInTheMiddleOfTheScreenFromTheStart) {
+  CRoadXPlaces places(m_Server);
+  ASSERT_TRUE(places.Watching());
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  SEarlyBoxRun run = ArrangeEarlyBox(x, GetParam());
+  const TRgbImage drawn = RoadMessageWindowPicture(VORRIN_DIST_DIR, run.m_Caption, run.m_Text);
+  ASSERT_TRUE(x.Start(run.m_Program, run.m_Arguments));
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
+  EXPECT_TRUE(x.WaitFor([&](const TRgbImage& p) { return RoadDifference(p, drawn) == 0; })) << x.Log();
+  EXPECT_TRUE(x.Key("Return"));
+  ExpectTheRunsEnd(x, run);
+  EXPECT_FALSE(places.Seen().empty());
+  EXPECT_EQ(places.OffCentre(kScreenWidth, kScreenHeight), "");
+}
+
+// The casino's own window, started as a player starts it, comes up in the middle at the start
+// screen's size.
+TEST_F(XEarlyMessage, TheStartScreenShowsInTheMiddleOfTheScreenFromTheStart) {
+  CRoadXPlaces places(m_Server);
+  ASSERT_TRUE(places.Watching());
+  CRoadXProgram x(m_Server, m_Dir.Path() + "/dist");
+  ASSERT_TRUE(x.CopyInstallFolder(VORRIN_DIST_DIR));
+  ASSERT_TRUE(x.Start("casino", {}));
+  ASSERT_TRUE(x.WaitForWindow()) << x.Log();
+  EXPECT_TRUE(x.WaitFor([](const TRgbImage& p) { return p.width >= 800 && p.height >= 600; })) << x.Log();
+  EXPECT_TRUE(x.RequestClose());
+  EXPECT_EQ(x.WaitEnd(), 1) << x.Log();
+  EXPECT_FALSE(places.Seen().empty());
+  EXPECT_EQ(places.OffCentre(kScreenWidth, kScreenHeight), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(XEarlyMessage, XEarlyBoxPlace,
+                         ::testing::Values(EEarlyBox::SecondCasino, EEarlyBox::SecondInstaller, EEarlyBox::BrokenStart,
+                                           EEarlyBox::RefusedCommandLine, EEarlyBox::Updater,
+                                           EEarlyBox::SettingsUnsaved),
+                         EarlyBoxName);
 
 }  // namespace

@@ -88,7 +88,8 @@ int32_t CDibScreen::InitMode() {
   display->GetDesktopSize(desktopWidth, desktopHeight);
   if (mode->Width > desktopWidth || mode->Height > desktopHeight) return 0;
   const SVmode wanted = *mode;
-  display->ShowWindow(true);
+  // The window shows once the mode's window is placed and sized (SetScreenWindowProperties): shown
+  // here it would come up at whatever size and place it had last, a message box's for one.
   if (!m_Dib.Create(wanted.Width, wanted.Height, wanted.BitsPerPixel)) return 0;
   auto* block = new (std::nothrow) TColourIndexBlock;
   if (!block) {

@@ -72,8 +72,10 @@ int32_t CDibScreen::SetScreenWindowProperties(uint32_t flags, int32_t width, int
   display->SetWindowStyle(style);
   if (mode.WindowKind == VMODE_WINDOW) {
     display->SetFullScreen(EFullScreen::Off);
-    display->SetWindowSize(outerWidth, outerHeight);
+    // Placed before it is sized: a shown window sized first shows at its old corner at the new size
+    // for a moment, where a quick click meant for it lands after it has moved on.
     display->SetWindowPos((desktopWidth - outerWidth) / 2, (desktopHeight - outerHeight) / 2);
+    display->SetWindowSize(outerWidth, outerHeight);
   } else {
     display->SetFullScreen(EFullScreen::Desktop);
     m_OffsetX = (desktopWidth - mode.Width) / 2;

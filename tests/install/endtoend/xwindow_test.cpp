@@ -11,6 +11,7 @@
 
 #include "common/updater/modstatus.h"
 #include "installerwindow.h"
+#include "road/kit/roadxplaces.h"
 #include "support/testpaths.h"
 
 namespace {
@@ -146,6 +147,7 @@ TEST_P(InstallerFirstShow, TheWindowStandsOnItsGround) {
     ServeList();
     AnswerStartUps(1);
   }
+  CRoadXPlaces places(m_X);
   const std::vector<std::string> words =
       show.m_Kind == SFirstShow::Fetch ? std::vector<std::string>{std::to_string(kSuperSevenId)} : std::vector<std::string>{};
   ASSERT_TRUE(StartInWindow(words)) << Window().Log();
@@ -169,6 +171,9 @@ TEST_P(InstallerFirstShow, TheWindowStandsOnItsGround) {
   }
   EXPECT_LT(InstallerWindowBlackShare(picture, kDescriptionLine), 0.1) << "the description's line";
   EXPECT_LT(InstallerWindowBlackShare(picture), 0.02);
+  // It came up where it stays, in the middle of the screen (1024 x 768), from its first moment.
+  EXPECT_FALSE(places.Seen().empty());
+  EXPECT_EQ(places.OffCentre(1024, 768), "");
 }
 
 const SFirstShow kFirstShows[] = {

@@ -491,16 +491,35 @@ bool CRoadXProgram::WaitFor(const std::function<bool(const TRgbImage&)>& ready, 
 
 bool CRoadXProgram::Tool(const std::vector<std::string>& argv) { return RunOn(m_Server.Display(), argv) == 0; }
 
+// xdotool's words that bring the pointer to x, y of the screen. Its --sync waits for the pointer
+// to leave where it stood, 15 s in vain when it stands on the point already (a field clicked again):
+// then there is nothing to move (no words).
+std::vector<std::string> CRoadXProgram::PointerTo(int32_t x, int32_t y) {
+  Display* display = Dpy(m_pDisplay);
+  Window root = 0, child = 0;
+  int px = 0, py = 0, wx = 0, wy = 0;
+  unsigned int buttons = 0;
+  if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &px, &py, &wx, &wy, &buttons) && px == x &&
+      py == y)
+    return {};
+  return {"mousemove", "--sync", std::to_string(x), std::to_string(y)};
+}
+
 bool CRoadXProgram::Move(int32_t x, int32_t y) {
   if (!m_pDisplay || !Place()) return false;
-  return Tool({"xdotool", "mousemove", "--sync", std::to_string(m_X + x), std::to_string(m_Y + y)});
+  std::vector<std::string> words = PointerTo(m_X + x, m_Y + y);
+  if (words.empty()) return true;
+  words.insert(words.begin(), "xdotool");
+  return Tool(words);
 }
 
 bool CRoadXProgram::Click(int32_t x, int32_t y) {
   if (!m_pDisplay || !Place()) return false;
+  std::vector<std::string> words{"xdotool"};
+  for (std::string& word : PointerTo(m_X + x, m_Y + y)) words.push_back(std::move(word));
   // Held a moment, as a hand holds it: the press and the release reach different frames.
-  return Tool({"xdotool", "mousemove", "--sync", std::to_string(m_X + x), std::to_string(m_Y + y), "sleep", "0.06",
-               "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
+  words.insert(words.end(), {"sleep", "0.06", "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
+  return Tool(words);
 }
 
 namespace {

@@ -108,6 +108,7 @@ class CRoadXProgram {
   bool FindWindow();
   bool Place();
   bool Tool(const std::vector<std::string>& argv);
+  std::vector<std::string> PointerTo(int32_t x, int32_t y);
 
   const CRoadXServer& m_Server;
   std::string m_Folder;
