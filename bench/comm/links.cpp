@@ -274,12 +274,16 @@ int64_t BatchOf(int64_t size) { return size <= 100 ? 2000 : size <= 4096 ? 400 :
 
 // Each case first runs once untimed, both sides alike: the memory and the socket buffers that a
 // stream of records settles into are in place before the clock starts.
+// The batch goes as one run of records, as the raw pair's goes through one buffer.
 void LinkThroughput(benchmark::State& state, int64_t size) {
-  std::string payload(static_cast<size_t>(size), 'x');
+  std::string payload(static_cast<size_t>(size), 'x'), last(payload);
+  payload[0] = kCount;
+  last[0] = kLast;
   const int64_t batch = BatchOf(size);
+  std::vector<SCommLentPayload> run(static_cast<size_t>(batch), SCommLentPayload{payload.data(), static_cast<uint32_t>(size)});
+  run.back().m_pData = last.data();
   auto once = [&] {
-    for (int64_t i = 0; i < batch; ++i)
-      if (!SendRecord(payload, i + 1 == batch ? kLast : kCount)) state.SkipWithError("send failed");
+    if (g_pNear->m_pNode->SendRun(run.data(), static_cast<int32_t>(batch)) != batch) state.SkipWithError("send failed");
     if (AwaitRecord() != 1) state.SkipWithError("no answer");
   };
   TimeBatches(state, g_pNear->m_LinkPid, once);

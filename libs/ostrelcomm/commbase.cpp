@@ -341,13 +341,8 @@ int32_t CCommBase::SendNodeData(const char* name, uint32_t nameLength, uint32_t 
                                 uint32_t sessionIndex, const void* data, uint32_t size) {
   if (!m_Connected) return 0;
   if (!m_AcceptNode) return 1;
-  bool standsHere = false;
-  for (CNode* n = m_ThisSideNodes.HeadNode(); n && !standsHere; n = n->m_pNext) {
-    const auto* node = static_cast<CCommNode*>(n->m_pData);
-    standsHere = node->GetId() == id && node->HasName(name, nameLength);
-  }
-  if (!standsHere) return 0;
-  if (m_pSendHook == PassPacket && !m_Log && !m_SendQue.HeadNode()) {
+  if (!StandsHere(id, name, nameLength)) return 0;
+  if (WritesInPlace()) {
     const uint32_t whole = NodePacketSize(PACKET_CNODEDATA, nameLength, type, size);
     if (uint8_t* at = whole ? WriteRoom(whole) : nullptr) {
       WriteNodePacket(at, whole, PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data);
@@ -357,6 +352,63 @@ int32_t CCommBase::SendNodeData(const char* name, uint32_t nameLength, uint32_t 
     }
   }
   return SendBuilt(BuildNodePacket(PACKET_CNODEDATA, id, name, nameLength, type, sessionIndex, data, size));
+}
+
+int32_t CCommBase::SendNodeRun(const char* name, uint32_t nameLength, uint32_t id, uint32_t type,
+                               uint32_t sessionIndex, const SCommLentPayload* run, int32_t count) {
+  if (!m_Connected) return 0;
+  if (!m_AcceptNode) return count;
+  if (!StandsHere(id, name, nameLength)) return 0;
+  const SNodeHead head{name, nameLength, id, type, sessionIndex};
+  int32_t sent = 0;
+  while (sent < count && WritesInPlace()) {
+    const int32_t written = WriteNodeRun(head, run + sent, count - sent);
+    if (!written) break;
+    sent += written;
+  }
+  // What found no room goes the way of a single record, queued from the first that did not fit.
+  for (; sent < count; ++sent)
+    if (!SendNodeData(name, nameLength, id, type, sessionIndex, run[sent].m_pData, run[sent].m_Size)) break;
+  return sent;
+}
+
+bool CCommBase::StandsHere(uint32_t id, const char* name, uint32_t nameLength) const {
+  for (CNode* n = m_ThisSideNodes.HeadNode(); n; n = n->m_pNext) {
+    const auto* node = static_cast<CCommNode*>(n->m_pData);
+    if (node->GetId() == id && node->HasName(name, nameLength)) return true;
+  }
+  return false;
+}
+
+bool CCommBase::WritesInPlace() const { return m_pSendHook == PassPacket && !m_Log && !m_SendQue.HeadNode(); }
+
+// The records that together fit one room are written into it at once, the node header written out
+// for the first and copied for the rest.
+int32_t CCommBase::WriteNodeRun(const SNodeHead& head, const SCommLentPayload* run, int32_t count) {
+  const uint32_t below = WriteRoomBelow();
+  uint64_t room = 0;
+  int32_t taken = 0;
+  for (; taken < count; ++taken) {
+    const uint32_t whole = NodePacketSize(PACKET_CNODEDATA, head.m_NameLength, head.m_Type, run[taken].m_Size);
+    if (!whole || room + whole >= below) break;
+    room += whole;
+  }
+  uint8_t* at = taken ? WriteRoom(static_cast<uint32_t>(room)) : nullptr;
+  if (!at) return 0;
+  const uint8_t* first = at;
+  const uint32_t headSize = PACKET_NODE_HEADER_SIZE + head.m_NameLength;
+  for (int32_t i = 0; i < taken; ++i) {
+    const uint32_t whole = headSize + run[i].m_Size;
+    if (i == 0)
+      WriteNodePacket(at, whole, PACKET_CNODEDATA, head.m_Id, head.m_pName, head.m_NameLength, head.m_Type,
+                      head.m_SessionIndex, run[i].m_pData);
+    else
+      WriteNodePacketLike(at, whole, first, headSize, run[i].m_pData);
+    at += whole;
+  }
+  // The link that handed out the room has told the wait set already.
+  m_OutAcked = 0;
+  return taken;
 }
 
 uint8_t* CCommBase::WriteRoom(uint32_t) { return nullptr; }

@@ -20,6 +20,7 @@ class CCommRemoteServerBase;
 struct SXPacket;
 struct SXPacketCNode;
 struct SCommNodeRecord;
+struct SCommLentPayload;
 struct SPacketView;
 
 // Packet hook of a link: sees every packet sent (SendPacket) or received (RecvPacketFromRemote),
@@ -122,6 +123,10 @@ class CCommBase {
   // The same for a name whose length the node knows.
   int32_t SendNodeData(const char* name, uint32_t nameLength, uint32_t id, uint32_t type, uint32_t sessionIndex,
                        const void* data, uint32_t size);
+  // The same for a run of payloads, each sent as SendNodeData sends it, in order; the number sent
+  // before the first that fails (all of them when the link takes no nodes).
+  int32_t SendNodeRun(const char* name, uint32_t nameLength, uint32_t id, uint32_t type, uint32_t sessionIndex,
+                      const SCommLentPayload* run, int32_t count);
   // 1 when a send hook other than the default is set: sending may then run the application's code.
   int32_t HooksSends() const { return m_pSendHook != PassPacket; }
   // Queues the packet (the queue owns it on success); on 0 the caller keeps it.
@@ -228,6 +233,8 @@ class CCommBase {
   // again; null when it must be queued (the base: always). Asked only while nothing is queued and
   // neither a send hook nor the log must see the packet as a block.
   virtual uint8_t* WriteRoom(uint32_t size);
+  // WriteRoom hands out room only for sizes below this (the base: none).
+  virtual uint32_t WriteRoomBelow() const { return 0; }
   // Called whenever bytes were queued to go out outside the link's handler (or the queues were
   // emptied), for a link that tells others when it wants to write.
   virtual void QueuesChanged() {}
@@ -303,6 +310,19 @@ class CCommBase {
   void DetachFromNodes();
   // Queues a freshly built packet (freed when refused) and clears the out-acked flag.
   int32_t SendBuilt(SXPacket* packet);
+  // The fields of the node packets a node sends.
+  struct SNodeHead {
+    const char* m_pName;
+    uint32_t m_NameLength, m_Id, m_Type, m_SessionIndex;
+  };
+  // 1 when a this-side node has that id and name.
+  bool StandsHere(uint32_t id, const char* name, uint32_t nameLength) const;
+  // 1 when a node packet may be built where it goes out: no hook or log must see it as a block,
+  // and nothing queued goes first.
+  bool WritesInPlace() const;
+  // Writes the run's first records, as many as fit together in one WriteRoom, where they go out;
+  // their number, 0 when the first does not (too large, refused, or no room).
+  int32_t WriteNodeRun(const SNodeHead& head, const SCommLentPayload* run, int32_t count);
   void WriteLog(const char* tag, CCommBase* from, const void* data, uint32_t size);
 };
 

@@ -312,15 +312,10 @@ int32_t CCommNode::SendPacket(const void* data, uint32_t size) {
 // looked at, found through the registry's index in the registry's order; the node keeps what it
 // found until the index changes.
 void CCommNode::DeliverInProcess(const CLList& nodes, const void* data, uint32_t size) {
-  if (!m_pName) return;
+  if (!m_pName || AloneInProcess(nodes)) return;
   const CCommNodeIndex& index = CCommNodeIndex::Of(&nodes);
   const uint64_t generation = CCommNodeIndex::Generation();
-  if (m_PeersGeneration != generation) {
-    m_pPeers = &index.Find(m_NodeId, m_pName);
-    m_PeersGeneration = generation;
-  }
   const std::vector<CCommNode*>& peers = *m_pPeers;
-  if (peers.empty() || (peers.size() == 1 && peers.front() == this)) return;
   // What the packet would have carried, fixed before any receive hook runs.
   const uint32_t senderType = m_NodeType, session = m_SessionIndex;
   bool fits = false;
@@ -351,6 +346,44 @@ void CCommNode::DeliverInProcess(const CLList& nodes, const void* data, uint32_t
       continue;
     if (!deliver(other)) return;
   }
+}
+
+// The index is asked for first: an index kept for another registry is emptied then, which is a
+// change of generation too.
+const std::vector<CCommNode*>& CCommNode::Peers(const CLList& nodes) {
+  const CCommNodeIndex& index = CCommNodeIndex::Of(&nodes);
+  const uint64_t generation = CCommNodeIndex::Generation();
+  if (!m_pPeers || m_PeersGeneration != generation) {
+    m_pPeers = &index.Find(m_NodeId, m_pName);
+    m_PeersGeneration = generation;
+  }
+  return *m_pPeers;
+}
+
+int32_t CCommNode::SendRun(const SCommLentPayload* run, int32_t count) {
+  if (!run || count <= 0 || !SendInit()) return 0;
+  int32_t sent = SendRunOnLink(run, count);
+  if (sent < 0) {
+    sent = 0;
+    for (; sent < count; ++sent) {
+      if (sent && !SendInit()) break;
+      if (!SendPacket(run[sent].m_pData, run[sent].m_Size)) break;
+    }
+  }
+  CloseSend();
+  return sent;
+}
+
+int32_t CCommNode::SendRunOnLink(const SCommLentPayload* run, int32_t count) {
+  if (!m_Initialised || (m_OutAckMode && !m_OutAcked) || m_pSendHook != PassPayload || m_Log || !m_pName) return -1;
+  CLList* nodes = xCommNodeList(1);
+  CNode* first = m_CommList.HeadNode();
+  if (!nodes || !first || first->m_pNext || !AloneInProcess(*nodes)) return -1;
+  auto* link = static_cast<CCommBase*>(first->m_pData);
+  if (link->HooksSends()) return -1;
+  if ((m_Private && !link->IsPrivate()) || !link->IsConnected()) return count;
+  return link->SendNodeRun(m_pName, static_cast<uint32_t>(m_NameLength), m_NodeId, m_NodeType, m_SessionIndex, run,
+                           count);
 }
 
 int32_t CCommNode::SendOnLinks(const void* data, uint32_t size) {

@@ -33,7 +33,8 @@ struct SCommNodePacket {
   uint32_t m_Offset;
 };
 
-// One payload of a run lent by CCommNode::RecvRunLent: its bytes, then a NUL not counted in size.
+// One payload of a run: lent by CCommNode::RecvRunLent (its bytes, then a NUL not counted in
+// size), or given to CCommNode::SendRun.
 struct SCommLentPayload {
   const void* m_pData;
   uint32_t m_Size;
@@ -131,6 +132,11 @@ class CCommNode : public CKCBL {
   // Sends an exported text or byte block: to matching nodes of the process, then on every
   // connected link. A failure leaves the send open.
   int32_t SendPacket(const void* data, uint32_t size);
+  // Sends a run of payloads in order, each as SendInit and SendPacket would: the number sent, the
+  // run ending at the first that fails. The outgoing record is cleared; 0 while a send is open. A
+  // run of small records over one link goes out as one: a header written once, one wake of the
+  // wait set, as many records per write as the link gathers.
+  int32_t SendRun(const SCommLentPayload* run, int32_t count);
 
   // ---- receiving ----
   int32_t IsDataAvailable() const;
@@ -248,6 +254,16 @@ class CCommNode : public CKCBL {
 
   // To the nodes of the registry nodes.
   void DeliverInProcess(const CLList& nodes, const void* data, uint32_t size);
+  // The nodes of the registry nodes with this node's id and name, kept until the index changes.
+  const std::vector<CCommNode*>& Peers(const CLList& nodes);
+  // 1 when a send reaches no node of the process (none other of this id and name).
+  bool AloneInProcess(const CLList& nodes) {
+    const std::vector<CCommNode*>& peers = Peers(nodes);
+    return peers.empty() || (peers.size() == 1 && peers.front() == this);
+  }
+  // Hands the run to the one link the node stands on when nothing else may see the records on
+  // their way: the number the link took, or -1 when the run must go record by record.
+  int32_t SendRunOnLink(const SCommLentPayload* run, int32_t count);
   bool Register(CLList& nodes);
   void Unregister();
   int32_t Reindex();

@@ -138,6 +138,7 @@ class CCommTcpClient : public Base {
   // begun when nothing is); outside the link's own handler call and on a plain socket only, so
   // that the bytes handed to a write step never change under it.
   uint8_t* WriteRoom(uint32_t size) override;
+  uint32_t WriteRoomBelow() const override { return COMM_GATHER_BELOW; }
   void QueuesChanged() override { KeepInWait(); }
   // Gives the socket what it takes at once of the gathered bytes and moves the rest to the
   // block's front; true when size more bytes then fit.

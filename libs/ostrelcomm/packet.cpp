@@ -260,6 +260,12 @@ void WriteNodePacket(uint8_t* block, uint32_t size, uint8_t packetType, uint32_t
   FillPayload(block + head, data, size - head);
 }
 
+void WriteNodePacketLike(uint8_t* block, uint32_t size, const uint8_t* head, uint32_t headSize, const void* data) {
+  std::memcpy(block, head, headSize);
+  reinterpret_cast<SXPacket*>(block)->SetPacketSize(size);
+  FillPayload(block + headSize, data, size - headSize);
+}
+
 SXPacket* BuildNodePacket(uint8_t packetType, uint32_t nodeId, const char* name, uint32_t nameLength,
                           uint32_t nodeType, uint32_t sessionIndex, const void* data, uint32_t dataSize) {
   const uint32_t size = NodePacketSize(packetType, nameLength, nodeType, dataSize);

@@ -174,6 +174,10 @@ uint32_t NodePacketSize(uint8_t packetType, uint32_t nameLength, uint32_t nodeTy
 // NodePacketSize: a packet built where it goes out has the same bytes.
 void WriteNodePacket(uint8_t* block, uint32_t size, uint8_t packetType, uint32_t nodeId, const char* name,
                      uint32_t nameLength, uint32_t nodeType, uint32_t sessionIndex, const void* data);
+// Writes a node packet of size bytes whose node header (headSize bytes, the name and its NUL
+// included) is the one at head, written by WriteNodePacket for the same node: only the size
+// differs, and the payload is data (zeros when null).
+void WriteNodePacketLike(uint8_t* block, uint32_t size, const uint8_t* head, uint32_t headSize, const void* data);
 
 // A new ping (PROTOCOL_PING) or ping answer (PROTOCOL_PINGANSWER), 13 bytes; null otherwise or
 // when no memory.

@@ -564,6 +564,70 @@ TEST_F(NodeTest, Hooks) {
   }
 }
 
+// A run reaches every node of the process and every link that the same records sent one by one
+// reach, each record once and in order, through whatever hook the node has; a record the hook
+// fails ends the run there.
+TEST_F(NodeTest, ARunReachesWhatRecordsSentOneByOneReach) {
+  const std::vector<std::string> texts = {"a", "bb", "", "dddd"};
+  struct Case {
+    const char* what;
+    TCommNodeHook send;
+    bool peer;             // a server node in the process
+    int32_t links;         // fake remote links the sender stands on
+    int32_t sent;          // of the run
+    size_t received;       // by the server node in the process
+    int32_t hookCalls;
+  };
+  const Case cases[] = {
+      {"one link alone", nullptr, false, 1, 4, 4, 0},
+      {"one link and a node in the process", nullptr, true, 1, 4, 4, 0},
+      {"two links", nullptr, true, 2, 4, 4, 0},
+      {"no link", nullptr, true, 0, 4, 4, 0},
+      {"a send hook", HookReplace, true, 1, 4, 4, 4},
+      {"a send hook that cancels", HookCancel, true, 1, 4, 0, 4},
+      {"a send hook that fails", HookFail, true, 1, 0, 0, 1},
+  };
+  g_Replacement = "replaced";
+  for (const Case& c : cases) {
+    SNode client(CNODE_CLIENT, "Table", 0, 0);
+    SNode server(CNODE_SERVER, c.peer ? "Table" : "Elsewhere", 0, 0);
+    std::deque<CFakeRemoteLink> links(static_cast<size_t>(c.links));
+    for (CFakeRemoteLink& link : links) {
+      ASSERT_EQ(link.Connect(), 1) << c.what;
+      link.TakeSent();
+    }
+    client.SetPacketCallbackSend(c.send);
+    g_HookCalls = 0;
+    std::vector<SCommLentPayload> run;
+    for (const std::string& text : texts) run.push_back({text.data(), static_cast<uint32_t>(text.size())});
+    EXPECT_EQ(client.SendRun(run.data(), static_cast<int32_t>(run.size())), c.sent) << c.what;
+    EXPECT_EQ(g_HookCalls, c.hookCalls) << c.what;
+    EXPECT_EQ(client.SendInit(), 1) << c.what << ": no send is left open";
+    client.AbandonSend();
+    for (size_t i = 0; c.peer && i < c.received; ++i)
+      EXPECT_EQ(Take(server), std::optional<std::string>(c.send == HookReplace ? "replaced" : texts[i])) << c.what;
+    EXPECT_FALSE(Take(server)) << c.what;
+    for (CFakeRemoteLink& link : links) {
+      const std::vector<std::string> sent = link.TakeSent();
+      ASSERT_EQ(sent.size(), c.received) << c.what;
+      for (size_t i = 0; i < sent.size(); ++i) {
+        const std::string& payload = c.send == HookReplace ? g_Replacement : texts[i];
+        SXPacket* built = BuildPacket(PACKET_CNODEDATA, 0, "Table", CNODE_CLIENT, 0, payload.data(),
+                                      static_cast<uint32_t>(payload.size()));
+        EXPECT_EQ(sent[i], PacketHex(built)) << c.what << " record " << i;
+        xFree(built);
+      }
+    }
+  }
+  SNode idle(CNODE_CLIENT);
+  const SCommLentPayload one{"x", 1};
+  EXPECT_EQ(idle.SendRun(nullptr, 1), 0);
+  EXPECT_EQ(idle.SendRun(&one, 0), 0);
+  EXPECT_EQ(idle.SendRun(&one, -1), 0);
+  CCommNode unstarted;
+  EXPECT_EQ(unstarted.SendRun(&one, 1), 0);
+}
+
 TEST_F(NodeTest, ReceiveHookResultIsTheEntrysResult) {
   SNode server(CNODE_SERVER);
   SXPacket* p = BuildPacket(PACKET_CNODEDATA, 0, "Table", CNODE_CLIENT, 0, "s", 1);

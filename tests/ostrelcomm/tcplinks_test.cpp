@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -529,6 +530,16 @@ size_t FirstDifference(const std::string& a, const std::string& b) {
   return i;
 }
 
+// The head of the records of the node "Bench", and the largest payload whose record still gathers.
+constexpr uint32_t kBenchHead = PACKET_NODE_HEADER_SIZE + 5;
+constexpr uint32_t kLargestGathered = COMM_GATHER_BELOW - 1 - kBenchHead;
+
+// The node "Bench" of id 7, a client, as the link announced it first.
+bool ReadsBenchRegister(SRawFacing& facing) {
+  const std::string registerPacket = NodePacket(PACKET_REGISTERCNODE, 7, "Bench", CNODE_CLIENT, "");
+  return ReadFromLink(facing, registerPacket.size()) == registerPacket;
+}
+
 }  // namespace
 
 // Small node records sent while nothing waits in the link's queues are built straight into the
@@ -536,8 +547,7 @@ size_t FirstDifference(const std::string& a, const std::string& b) {
 // of its own and queued carried, in the order sent, across the gathering block's end, around the
 // size that still gathers, among packets that are queued, and while the socket takes no more.
 TEST_F(TcpLinkTest, NodeRecordsBuiltWhereTheyGoOutKeepTheirBytesAndOrder) {
-  const uint32_t head = PACKET_NODE_HEADER_SIZE + 5;
-  const uint32_t largestGathered = COMM_GATHER_BELOW - 1 - head;
+  const uint32_t largestGathered = kLargestGathered;
   using K = SSendStep;
   struct Case {
     const char* what;
@@ -559,9 +569,7 @@ TEST_F(TcpLinkTest, NodeRecordsBuiltWhereTheyGoOutKeepTheirBytesAndOrder) {
   for (const Case& c : cases) {
     SRawFacing facing(1, 1);
     SNode node(CNODE_CLIENT, "Bench", 7);
-    const std::string registerPacket =
-        NodePacket(PACKET_REGISTERCNODE, 7, "Bench", CNODE_CLIENT, "");
-    ASSERT_EQ(ReadFromLink(facing, registerPacket.size()), registerPacket) << c.what;
+    ASSERT_TRUE(ReadsBenchRegister(facing)) << c.what;
     std::string expected;
     uint32_t serial = 0;
     for (const SSendStep& step : c.steps) {
@@ -575,6 +583,192 @@ TEST_F(TcpLinkTest, NodeRecordsBuiltWhereTheyGoOutKeepTheirBytesAndOrder) {
     EXPECT_EQ(got.size(), expected.size()) << c.what;
     EXPECT_TRUE(got == expected) << c.what << ": first difference at byte " << FirstDifference(got, expected);
     EXPECT_EQ(facing.m_Link.IsFlushed(), 1) << c.what;
+  }
+}
+
+namespace {
+
+// A record of a run: its size, a pattern of bytes or (zeros) no data.
+struct SRunRecord {
+  uint32_t m_Size;
+  bool m_Zeros = false;
+};
+
+// The way a run is sent: by SendRun, or record by record as SendInit and SendPacket send each.
+enum class ERunWay { kByRun, kRecordByRecord };
+
+// Sends the run's records (payloads[i] the bytes of records[i]) the one way; the number sent.
+int32_t SendRunWay(CCommNode& node, const std::vector<SRunRecord>& records, const std::vector<std::string>& payloads,
+                   ERunWay way) {
+  std::vector<SCommLentPayload> run;
+  for (size_t i = 0; i < records.size(); ++i)
+    run.push_back({records[i].m_Zeros ? nullptr : payloads[i].data(), records[i].m_Size});
+  if (way == ERunWay::kByRun) return node.SendRun(run.data(), static_cast<int32_t>(run.size()));
+  int32_t sent = 0;
+  for (const SCommLentPayload& payload : run) {
+    if (!node.SendInit()) break;
+    if (!node.SendPacket(payload.m_pData, payload.m_Size)) {
+      node.AbandonSend();
+      break;
+    }
+    ++sent;
+  }
+  return sent;
+}
+
+std::vector<std::string> RunPayloads(const std::vector<SRunRecord>& records) {
+  std::vector<std::string> payloads;
+  for (size_t r = 0; r < records.size(); ++r) {
+    std::string payload(records[r].m_Size, 0);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(r * 11 + i * 5 + (i >> 7));
+    payloads.push_back(std::move(payload));
+  }
+  return payloads;
+}
+
+// The node packets of the run's first count records, each built in a block of its own.
+std::string BuiltRun(const CCommNode& node, const std::vector<SRunRecord>& records,
+                     const std::vector<std::string>& payloads, size_t count) {
+  std::string bytes;
+  for (size_t i = 0; i < count; ++i) {
+    SXPacket* packet = BuildPacket(PACKET_CNODEDATA, node.GetId(), node.GetName(), node.GetType(), 0,
+                                   records[i].m_Zeros ? nullptr : payloads[i].data(), records[i].m_Size);
+    bytes += Bytes(packet);
+    xFree(packet);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+// A run of records sent at once puts on the wire what the same records sent one by one put there,
+// byte for byte: runs larger than the room the link gathers in, around the size that still
+// gathers, behind queued packets, and into a socket that takes no more.
+TEST_F(TcpLinkTest, RunsOfRecordsPutTheBytesOfRecordsSentOneByOne) {
+  struct Case {
+    const char* what;
+    std::vector<SSendStep> before;  // sent one by one
+    std::vector<SRunRecord> run;
+  };
+  const Case cases[] = {
+      {"two thousand small records, several rooms", {}, std::vector<SRunRecord>(2000, {100})},
+      {"records that fill rooms to their ends", {}, std::vector<SRunRecord>(40, {4096 - kBenchHead})},
+      {"sizes around the gathering bound",
+       {},
+       {{0}, {1}, {kLargestGathered}, {kLargestGathered + 1}, {3}, {100000}, {50, true}, {kLargestGathered}, {0, true},
+        {100}}},
+      {"behind a queued packet", {{SSendStep::kRecord, 100}, {SSendStep::kRaw, 10}}, std::vector<SRunRecord>(50, {100})},
+      {"behind records sent one by one",
+       {{SSendStep::kRecord, 100}, {SSendStep::kHandler}, {SSendStep::kRecord, 200}},
+       std::vector<SRunRecord>(700, {100})},
+      {"into a socket that takes no more", {{SSendStep::kFill}}, std::vector<SRunRecord>(300, {100})},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> payloads = RunPayloads(c.run);
+    std::string wire[2];
+    for (ERunWay way : {ERunWay::kRecordByRecord, ERunWay::kByRun}) {
+      const std::string label = std::string(c.what) + (way == ERunWay::kByRun ? " (run)" : " (one by one)");
+      SRawFacing facing(1, 1);
+      SNode node(CNODE_CLIENT, "Bench", 7);
+      ASSERT_TRUE(ReadsBenchRegister(facing)) << label;
+      std::string expected;
+      uint32_t serial = 0;
+      for (const SSendStep& step : c.before) ASSERT_TRUE(SendStep(facing, node, step, ++serial, expected)) << label;
+      const bool queuedBefore = facing.m_Link.NumSendQuePackets() > 0;
+      ASSERT_EQ(SendRunWay(node, c.run, payloads, way), static_cast<int32_t>(c.run.size())) << label;
+      const std::string built = BuiltRun(node, c.run, payloads, c.run.size());
+      expected += built;
+      if (!queuedBefore && c.run.front().m_Size == 100)
+        EXPECT_EQ(facing.m_Link.NumSendQuePackets(), 0) << label << ": small records are not queued";
+      EXPECT_EQ(node.SendInit(), 1) << label << ": no send is left open";
+      node.AbandonSend();
+      const std::string got = ReadFromLink(facing, expected.size());
+      EXPECT_EQ(got.size(), expected.size()) << label;
+      EXPECT_TRUE(got == expected) << label << ": first difference at byte " << FirstDifference(got, expected);
+      EXPECT_EQ(facing.m_Link.IsFlushed(), 1) << label;
+      // The run's own bytes (a socket filled before differs from run to run in how much it took).
+      wire[static_cast<int>(way)] = got.substr(got.size() - std::min(got.size(), built.size()));
+    }
+    EXPECT_TRUE(wire[0] == wire[1]) << c.what << ": first difference at byte " << FirstDifference(wire[0], wire[1]);
+  }
+}
+
+namespace {
+
+CCommRemoteClient* g_pLinkToEnd = nullptr;
+int32_t g_PacketsBeforeEnd = 0;
+// A link's send hook that ends the link as it sees its packet of that number.
+int32_t EndLinkAtPacket(SXPacket*, SXPacketCNode*, int32_t&) {
+  if (--g_PacketsBeforeEnd == 0 && g_pLinkToEnd) g_pLinkToEnd->Disconnect();
+  return 1;
+}
+
+}  // namespace
+
+// Where a run stops, it stops as the same records sent one by one stop, and sends nothing it did
+// not count: at a record too large to be sent, at a link its hook ends on the way, at a far end
+// that is gone; and a run nobody may send sends nothing.
+TEST_F(TcpLinkTest, RunsOfRecordsStopWhereRecordsSentOneByOneStop) {
+  struct Case {
+    const char* what;
+    std::vector<SRunRecord> run;
+    uint32_t maxPacket;  // 0: the default
+    void (*arrange)(SRawFacing& facing, CCommNode& node);
+    int32_t sent;         // by either way
+    bool connectedAfter;  // once the link's handler ran
+  };
+  const Case cases[] = {
+      {"a record too large", {{100}, {100}, {5000}, {100}}, 5000, nullptr, 2, true},
+      {"a record too large first", {{6000}, {100}}, 5000, nullptr, 0, true},
+      // The rest of the run goes nowhere, as every record of a node that stands on no link.
+      {"the link ended by its hook at the fifth record", std::vector<SRunRecord>(20, {100}), 0,
+       [](SRawFacing& facing, CCommNode&) {
+         g_pLinkToEnd = &facing.m_Link;
+         g_PacketsBeforeEnd = 5;
+         facing.m_Link.SetPacketCallbackSend(EndLinkAtPacket);
+       },
+       20, false},
+      {"the far end gone", std::vector<SRunRecord>(2000, {100}), 0,
+       [](SRawFacing& facing, CCommNode&) {
+         const linger reset{1, 0};
+         setsockopt(facing.m_Peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+         close(facing.m_Peer);
+         facing.m_Peer = -1;
+       },
+       2000, false},
+      {"a send left open", std::vector<SRunRecord>(3, {100}), 0, [](SRawFacing&, CCommNode& node) { node.SendInit(); },
+       0, true},
+      {"an empty run", {}, 0, nullptr, 0, true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> payloads = RunPayloads(c.run);
+    for (ERunWay way : {ERunWay::kRecordByRecord, ERunWay::kByRun}) {
+      const std::string label = std::string(c.what) + (way == ERunWay::kByRun ? " (run)" : " (one by one)");
+      SRawFacing facing(1, 1);
+      SNode node(CNODE_CLIENT, "Bench", 7);
+      ASSERT_TRUE(ReadsBenchRegister(facing)) << label;
+      xSetMaxPacketSize(c.maxPacket);
+      if (c.arrange) c.arrange(facing, node);
+      const int32_t sent = SendRunWay(node, c.run, payloads, way);
+      xSetMaxPacketSize(0);
+      g_pLinkToEnd = nullptr;
+      EXPECT_EQ(sent, c.sent) << label;
+      if (c.connectedAfter) {
+        const std::string expected = BuiltRun(node, c.run, payloads, static_cast<size_t>(c.sent));
+        const std::string got = ReadFromLink(facing, expected.size());
+        EXPECT_TRUE(got == expected) << label << ": " << got.size() << " bytes, first difference at byte "
+                                     << FirstDifference(got, expected);
+        EXPECT_EQ(facing.m_Link.IsFlushed(), 1) << label;
+        EXPECT_EQ(Pending(facing.m_Peer), 0) << label << ": nothing more";
+      } else {
+        HandleUntilItStops(facing.m_Link);
+      }
+      EXPECT_EQ(facing.m_Link.IsConnected(), c.connectedAfter ? 1 : 0) << label;
+      if (!c.connectedAfter) {
+        const SCommLentPayload one{"x", 1};
+        EXPECT_EQ(node.SendRun(&one, 1), 1) << label << ": a node whose link ended still sends in the process";
+      }
+    }
   }
 }
 
