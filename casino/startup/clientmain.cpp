@@ -165,7 +165,8 @@ int32_t ClientMain(int32_t argc, char** argv) {
     delete client;
     xHandler();
   } else {
-    ShowBrokenInstallation();
+    // A file it could not use is named and fetched again, as at any other failed start.
+    ShowStartFailure();
   }
   ExitApplication();
   // Practice money kept for the run goes with it.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "casino/connection/messagewindow.h"
@@ -47,6 +48,19 @@ void CutInHalf(const std::string& path) {
   std::filesystem::remove(path);
   WriteWholeFile(path, whole.substr(0, whole.size() / 2));
 }
+
+// The ways a file of the casino is found damaged: cut short, and emptied (a write that never
+// finished, a full disk); an empty script reads as a valid text of nothing.
+enum class EDamage { CutInHalf, Emptied };
+
+void Damage(const std::string& path, EDamage how) {
+  if (how == EDamage::CutInHalf) return CutInHalf(path);
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+  std::filesystem::remove(path);
+  WriteWholeFile(path, "");
+}
+
+std::string DamageName(EDamage how) { return how == EDamage::CutInHalf ? "cut" : "emptied"; }
 
 // What the casino says of a file of its own that it cannot use: the file with its cause, in the
 // words every local file problem is told with, and the repair started.
@@ -156,19 +170,31 @@ const SGame kGames[] = {{"Blackjack", kBlackjack, "Blackjack"},
 struct SGameFileCase {
   SGame m_Game;
   std::string m_File;
+  EDamage m_Damage;
 };
 
-// Every file of each game but those the casino's own check meets first (their road is the
-// casino's own, below); a file two games list is the first game's case.
+std::string Extension(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos || file.find('/', dot) != std::string::npos ? "" : file.substr(dot);
+}
+
+// Every file of each game cut in half but those the casino's own check meets first (their road is
+// the casino's own, below); a file two games list is the first game's case. Emptied: the first
+// file of each kind of each game (the loaders go by kind, and every case costs a whole road).
 std::vector<SGameFileCase> GameFiles() {
   std::vector<std::string> taken = OwnCheckedFiles();
   std::vector<SGameFileCase> files;
-  for (const SGame& game : kGames)
-    for (const std::string& file : ListedFiles({game.m_Module}))
-      if (std::find(taken.begin(), taken.end(), file) == taken.end()) {
-        taken.push_back(file);
-        files.push_back({game, file});
-      }
+  for (const SGame& game : kGames) {
+    std::vector<std::string> kinds;
+    for (const std::string& file : ListedFiles({game.m_Module})) {
+      if (std::find(taken.begin(), taken.end(), file) != taken.end()) continue;
+      taken.push_back(file);
+      files.push_back({game, file, EDamage::CutInHalf});
+      if (std::find(kinds.begin(), kinds.end(), Extension(file)) != kinds.end()) continue;
+      kinds.push_back(Extension(file));
+      files.push_back({game, file, EDamage::Emptied});
+    }
+  }
   return files;
 }
 
@@ -227,7 +253,7 @@ void OpenATableOrTheRepair(CAutopilot& pilot, int32_t game) {
 TEST_P(DamagedGameFileRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt) {
   const std::string file = GetParam().m_File;
   const SGame& game = GetParam().m_Game;
-  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(file)));
+  ASSERT_NO_FATAL_FAILURE(Damage(m_Folder.File(file), GetParam().m_Damage));
   bool seated = false;
   std::string caption, notice;
   OpenATableOrTheRepair(Pilot(), game.m_Id);
@@ -265,18 +291,20 @@ std::string FileTestName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedGameFileRoad, ::testing::ValuesIn(GameFiles()),
                          [](const ::testing::TestParamInfo<SGameFileCase>& info) {
                            return std::string(info.param.m_Game.m_Module) + "_" +
-                                  FileTestName({info.param.m_File, info.index});
+                                  FileTestName({info.param.m_File, info.index}) + "_" +
+                                  DamageName(info.param.m_Damage);
                          });
 
-class DamagedOwnFileRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<std::string> {};
+class DamagedOwnFileRoad : public DamagedFilesRoad,
+                           public ::testing::WithParamInterface<std::tuple<std::string, EDamage>> {};
 
-// Every file the casino's own check compares cut in half, one at a time, and "Play for fun"
+// Every file the casino's own check compares cut in half, and emptied, one at a time, and "Play for fun"
 // pressed: the casino names the file and its cause and starts the installer to fetch it again,
 // wherever it meets it first (its start, or its check of its files); never "install again" for a
 // file the installer is there to fetch, never a notice that names no file.
 TEST_P(DamagedOwnFileRoad, PlayForFunNamesTheFileAndStartsItsRepair) {
-  const std::string file = GetParam();
-  ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(file)));
+  const auto& [file, how] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Damage(m_Folder.File(file), how));
   std::string notice;
   bool form = false;
   Pilot()
@@ -310,7 +338,13 @@ TEST_P(DamagedOwnFileRoad, PlayForFunNamesTheFileAndStartsItsRepair) {
   EXPECT_EQ(InstallerStarted({}), !installer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedOwnFileRoad, ::testing::ValuesIn(OwnCheckedFiles()), FileTestName);
+INSTANTIATE_TEST_SUITE_P(Files, DamagedOwnFileRoad,
+                         ::testing::Combine(::testing::ValuesIn(OwnCheckedFiles()),
+                                            ::testing::Values(EDamage::CutInHalf, EDamage::Emptied)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, EDamage>>& info) {
+                           return FileTestName({std::get<0>(info.param), info.index}) + "_" +
+                                  DamageName(std::get<1>(info.param));
+                         });
 
 // The picture the issue was found with: the table could not use it, so it cannot have seated.
 TEST_F(DamagedFilesRoad, ACutCardPictureIsToldAsARepairWhenATableIsOpened) {

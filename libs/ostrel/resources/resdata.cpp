@@ -161,9 +161,23 @@ int32_t CResData::Import(const char* text, int32_t length) {
     Free();
     return 0;
   }
+  // Nor is any script empty: an emptied file (a write that never finished, a full disk) reads as a
+  // valid text, and every lookup in it would fail later with no file to name.
+  if (HoldsNothing()) {
+    xprintf("CResData::Import: the script holds nothing");
+    Free();
+    return 0;
+  }
   AddBuiltInColors();
   SetupSections();
   return 1;
+}
+
+bool CResData::HoldsNothing() {
+  MainChunk();
+  for (int32_t more = FirstItem(); more; more = NextItem(0))
+    if (!IsComment()) return false;
+  return true;
 }
 
 void CResData::AddBuiltInColors() {

@@ -119,6 +119,8 @@ class CResData : public CKCBL {
   };
 
   void FreeLists();
+  // Whether the script holds nothing but comments and blanks.
+  bool HoldsNothing();
   void AddBuiltInColors();
   void SetupSections();
   // Enters the named top-level section with restart mode off; false when there is none.

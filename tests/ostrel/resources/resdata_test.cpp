@@ -6,6 +6,7 @@
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/font.h"
+#include "ostrel/files/unloadable.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/graphics/palette.h"
 #include "ostrel/screens/screenbase.h"
@@ -240,18 +241,28 @@ TEST_F(ResData, TheScrambledCopyGivesTheSameLookups) {
 }
 
 TEST_F(ResData, LoadFailsForMissingAndMalformedScripts) {
+  xTakeUnloadableFiles();  // what earlier tests of the process left
   CResData res;
   EXPECT_EQ(res.Load("no such file.xrs"), 0);
   CTempDir dir;
   WriteWholeFile(dir.File("bad.xrs"), "{ = Strings\n  A = 1, \"open\n}\n");
   EXPECT_EQ(res.Load(dir.File("bad.xrs").c_str()), 0);
   EXPECT_EQ(res.GetResString(1), nullptr);
-  // A scrambled file too short to hold any text is an empty script.
+  // A script that holds nothing is no script (an emptied file, a write that never finished): a
+  // scrambled file too short to hold any text, an empty file, comments and blanks alone. Loaded, it
+  // would answer every lookup with nothing, far from the file at fault.
   std::string marker = "XICRYPTEDFILE";
   for (char& ch : marker) ch = static_cast<char>(ch ^ 0x6B);
-  WriteWholeFile(dir.File("empty.xrs"), marker);
-  EXPECT_EQ(res.Load(dir.File("empty.xrs").c_str()), 1);
-  EXPECT_EQ(res.NumDefines(), 0);
+  for (const std::string& nothing : {marker, std::string(), std::string("\n\n"), std::string("; only a note\n  \n")}) {
+    WriteWholeFile(dir.File("empty.xrs"), nothing);
+    EXPECT_EQ(res.Load(dir.File("empty.xrs").c_str()), 0) << "[" << nothing << "]";
+    EXPECT_EQ(res.NumDefines(), 0);
+  }
+  EXPECT_EQ(xTakeUnloadableFiles(), std::vector<std::string>({"no such file.xrs", dir.File("bad.xrs"),
+                                                              dir.File("empty.xrs")}));
+  // One item is a script.
+  WriteWholeFile(dir.File("one.xrs"), "; a note\nA = 1\n");
+  EXPECT_EQ(res.Load(dir.File("one.xrs").c_str()), 1);
 }
 
 TEST_F(ResData, BuiltInDefinesComeOnlyWithADefinesChunk) {
