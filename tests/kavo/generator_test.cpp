@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "kavo/server/seededrandom.h"
 #include "ostrel/resources/resdata.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
@@ -102,7 +104,16 @@ TEST_P(KavoBadScene, IsRefusedWithItsReason) {
   EXPECT_TRUE(ReadWholeFile(dir.File("out/xrs/kavo_main.xrs")).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KavoBadScene, ::testing::ValuesIn(kBadScenes));
+// Under the sanitizers the layout tool runs instrumented, five times slower: they take every
+// fourth case, a fixed sample; the plain build takes them all.
+std::vector<SBadScene> BadScenesRun() {
+  std::vector<SBadScene> run;
+  for (size_t i = 0; i < std::size(kBadScenes); ++i)
+    if (!KAVO_TEST_SANITIZED || i % 4 == 0) run.push_back(kBadScenes[i]);
+  return run;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KavoBadScene, ::testing::ValuesIn(BadScenesRun()));
 
 // The felt says what the limits script makes the dealer do. The limits scripts are written apart
 // from this table's data; until they are in the tree there is nothing to compare.

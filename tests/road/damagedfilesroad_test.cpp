@@ -143,21 +143,43 @@ std::vector<std::string> OwnCheckedFiles() {
   return files;
 }
 
-// Every file of the regular table's game but those the casino's own check meets first (their
-// road is the casino's own, below).
-std::vector<std::string> BlackjackFiles() {
-  const std::vector<std::string> own = OwnCheckedFiles();
-  std::vector<std::string> files;
-  for (const std::string& file : ListedFiles({"Blackjack"}))
-    if (std::find(own.begin(), own.end(), file) == own.end()) files.push_back(file);
+// A game as the lobby offers it: its module in the installation's list, its menu, its name.
+struct SGame {
+  const char* m_Module;
+  int32_t m_Id;
+  const char* m_Name;
+};
+const SGame kGames[] = {{"Blackjack", kBlackjack, "Blackjack"},
+                        {"BlackjackSuperSeven", 1021000, "Super Seven Blackjack"},
+                        {"BlackjackOneDeck", 1022000, "Single Deck Blackjack"}};
+
+struct SGameFileCase {
+  SGame m_Game;
+  std::string m_File;
+};
+
+// Every file of each game but those the casino's own check meets first (their road is the
+// casino's own, below); a file two games list is the first game's case.
+std::vector<SGameFileCase> GameFiles() {
+  std::vector<std::string> taken = OwnCheckedFiles();
+  std::vector<SGameFileCase> files;
+  for (const SGame& game : kGames)
+    for (const std::string& file : ListedFiles({game.m_Module}))
+      if (std::find(taken.begin(), taken.end(), file) == taken.end()) {
+        taken.push_back(file);
+        files.push_back({game, file});
+      }
   return files;
 }
 
-const std::string kRepairNotice =
-    "Some of Blackjack's files are damaged or missing. A repair is being fetched: the installer has started and "
-    "fetches them again. The game opens from its menu once they are in.";
+std::string RepairNotice(const std::string& game) {
+  return "Some of " + game +
+         "'s files are damaged or missing. A repair is being fetched: the installer has started and fetches them "
+         "again. The game opens from its menu once they are in.";
+}
+const std::string kRepairNotice = RepairNotice("Blackjack");
 
-class DamagedGameFileRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<std::string> {};
+class DamagedGameFileRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<SGameFileCase> {};
 
 bool Shown(int32_t section, int32_t control) {
   const int32_t state = ControlState(section, control);
@@ -175,14 +197,14 @@ bool ClickIfShown(CAutopilot& pilot, int32_t section, int32_t control) {
 // "Open a table" as the player finds it: the game's menu offers it, or the repair in its place
 // once the lobby's check found the game damaged; in the room view, a new table. A notice that
 // comes first (the lobby met a damaged file as it was built) ends the road there.
-void OpenATableOrTheRepair(CAutopilot& pilot) {
-  const int32_t join = kBlackjack + kMenuJoin, repair = kBlackjack + kMenuUpdate;
+void OpenATableOrTheRepair(CAutopilot& pilot, int32_t game) {
+  const int32_t join = game + kMenuJoin, repair = game + kMenuUpdate;
   const int32_t create = TableCellId(1, TABLECELL_PART_CREATE);
   const auto told = [] { return IsSectionShown(IDD_CLIENTMSG); };
   ToTheForFunLobby(pilot);
-  pilot.When([=] { return told() || Shown(IDD_LOBBY, kBlackjack); },
-             [&pilot, told] {
-               if (!told()) ClickIfShown(pilot, IDD_LOBBY, kBlackjack);
+  pilot.When([=] { return told() || Shown(IDD_LOBBY, game); },
+             [&pilot, told, game] {
+               if (!told()) ClickIfShown(pilot, IDD_LOBBY, game);
              },
              "the game in the lobby")
       .When([=] { return told() || Shown(IDD_LOBBY, join) || Shown(IDD_LOBBY, repair); },
@@ -203,11 +225,12 @@ void OpenATableOrTheRepair(CAutopilot& pilot) {
 // needs is named at the start, the installer started the same way. Never a way back to the lobby
 // without a word, nor a notice without its words.
 TEST_P(DamagedGameFileRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt) {
-  const std::string file = GetParam();
+  const std::string file = GetParam().m_File;
+  const SGame& game = GetParam().m_Game;
   ASSERT_NO_FATAL_FAILURE(CutInHalf(m_Folder.File(file)));
   bool seated = false;
   std::string caption, notice;
-  OpenATableOrTheRepair(Pilot());
+  OpenATableOrTheRepair(Pilot(), game.m_Id);
   Pilot().When([] { return KavoRoadBettingOpen() || IsSectionShown(IDD_CLIENTMSG); },
                [&] {
                  seated = KavoRoadBettingOpen();
@@ -228,9 +251,9 @@ TEST_P(DamagedGameFileRoad, OpenATableSeatsThePlayerOrTellsTheRepairAndStartsIt)
     EXPECT_TRUE(InstallerStarted({}));
     return;
   }
-  EXPECT_EQ(caption, "Blackjack");
-  EXPECT_EQ(notice, kRepairNotice);
-  EXPECT_TRUE(InstallerStarted({std::to_string(kBlackjack)}));
+  EXPECT_EQ(caption, game.m_Name);
+  EXPECT_EQ(notice, RepairNotice(game.m_Name));
+  EXPECT_TRUE(InstallerStarted({std::to_string(game.m_Id)}));
 }
 
 std::string FileTestName(const ::testing::TestParamInfo<std::string>& info) {
@@ -239,7 +262,11 @@ std::string FileTestName(const ::testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedGameFileRoad, ::testing::ValuesIn(BlackjackFiles()), FileTestName);
+INSTANTIATE_TEST_SUITE_P(Files, DamagedGameFileRoad, ::testing::ValuesIn(GameFiles()),
+                         [](const ::testing::TestParamInfo<SGameFileCase>& info) {
+                           return std::string(info.param.m_Game.m_Module) + "_" +
+                                  FileTestName({info.param.m_File, info.index});
+                         });
 
 class DamagedOwnFileRoad : public DamagedFilesRoad, public ::testing::WithParamInterface<std::string> {};
 
