@@ -45,6 +45,26 @@ void Assign4(CBitmap** to, CBitmap* a, CBitmap* b, CBitmap* c, CBitmap* d) {
 }
 
 bool Visible(const CWindowBase* w) { return !w->IsHidden(); }
+
+// A window in front with no field (a progress or wait window that opened over a form, or one
+// hidden) leaves what the player types to the field he was typing into; a modal one keeps it.
+bool PassesTyping(const CWindowBase* front) {
+  if (!Visible(front)) return true;
+  return !(front->GetFlags() & XWIN_MODAL) && !front->HasField();
+}
+
+// The window behind the front one whose field has the focus: the first shown with a field, not
+// behind a shown modal window. Windows that hear keys while inactive hear them already.
+CWindowBase* Typist(const std::vector<TWinEntry*>& live) {
+  for (size_t i = 1; i < live.size(); ++i) {
+    CWindowBase* w = live[i]->m_pWindow;
+    if (live[i]->m_Removed || !Visible(w)) continue;
+    if (w->GetFlags() & XWIN_HIGHLIGHTIFINACTIVE) return nullptr;
+    if (w->HasField()) return w->TypingField() ? w : nullptr;
+    if (w->GetFlags() & XWIN_MODAL) return nullptr;
+  }
+  return nullptr;
+}
 }  // namespace
 
 CWinCtrl* xWinCtrl() { return glb ? glb->m_pWinCtrl : nullptr; }
@@ -511,11 +531,18 @@ void CWinCtrl::RouteKey(TQueueChar& key) {
   TWinEntry* frontEntry = live.front();
   CWindowBase* front = frontEntry->m_pWindow;
   bool frontHadKey = false;
+  int32_t taken = 0;
   if (Visible(front) && front->IsActive()) {
-    front->GuiMsgHandler(GUIMSG_KEY, 0, 0, 0, &key);
+    taken = front->GuiMsgHandler(GUIMSG_KEY, 0, 0, 0, &key);
     frontHadKey = true;
   }
-  if (frontEntry->m_Removed || front->GetFocus()) return;
+  if (frontEntry->m_Removed || (Visible(front) && front->GetFocus())) return;
+  if (!taken && PassesTyping(front)) {
+    if (CWindowBase* typist = Typist(live)) {
+      typist->TypeKey(&key);
+      return;
+    }
+  }
   for (TWinEntry* e : live) {
     if (e->m_Removed || !Visible(e->m_pWindow)) continue;
     if (!(e->m_pWindow->GetFlags() & XWIN_HIGHLIGHTIFINACTIVE)) continue;

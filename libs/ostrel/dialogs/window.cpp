@@ -7,6 +7,7 @@
 #include "ostrel/controls/button.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/controlbase.h"
+#include "ostrel/controls/editbase.h"
 #include "ostrel/controls/guidraw.h"
 #include "ostrel/dialogs/frame.h"
 #include "ostrel/dialogs/titlebar.h"
@@ -243,9 +244,10 @@ int32_t CWindowBase::NextTabStop(size_t from) const {
   return -1;
 }
 
-void CWindowBase::RouteKey(int32_t a, int32_t b, int32_t c, void* key) {
-  if (m_pTitlebar) m_pTitlebar->GuiMsgHandler(GUIMSG_KEY, a, b, c, key);
-  if (m_StaticCntrls) return;
+int32_t CWindowBase::RouteKey(int32_t a, int32_t b, int32_t c, void* key) {
+  int32_t taken = 0;
+  if (m_pTitlebar && m_pTitlebar->GuiMsgHandler(GUIMSG_KEY, a, b, c, key)) taken = 1;
+  if (m_StaticCntrls) return taken;
   const auto* k = static_cast<const TQueueChar*>(key);
   if (k && k->m_Code == XKEY_TAB && (k->m_Flags & XKEYF_PRESSED) && m_pFocus) {
     auto it = std::find(m_Controls.begin(), m_Controls.end(), m_pFocus);
@@ -263,14 +265,47 @@ void CWindowBase::RouteKey(int32_t a, int32_t b, int32_t c, void* key) {
   CControlBase* focus = m_pFocus;
   if (focus && (focus->GetFlags() & CNTRL_TABSTOP) &&
       (!k || k->m_Code != XKEY_ENTER || (focus->GetFlags() & CNTRL_MULTILINE))) {
-    focus->GuiMsgHandler(GUIMSG_KEY, a, b, c, key);
-    return;
+    return focus->GuiMsgHandler(GUIMSG_KEY, a, b, c, key) ? 1 : taken;
   }
   const std::vector<CControlBase*> controls = m_Controls;
   for (CControlBase* control : controls) {
     if (std::find(m_Controls.begin(), m_Controls.end(), control) == m_Controls.end()) continue;
-    control->GuiMsgHandler(GUIMSG_KEY, a, b, c, key);
+    if (control->GuiMsgHandler(GUIMSG_KEY, a, b, c, key)) taken = 1;
   }
+  return taken;
+}
+
+namespace {
+const CEditBase* AsField(CControlBase* control) {
+  const auto* edit = dynamic_cast<const CEditBase*>(control);
+  if (!edit || (control->GetFlags() & CNTRL_READONLY)) return nullptr;
+  const int32_t state = control->GetState();
+  return state == XGUI_DISABLED || state == XGUI_HIDDEN ? nullptr : edit;
+}
+}  // namespace
+
+bool CWindowBase::HasField() const {
+  return std::any_of(m_Controls.begin(), m_Controls.end(), [](CControlBase* c) { return AsField(c) != nullptr; });
+}
+
+// Activation drops the window's focus, while the field itself stays focused and goes on taking
+// keys: the field is found by its own mark.
+CControlBase* CWindowBase::TypingField() const {
+  if (m_StaticCntrls) return nullptr;
+  if (m_pFocus && AsField(m_pFocus)) return m_pFocus;
+  for (CControlBase* c : m_Controls) {
+    const CEditBase* field = AsField(c);
+    if (field && field->IsFocused()) return c;
+  }
+  return nullptr;
+}
+
+void CWindowBase::TypeKey(void* key) {
+  CControlBase* field = TypingField();
+  if (!field) return;
+  // Its focus, not every control: the window's Esc button is not pressed from behind another.
+  if (m_pFocus != field) SetFocus(field);
+  GuiMsgHandler(GUIMSG_KEY, 0, 0, 0, key);
 }
 
 int32_t CWindowBase::RouteMouse(int32_t x, int32_t y, int32_t button) {
@@ -352,8 +387,7 @@ int32_t CWindowBase::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c,
   CGuiWalk walk;
   switch (msg) {
     case GUIMSG_KEY:
-      RouteKey(a, b, c, d);
-      return 1;
+      return RouteKey(a, b, c, d);
     case GUIMSG_MOUSE:
       return RouteMouse(a, b, c);
     case GUIMSG_DRAGSTART:

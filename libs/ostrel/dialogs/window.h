@@ -78,14 +78,21 @@ class CWindowBase {
   int32_t ToFront();
 
   int32_t IsActive() const { return m_Active; }
+  // A field the player can type into (an edit neither read-only, disabled nor hidden).
+  bool HasField() const;
+  // The field that takes what is typed into this window, active or not: the one with the focus.
+  CControlBase* TypingField() const;
+  // A key for the field that has the focus, routed as it would be were this window in front.
+  void TypeKey(void* key);
   int32_t IsHidden() const { return (m_Flags & XWIN_HIDDEN) != 0; }
   const CRect& GetRect() const { return m_WinRect; }
   CTitlebar* GetTitlebar() const { return m_pTitlebar; }
   CFrame* GetFrame() const { return m_pFrame; }
 
  protected:
-  // The key routing of message 0 (Tab, Enter, focus).
-  void RouteKey(int32_t a, int32_t b, int32_t c, void* key);
+  // The key routing of message 0 (Tab, Enter, focus); 1 when a control took the key (a button or
+  // the title bar as its hot key).
+  int32_t RouteKey(int32_t a, int32_t b, int32_t c, void* key);
   int32_t RouteMouse(int32_t x, int32_t y, int32_t button);
   void Activate(int32_t activeId, int32_t on);
   void Paste(const char* text);
