@@ -47,21 +47,24 @@ void Assign4(CBitmap** to, CBitmap* a, CBitmap* b, CBitmap* c, CBitmap* d) {
 bool Visible(const CWindowBase* w) { return !w->IsHidden(); }
 
 // A window in front with no field (a progress or wait window that opened over a form, or one
-// hidden) leaves what the player types to the field he was typing into; a modal one keeps it.
-bool PassesTyping(const CWindowBase* front) {
-  if (!Visible(front)) return true;
-  return !(front->GetFlags() & XWIN_MODAL) && !front->HasField();
+// hidden) leaves what the player types to the field he was typing into; a modal one keeps it, and
+// so does one he brought to the front himself.
+bool PassesTyping(const TWinEntry* front) {
+  const CWindowBase* w = front->m_pWindow;
+  if (!Visible(w)) return true;
+  return !front->m_Chosen && !(w->GetFlags() & XWIN_MODAL) && !w->HasField();
 }
 
 // The window behind the front one whose field has the focus: the first shown with a field, not
-// behind a shown modal window. Windows that hear keys while inactive hear them already.
+// behind a shown modal window nor behind one the player brought forward (he left the field for
+// it). Windows that hear keys while inactive hear them already.
 CWindowBase* Typist(const std::vector<TWinEntry*>& live) {
   for (size_t i = 1; i < live.size(); ++i) {
     CWindowBase* w = live[i]->m_pWindow;
     if (live[i]->m_Removed || !Visible(w)) continue;
     if (w->GetFlags() & XWIN_HIGHLIGHTIFINACTIVE) return nullptr;
     if (w->HasField()) return w->TypingField() ? w : nullptr;
-    if (w->GetFlags() & XWIN_MODAL) return nullptr;
+    if ((w->GetFlags() & XWIN_MODAL) || live[i]->m_Chosen) return nullptr;
   }
   return nullptr;
 }
@@ -496,10 +499,12 @@ void CWinCtrl::Pointer(int32_t x, int32_t y, int32_t down) {
       if (!mouse->SetCursorCalled()) mouse->SetCursor(cursorOf(w), 0);
       if (down && !(w->GetFlags() & XWIN_NOCLICKTOFRONT)) {
         const std::vector<TWinEntry*> now = Snapshot();
-        if (!now.empty() && now.front() != e)
+        if (!now.empty() && now.front() != e) {
+          for (TWinEntry* other : now) other->m_Chosen = other == e;
           ToFront(e);
-        else
+        } else {
           w->GuiMsgHandler(GUIMSG_ACTIVATE, w->GetID(), 0, 1, nullptr);
+        }
       }
       break;
     }
@@ -537,7 +542,7 @@ void CWinCtrl::RouteKey(TQueueChar& key) {
     frontHadKey = true;
   }
   if (frontEntry->m_Removed || (Visible(front) && front->GetFocus())) return;
-  if (!taken && PassesTyping(front)) {
+  if (!taken && PassesTyping(frontEntry)) {
     if (CWindowBase* typist = Typist(live)) {
       typist->TypeKey(&key);
       return;

@@ -44,6 +44,8 @@ struct TWinEntry {
   bool m_Removed;
   // Drawn since it was last shown (the diagnostics name a window once it is first drawn).
   bool m_Drawn = false;
+  // The window the player last brought to the front with a click: it keeps the keys he types.
+  bool m_Chosen = false;
 };
 
 class CWinCtrl : public CMsgSys {

@@ -134,3 +134,19 @@ TEST_F(TypingBehind, TheFieldKeepsTheFocusWhenTheFrontWindowGoes) {
   EXPECT_EQ(Text(s->m_NameField), "vera");
   EXPECT_TRUE(s->m_Form.IsActive());
 }
+
+// A window the player brings to the front with a click has the keys: he left the field for it.
+TEST_F(TypingBehind, AWindowThePlayerBringsForwardKeepsTheKeys) {
+  const std::unique_ptr<SScene> s = OpenForm();
+  CWindow& beside = s->m_Front;
+  beside.Create(kFront, "", 450, 100, 100, 100, 0);
+  s->m_FrontCancel.Create(kFrontCancel, "Cancel", 10, 10, 60, 20, XKEY_ESC, 0);
+  beside.AddCntrl(&s->m_FrontCancel, ADDCNTRL_LAST);
+  WC().AddWindow(&beside, &Record, nullptr);
+  Click(150, 115);  // the form forward again, its name field focused
+  Type("ve");
+  Click(480, 120);  // the window beside it forward, by its button
+  ASSERT_EQ(WC().GetWindowAt(0), &beside);
+  Type("ra");
+  EXPECT_EQ(Text(s->m_NameField), "ve");
+}
