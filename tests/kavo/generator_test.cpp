@@ -34,7 +34,7 @@ std::string Layout(const std::string& scene, const std::string& out) {
 
 std::string Scene() { return ReadWholeFile(std::string(VORRIN_KAVO_TOOLS) + "/scene.json"); }
 
-TEST(KavoGenerator, LaysOutAndPaintsTheSameBytesAsTheBuild) {
+TEST(KavoGenerator, LaysOutTheSameBytesAsTheBuild) {
   CTempDir out;
   ASSERT_EQ(RunCommand(Layout(std::string(VORRIN_KAVO_TOOLS) + "/scene.json", out.Path())), 0);
   const std::string dist = VORRIN_DIST_DIR;
@@ -46,7 +46,13 @@ TEST(KavoGenerator, LaysOutAndPaintsTheSameBytesAsTheBuild) {
       EXPECT_EQ(ReadWholeFile(out.File(map)), ReadWholeFile(dist + "/" + map)) << map;
     }
   EXPECT_EQ(ReadWholeFile(out.File("views.json")), ReadWholeFile(VORRIN_KAVO_VIEWS));
-  // A view of the side-bet table and the small pictures, painted again: byte for byte the build's.
+}
+
+// A view of the side-bet table and the small pictures, painted again from the build's views: byte
+// for byte the build's. A test of its own, so that a shard of the suite runs it beside the layout.
+TEST(KavoGenerator, PaintsTheSameBytesAsTheBuild) {
+  CTempDir out;
+  const std::string dist = VORRIN_DIST_DIR;
   const std::vector<std::string> pictures = {"kavo_ss_table3.bmp", "cards.bmp", "back.bmp", "smallchips.bmp",
                                              "icons.bmp", "light.bmp", "kavo_onedeck_popup2.bmp"};
   std::string only;
