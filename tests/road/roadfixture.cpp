@@ -14,6 +14,7 @@
 #include "common/widgets/forfundlg.h"
 #include "support/controlreaders.h"
 #include "support/httppeers.h"
+#include "support/pythonprogram.h"
 #include "support/pyoracle.h"
 #include "support/testpaths.h"
 
@@ -132,7 +133,7 @@ std::vector<std::string> CRoadTest::VorrinCash() {
   const auto ids = RunPythonTool("stova_rows.py", m_Folder.File("c2user.stova") + "\nSELECT id FROM users WHERE name = 'vorrin'");
   if (ids.size() != 1) return {};
   const std::string out = RunForOutput(
-      {"python3", std::string(VorrinTestToolsDir()) + "/stova_read_cash.py", m_Folder.File("c2user.stova"), ids[0]});
+      {PythonProgram(), std::string(VorrinTestToolsDir()) + "/stova_read_cash.py", m_Folder.File("c2user.stova"), ids[0]});
   std::vector<std::string> words;
   size_t at = 0;
   while (at < out.size()) {

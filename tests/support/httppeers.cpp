@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/pythonprogram.h"
 #include "support/testca.h"
 #include "support/testpaths.h"
 
@@ -208,7 +209,7 @@ std::vector<std::string> CNginxPeer::AccessLog() const { return SplitLines(ReadW
 bool CFaultServer::Start() {
   mkdir(Files().c_str(), 0755);
   const std::string out = m_Dir.File("server.out");
-  if (!m_Process.Start({"python3", std::string(VORRIN_TEST_TOOLS_DIR) + "/http_fault_server.py", Files()}, out))
+  if (!m_Process.Start({PythonProgram(), std::string(VORRIN_TEST_TOOLS_DIR) + "/http_fault_server.py", Files()}, out))
     return false;
   m_Port = WaitForPortLine(out, m_Process);
   return m_Port != 0;

@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "support/pythonprogram.h"
 #include "support/tempdir.h"
 #include "support/testpaths.h"
 
 std::vector<std::string> RunPythonTool(const std::string& script, const std::string& input) {
   CTempDir dir;
   WriteWholeFile(dir.File("in.txt"), input);
-  std::string command = "python3 '" + std::string(VORRIN_TEST_TOOLS_DIR) + "/" + script + "' '" +
+  std::string command = "'" + PythonProgram() + "' '" + std::string(VORRIN_TEST_TOOLS_DIR) + "/" + script + "' '" +
                         dir.File("in.txt") + "' > '" + dir.File("out.txt") + "'";
   int status = std::system(command.c_str());
   if (status != 0) {
@@ -26,7 +27,7 @@ std::vector<std::string> RunPythonTool(const std::string& script, const std::str
 }
 
 std::map<std::string, uint32_t> PythonFileCrcs(const std::vector<std::string>& paths) {
-  std::string command = "python3 '" + std::string(VORRIN_TEST_TOOLS_DIR) + "/crc32_bzip2.py' 0x04C11DB7";
+  std::string command = "'" + PythonProgram() + "' '" + std::string(VORRIN_TEST_TOOLS_DIR) + "/crc32_bzip2.py' 0x04C11DB7";
   for (const std::string& p : paths) command += " '" + p + "'";
   std::map<std::string, uint32_t> crcs;
   FILE* pipe = popen(command.c_str(), "r");

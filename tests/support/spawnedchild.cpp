@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/modules/modules.h"
+#include "support/pythonprogram.h"
 
 extern char** environ;
 
@@ -37,7 +38,7 @@ uint16_t CSpawnedChild::StartListeningPeer(const std::string& script, const std:
   constexpr int kStartPatienceMs = 60000;
   std::vector<std::string> all = {script};
   all.insert(all.end(), args.begin(), args.end());
-  if (!StartSystemProgram("python3", all)) return 0;
+  if (!StartSystemProgram(PythonProgram(), all)) return 0;
   std::string line;
   if (!TryReadLine(line, kStartPatienceMs) || line.rfind("port ", 0) != 0) return 0;
   const long port = std::strtol(line.c_str() + 5, nullptr, 10);

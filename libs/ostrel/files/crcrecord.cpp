@@ -5,23 +5,17 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <tuple>
 
+#include "ostrel/files/fileidentity.h"
 #include "platform/files/resolver.h"
 
 namespace {
-using TIdentity = std::tuple<dev_t, ino_t, off_t, int64_t, int64_t>;
 
 // A bound on what is kept: an installation writes some thousands of files.
 constexpr size_t kMostRecorded = 1 << 16;
 
 std::mutex g_Lock;
-std::map<TIdentity, uint32_t> g_Recorded;
-
-TIdentity IdentityOf(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, static_cast<int64_t>(st.st_mtim.tv_sec),
-          static_cast<int64_t>(st.st_mtim.tv_nsec)};
-}
+std::map<TFileIdentity, uint32_t> g_Recorded;
 }  // namespace
 
 void xRememberFileCrc(const char* path, uint32_t crc) {
@@ -34,14 +28,14 @@ void xRememberFileCrc(const struct stat& st, uint32_t crc) {
   if (!S_ISREG(st.st_mode)) return;
   std::lock_guard<std::mutex> hold(g_Lock);
   if (g_Recorded.size() >= kMostRecorded) g_Recorded.clear();
-  g_Recorded[IdentityOf(st)] = crc;
+  g_Recorded[xFileIdentityOf(st)] = crc;
 }
 
 namespace {
 int32_t Recall(const struct stat& st, uint32_t* crc) {
   if (!S_ISREG(st.st_mode)) return 0;
   std::lock_guard<std::mutex> hold(g_Lock);
-  const auto it = g_Recorded.find(IdentityOf(st));
+  const auto it = g_Recorded.find(xFileIdentityOf(st));
   if (it == g_Recorded.end()) return 0;
   *crc = it->second;
   return 1;
@@ -67,7 +61,7 @@ int32_t xRecalledOrReadFileCrc(const char* path, uint32_t* crc, int32_t (*read)(
   if (!read(path, crc)) return 0;
   // A file that changed while it was read is read again when next asked.
   struct stat after;
-  if (known && stat(name.c_str(), &after) == 0 && IdentityOf(after) == IdentityOf(before))
+  if (known && stat(name.c_str(), &after) == 0 && xFileIdentityOf(after) == xFileIdentityOf(before))
     xRememberFileCrc(after, *crc);
   return 1;
 }

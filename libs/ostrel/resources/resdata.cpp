@@ -14,6 +14,7 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/palette.h"
 #include "ostrel/resources/resflags.h"
+#include "ostrel/resources/sharedpictures.h"
 #include "ostrel/system/debug.h"
 
 namespace {
@@ -369,7 +370,7 @@ bool CResData::ReadSheet() {
     xprintf("Bitmap filename to big : \"%s\"", file);
     return false;
   }
-  std::unique_ptr<CBitmap> sheet(LoadPicture(file));
+  const std::shared_ptr<const CBitmap> sheet = xLoadSharedPicture(file);
   if (!sheet) {
     xprintf("Unable to load the bitmap sheet \"%s\"", file);
     return false;
@@ -387,7 +388,8 @@ bool CResData::ReadSheet() {
       xprintf("Failed to read in the x,y,w,h data fields for bitmap \"%s\"", name);
       return ok = false;
     }
-    return ok = AddBitmap(name, fileName, sheet.get(), x, y, w, h);
+    // Blt only reads its source: the shared picture stays as it was decoded.
+    return ok = AddBitmap(name, fileName, const_cast<CBitmap*>(sheet.get()), x, y, w, h);
   });
   ExitChunk();
   return ok;
@@ -410,12 +412,12 @@ void CResData::ReadBitmaps() {
       xprintf("Failed to read in the x,y,w,h data fields for bitmap \"%s\"", name);
       return false;
     }
-    std::unique_ptr<CBitmap> picture(LoadPicture(file));
+    const std::shared_ptr<const CBitmap> picture = xLoadSharedPicture(file);
     if (!picture) {
       xprintf("Unable to load the bitmap \"%s\"", file);
       return false;
     }
-    return AddBitmap(name, file, picture.get(), x, y, w, h);
+    return AddBitmap(name, file, const_cast<CBitmap*>(picture.get()), x, y, w, h);
   });
 }
 
