@@ -249,7 +249,7 @@ int32_t CWindowBase::RouteKey(int32_t a, int32_t b, int32_t c, void* key) {
   if (m_pTitlebar && m_pTitlebar->GuiMsgHandler(GUIMSG_KEY, a, b, c, key)) taken = 1;
   if (m_StaticCntrls) return taken;
   const auto* k = static_cast<const TQueueChar*>(key);
-  if (k && k->m_Code == XKEY_TAB && (k->m_Flags & XKEYF_PRESSED) && m_pFocus) {
+  if (k && k->m_Code == XKEY_TAB && (k->m_Flags & XKEYF_PRESSED) && KeyFocus()) {
     auto it = std::find(m_Controls.begin(), m_Controls.end(), m_pFocus);
     const size_t from = it == m_Controls.end() ? 0 : static_cast<size_t>(it - m_Controls.begin()) + 1;
     const int32_t next = NextTabStop(from);
@@ -262,7 +262,7 @@ int32_t CWindowBase::RouteKey(int32_t a, int32_t b, int32_t c, void* key) {
       if (first >= 0) SetFocus(m_Controls[static_cast<size_t>(first)]);
     }
   }
-  CControlBase* focus = m_pFocus;
+  CControlBase* focus = KeyFocus();
   if (focus && (focus->GetFlags() & CNTRL_TABSTOP) &&
       (!k || k->m_Code != XKEY_ENTER || (focus->GetFlags() & CNTRL_MULTILINE))) {
     return focus->GuiMsgHandler(GUIMSG_KEY, a, b, c, key) ? 1 : taken;
@@ -363,8 +363,16 @@ void CWindowBase::Activate(int32_t activeId, int32_t on) {
   if (wc) wc->SendMessage(GUIMSG_ACTIVATE, m_Id, activeId, 0, nullptr);
 }
 
+// A window that went to the back and came to the front again (a check window opened over the
+// form and went) has no focus of its own, while its field still takes what is typed: a Tab must go
+// on from that field, not leave the rest of the typing in it.
+CControlBase* CWindowBase::KeyFocus() {
+  if (!m_pFocus) m_pFocus = TypingField();
+  return m_pFocus;
+}
+
 void CWindowBase::Paste(const char* text) {
-  CControlBase* focus = m_pFocus;
+  CControlBase* focus = KeyFocus();
   if (!focus || !text) return;
   const uint32_t flags = focus->GetFlags();
   if (!(flags & CNTRL_TABSTOP) || (flags & CNTRL_READONLY)) return;

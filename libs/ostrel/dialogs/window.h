@@ -96,6 +96,9 @@ class CWindowBase {
   int32_t RouteMouse(int32_t x, int32_t y, int32_t button);
   void Activate(int32_t activeId, int32_t on);
   void Paste(const char* text);
+  // The window's focus for a key or a paste: where activation dropped it, the field that kept its
+  // mark and goes on taking the keys.
+  CControlBase* KeyFocus();
   // The first control after index from that can take the focus, or -1.
   int32_t NextTabStop(size_t from) const;
   void UpdateRect();

@@ -150,3 +150,45 @@ TEST_F(TypingBehind, AWindowThePlayerBringsForwardKeepsTheKeys) {
   Type("ra");
   EXPECT_EQ(Text(s->m_NameField), "ve");
 }
+
+// A window opens in front of the form and goes (removed, or hidden as a check window is) somewhere
+// in the typing of a name, a Tab and a password: the Tab always reaches the password's field and
+// the rest goes there, before or after the window went. A player whose check window had come and
+// gone typed his password into the name field, in plain sight, and was asked for a password.
+TEST_F(TypingBehind, TheTabReachesTheNextFieldWhereverAFrontWindowCameAndWent) {
+  enum EWhen { BeforeTheTab, AfterTheTab, AfterTheFirstLetter };
+  struct SOrder {
+    const char* m_Name;
+    EWhen m_Opens, m_Goes;
+    bool m_Hidden;
+  };
+  const SOrder orders[] = {
+      {"came and was removed before the Tab", BeforeTheTab, BeforeTheTab, false},
+      {"came and was hidden before the Tab", BeforeTheTab, BeforeTheTab, true},
+      {"came before the Tab, removed after it", BeforeTheTab, AfterTheTab, false},
+      {"came before the Tab, hidden after it", BeforeTheTab, AfterTheTab, true},
+      {"came before the Tab, hidden after a letter", BeforeTheTab, AfterTheFirstLetter, true},
+      {"came after the Tab, hidden after a letter", AfterTheTab, AfterTheFirstLetter, true},
+  };
+  for (const SOrder& order : orders) {
+    SCOPED_TRACE(order.m_Name);
+    const std::unique_ptr<SScene> s = OpenForm();
+    const auto at = [&](EWhen when) {
+      if (order.m_Opens == when) OpenFront(*s, EFront::ProgressWithCancel);
+      if (order.m_Goes != when) return;
+      if (order.m_Hidden)
+        s->m_Front.HideWindow();
+      else
+        WC().RemoveWindow(&s->m_Front);
+    };
+    Type("ve");
+    at(BeforeTheTab);
+    Key(XVK_TAB);
+    at(AfterTheTab);
+    Type("p");
+    at(AfterTheFirstLetter);
+    Type("w");
+    EXPECT_EQ(Text(s->m_NameField), "ve");
+    EXPECT_EQ(Text(s->m_PasswordField), "pw");
+  }
+}
