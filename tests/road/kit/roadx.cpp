@@ -184,10 +184,13 @@ bool CRoadXServer::Start(int32_t width, int32_t height) {
     _exit(127);
   }
   close(fds[1]);
-  // Xvfb writes its display number once it accepts connections.
+  // Xvfb writes its display number once it accepts connections. Its start compiles the key map:
+  // on a loaded machine that was seen to take past 30 s, so the wait is a bound for a hang only (a
+  // server that ends closes the pipe at once).
+  constexpr int kStartPatienceMs = 300000;
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
-  while (poll(&p, 1, 30000) > 0) {
+  while (poll(&p, 1, kStartPatienceMs) > 0) {
     char c = 0;
     if (read(fds[0], &c, 1) != 1 || c == '\n') break;
     number += c;
