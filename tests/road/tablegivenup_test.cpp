@@ -95,7 +95,7 @@ class TableGivenUp : public CRoadTest {
     Pilot().When([this, at] { return Pilot().Passes() >= *at + 5; },
                  [this] {
                    m_WatchText = ControlText(kWatchWindow, kWatchText);
-                   m_WatchDrawn = RoadCrop(ShownPicture(), KavoRoadControlRect(kWatchWindow, kWatchText));
+                   m_WatchDrawn = RoadShownCrop(KavoRoadControlRect(kWatchWindow, kWatchText));
                  },
                  "the words read");
   }

@@ -244,7 +244,7 @@ TEST_P(TableLeaveMidHand, TheQuestionSaysWhatItCostsAndLeaveBooksTheHandLost) {
                  *asked = Pilot().Passes();
                  text = ControlText(kQuestion, kQuestionText);
                  timeLine = ControlText(kQuestion, kTimeLine);
-                 firstDrawn = RoadCrop(ShownPicture(), KavoRoadControlRect(kQuestion, kTimeLine));
+                 firstDrawn = RoadShownCrop(KavoRoadControlRect(kQuestion, kTimeLine));
                  whileAsked = Db().Cash(kPlayer);
                  RoadKeepShot("leave_" + CaseName(::testing::TestParamInfo<SWayOutCase>(GetParam(), 0)) + ".png",
                               ShownPicture());
@@ -253,7 +253,7 @@ TEST_P(TableLeaveMidHand, TheQuestionSaysWhatItCostsAndLeaveBooksTheHandLost) {
   Pilot().When([this, asked] { return Pilot().Passes() >= *asked + kTwoSecondsOfPasses; },
                [&] {
                  laterLine = ControlText(kQuestion, kTimeLine);
-                 laterDrawn = RoadCrop(ShownPicture(), KavoRoadControlRect(kQuestion, kTimeLine));
+                 laterDrawn = RoadShownCrop(KavoRoadControlRect(kQuestion, kTimeLine));
                },
                "two seconds later");
   Pilot().Click(kQuestion, kLeave);

@@ -80,7 +80,7 @@ class TableLookPlate : public CRoadTest {
       return;
     }
     const CRect r = plate->ScreenRect();
-    const TRgbImage now = RoadCrop(ShownPicture(), SRoadRect{r.left, r.top, r.right, r.bottom});
+    const TRgbImage now = RoadShownCrop(SRoadRect{r.left, r.top, r.right, r.bottom});
     const int64_t cash = KavoRoadSeatCash();
     for (SPlateChange& change : m_Changes)
       if (!change.m_Judged && Pilot().Passes() >= change.m_Pass + kDrawPasses) {

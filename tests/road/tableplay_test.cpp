@@ -379,11 +379,11 @@ TEST_F(TablePlay, ThePayoutFliesOverTheTimeBarNotUnderIt) {
     if (!table) return;
     const SRoadRect bar = ControlRect(KAVOROAD_TABLE, kMeter);
     if (!table->IsChipRunStarted(kSettleRun)) {
-      if (!flying) barDrawn = RoadCrop(ShownPicture(), bar);
+      if (!flying) barDrawn = RoadShownCrop(bar);
       return;
     }
     ++flying;
-    if (RoadDifference(barDrawn, RoadCrop(ShownPicture(), bar)) > 0) ++shownOver;
+    if (RoadDifference(barDrawn, RoadShownCrop(bar)) > 0) ++shownOver;
   });
   Bet(1020);
   KavoRoadClickEnabled(Pilot(), KAVOROAD_ACTIONS, KAVOROAD_STAND);

@@ -57,7 +57,7 @@ TEST_F(TableTime, TheBarShowsTheTimeLeftAndTheDealWaitsForItOrForDeal) {
   Pilot().When([] { return true; },
                [&] {
                  opened = Pilot().Passes();
-                 first = RoadCrop(ShownPicture(), MeterRect());
+                 first = RoadShownCrop(MeterRect());
                  firstValue = BarValue(KAVOROAD_TABLE, kMeter);
                  int32_t low = 0;
                  BarRange(KAVOROAD_TABLE, kMeter, low, rangeTop);
@@ -69,7 +69,7 @@ TEST_F(TableTime, TheBarShowsTheTimeLeftAndTheDealWaitsForItOrForDeal) {
   KavoRoadClickSpot(Pilot(), kGame, true);
   Pilot().When([&] { return Pilot().Passes() >= opened + 150; },
                [&] {
-                 later = RoadCrop(ShownPicture(), MeterRect());
+                 later = RoadShownCrop(MeterRect());
                  laterValue = BarValue(KAVOROAD_TABLE, kMeter);
                },
                "the bar three seconds later");

@@ -89,6 +89,11 @@ class CHeadlessDisplay : public CQueuedDisplay {
 
   // What the window shows: 0x00RRGGBB of the client area (0 outside it).
   uint32_t Pixel(int32_t x, int32_t y) const;
+  // A row of the client area, SurfaceWidth() pixels (nullptr outside it): a whole picture read
+  // pixel by pixel cost the sanitized roads half their time.
+  const uint32_t* SurfaceRow(int32_t y) const {
+    return y < 0 || y >= m_SurfaceHeight ? nullptr : m_Surface.data() + static_cast<size_t>(y) * m_SurfaceWidth;
+  }
   int32_t SurfaceWidth() const { return m_SurfaceWidth; }
   int32_t SurfaceHeight() const { return m_SurfaceHeight; }
   // Client rectangles shown since the last ClearPresented, and the number of Present calls.

@@ -6,6 +6,7 @@
 
 #include "ostrel/screens/dibscreen.h"
 #include "ostrel/system/globals.h"
+#include "support/screenshot.h"
 
 namespace {
 size_t At(const TRgbImage& p, int32_t x, int32_t y) { return (static_cast<size_t>(y) * p.width + x) * 3; }
@@ -59,6 +60,11 @@ TRgbImage RoadCrop(const TRgbImage& picture, const SRoadRect& rect) {
     out.rgb.insert(out.rgb.end(), row, row + static_cast<std::ptrdiff_t>(out.width) * 3);
   }
   return out;
+}
+
+TRgbImage RoadShownCrop(const SRoadRect& rect) {
+  if (rect.Empty()) return ShownPicture();
+  return ShownRegion(rect.m_Left, rect.m_Top, rect.m_Right, rect.m_Bottom);
 }
 
 int64_t RoadDifference(const TRgbImage& a, const TRgbImage& b, const SRoadRect& rect, const CRoadMask* mask) {

@@ -35,6 +35,8 @@ class CRoadMask {
 
 // The part of the picture inside the rectangle (cut to the picture).
 TRgbImage RoadCrop(const TRgbImage& picture, const SRoadRect& rect);
+// RoadCrop of what the headless window shows now (ShownPicture), copying only that part.
+TRgbImage RoadShownCrop(const SRoadRect& rect);
 // The count of pixels inside the rectangle (the whole picture when it is empty) that differ,
 // leaving out those the mask holds. Pictures of different sizes differ everywhere.
 int64_t RoadDifference(const TRgbImage& a, const TRgbImage& b, const SRoadRect& rect = {},

@@ -55,7 +55,7 @@ std::function<bool()> Drawn(int32_t section, int32_t control) {
       seen->clear();
       return false;
     }
-    const TRgbImage crop = RoadCrop(ShownPicture(), rect);
+    const TRgbImage crop = RoadShownCrop(rect);
     const size_t look = std::hash<std::string_view>{}(
         std::string_view(reinterpret_cast<const char*>(crop.rgb.data()), crop.rgb.size()));
     seen->push_back(look);
@@ -108,15 +108,20 @@ void CRoadTwin::Fail(const std::string& what) {
 bool CRoadTwin::WaitForPixels(const TRgbImage& expected, int32_t left, int32_t top, int32_t ms,
                               const std::string& what, const std::function<bool()>& needless) {
   if (m_Failed) return false;
-  int32_t dx = 0, dy = 0;
   bool drawn = false;
-  const bool came = m_X.WaitFor(
-      [&](const TRgbImage& p) {
+  const bool came = m_X.WaitForPart(
+      [&] {
+        int32_t dx = 0, dy = 0;
         XOffset(dx, dy);
-        drawn = RoadPictureAt(p, expected, left + dx, top + dy);
+        return SRoadRect{left + dx, top + dy, left + dx + expected.width, top + dy + expected.height};
+      },
+      [&](const TRgbImage& p) {
+        drawn = RoadPictureAt(p, expected, 0, 0);
         return drawn || (needless && needless());
       },
-      ms, &m_LastX);
+      ms);
+  // The whole window as it stands: the picture kept beside the click, or shown on a failure.
+  m_LastX = m_X.Shot();
   if (!came) Fail("never drew " + what + " as the twin does");
   return came && drawn;
 }
@@ -133,7 +138,7 @@ CRoadTwin& CRoadTwin::ClickUnless(int32_t section, int32_t control, const std::f
       [this, section, control, needless, shot, ms, what] {
         SRoadRect rect;
         Where(section, control, rect);
-        const TRgbImage looks = RoadCrop(ShownPicture(), rect);
+        const TRgbImage looks = RoadShownCrop(rect);
         if (!WaitForPixels(looks, rect.m_Left, rect.m_Top, ms, what, needless)) {
           // The twin takes its click all the same.
           int32_t wx = 0, wy = 0;
@@ -157,7 +162,7 @@ CRoadTwin& CRoadTwin::Match(int32_t section, int32_t control, const std::string&
       [this, section, control, shot, ms, what] {
         SRoadRect rect;
         Where(section, control, rect);
-        if (!WaitForPixels(RoadCrop(ShownPicture(), rect), rect.m_Left, rect.m_Top, ms, what)) return;
+        if (!WaitForPixels(RoadShownCrop(rect), rect.m_Left, rect.m_Top, ms, what)) return;
         if (!shot.empty()) RoadKeepShot(shot + ".png", m_LastX);
       },
       "the shipped program draws " + what);
@@ -175,7 +180,7 @@ CRoadTwin& CRoadTwin::ClickPoint(int32_t section, const std::function<bool(int32
         int32_t x = 0, y = 0;
         locate(x, y);
         const SRoadRect rect{x - kPointSquare, y - kPointSquare, x + kPointSquare, y + kPointSquare};
-        if (!WaitForPixels(RoadCrop(ShownPicture(), rect), rect.m_Left, rect.m_Top, ms, what)) return;
+        if (!WaitForPixels(RoadShownCrop(rect), rect.m_Left, rect.m_Top, ms, what)) return;
         ClickBoth(x, y, what);
       },
       "both click " + what);

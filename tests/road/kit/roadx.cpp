@@ -7,10 +7,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,20 +57,21 @@ std::vector<char*> Argv(std::vector<std::string>& words) {
 }
 
 // Runs a tool with DISPLAY set and waits for it; its exit code (-1 when it could not run).
+// Spawned, not forked: a fork copies the sanitized test's whole address space on every click.
 int RunOn(const std::string& display, std::vector<std::string> words) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    std::vector<char*> argv = Argv(words);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  std::vector<std::string> environment{"DISPLAY=" + display};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0) environment.emplace_back(*e);
+  std::vector<char*> envp = Argv(environment);
+  std::vector<char*> argv = Argv(words);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -449,17 +454,23 @@ bool CRoadXProgram::WaitForWindow(int32_t ms) {
   return false;
 }
 
-TRgbImage CRoadXProgram::Shot() {
+TRgbImage CRoadXProgram::Shot(const SRoadRect& part) {
   TRgbImage picture;
   if (!m_pDisplay || !Place()) return picture;
+  SRoadRect r{0, 0, m_Width, m_Height};
+  if (!part.Empty())
+    r = {std::max(part.m_Left, 0), std::max(part.m_Top, 0), std::min(part.m_Right, m_Width),
+         std::min(part.m_Bottom, m_Height)};
+  if (r.Empty()) return picture;
+  const int32_t width = r.m_Right - r.m_Left, height = r.m_Bottom - r.m_Top;
   Display* display = Dpy(m_pDisplay);
   // The root's picture of the window's place: what the display shows, whatever lies on top.
-  XImage* image = XGetImage(display, DefaultRootWindow(display), m_X, m_Y, static_cast<unsigned>(m_Width),
-                            static_cast<unsigned>(m_Height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), m_X + r.m_Left, m_Y + r.m_Top,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return picture;
-  picture.width = m_Width;
-  picture.height = m_Height;
-  picture.rgb.reserve(static_cast<size_t>(m_Width) * m_Height * 3);
+  picture.width = width;
+  picture.height = height;
+  picture.rgb.resize(static_cast<size_t>(width) * height * 3);
   const auto shift = [](unsigned long mask) {
     int s = 0;
     while (mask && !(mask & 1)) {
@@ -469,21 +480,38 @@ TRgbImage CRoadXProgram::Shot() {
     return s;
   };
   const int rs = shift(image->red_mask), gs = shift(image->green_mask), bs = shift(image->blue_mask);
-  for (int y = 0; y < m_Height; ++y)
-    for (int x = 0; x < m_Width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      picture.rgb.push_back(static_cast<uint8_t>((p & image->red_mask) >> rs));
-      picture.rgb.push_back(static_cast<uint8_t>((p & image->green_mask) >> gs));
-      picture.rgb.push_back(static_cast<uint8_t>((p & image->blue_mask) >> bs));
+  // Pixels of 32 bits in this machine's order are read in place; any other layout through Xlib.
+  const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  const bool words = image->bits_per_pixel == 32 && image->byte_order == nativeOrder;
+  uint8_t* out = picture.rgb.data();
+  for (int y = 0; y < height; ++y) {
+    const char* bytes = image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line;
+    const auto* row = reinterpret_cast<const uint32_t*>(bytes);
+    for (int x = 0; x < width; ++x, out += 3) {
+      const unsigned long p = words ? row[x] : XGetPixel(image, x, y);
+      out[0] = static_cast<uint8_t>((p & image->red_mask) >> rs);
+      out[1] = static_cast<uint8_t>((p & image->green_mask) >> gs);
+      out[2] = static_cast<uint8_t>((p & image->blue_mask) >> bs);
     }
+  }
   XDestroyImage(image);
   return picture;
 }
 
 bool CRoadXProgram::WaitFor(const std::function<bool(const TRgbImage&)>& ready, int32_t ms, TRgbImage* last) {
+  return Poll([] { return SRoadRect{}; }, ready, ms, last);
+}
+
+bool CRoadXProgram::WaitForPart(const std::function<SRoadRect()>& where,
+                                const std::function<bool(const TRgbImage&)>& ready, int32_t ms) {
+  return Poll(where, ready, ms, nullptr);
+}
+
+bool CRoadXProgram::Poll(const std::function<SRoadRect()>& where, const std::function<bool(const TRgbImage&)>& ready,
+                         int32_t ms, TRgbImage* last) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
-    TRgbImage now = Shot();
+    TRgbImage now = Shot(where());
     const bool done = !now.rgb.empty() && ready(now);
     if (last) *last = std::move(now);
     if (done) return true;

@@ -87,11 +87,16 @@ class CRoadXProgram {
   bool WaitForWindow(int32_t ms = kRoadPatienceMs);
   int32_t Width() const { return m_Width; }
   int32_t Height() const { return m_Height; }
-  // The window's content as the display shows it (empty when it is gone).
-  TRgbImage Shot();
+  // The window's content as the display shows it (empty when it is gone); with a part (content
+  // coordinates) only that part, cut to the window.
+  TRgbImage Shot(const SRoadRect& part = {});
   // Polls the picture until `ready` holds (true) or ms passed (false); the last picture seen.
   bool WaitFor(const std::function<bool(const TRgbImage&)>& ready, int32_t ms = kRoadPatienceMs,
                TRgbImage* last = nullptr);
+  // As WaitFor, each look a picture of only the part `where` names then (the window may still be
+  // placed and sized): a look at one control, not the whole window through the X server.
+  bool WaitForPart(const std::function<SRoadRect()>& where, const std::function<bool(const TRgbImage&)>& ready,
+                   int32_t ms = kRoadPatienceMs);
 
   // A person's hand, at points of the window's content: the pointer moved there, a press, a
   // release. xdotool's key names ("Escape", "Return") for keys.
@@ -107,6 +112,8 @@ class CRoadXProgram {
  private:
   bool FindWindow();
   bool Place();
+  bool Poll(const std::function<SRoadRect()>& where, const std::function<bool(const TRgbImage&)>& ready, int32_t ms,
+            TRgbImage* last);
   bool Tool(const std::vector<std::string>& argv);
   std::vector<std::string> PointerTo(int32_t x, int32_t y);
 
