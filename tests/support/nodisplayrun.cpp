@@ -49,9 +49,22 @@ void ExpectEndsForWantOfADisplay(const std::string& program, const std::string& 
                                  const std::vector<std::string>& args) {
   CDisplaylessEnv env;
   const std::string unserved = UnservedDisplay();
-  for (const std::string& display : {std::string(), unserved}) {
-    SCOPED_TRACE(display.empty() ? "no DISPLAY" : "DISPLAY=" + display);
-    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  // SDL asked for by name falls back on its offscreen driver all the same.
+  struct SCase {
+    const char* backend;  // VORRIN_DISPLAY, or null
+    std::string display;  // DISPLAY, or empty
+  };
+  for (const SCase& c : {SCase{nullptr, ""}, SCase{nullptr, unserved}, SCase{"sdl", ""}, SCase{"sdl", unserved}}) {
+    const std::string display = c.display;
+    SCOPED_TRACE(std::string("VORRIN_DISPLAY=") + (c.backend ? c.backend : "(unset)") + ", DISPLAY=" + display);
+    if (c.backend)
+      setenv("VORRIN_DISPLAY", c.backend, 1);
+    else
+      unsetenv("VORRIN_DISPLAY");
+    if (display.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", display.c_str(), 1);
     CProgramRun run;
     ASSERT_TRUE(run.Start(program, args));
     EXPECT_EQ(run.Wait(), PLATFORM_EXIT_NO_DISPLAY) << run.Stderr();

@@ -65,10 +65,11 @@ void PlatformReleaseDisplay() {
 
 std::string PlatformNoDisplayReason() {
   if (g_Display && !g_MadeChoice) return "";
-  // A backend asked for by name (a test's headless one, SDL on a driver of its choice) is wanted.
-  if (EnvIs("VORRIN_DISPLAY", "headless") || EnvIs("VORRIN_DISPLAY", "sdl") || EnvSet("SDL_VIDEODRIVER")) return "";
+  // A backend asked for by name (a test's headless one, an SDL driver of one's choice) is wanted.
+  if (EnvIs("VORRIN_DISPLAY", "headless") || EnvSet("SDL_VIDEODRIVER")) return "";
   PlatformChooseDisplay();
-  // SDL falls back on its offscreen driver where no display opens: that shows nobody anything.
+  // SDL falls back on its offscreen driver where no display opens, also when SDL was asked for
+  // (VORRIN_DISPLAY=sdl): that shows nobody anything.
   if (g_Chosen && g_Chosen->IsSeen()) return "";
   const char* display = std::getenv("DISPLAY");
   if (display && *display) return std::string("the display \"") + display + "\" cannot be opened";

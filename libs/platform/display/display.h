@@ -195,7 +195,8 @@ void PlatformReleaseDisplay();
 // For a program whose work is a window the player sees: why its choice of backend shows nobody
 // anything though nobody asked for that (no display named, or the one named cannot be opened), in
 // words for a terminal; empty when the program has a display a person looks at, or its backend was
-// asked for (VORRIN_DISPLAY=headless or sdl, SDL_VIDEODRIVER set, or a backend a test installed).
+// asked for (VORRIN_DISPLAY=headless, SDL_VIDEODRIVER set, or a backend a test installed); SDL
+// asked for by VORRIN_DISPLAY=sdl still needs a display it can open.
 std::string PlatformNoDisplayReason();
 // The exit code of a program that ended for want of a display.
 inline constexpr int PLATFORM_EXIT_NO_DISPLAY = 3;

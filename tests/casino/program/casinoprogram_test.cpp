@@ -68,6 +68,10 @@ TEST_F(CasinoProgram, ASecondClientSaysSoAndOpensNoWindow) {
 TEST_F(CasinoProgram, WithoutADisplayItSaysSoOnOneLineAndEndsWithoutItsLock) {
   ExpectEndsForWantOfADisplay(m_Client, "casino", CLIENT_INSTANCE_NAME);
   EXPECT_FALSE(fs::exists(m_Folder.File("options.cfg")));
+  // Started for real money, with the operator's servers on its command line.
+  ExpectEndsForWantOfADisplay(m_Client, "casino", CLIENT_INSTANCE_NAME,
+                              {"127.0.0.1", "9", "127.0.0.1", "9", "127.0.0.1", "9", "([ServerProxy=0;ChatProxy=0;])"});
+  EXPECT_FALSE(fs::exists(m_Folder.File("options.cfg")));
 }
 
 TEST_F(CasinoProgram, ARefusedCommandLineEndsWithZeroBeforeAnyWindow) {
