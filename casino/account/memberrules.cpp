@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "common/info/countrylist.h"
-
-namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
+#include "ostrel/base/xstring.h"
 
 int32_t xAgeOnDate(int32_t birthYear, int32_t birthMonth, int32_t birthDay, const TDate& on) {
   int32_t age = on.year - birthYear;
@@ -18,7 +15,7 @@ int32_t xAgeOnDate(int32_t birthYear, int32_t birthMonth, int32_t birthDay, cons
 int32_t xCheckBirthDate(const char* yearText, int32_t month, int32_t day, const TDate& today) {
   if (!yearText || std::strlen(yearText) != 4) return STR_MEMBER_BIRTHDATE;
   for (int i = 0; i < 4; ++i)
-    if (!IsDigit(yearText[i])) return STR_MEMBER_BIRTHDATE;
+    if (!xIsDigitAscii(yearText[i])) return STR_MEMBER_BIRTHDATE;
   const int32_t year = (yearText[0] - '0') * 1000 + (yearText[1] - '0') * 100 + (yearText[2] - '0') * 10 +
                        (yearText[3] - '0');
   if (year == 0 || month < 1 || month > 12 || day < 1 || day > 31) return STR_MEMBER_BIRTHDATE;
@@ -37,7 +34,7 @@ int32_t xCheckNickname(const char* nickname, int32_t numericRefused) {
   if (length < 2) return STR_MEMBER_NICK_SHORT;
   if (!numericRefused) return 0;
   for (size_t i = 0; i < length; ++i)
-    if (!IsDigit(nickname[i])) return 0;
+    if (!xIsDigitAscii(nickname[i])) return 0;
   return STR_MEMBER_NICK_NUMERIC;
 }
 

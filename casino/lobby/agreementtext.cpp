@@ -2,15 +2,13 @@
 
 #include <cstdio>
 
-namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-}  // namespace
+#include "ostrel/base/xstring.h"
 
 bool ReadStoredChecksum(const char* text, uint32_t& crc) {
   if (!text) return false;
   std::string_view s(text);
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && xIsSpaceAscii(s.front())) s.remove_prefix(1);
+  while (!s.empty() && xIsSpaceAscii(s.back())) s.remove_suffix(1);
   const bool negative = !s.empty() && s.front() == '-';
   if (negative || (!s.empty() && s.front() == '+')) s.remove_prefix(1);
   if (s.empty() || s.size() > 10) return false;

@@ -7,7 +7,7 @@
 #include "ostrel/system/debug.h"
 
 namespace {
-int32_t Refuse(const char* what, const char* detail = "") {
+int32_t RefuseCells(const char* what, const char* detail = "") {
   xprintf("CTableJoinView: the cells cannot be built: %s%s", what, detail);
   return 0;
 }
@@ -40,15 +40,15 @@ int32_t ReadData(CResData& res, int32_t seatCount, STableCellLook& look) {
                         {"PLAYERICONS_OTHER", &look.m_Sheet.m_Other}};
   for (const SKey& key : sizes) {
     res.FirstItem();
-    if (!res.GetItem(key.m_Name, KLONG, key.m_pValue, KEND)) return Refuse("missing ", key.m_Name);
+    if (!res.GetItem(key.m_Name, KLONG, key.m_pValue, KEND)) return RefuseCells("missing ", key.m_Name);
   }
-  if (look.m_Sheet.m_Width <= 0 || look.m_Sheet.m_Height <= 0) return Refuse("the icon size is not positive");
+  if (look.m_Sheet.m_Width <= 0 || look.m_Sheet.m_Height <= 0) return RefuseCells("the icon size is not positive");
   static const char* const kKindKeys[] = {"publicIconBm",   "reservedIconBm",        "privateIconBm",
                                           "practiceIconBm", "practicePrivateIconBm", "creatingIconBm"};
   for (int32_t kind = 0; kind < TABLEKIND_ICONS; ++kind) {
     CBitmap* icon = NamedBitmap(res, kKindKeys[kind]);
     if (!icon && kind == TABLEKIND_ICON_PRACTICE_PRIVATE) icon = look.m_pKindIcons[TABLEKIND_ICON_PRIVATE];
-    if (!icon) return Refuse("no picture for ", kKindKeys[kind]);
+    if (!icon) return RefuseCells("no picture for ", kKindKeys[kind]);
     look.m_pKindIcons[kind] = icon;
   }
   look.m_PlayerIconShow = ShowState(res, "FORCEPLAYERICONS");
@@ -91,7 +91,7 @@ CBitmap* STableCellLook::KindIcon(int32_t listKind) const {
 
 int32_t ReadTableCellLook(CResData& game, int32_t seatCount, STableCellLook& look) {
   look.Reset();
-  if (!game.EnterDataChunk()) return Refuse("the game script has no data");
+  if (!game.EnterDataChunk()) return RefuseCells("the game script has no data");
   const int32_t read = ReadData(game, seatCount, look);
   game.ExitDataChunk();
   if (!read) {
@@ -102,7 +102,7 @@ int32_t ReadTableCellLook(CResData& game, int32_t seatCount, STableCellLook& loo
   auto sheet = std::make_unique<CBitmap>();
   if (!file || !sheet->Load(file, 0) || sheet->m_Width <= 0 || sheet->m_Height <= 0) {
     look.Reset();
-    return Refuse("cannot load the player-icon sheet ", file ? file : "(no string 11001)");
+    return RefuseCells("cannot load the player-icon sheet ", file ? file : "(no string 11001)");
   }
   look.m_pIconSheet = std::move(sheet);
   return 1;

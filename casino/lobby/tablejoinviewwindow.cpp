@@ -31,7 +31,7 @@ constexpr char kDigitsString[] = "STR_ROOMNUMBERDIGITS_BITMAP";
 // A balance text's room when the script gives the control no buffer of its own.
 constexpr int32_t kBalanceBufferSize = 64;
 
-int32_t Refuse(const char* what, const char* detail = "") {
+int32_t RefuseWindow(const char* what, const char* detail = "") {
   xprintf("CTableJoinView::CreateWindow: %s%s", what, detail);
   return 0;
 }
@@ -53,9 +53,9 @@ CTableCell* CTableJoinView::Cell(int32_t number) const {
 
 int32_t CTableJoinView::CreateWindow() {
   DestroyViewWindows();
-  if (!m_pGameRes) return Refuse("no game script");
+  if (!m_pGameRes) return RefuseWindow("no game script");
   auto window = std::make_unique<CDialog>();
-  if (!window->Create(m_pGameRes.get(), TABLEVIEW_WINDOW, Callback, 0, this)) return Refuse("no section 110");
+  if (!window->Create(m_pGameRes.get(), TABLEVIEW_WINDOW, Callback, 0, this)) return RefuseWindow("no section 110");
   // The room stays behind its panels when the player clicks it.
   window->SetFlag(XWIN_NOCLICKTOFRONT);
   m_pWindow = std::move(window);

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "casino/lobby/tableids.h"
 #include "casino/lobby/tablerecord.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/clock.h"
 #include "ostrelcomm/commnode.h"
 
 namespace {
-
-constexpr int32_t kTableIdsPerGame = 1000;
 
 // The lists kept, by the kind they hold; -1 for the kinds that have none.
 int32_t ListSlot(int32_t kind) {

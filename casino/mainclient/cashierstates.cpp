@@ -10,6 +10,7 @@
 #include "casino/mainclient/moduleids.h"
 #include "casino/startup/argumentlist.h"
 #include "casino/startup/clientresources.h"
+#include "common/tables/iconcell.h"
 #include "common/tables/moduleentries.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/dynlib.h"
@@ -17,7 +18,6 @@
 
 namespace {
 constexpr const char* kCashierFailed = "Failed to start cashier!";
-constexpr int32_t kIconError = 1;
 
 // host port proxy "-u:user" "-p:password": each of the last two one word, blanks and all.
 std::string CashierArguments(const std::string& host, int32_t port, const std::string& proxy, const char* user,
@@ -107,7 +107,7 @@ void CMainClient::CloseCashierModule() {
 
 int32_t CMainClient::CashierFailed() {
   SetLobbyActive(1);
-  m_ClientMessage.Show(GetMainResData(), GetMainString(STR_MODULE_ERROR, "Error!"), kCashierFailed, kIconError);
+  m_ClientMessage.Show(GetMainResData(), GetMainString(STR_MODULE_ERROR, "Error!"), kCashierFailed, TABLE_ICON_WARNING);
   m_nState = MC_LOBBY;
   return 1;
 }

@@ -12,10 +12,10 @@
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "common/chat/chatclient.h"
+#include "common/tables/iconcell.h"
 #include "common/widgets/waitwindow.h"
 
 namespace {
-constexpr int32_t kWarningIcon = 1;
 constexpr int32_t kChatWaitSection = 4045;
 constexpr int32_t kChatWaitText = 104;
 constexpr int32_t kChatWaitBar = 105;
@@ -23,7 +23,7 @@ constexpr int32_t kChatWaitBar = 105;
 enum EChatConnect : int32_t { CHAT_REFUSED = 0, CHAT_CONNECTED = 1, CHAT_CONNECTING = 2 };
 
 void ShowChatFailure(const char* text) {
-  ShowClientMessage(GetMainString(STR_MODULE_ERROR, "MainClient Error!"), text, kWarningIcon);
+  ShowClientMessage(GetMainString(STR_MODULE_ERROR, "MainClient Error!"), text, TABLE_ICON_WARNING);
 }
 }  // namespace
 

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "common/info/translate.h"
+#include "ostrel/base/xstring.h"
 
 namespace {
 constexpr int kMaxFieldDigits = 2;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Skips at most kMaxFieldDigits digits; false when more follow.
 bool SkipField(const char*& p) {
-  for (int n = 0; IsDigit(*p); ++p)
+  for (int n = 0; xIsDigitAscii(*p); ++p)
     if (++n > kMaxFieldDigits) return false;
   return true;
 }

@@ -6,13 +6,13 @@
 #include "casino/mainclient/compids.h"
 #include "casino/mainclient/findreply.h"
 #include "casino/mainclient/mainclient.h"
+#include "common/tables/iconcell.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
 
 namespace {
 // The notice's icons.
 constexpr int32_t kIconInformation = 0;
-constexpr int32_t kIconError = 2;
 // The texts of the replies, with their terminators.
 constexpr size_t kTypeSize = 21;
 constexpr size_t kMessageSize = 257;
@@ -55,7 +55,7 @@ void CMainClient::HandleCompReplies(CKCBL& record) {
     ShowCompWait();
   }
   if (m_bCompOpen && FindReply(record, COMP_ERROR)) {
-    HandleCompMessage(record, COMP_ERROR, 0, "Error", kIconError);
+    HandleCompMessage(record, COMP_ERROR, 0, "Error", TABLE_ICON_ERROR);
     CloseCompProgram();
   }
   if (m_pCompHistory && FindReply(record, COMP_GET_HISTORY)) DisplayCompHistoryWindow(record);
@@ -87,7 +87,7 @@ int32_t CMainClient::MakeCompWindow(std::unique_ptr<CDialog>& slot, int32_t sect
   slot = std::make_unique<CDialog>();
   if (slot->Create(GetMainResData(), section, m_pLobbyCallback, 0, this)) return 1;
   slot.reset();
-  m_ClientMessage.Show(GetMainResData(), failureCaption, "Resource data is missing!", kIconError);
+  m_ClientMessage.Show(GetMainResData(), failureCaption, "Resource data is missing!", TABLE_ICON_ERROR);
   CloseCompProgram();
   return 0;
 }

@@ -10,8 +10,10 @@
 
 #include "casino/installer/installerlink.h"
 #include "casino/installer/validationlocks.h"
+#include "casino/lobby/tableids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
+#include "common/tables/iconcell.h"
 #include "common/updater/fversiondownloaditem.h"
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
@@ -21,9 +23,7 @@
 #include "platform/modules/modules.h"
 
 namespace {
-constexpr int32_t kInfoIcon = 0;
 // Games' ids count tables by the thousand; the casino's own modules' entries lie below.
-constexpr int32_t kTableIdsPerGame = 1000;
 
 std::string FetchText(const std::string& game, int32_t status, bool damaged, bool started) {
   if (!started) return game + " cannot be fetched now: the installer could not be started.";
@@ -70,7 +70,7 @@ void CMainClient::RequestFetch(int32_t gameId, bool damaged) {
   const bool started = m_pInstallerLink->RequestInstallById(gameId) != 0;
   const std::string name = game->GetShowName() ? game->GetShowName() : game->GetModName();
   if (started) m_Fetching.push_back({gameId, name, IsInstallerRunning() != 0, m_pInstallerLink->StartedInstallerEnded()});
-  ShowClientMessage(name.c_str(), FetchText(name, status, damaged, started).c_str(), kInfoIcon);
+  ShowClientMessage(name.c_str(), FetchText(name, status, damaged, started).c_str(), TABLE_ICON_INFORMATION);
 }
 
 std::string CMainClient::DamagedFileOfGame(int32_t gameId, const std::vector<std::string>& failed) const {

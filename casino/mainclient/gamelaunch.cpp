@@ -6,6 +6,7 @@
 #include <string>
 
 #include "casino/login/loginsession.h"
+#include "casino/lobby/tableids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/mainclient/moduleids.h"
 #include "common/chat/chatclient.h"
@@ -22,7 +23,6 @@
 
 namespace {
 // A games-list entry holds a game's base id, its tables the ids above it.
-constexpr int32_t kTableIdsPerGame = 1000;
 
 void FlipScreen(int32_t on) {
   if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->SetFlipScreen(on);

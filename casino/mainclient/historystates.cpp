@@ -5,10 +5,10 @@
 #include "casino/mainclient/moduleids.h"
 #include "casino/startup/clientresources.h"
 #include "common/playerhistory/playerhistorydll.h"
+#include "common/tables/iconcell.h"
 
 namespace {
 constexpr const char* kHistoryFailed = "Unable to create playerhistory";
-constexpr int32_t kIconError = 1;
 // The viewer opens on every game.
 constexpr int32_t kAllGames = -1;
 }  // namespace
@@ -22,7 +22,7 @@ int32_t CMainClient::StateHistory() {
   }
   m_pPlayerHistory->Exit();
   m_ClientMessage.Show(GetMainResData(), GetMainString(STR_MODULE_ERROR, "MainClient Error!"), kHistoryFailed,
-                       kIconError);
+                       TABLE_ICON_WARNING);
   m_nState = MC_LOBBY;
   return 1;
 }

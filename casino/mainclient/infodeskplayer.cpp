@@ -8,6 +8,7 @@
 
 #include "casino/account/memberrules.h"
 #include "casino/lobby/playericoncut.h"
+#include "casino/lobby/tableids.h"
 #include "casino/mainclient/controltext.h"
 #include "casino/mainclient/lobbyids.h"
 #include "casino/mainclient/mainclient.h"
@@ -23,12 +24,9 @@
 #include "ostrel/system/debug.h"
 
 namespace {
-constexpr int32_t kTableIdsPerGame = 1000;
 constexpr const char* kHideDenomination = "HIDEDENOMINATION";
 constexpr const char* kPractice = "Practice";
 constexpr const char* kAgeNotShown = "not shown";
-
-int32_t GameOfTable(int32_t tableId) { return tableId - tableId % kTableIdsPerGame; }
 
 // The text of the current setting's choice of that number; empty when it has none.
 std::string ChoiceText(CGameTableSettings& settings, int32_t number) {

@@ -2,8 +2,10 @@
 #include <new>
 
 #include "casino/mainclient/lobbyids.h"
+#include "casino/lobby/tableids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
+#include "common/tables/iconcell.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resflags.h"
@@ -11,8 +13,6 @@
 namespace {
 constexpr const char* kDeskFailedCaption = "Error creating infodesk window";
 constexpr const char* kResourceMissing = "Resource data is missing!";
-constexpr int32_t kErrorIcon = 2;
-constexpr int32_t kTableIdsPerGame = 1000;
 }  // namespace
 
 int32_t CMainClient::StateInfoDesk() {
@@ -20,7 +20,7 @@ int32_t CMainClient::StateInfoDesk() {
   m_pInfoDesk.reset(new (std::nothrow) CDialog);
   if (!m_pInfoDesk || !m_pInfoDesk->Create(GetMainResData(), IDD_INFODESK, LobbyDialogProc, 0, this)) {
     m_pInfoDesk.reset();
-    ShowClientMessage(kDeskFailedCaption, kResourceMissing, kErrorIcon);
+    ShowClientMessage(kDeskFailedCaption, kResourceMissing, TABLE_ICON_ERROR);
     SetLobbyActive(1);
     m_nState = MC_LOBBY;
     return 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "casino/lobby/jackpotwindow.h"
+#include "casino/lobby/tableids.h"
 #include "casino/localuser/requestvalues.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/controltext.h"
@@ -18,6 +19,7 @@
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "casino/xml/xmldocument.h"
+#include "common/tables/iconcell.h"
 #include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
@@ -33,8 +35,6 @@ constexpr const char* kCommCaption = "Mainclient Communication Error";
 constexpr const char* kCommText = "Unable to recv KCBL Packet on InfoNode";
 constexpr const char* kErrorCaption = "Error";
 constexpr int32_t kIconInformation = 0;
-constexpr int32_t kIconError = 2;
-constexpr int32_t kTableIdsPerGame = 1000;
 // The refer-a-friend reply's text.
 constexpr size_t kReferTextSize = 257;
 // The integration answers.
@@ -58,7 +58,7 @@ struct SExitDebit {
 void CMainClient::HandleInfoNodeReplies() {
   if (!m_pInfoNode || !m_pInfoNode->IsDataAvailable()) return;
   if (!m_pInfoNode->RecvKCBLPacket()) {
-    ShowClientMessage(kCommCaption, kCommText, kIconError);
+    ShowClientMessage(kCommCaption, kCommText, TABLE_ICON_ERROR);
     return;
   }
   CKCBL& record = m_pInfoNode->m_RecvKCBL;
@@ -130,7 +130,7 @@ void CMainClient::ReplyReferAFriend(CKCBL& record) {
   if (success)
     ShowClientMessageEx(caption, *text ? text : GetMainString(STR_REFER_SENT, ""), kIconInformation, IDD_REFER_NOTICE);
   else
-    ShowClientMessage(caption, text, kIconError);
+    ShowClientMessage(caption, text, TABLE_ICON_ERROR);
   m_nReferFriendResult = 0;
   SetState(MC_REFERFRIENDCLOSE);
 }
@@ -190,7 +190,7 @@ void CMainClient::ReplyPreUserQuit(CXmlDocument& document) {
     document.GetValue(kQuitMessagePath, message);
     const char* text = message;
     if (response.m_Ok && *text && xStricmp(m_MemberType.c_str(), kRegionCasino) == 0) ShowExitDebit(text);
-    if (!response.m_Ok && *text) ShowClientMessage(kErrorCaption, text, kIconError);
+    if (!response.m_Ok && *text) ShowClientMessage(kErrorCaption, text, TABLE_ICON_ERROR);
   }
   m_nPreExitStep = kPreExitGoOn;
 }

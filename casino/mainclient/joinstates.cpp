@@ -5,6 +5,7 @@
 #include <new>
 
 #include "casino/lobby/tablejoinview.h"
+#include "casino/lobby/tableids.h"
 #include "casino/lobby/tableviewbase.h"
 #include "casino/login/loginsession.h"
 #include "casino/mainclient/clientresids.h"
@@ -25,7 +26,6 @@
 #include "ostrel/system/sysservices.h"
 
 namespace {
-constexpr int32_t kTableIdsPerGame = 1000;
 // The lobby's table-type choice that asks for the practice tables.
 constexpr int32_t kPracticeTableChoice = 3;
 constexpr const char* kJoinInitFailed = "Couldn't init jointable";

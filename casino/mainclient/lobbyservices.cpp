@@ -4,6 +4,7 @@
 
 #include "casino/connection/messagewindow.h"
 #include "casino/lobby/jackpotwindow.h"
+#include "casino/lobby/tableids.h"
 #include "casino/mainclient/clientresids.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientresources.h"
@@ -24,7 +25,6 @@
 namespace {
 constexpr const char* kBrowserCaption = "Failed to find browser";
 // "Navigator" carries a table's id / 1000, the games list the game's base id.
-constexpr int32_t kTableIdsPerGame = 1000;
 constexpr int32_t kFirstGameBase = 1000000;
 
 CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }

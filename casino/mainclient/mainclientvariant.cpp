@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "casino/lobby/tableids.h"
 #include "casino/lobby/tableviewbase.h"
 #include "casino/mainclient/lobbyids.h"
 #include "casino/poker/pokerlobbyview.h"
@@ -17,11 +18,8 @@
 #include "ostrelcomm/commnode.h"
 
 namespace {
-constexpr int32_t kTableIdsPerGame = 1000;
 // Tables of the variant's games lie above this id.
 constexpr int32_t kVariantTablesFrom = 1000000;
-
-int32_t GameOf(int32_t tableId) { return tableId - tableId % kTableIdsPerGame; }
 
 // The dialog of a module status; 0 for an installed module or a status without one.
 int32_t StatusDialogOf(int32_t status) {
@@ -87,7 +85,7 @@ void CMainClientVariant::LobbyTicker() {
     m_nPendingState = 0;
     return;
   }
-  m_nGameId = GameOf(m_nDefaultTableId);
+  m_nGameId = GameOfTable(m_nDefaultTableId);
   m_nTableId = m_nDefaultTableId;
   m_nJoinMode = -1;
   m_bCreateTable = 1;
@@ -102,8 +100,8 @@ int32_t CMainClientVariant::CreateJoinView() {
   }
   m_nTableId = m_nDefaultTableId;
   // A join asked from the info desk: the chosen player's game.
-  if (m_JoinRequest.m_StartFlag && m_DeskPlayer.m_TableId >= kTableIdsPerGame) m_nTableId = GameOf(m_DeskPlayer.m_TableId);
-  m_nGameId = GameOf(m_nTableId);
+  if (m_JoinRequest.m_StartFlag && m_DeskPlayer.m_TableId >= kTableIdsPerGame) m_nTableId = GameOfTable(m_DeskPlayer.m_TableId);
+  m_nGameId = GameOfTable(m_nTableId);
   if (!CheckModule(m_nTableId, 1)) {
     m_nState = MC_LOBBY;
     m_nPendingState = 0;
@@ -119,7 +117,7 @@ std::unique_ptr<CTableViewBase> CMainClientVariant::MakeJoinView(int32_t) {
 // ---- the module check ----
 
 int32_t CMainClientVariant::ModuleStatusOf(int32_t gameId) {
-  const int32_t game = GameOf(gameId);
+  const int32_t game = GameOfTable(gameId);
   if (game == VARIANT_ALWAYS_INSTALLED_GAME) return MODSTATUS_INSTALLED;
   CKCBLModStatus status;
   status.LoadFile();

@@ -8,13 +8,13 @@
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/pokerclients.h"
+#include "common/tables/iconcell.h"
 #include "ostrel/controls/listbox.h"
 #include "ostrel/dialogs/dialog.h"
 
 namespace {
 constexpr const char* kPokerFailedCaption = "Error creating startpoker window";
 constexpr const char* kResourceMissing = "Resource data is missing!";
-constexpr int32_t kErrorIcon = 2;
 }  // namespace
 
 int32_t CMainClient::PokerClientOfRow(int32_t row) const {
@@ -31,7 +31,7 @@ int32_t CMainClient::StateStartPoker() {
                    : nullptr;
   if (!list) {
     CloseLobbyModalDialog(1);
-    ShowClientMessage(kPokerFailedCaption, kResourceMissing, kErrorIcon);
+    ShowClientMessage(kPokerFailedCaption, kResourceMissing, TABLE_ICON_ERROR);
     SetLobbyActive(1);
     m_nState = MC_LOBBY;
     return 1;

@@ -9,6 +9,7 @@
 #include "casino/mainclient/controltext.h"
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
+#include "common/tables/iconcell.h"
 #include "ostrel/system/sysservices.h"
 #include "platform/files/fileproblem.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr char kCaption[] = "Play for fun";
 constexpr char kUnreadable[] = "Your practice money cannot be read";
 constexpr char kNotSetAside[] = "The damaged practice money could not be set aside";
-constexpr int32_t kWarningIcon = 1;
 
 std::string QuestionNote() {
   std::string note = PlatformFileProblemText(kUnreadable, EFileProblem::Damaged, xPracticeDatabaseFile());
@@ -30,12 +30,12 @@ int32_t CMainClient::OfferNewPracticeDatabase(const c2stovaError& failure) {
   m_nMoneyMode = 0;
   m_nStartupStep = MC_STEP_STARTDIALOG;
   if (!xPracticeDatabaseDamaged(failure)) {
-    ShowClientMessage(kCaption, xPracticeDatabaseFailureText(failure).c_str(), kWarningIcon);
+    ShowClientMessage(kCaption, xPracticeDatabaseFailureText(failure).c_str(), TABLE_ICON_WARNING);
     return 1;
   }
   if (xPracticeDatabaseAsideName().empty() || !OpenLobbyModalDialog(IDD_PRACTICE_DAMAGED)) {
     ShowClientMessage(kCaption, PlatformFileProblemText(kUnreadable, EFileProblem::Damaged, xPracticeDatabaseFile()).c_str(),
-                      kWarningIcon);
+                      TABLE_ICON_WARNING);
     return 1;
   }
   xSetControlText(m_pLobbyModal.get(), IDC_PRACTICE_NOTE, QuestionNote().c_str());
@@ -60,6 +60,6 @@ int32_t CMainClient::StepPracticeDamaged() {
     m_nStartupStep = MC_STEP_FORFUN;
     return 1;
   }
-  ShowClientMessage(kCaption, PlatformFileProblemText(kNotSetAside, aside.m_Problem, aside.m_File).c_str(), kWarningIcon);
+  ShowClientMessage(kCaption, PlatformFileProblemText(kNotSetAside, aside.m_Problem, aside.m_File).c_str(), TABLE_ICON_WARNING);
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "casino/mainclient/moduleids.h"
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
+#include "common/tables/iconcell.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/sound/milesmusic.h"
 #include "ostrel/system/clock.h"
@@ -23,7 +24,6 @@
 
 namespace {
 constexpr const char kPreExitRequest[] = "integration:preuserquitrequest";
-constexpr int32_t kWarningIcon = 1;
 }  // namespace
 
 int32_t CMainClient::StateQuitRequest() {
@@ -70,7 +70,7 @@ int32_t CMainClient::StatePreExit() {
       CResData* res = GetMainResData();
       const char* text = res ? res->GetResString(STR_PREEXIT_TIMEOUT, nullptr) : nullptr;
       if (text && m_nPreExitTimeout)
-        ShowClientMessageAndWait(GetMainString(STR_MODULE_ERROR, "MainClient Error!"), text, kWarningIcon);
+        ShowClientMessageAndWait(GetMainString(STR_MODULE_ERROR, "MainClient Error!"), text, TABLE_ICON_WARNING);
       m_nState = MC_USERQUIT;
       break;
     }

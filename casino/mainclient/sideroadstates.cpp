@@ -9,6 +9,7 @@
 #include "casino/mainclient/mainclient.h"
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
+#include "common/tables/iconcell.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/system/clock.h"
 #include "ostrel/system/sysservices.h"
@@ -16,7 +17,6 @@
 namespace {
 constexpr const char* kReferFailedCaption = "Error creating \"refer-a-friend\" window";
 constexpr const char* kResourceMissing = "Resource data is missing!";
-constexpr int32_t kErrorIcon = 2;
 }  // namespace
 
 int32_t CMainClient::StateOpenPage() {
@@ -30,7 +30,7 @@ int32_t CMainClient::StateReferFriend() {
   SetLobbyActive(0);
   std::unique_ptr<CDialog> dialog(new (std::nothrow) CDialog);
   if (!dialog || !dialog->Create(GetMainResData(), IDD_REFERFRIEND, m_pLobbyCallback, 0, this)) {
-    ShowClientMessage(kReferFailedCaption, kResourceMissing, kErrorIcon);
+    ShowClientMessage(kReferFailedCaption, kResourceMissing, TABLE_ICON_ERROR);
     SetLobbyActive(1);
     m_nState = MC_LOBBY;
     return 1;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "ostrel/base/xstring.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Position of the first c in [from, end) of text; end when there is none.
 uint32_t FindByte(const char* text, uint32_t from, uint32_t end, char c) {
   if (from >= end) return end;
@@ -49,7 +49,7 @@ bool CXmlTokenizer::ScanTag(uint32_t open) {
   m_bEmptyElement = close > open + 1 && m_pText[close - 1] == '/';
   const uint32_t inner = m_bEmptyElement ? close - 1 : close;
   uint32_t blank = open + 1;
-  while (blank < close && !IsBlank(m_pText[blank])) ++blank;
+  while (blank < close && !xIsSpaceAscii(m_pText[blank])) ++blank;
   m_NameStart = open + 1;
   if (blank < close) {
     m_NameLength = blank - m_NameStart;
@@ -117,7 +117,7 @@ bool CXmlTokenizer::IsOpeningOfSameName(uint32_t at, uint32_t& nextClose) const 
   const uint32_t n = m_NameLength;
   if (m_Length - at < n + 2) return false;
   const char after = m_pText[at + n + 1];
-  if ((after != '>' && !IsBlank(after)) || std::memcmp(m_pText + at + 1, m_pText + m_NameStart, n) != 0) return false;
+  if ((after != '>' && !xIsSpaceAscii(after)) || std::memcmp(m_pText + at + 1, m_pText + m_NameStart, n) != 0) return false;
   if (after == '>') return n == 0 || m_pText[at + n] != '/';  // "<x/>" would be the empty "x"
   if (nextClose != m_Length && nextClose <= at) nextClose = FindByte(m_pText, at + 1, m_Length, '>');
   return nextClose != m_Length && m_pText[nextClose - 1] != '/';

@@ -8,7 +8,7 @@
 #include "ostrel/system/globals.h"
 
 namespace {
-CScreenBase* Screen() {
+CScreenBase* ActiveScreen() {
   CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
   return screen && screen->GetActiveMode() ? screen : nullptr;
 }
@@ -107,14 +107,14 @@ int32_t CSpotHighlight::Build(int32_t view, CBitmap* background) {
       FreeLit();
       return 0;
     }
-    if (CScreenBase* screen = Screen()) screen->MakeScreenFormat(m_pLit[s].get(), BLT_NO_KEY_FIXUP);
+    if (CScreenBase* screen = ActiveScreen()) screen->MakeScreenFormat(m_pLit[s].get(), BLT_NO_KEY_FIXUP);
     m_LitArea[s] = area;
   }
   return 1;
 }
 
 int32_t CSpotHighlight::Show(int32_t seat, CRect* out) {
-  CScreenBase* screen = Screen();
+  CScreenBase* screen = ActiveScreen();
   if (!ValidSeat(seat) || !m_pLit[seat] || !screen) return 0;
   const CRect& area = m_LitArea[seat];
   screen->DrawBitmapPersistent(m_pLit[seat].get(), 0, 0, area.left, area.top, -1, -1, 0, 0);
@@ -124,7 +124,7 @@ int32_t CSpotHighlight::Show(int32_t seat, CRect* out) {
 }
 
 int32_t CSpotHighlight::Hide(int32_t seat, CRect* out) {
-  CScreenBase* screen = Screen();
+  CScreenBase* screen = ActiveScreen();
   if (!ValidSeat(seat) || !m_pLit[seat] || !m_pBackground || !screen) return 0;
   const CRect& area = m_LitArea[seat];
   screen->PushClip();

@@ -23,8 +23,6 @@ struct SCashierDateBox {
 };
 
 namespace {
-constexpr uint32_t kEntryFlags = 0x401002;
-
 constexpr SCashierDateBox kFromYear{"IDC_CHANGECARDFROMYEAR", 4, "Unable to find the IDC_CHANGECARDFROMYEAR resource id",
                              "Unable to find the IDC_CHANGECARDFROMYEAR control",
                              "Unable to get the IDC_CHANGECARDFROMYEAR combobox control"};
@@ -147,7 +145,7 @@ int32_t CCashierWindow::SelectDate(CDialog* window, const SCashierDateBox& date,
       return 1;
     }
   }
-  if (append && AddTextEntry(box, value.c_str(), kEntryFlags, 0)) {
+  if (append && AddTextEntry(box, value.c_str(), BOX_TEXT_ENTRY_FLAGS, 0)) {
     box->SetSelected(box->GetNumEntries());
     box->Validate();
   }

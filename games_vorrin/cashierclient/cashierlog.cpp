@@ -14,8 +14,6 @@
 #include "windowboxes.h"
 
 namespace {
-constexpr uint32_t kEntryFlags = 0x401002;
-
 int32_t ValueCount(CKCBL& record) {
   const int32_t count = record.GetNumStrings();
   return count < static_cast<int32_t>(CASHIER_LOG_COLUMNS) ? count : static_cast<int32_t>(CASHIER_LOG_COLUMNS);
@@ -79,7 +77,7 @@ int32_t CCashierWindow::FillLogList(CDialog* window) {
     for (const int32_t column : m_LogOverview)
       if (column >= 0 && column < static_cast<int32_t>(CASHIER_LOG_COLUMNS) && entry.m_Texts[column])
         line += *entry.m_Texts[column] + "  ";
-    AddTextEntry(m_pLogListBox, line.c_str(), kEntryFlags, 0);
+    AddTextEntry(m_pLogListBox, line.c_str(), BOX_TEXT_ENTRY_FLAGS, 0);
   }
   SelectBoxEntry(m_pLogListBox, 1);
   ShowLogEntryIn(window);

@@ -9,6 +9,8 @@ class CCommNode;
 
 inline constexpr const char* CASHIER_CHUNK_NAME = "PrivatePlayerData";
 inline constexpr const char* CASHIER_CHUNK_KIND = "Cashier";
+// What the log says of a packet that cannot be begun.
+inline constexpr const char* CASHIER_PACKET_INIT_FAILED = "Unable to init sending of a KCBL packet";
 
 // Starts a send on the node and opens the cashier chunk in it; 0 when the node cannot send now.
 int32_t BeginCashierPacket(CCommNode* node, int32_t loginValue);

@@ -18,7 +18,6 @@
 #include "windowboxes.h"
 
 namespace {
-constexpr uint32_t kEntryFlags = 0x401002;   // see-through, centred vertically, one line
 constexpr uint32_t kBitmapFlags = 0x106;     // see-through bitmap
 // The years a box offers at most before or after the server's year.
 constexpr int32_t kYearsMax = 50;
@@ -139,7 +138,7 @@ int32_t CCashierWindow::FillBoxItem(CDialog* window, CControlBase* box, const ch
 
 int32_t CCashierWindow::AddTextEntries(CControlBase* box, const std::vector<std::string>& texts) {
   for (const std::string& text : texts)
-    if (!AddTextEntry(box, text.c_str(), kEntryFlags, 0)) return OutOfMemory();
+    if (!AddTextEntry(box, text.c_str(), BOX_TEXT_ENTRY_FLAGS, 0)) return OutOfMemory();
   return 1;
 }
 
@@ -174,7 +173,7 @@ int32_t CCashierWindow::AddLogTimeFrames(CControlBase* box) {
     if (!text) {
       CashierMessageBox(CASHIER_CAPTION_ERROR, "Unable to get a log time frame entry");
       added = 0;
-    } else if (!AddTextEntry(box, text, kEntryFlags, 0)) {
+    } else if (!AddTextEntry(box, text, BOX_TEXT_ENTRY_FLAGS, 0)) {
       added = OutOfMemory();
     }
   }
@@ -193,7 +192,7 @@ int32_t CCashierWindow::AddYears(CControlBase* box, int32_t first, int32_t count
   const int32_t before = BoxEntryCount(box);
   for (int32_t i = 0; i < count; ++i) {
     const std::string year = std::to_string(first + i);
-    if (!AddTextEntry(box, year.c_str(), kEntryFlags, 0)) return OutOfMemory();
+    if (!AddTextEntry(box, year.c_str(), BOX_TEXT_ENTRY_FLAGS, 0)) return OutOfMemory();
   }
   // Selected once all are in: adding an entry shows the first again.
   if (preselect >= first && preselect < first + count) SelectBoxEntry(box, before + preselect - first + 1);
@@ -259,9 +258,9 @@ int32_t CCashierWindow::AddWindowChoice(CControlBase* box, const char* windowNam
   if (bitmapName) {
     CBitmap* bitmap = res.GetBm(bitmapName, nullptr, nullptr);
     added = bitmap ? AddBitmapEntry(box, bitmap, kBitmapFlags, id)
-                   : AddTextEntry(box, "Bitmap Reference Not Found!", kEntryFlags, id);
+                   : AddTextEntry(box, "Bitmap Reference Not Found!", BOX_TEXT_ENTRY_FLAGS, id);
   } else {
-    added = AddTextEntry(box, text ? text : "", kEntryFlags, id);
+    added = AddTextEntry(box, text ? text : "", BOX_TEXT_ENTRY_FLAGS, id);
   }
   return added ? 1 : OutOfMemory();
 }

@@ -17,10 +17,8 @@
 #include "windowboxes.h"
 
 namespace {
-constexpr uint32_t kEntryFlags = 0x401002;
 constexpr const char* kBankList = "IDLB_BANKNAMES";
 constexpr const char* kUnknownBankList = "Unknow resource id in the GetSelectedWirebank command";
-constexpr const char* kInitFailed = "Unable to init sending of a KCBL packet";
 // The fixed controls of the add-wire-bank window.
 enum : int32_t {
   kCountryBox = 1381,
@@ -72,7 +70,7 @@ int32_t CCashierWindow::ShowFoundBanks(int32_t codeType) {
   CControlBase* list = FindControlByName(kBankList, &holder);
   if (!list) return Stop("Unable to get the IDLB_BANKNAMES listbox");
   EmptyBox(holder, list);
-  for (const TFoundBank& bank : m_FoundBanks) AddTextEntry(list, bank.m_Name.c_str(), kEntryFlags, 0);
+  for (const TFoundBank& bank : m_FoundBanks) AddTextEntry(list, bank.m_Name.c_str(), BOX_TEXT_ENTRY_FLAGS, 0);
   list->Validate();
   if (!ResolveId("IDS_SELBANKCODETYPE", &id)) return Stop(kUnknownBankList);
   CControlBase* typeName = FindControlByName("IDS_SELBANKCODETYPE");
@@ -246,7 +244,7 @@ int32_t CCashierWindow::CmdReqWireBankByName(const TArguments&, bool) {
 
 int32_t CCashierWindow::SendListRequest(const std::function<int32_t(CKCBL&)>& add, bool timed) {
   if (!BeginCashierPacket(m_pNode, m_LoginValue) || !add(*m_pNode) || !SendCashierPacket(m_pNode))
-    return Stop(kInitFailed);
+    return Stop(CASHIER_PACKET_INIT_FAILED);
   if (timed) StartRequestWait();
   return 1;
 }

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "ostrel/base/xstring.h"
+
 namespace {
 
 constexpr char kMask = '*';
@@ -14,7 +16,6 @@ constexpr std::array<std::string_view, 8> kSecretNames = {"ReqTransfer",       "
                                                           "ReqWireBankByCode", "ReqWireBankByName", "ReggedCreditcards",
                                                           "ReggedWirebanks",   "Pincode"};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSecretName(std::string_view name) {
   for (std::string_view secret : kSecretNames)
     if (name == secret) return true;
@@ -29,7 +30,7 @@ class CLine {
   // The first byte that is not a blank; m_pEnd when there is none.
   char* FirstByte() const {
     char* p = m_pBegin;
-    while (p < m_pEnd && IsBlank(*p)) ++p;
+    while (p < m_pEnd && xIsBlankAscii(*p)) ++p;
     return p;
   }
   bool BeginsWith(char c) const {
@@ -43,7 +44,7 @@ class CLine {
     const std::string_view line(m_pBegin, static_cast<size_t>(m_pEnd - m_pBegin));
     for (size_t at = line.find(keyword); at != std::string_view::npos; at = line.find(keyword, at + 1)) {
       char* p = m_pBegin + at + keyword.size();
-      while (p < m_pEnd && IsBlank(*p)) ++p;
+      while (p < m_pEnd && xIsBlankAscii(*p)) ++p;
       if (p < m_pEnd && *p == '=') return p + 1;
     }
     return nullptr;
@@ -74,15 +75,15 @@ class CLine {
   // Every byte but the blanks and the quotes.
   void MaskWhole() const {
     for (char* p = m_pBegin; p < m_pEnd; ++p)
-      if (!IsBlank(*p) && *p != '"') *p = kMask;
+      if (!xIsBlankAscii(*p) && *p != '"') *p = kMask;
   }
   // The first value of a chunk line ("{ = name, ..."), quotes dropped.
   std::string_view FirstValue(char* p) const {
-    while (p < m_pEnd && IsBlank(*p)) ++p;
+    while (p < m_pEnd && xIsBlankAscii(*p)) ++p;
     const bool quoted = p < m_pEnd && *p == '"';
     if (quoted) ++p;
     const char* start = p;
-    while (p < m_pEnd && *p != (quoted ? '"' : ',') && !(!quoted && IsBlank(*p))) ++p;
+    while (p < m_pEnd && *p != (quoted ? '"' : ',') && !(!quoted && xIsBlankAscii(*p))) ++p;
     return std::string_view(start, static_cast<size_t>(p - start));
   }
 
@@ -90,7 +91,7 @@ class CLine {
   // One value from p (blanks in front): quoted up to its closing quote, bare up to the next ",".
   // Returns where it ended.
   char* MaskValue(char* p, bool mask) const {
-    while (p < m_pEnd && IsBlank(*p)) ++p;
+    while (p < m_pEnd && xIsBlankAscii(*p)) ++p;
     if (p < m_pEnd && *p == '"') {
       for (++p; p < m_pEnd && *p != '"'; ++p) {
         if (*p == '\\' && p + 1 < m_pEnd) {
@@ -102,7 +103,7 @@ class CLine {
       return p < m_pEnd ? p + 1 : p;
     }
     for (; p < m_pEnd && *p != ','; ++p)
-      if (mask && !IsBlank(*p)) *p = kMask;
+      if (mask && !xIsBlankAscii(*p)) *p = kMask;
     return p;
   }
 

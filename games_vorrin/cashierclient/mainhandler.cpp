@@ -21,7 +21,6 @@ constexpr const char* kTextCodes = "TextCodes";
 constexpr const char* kComboWindow = "IDW_COMBO";
 constexpr const char* kBackground = "IDW_BGROUND";
 constexpr const char* kNavigation = "IDG_NAVIGATION";
-constexpr const char* kInitFailed = "Unable to init sending of a KCBL packet";
 constexpr const char* kSendFailed = "Unable to send a KCBL packet";
 }  // namespace
 
@@ -141,7 +140,7 @@ int32_t CCashierWindow::StepState(int32_t received) {
 
 int32_t CCashierWindow::SendCashierRequest(const std::function<int32_t(CKCBL&)>& add) {
   if (!BeginCashierPacket(m_pNode, m_LoginValue) || !add(*m_pNode)) {
-    CashierMessageBox(CASHIER_CAPTION_ERROR, kInitFailed);
+    CashierMessageBox(CASHIER_CAPTION_ERROR, CASHIER_PACKET_INIT_FAILED);
     return 0;
   }
   if (!SendCashierPacket(m_pNode)) {
@@ -153,7 +152,7 @@ int32_t CCashierWindow::SendCashierRequest(const std::function<int32_t(CKCBL&)>&
 
 int32_t CCashierWindow::SendStartupRequests() {
   if (!BeginCashierPacket(m_pNode, m_LoginValue) || !AddStartupRequests(*m_pNode) || !SendCashierPacket(m_pNode)) {
-    CashierMessageBox(CASHIER_CAPTION_ERROR, kInitFailed);
+    CashierMessageBox(CASHIER_CAPTION_ERROR, CASHIER_PACKET_INIT_FAILED);
     return 0;
   }
   StartRequestWait();

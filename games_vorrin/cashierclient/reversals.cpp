@@ -11,7 +11,6 @@
 #include "windowboxes.h"
 
 namespace {
-constexpr uint32_t kEntryFlags = 0x401002;
 constexpr size_t kTextFields[CASHIER_REVERSAL_TEXTS] = {20, 80, 20, 20};
 constexpr const char* kReversals = "IDLB_REVERSALS";
 }  // namespace
@@ -49,7 +48,7 @@ int32_t CCashierWindow::FillReversalList() {
   for (const TReversal& reversal : m_Reversals) {
     std::string line;
     for (const std::string& text : reversal.m_Texts) line += text + "\t\t";
-    AddTextEntry(list, line.c_str(), kEntryFlags, 0);
+    AddTextEntry(list, line.c_str(), BOX_TEXT_ENTRY_FLAGS, 0);
   }
   ClearBoxSelection(list);
   return 1;

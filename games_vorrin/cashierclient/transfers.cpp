@@ -22,7 +22,6 @@ constexpr const char* kHelpTexts = "HelpTexts";
 constexpr const char* kControlId = "CtrlID";
 constexpr const char* kTextKeys[CASHIER_HELP_TEXT_COUNT] = {"1", "2", "3", "4", "5"};
 constexpr const char* kReqTransfer = "ReqTransfer";
-constexpr const char* kInitFailed = "Unable to init sending of a KCBL packet";
 constexpr const char* kConfirmWindow = "IDW_DLOCALBANK_CONFIRM";
 constexpr const char* kReferenceControl = "IDE_GC_DEPOSITREFNO";
 
@@ -102,10 +101,10 @@ int32_t CCashierWindow::SendTransferOf(CDialog* window) {
   request.PopChunk();
   if (!m_pNode || !BeginCashierPacket(m_pNode, m_LoginValue) ||
       !m_pNode->NewChunk(KSTRING, kReqTransfer, KSTRING, name.c_str(), KEND))
-    return Stop(kInitFailed);
+    return Stop(CASHIER_PACKET_INIT_FAILED);
   StoreWindowValues(m_pNode, window);
   m_pNode->ExitChunk();
-  if (!SendCashierPacket(m_pNode)) return Stop(kInitFailed);
+  if (!SendCashierPacket(m_pNode)) return Stop(CASHIER_PACKET_INIT_FAILED);
   StartRequestWait();
   return 1;
 }

@@ -25,6 +25,8 @@ void ClearBoxSelection(CControlBase* box);
 void DeleteFirstEntry(CDialog* window, CControlBase* box);
 // Every entry deleted, the dialog's records of them first.
 void EmptyBox(CDialog* window, CControlBase* box);
+// A text entry's flags: see-through, centred vertically, one line.
+inline constexpr uint32_t BOX_TEXT_ENTRY_FLAGS = 0x401002;
 // A static entry of the box's size with a copy of the text, the flags and the id; 0 without memory.
 int32_t AddTextEntry(CControlBase* box, const char* text, uint32_t flags, int32_t id);
 // An entry that shows the bitmap; 0 without memory.

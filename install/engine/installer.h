@@ -34,8 +34,10 @@ enum : int32_t {
 inline constexpr int32_t BINSTALLER_KEEP_DELETED_FILES = 0x2;  // "DISABLE_DELETCASINOFILE"
 inline constexpr int32_t BINSTALLER_NO_SOURCE = 0x40;          // "DISABLE_INSTALLFROMCD"
 
-// The module list that deletion reads and writes back.
+// The module list that deletion reads and writes back: the modules installed here.
 inline constexpr char BINSTALLER_FILEMAP[] = "filemap.lst";
+// The server's module list as last fetched.
+inline constexpr char BINSTALLER_SRVMAP[] = "srvmap.lst";
 
 class BInstaller {
  public:

@@ -4,6 +4,7 @@
 #include "common/updater/fversionvalidate.h"
 #include "install/engine/bexception.h"
 #include "install/engine/downloadhook.h"
+#include "install/engine/installer.h"
 #include "install/engine/localproblem.h"
 #include "install/engine/installerstate.h"
 #include "install/maindlg/maindlg.h"
@@ -50,7 +51,7 @@ void BInstallerMainDlg::ValidateSelf() {
   if (!held) return;
   SetMinimumFrameTime(1);
   CPlatformWriteFailures failures;
-  const int32_t ok = FVersion_ValidateFiles("srvmap.lst", "filemap.lst", 1, 1, 0, nullptr, 1);
+  const int32_t ok = FVersion_ValidateFiles(BINSTALLER_SRVMAP, BINSTALLER_FILEMAP, 1, 1, 0, nullptr, 1);
   SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
   lock.Release();
   if (!ok) BThrowCheckFailure("Process Filemap failed!", failures);

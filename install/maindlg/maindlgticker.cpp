@@ -33,8 +33,6 @@
 #include "platform/files/writefailures.h"
 
 namespace {
-constexpr char kServerList[] = "srvmap.lst";
-constexpr char kInstalledList[] = "filemap.lst";
 constexpr uint32_t kSlowTimerMs = 15000;
 constexpr uint32_t kButtonTimerMs = 600;
 constexpr uint32_t kDisplayTimerMs = 400;
@@ -147,8 +145,8 @@ void BInstallerMainDlg::StartUp() {
 }
 
 void BInstallerMainDlg::ReadServerMap() {
-  if (!xFileExists(kServerList)) BThrow("Could not find servermap");
-  if (!m_ModuleHandler.ReadModuleList(kServerList, 1, 1)) BThrow("Could not read servermap");
+  if (!xFileExists(BINSTALLER_SRVMAP)) BThrow("Could not find servermap");
+  if (!m_ModuleHandler.ReadModuleList(BINSTALLER_SRVMAP, 1, 1)) BThrow("Could not read servermap");
 }
 
 void BInstallerMainDlg::StartParameterFile() {
@@ -225,7 +223,7 @@ void BInstallerMainDlg::WorkStep(int32_t next) {
 void BInstallerMainDlg::ValidateList(CGames* list, int32_t frameTime, const char* failure) {
   SetMinimumFrameTime(frameTime);
   CPlatformWriteFailures failures;
-  const int32_t ok = FVersion_ValidateFiles(kServerList, kInstalledList, 0, 1, 0, list, 1);
+  const int32_t ok = FVersion_ValidateFiles(BINSTALLER_SRVMAP, BINSTALLER_FILEMAP, 0, 1, 0, list, 1);
   SetMinimumFrameTime(INSTALLER_FRAME_TIME_MS);
   if (!ok) BThrowCheckFailure(failure, failures);
 }

@@ -9,6 +9,7 @@
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/fvnames.h"
 #include "common/updater/modstatus.h"
+#include "install/engine/installer.h"
 #include "install/log/installlog.h"
 #include "install/log/shortcutlook.h"
 #include "ostrel/resources/resdata.h"
@@ -20,8 +21,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr char kInstalledList[] = "filemap.lst";
-constexpr char kServerList[] = "srvmap.lst";
 constexpr char kLineEnd[] = "\r\n";
 
 struct SChoice {
@@ -41,7 +40,7 @@ void AddModuleFiles(CFVModuleHandler& list, std::set<std::string>& files) {
 
 bool Choose(const std::string& medium, const std::vector<std::string>& games, SChoice& choice, std::string& error) {
   CFVModuleHandler list;
-  if (!list.ReadModuleList((medium + "/" + kInstalledList).c_str(), 1, 0)) {
+  if (!list.ReadModuleList((medium + "/" + BINSTALLER_FILEMAP).c_str(), 1, 0)) {
     error = "the medium's module list cannot be read";
     return false;
   }
@@ -149,8 +148,8 @@ int32_t BSetupInstall(const std::string& medium, const std::string& target, cons
   }
   SChoice choice;
   if (!Choose(from.string(), games, choice, result.m_Error)) return 0;
-  choice.m_Files.insert(kInstalledList);
-  choice.m_Files.insert(kServerList);
+  choice.m_Files.insert(BINSTALLER_FILEMAP);
+  choice.m_Files.insert(BINSTALLER_SRVMAP);
   std::string log = std::string(INSTALL_LOG_SOURCE) + (from / SETUP_PROGRAM).string() + kLineEnd;
   std::string fileLines;
   for (const std::string& name : choice.m_Files) {

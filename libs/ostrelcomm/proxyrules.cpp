@@ -8,15 +8,12 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // Reads one decimal number at p, at most maxDigits digits and no larger than maximum, and moves p
 // behind it.
 bool ReadDecimal(const char*& p, int maxDigits, uint32_t maximum, uint32_t& value) {
   uint64_t v = 0;
   int digits = 0;
-  while (IsDigit(*p)) {
+  while (xIsDigitAscii(*p)) {
     if (++digits > maxDigits) return false;
     v = v * 10 + static_cast<uint32_t>(*p - '0');
     ++p;
@@ -30,10 +27,10 @@ bool ReadDecimal(const char*& p, int maxDigits, uint32_t maximum, uint32_t& valu
 bool ReadWholeNumber(const char* text, uint32_t minimum, uint32_t maximum, uint32_t& value) {
   if (!text) return false;
   const char* p = text;
-  while (IsBlank(*p)) ++p;
+  while (xIsBlankAscii(*p)) ++p;
   uint32_t v = 0;
   if (!ReadDecimal(p, 10, maximum, v) || v < minimum) return false;
-  while (IsBlank(*p)) ++p;
+  while (xIsBlankAscii(*p)) ++p;
   if (*p) return false;
   value = v;
   return true;
@@ -70,7 +67,7 @@ int32_t FromIpNumToIpString(uint32_t number, char*& text) {
 int32_t xIsDottedText(const char* text) {
   if (!text || !*text) return 0;
   for (const char* p = text; *p; ++p)
-    if (!IsDigit(*p) && *p != '.') return 0;
+    if (!xIsDigitAscii(*p) && *p != '.') return 0;
   return 1;
 }
 

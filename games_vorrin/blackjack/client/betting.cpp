@@ -23,7 +23,6 @@
 namespace {
 // More totals than a hand can make are no list of totals but a hostile count.
 constexpr uint32_t kMaxDoubleSums = 32;
-constexpr int32_t kSampleBet = 10;
 constexpr int32_t kWindowTable = 110;
 // The dealer's words above his place, and how long they stay (ticks of 20 ms: four seconds).
 constexpr int32_t kDealerSays = 303;
@@ -295,7 +294,7 @@ int32_t CBlackJackClientTable::ChangeBet(int32_t amount, int32_t seat, int32_t s
   }
   record->SetBetPlaced(bet > 0 ? 1 : 0);
   m_BetPlacedThisRound = 1;
-  PlaySample(kSampleBet);
+  PlaySample(KAVO_SAMPLE_BET);
   if (send) UpdateDealButton();
   AfterBetChange();
   return 1;

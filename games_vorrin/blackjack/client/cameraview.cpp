@@ -2,6 +2,7 @@
 // seat control stands, the projected chip places and the seat arrows.
 #include "client/clienttable.h"
 
+#include "client/currentscreen.h"
 #include "common/widgets/arrow.h"
 #include "common/widgets/forfundlg.h"
 #include "ostrel/controls/controlbase.h"
@@ -34,7 +35,6 @@ constexpr int32_t kValueTexts[KAVO_HAND_POSITIONS] = {159, 165, 170, 160, 166, 1
                                                       172, 162, 168, 173, 163, 169, 174, 164};
 constexpr int32_t kArrows = 3 * KAVO_NUM_SEATS;
 
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
 
 void Place(CControlBase* control, int32_t x, int32_t y) {
   if (control) control->SetPos(x, y);
@@ -72,7 +72,7 @@ int32_t CBlackJackClientTable::SetCameraView(int32_t view) {
   if (!InitArrows()) return 0;
   ProjectSpots();
 
-  if (CScreenBase* screen = Screen()) {
+  if (CScreenBase* screen = KavoScreen()) {
     screen->MakeScreenFormat(m_pTablePicture, 0);
     if (screen->SetPersistent(1) && screen->SetPersistentMode(1)) {
       screen->DrawBitmapPersistent(m_pTablePicture, 0, 0, 0, 0, 800, 600, BLT_MODE_COPY, 0);

@@ -21,7 +21,6 @@ using TMoney = CBlackJackClientTable::TMoney;
 constexpr int32_t kRowHand1 = 0, kRowUnsplit = 3, kRowHand2 = 6;
 constexpr int32_t kCashControl = 175;  // 175 to 179, one per seat
 constexpr int32_t kCashTextSize = 64;
-constexpr int32_t kInsuranceStakeSpot = 0;
 constexpr uint32_t kChipStaticFlags = 0x102;
 }  // namespace
 
@@ -153,13 +152,13 @@ void CBlackJackClientTable::ShowInsuranceChips(int32_t seat, const TMoney& amoun
   if (seat < 0 || seat >= KAVO_NUM_SEATS) return;
   m_InsuranceAmounts[seat] = amount;
   if (!(amount > TMoney())) {
-    HideStack(GetInsuranceChipStatic(seat, kInsuranceStakeSpot));
+    HideStack(GetInsuranceChipStatic(seat, KAVO_INSURANCE_STAKE_SPOT));
     return;
   }
-  CStatic* control = InsuranceStatic(seat, kInsuranceStakeSpot);
+  CStatic* control = InsuranceStatic(seat, KAVO_INSURANCE_STAKE_SPOT);
   int32_t x = 0, y = 0;
-  if (!control || !GetInsuranceSpot(seat, kInsuranceStakeSpot, x, y)) return;
-  ShowStack(control, m_pInsuranceBitmaps[seat * KAVO_INSURANCE_SPOTS + kInsuranceStakeSpot].get(), amount, x, y);
+  if (!control || !GetInsuranceSpot(seat, KAVO_INSURANCE_STAKE_SPOT, x, y)) return;
+  ShowStack(control, m_pInsuranceBitmaps[seat * KAVO_INSURANCE_SPOTS + KAVO_INSURANCE_STAKE_SPOT].get(), amount, x, y);
 }
 
 void CBlackJackClientTable::DrawInsuranceChips(int32_t seat) {

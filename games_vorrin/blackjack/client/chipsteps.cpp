@@ -23,7 +23,6 @@ constexpr int32_t kChipSpeed = 20;
 // The bet spots of a seat: three rows of three (first split hand, unsplit, second split hand),
 // the bet in each row's middle.
 constexpr int32_t kSpotsPerRow = 3;
-constexpr int32_t kInsuranceStakeSpot = 0;
 constexpr int32_t kInsuranceWinSpot = 1;
 constexpr int32_t kUnsplitBetSpot = kSpotsPerRow + 1;
 
@@ -226,7 +225,7 @@ void CBlackJackClientTable::RecordStampAreas(int32_t seat, std::vector<CRect>& a
   const TMoney bet = record->GetBet(KAVO_HAND_1);
   if (record->IsInsured()) {
     add(bet, false, kUnsplitBetSpot);
-    add(bet * TMoney("0.5"), true, kInsuranceStakeSpot);
+    add(bet * TMoney("0.5"), true, KAVO_INSURANCE_STAKE_SPOT);
   }
   if (record->IsWon()) add(record->GetWin(KAVO_HAND_1), false, kUnsplitBetSpot);
 }
@@ -253,7 +252,7 @@ void CBlackJackClientTable::LandSettlement(int32_t seat) {
   HideSeatChips(seat);
   HideInsuranceChips(seat);
   // The next insurance shows its stake on its control again.
-  if (CStatic* control = GetInsuranceChipStatic(seat, kInsuranceStakeSpot)) control->SetFlag(CNTRL_HASBITMAP);
+  if (CStatic* control = GetInsuranceChipStatic(seat, KAVO_INSURANCE_STAKE_SPOT)) control->SetFlag(CNTRL_HASBITMAP);
   // The record's own stamps go with it: the hands are drawn again over them once it is reset.
   std::vector<CRect> stamped;
   RecordStampAreas(seat, stamped);
@@ -340,7 +339,7 @@ bool CBlackJackClientTable::PlanInsurance(int32_t seat, SChipFlight& flight) {
   if (!record || !record->IsInsured()) return false;
   const TMoney stake = record->GetBet(KAVO_HAND_1) * TMoney("0.5");
   int32_t x = 0, y = 0;
-  if (!GetInsuranceSpot(seat, kInsuranceStakeSpot, x, y) || !DealerPlace(flight.FromX, flight.FromY)) return false;
+  if (!GetInsuranceSpot(seat, KAVO_INSURANCE_STAKE_SPOT, x, y) || !DealerPlace(flight.FromX, flight.FromY)) return false;
   if (!m_InsurancePays) {
     // The stake goes to the dealer.
     flight.Amount = stake;
@@ -355,7 +354,7 @@ bool CBlackJackClientTable::PlanInsurance(int32_t seat, SChipFlight& flight) {
   if (m_pChipStack && m_pChipStack->Stamp(stake, x, y)) {
     CRect area;
     if (StackArea(stake, x, y, area)) m_StampedChips.push_back(area);
-    if (CStatic* control = GetInsuranceChipStatic(seat, kInsuranceStakeSpot)) control->RemoveFlag(CNTRL_HASBITMAP);
+    if (CStatic* control = GetInsuranceChipStatic(seat, KAVO_INSURANCE_STAKE_SPOT)) control->RemoveFlag(CNTRL_HASBITMAP);
   }
   flight.Amount = record->GetInsuranceStake();
   flight.StampAtEnd = 1;

@@ -56,6 +56,16 @@ inline constexpr int32_t KAVO_VIEW_DEFAULT = 2;
 inline constexpr int32_t KAVO_TIMER_MS = 20;
 inline constexpr int32_t KAVO_SAMPLE_CARD = 1;
 inline constexpr int32_t KAVO_SAMPLE_SPECIALCARD = 6;
+inline constexpr int32_t KAVO_SAMPLE_INSURANCE_OFFER = 8;
+inline constexpr int32_t KAVO_SAMPLE_BET = 10;
+// The insurance spot of a seat that holds the stake (the other holds the win).
+inline constexpr int32_t KAVO_INSURANCE_STAKE_SPOT = 0;
+// Where a control is put away: just below the screen.
+inline constexpr int32_t KAVO_PARKED_Y = 600;
+// A control's events as the table's handlers get them.
+inline constexpr int32_t KAVO_EVENT_COMMAND = 2;
+inline constexpr int32_t KAVO_EVENT_PRESS = 3;
+inline constexpr int32_t KAVO_EVENT_RELEASE = 20;
 inline constexpr int32_t KAVO_ACTION_PENDING_NONE = 0;
 
 class CBlackJackClientTable : public CClientTableBase, public CTimer {

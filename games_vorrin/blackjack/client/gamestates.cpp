@@ -22,7 +22,6 @@
 namespace {
 constexpr int32_t kSampleHoleCard = 1;
 constexpr int32_t kSampleNetWin = 2;
-constexpr int32_t kSampleInsuranceOffer = 8;
 constexpr int32_t kSampleReveal = 12;
 constexpr int32_t kStrPlayerWins = 10214;
 constexpr const char* kPlayerWinsDefault = "Player wins";
@@ -400,7 +399,7 @@ int32_t CBlackJackClientTable::StateInsuranceResolved() {
     if (NothingCame(received)) return 1;
     m_InsuranceResultRead = 1;
   }
-  if (m_pSamples && m_pSamples->IsPlaying(kSampleInsuranceOffer)) return 1;
+  if (m_pSamples && m_pSamples->IsPlaying(KAVO_SAMPLE_INSURANCE_OFFER)) return 1;
   m_InsuranceResultRead = 2;
   SetProgress(0);
   if (IsReconnecting()) HideAllInsuranceWindows();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "client/currentscreen.h"
 #include "client/playerdata.h"
 #include "fennic/move.h"
 #include "fennic/object.h"
@@ -18,12 +19,11 @@ constexpr int32_t kHandsPerSeat = 3;
 constexpr int32_t kRedrawMargin = 2;
 constexpr double kArcY = 0.015, kArcRotY = 0.5;
 
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
 
 // Draws with the screen clipped to the rectangle grown by the margin (or unclipped).
 template <class Draw>
 void Clipped(const CRect* rect, Draw draw) {
-  CScreenBase* screen = Screen();
+  CScreenBase* screen = KavoScreen();
   if (!rect || !screen || !screen->PushClip()) {
     draw();
     return;
@@ -76,7 +76,7 @@ void CBlackJackClientTable::RedrawHandsInRect(int32_t seat, const CRect* rect) {
 }
 
 void CBlackJackClientTable::DrawPictureOver(const CRect& area) {
-  CScreenBase* screen = Screen();
+  CScreenBase* screen = KavoScreen();
   if (!screen || !m_pTablePicture) return;
   const int32_t left = std::max(area.left, 0), top = std::max(area.top, 0);
   const int32_t right = std::min(area.right, m_pTablePicture->m_Width - 1);

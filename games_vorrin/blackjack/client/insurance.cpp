@@ -9,7 +9,6 @@
 #include "ostrelcomm/commnode.h"
 
 namespace {
-constexpr int32_t kSampleInsuranceOffer = 8;
 constexpr int32_t kInsuranceTakeButton = 208;
 
 bool IsSeat(int32_t seat) { return seat >= 0 && seat < KAVO_NUM_SEATS; }
@@ -93,7 +92,7 @@ void CBlackJackClientTable::OfferInsurance() {
   m_InsuranceOffered = 1;
   // The question is answered with the hands in sight: each shows its value as dealt.
   ShowDealtValues();
-  PlaySample(kSampleInsuranceOffer);
+  PlaySample(KAVO_SAMPLE_INSURANCE_OFFER);
 }
 
 int32_t CBlackJackClientTable::InsuranceTimedOut() {

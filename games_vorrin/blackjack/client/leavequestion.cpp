@@ -13,7 +13,6 @@
 
 namespace {
 constexpr int32_t kQuestion = 251, kText = 252, kLeave = 253, kStay = 254, kTimeLine = 255;
-constexpr int32_t kEventCommand = 2;
 // What leaving does to the hand: a table in this process settles it as lost; a remote one keeps
 // it for the player's reconnect.
 constexpr int32_t kStrForFun = 10230, kStrRealMoney = 10231;
@@ -24,7 +23,7 @@ constexpr const char* kTimeRanOutDefault = "Your decision time ran out while you
 
 void LeaveQuestionCallback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
   auto* table = static_cast<CBlackJackClientTable*>(user);
-  if (!table || event != kEventCommand || (controlId != kLeave && controlId != kStay)) return;
+  if (!table || event != KAVO_EVENT_COMMAND || (controlId != kLeave && controlId != kStay)) return;
   table->PlayClick();
   table->AnswerLeaveQuestion(controlId == kLeave ? CBlackJackClientTable::KAVO_LEAVE_YES
                                                  : CBlackJackClientTable::KAVO_LEAVE_NO);

@@ -19,7 +19,6 @@ constexpr int32_t kStrWatchBefore = 10208, kStrWatchAfter = 10209;
 // The chip a click on a free circle bets, told to a player whose chip tray is out of sight.
 constexpr int32_t kStrSeatlessChip = 10263;
 constexpr const char* kSeatlessChipDefault = "A click bets %s.";
-constexpr int32_t kParkedY = 600;
 constexpr int32_t kSeatEmpty = 0, kSeatPlaying = 1;
 // The icon's row in the strip: bit 0 of the seat's icon flags.
 constexpr int32_t kIconFlagFemale = 1;
@@ -156,7 +155,7 @@ void CBlackJackClientTable::SetWatchMode(int32_t on) {
   if (on) {
     HideSeatPanel();
     if (panel && watch) panel->MoveWindow(watch, x, m_SecondDialogHomeY, m_Layout.PanelAnimFrames);
-    MovePanelWindow(kParkedY);
+    MovePanelWindow(KAVO_PARKED_Y);
     const char* before = MainString(kStrWatchBefore);
     const char* after = MainString(kStrWatchAfter);
     if (before && after && strlen(before) + strlen(after) + 10 < WatchTextSize()) {
@@ -166,7 +165,7 @@ void CBlackJackClientTable::SetWatchMode(int32_t on) {
     }
     m_MeterRunning = 0;
   } else {
-    if (panel && watch) panel->MoveWindow(watch, x, kParkedY, m_Layout.PanelAnimFrames);
+    if (panel && watch) panel->MoveWindow(watch, x, KAVO_PARKED_Y, m_Layout.PanelAnimFrames);
     MovePanelWindow(m_PanelWindowHomeY);
   }
   m_WatchMode = on ? 1 : 0;
@@ -178,7 +177,7 @@ int32_t CBlackJackClientTable::ShowSeatPanel() {
     m_Sitting = 1;
     if (!m_WatchMode) MovePanelWindow(m_PanelWindowHomeY);
   } else {
-    if (!m_WatchMode) MovePanelWindow(kParkedY);
+    if (!m_WatchMode) MovePanelWindow(KAVO_PARKED_Y);
     if (CPanel* panel = GetPanel()) panel->DisableChipButtons();
     m_Sitting = 0;
     m_JoinButtonsShown = 1;

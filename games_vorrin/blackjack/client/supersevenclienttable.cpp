@@ -8,7 +8,6 @@
 namespace {
 constexpr int32_t kStringKeepBet = 10220;
 constexpr int32_t kStringNoBet = 10221;
-constexpr int32_t kSampleBet = 10;
 }  // namespace
 
 CBlackJackPlayerData* CSuperSevenClientTable::NewPlayerRecord() { return new (std::nothrow) CSuperSevenPlayerData; }
@@ -73,7 +72,7 @@ int32_t CSuperSevenClientTable::SetSideBet(int32_t seat, int32_t on) {
     return 0;
   }
   if (!on) RefundToProtection(CSuperSevenPlayerData::Unit());
-  PlaySample(kSampleBet);
+  PlaySample(KAVO_SAMPLE_BET);
   AfterBetChange();
   return 1;
 }

@@ -4,10 +4,6 @@
 #include "client/supersevenclienttable.h"
 #include "ostrel/dialogs/dialog.h"
 
-namespace {
-constexpr int32_t kEventCommand = 2;
-}  // namespace
-
 int32_t CSuperSevenClientTable::SplitBreaksSevens() {
   const CSuperSevenPlayerData* record = SideRecord(m_TurnSeat);
   return record && record->GetSideBet() && record->CountSevens() > 0 ? 1 : 0;
@@ -48,7 +44,7 @@ void CSuperSevenClientTable::CloseConfirmation() {
 
 void CSuperSevenClientTable::ConfirmationCallback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
   auto* table = static_cast<CSuperSevenClientTable*>(user);
-  if (!table || event != kEventCommand) return;
+  if (!table || event != KAVO_EVENT_COMMAND) return;
   if (controlId == KAVO_SS_SPLITSEVENS_YES || controlId == KAVO_SS_SPLITSEVENS_NO) {
     table->PlayClick();
     table->AnswerSplitConfirmation(controlId == KAVO_SS_SPLITSEVENS_YES);

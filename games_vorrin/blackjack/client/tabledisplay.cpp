@@ -38,7 +38,6 @@ constexpr int32_t kInsuranceFirst = 203, kInsuranceYes = 208, kInsuranceNo = 209
 // Panel buttons: deal and repeat bet.
 constexpr int32_t kDealButton = PANEL_CTRL_BET1, kRepeatButton = PANEL_CTRL_BET2;
 // Events.
-constexpr int32_t kEventCommand = 2, kEventPress = 3, kEventRelease = 20;
 // Strings.
 constexpr int32_t kStrBlackjack = 10211, kStrBust = 10212, kStrChoose = 10213;
 constexpr int32_t kStrMusic = 10700;
@@ -352,15 +351,15 @@ void CBlackJackClientTable::OnMainDialogEvent(int32_t event, int32_t windowId, i
   if (controlId == kTableInfo) {
     // The pointer on the button shows the table's limits, off it they go; a click turns them on
     // or off.
-    if (event == kEventPress) RequestTableInfoPopup(1);
-    if (event == kEventRelease) RequestTableInfoPopup(2);
-    if (event == kEventCommand) {
+    if (event == KAVO_EVENT_PRESS) RequestTableInfoPopup(1);
+    if (event == KAVO_EVENT_RELEASE) RequestTableInfoPopup(2);
+    if (event == KAVO_EVENT_COMMAND) {
       PlayClick();
       RequestTableInfoPopup(3);
     }
     return;
   }
-  if (event != kEventCommand) return;
+  if (event != KAVO_EVENT_COMMAND) return;
   if (windowId >= kInsuranceFirst && windowId < kInsuranceFirst + KAVO_NUM_SEATS) {
     if (controlId == kInsuranceYes || controlId == kInsuranceNo) {
       PlayClick();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "client/clienttable.h"
+#include "client/currentscreen.h"
 #include "client/playerdata.h"
 #include "client/setupfault.h"
 #include "common/info/translate.h"
@@ -33,7 +34,6 @@ constexpr int32_t kActionDialog = 138;
 constexpr int32_t kSecondDialog = 200;
 constexpr int32_t kTimeoutBar = 132;
 constexpr int32_t kActionButtons[] = {155, 156, 157, 158};  // hit, stand, split, double
-constexpr int32_t kParkedY = 600;                             // just below the screen
 constexpr uint32_t kSampleGoodbye = 42;
 // The framework's option that the table switches on unless the player chose.
 constexpr int32_t kTableOption = 421000;
@@ -51,7 +51,6 @@ enum : int32_t {
 };
 constexpr int32_t kFaceRows = 4, kFaceColumns = 13, kRanks = 13;
 
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
 
 template <class T>
 T* Make() {
@@ -212,7 +211,7 @@ int32_t CBlackJackClientTable::SetUpOptionsAndTexts() {
 void CBlackJackClientTable::ParkDialogs() {
   auto park = [](CDialog* dialog, int32_t& homeX, int32_t& homeY) {
     if (!dialog || !dialog->GetPos(homeX, homeY)) return;
-    dialog->SetPos(homeX, kParkedY);
+    dialog->SetPos(homeX, KAVO_PARKED_Y);
   };
   int32_t x = 0;
   park(m_pActionDialog, m_ActionDialogHomeX, m_ActionDialogHomeY);
@@ -304,7 +303,7 @@ void CBlackJackClientTable::FreeClearCoords() { std::vector<int32_t>().swap(m_Cl
 
 int32_t CBlackJackClientTable::ExitClientGame() {
   if (!m_Greyed) {
-    if (CScreenBase* screen = Screen()) screen->SetScreenToPersistentGrey();
+    if (CScreenBase* screen = KavoScreen()) screen->SetScreenToPersistentGrey();
     xHandler();
   }
   if (m_pMusic) m_pMusic->Stop();

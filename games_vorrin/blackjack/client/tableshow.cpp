@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/clienttable.h"
+#include "client/currentscreen.h"
 #include "common/widgets/arrow.h"
 #include "common/widgets/panel.h"
 #include "ostrel/controls/controlbase.h"
@@ -31,11 +32,10 @@ constexpr const char* kPopupPictures[] = {"tableInfoPopup1Bm", "tableInfoPopup2B
 constexpr int32_t kRequestShow = 1, kRequestToggle = 3;
 constexpr int32_t kTableInfoButton = 301;
 
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
 }  // namespace
 
 int32_t CBlackJackClientTable::SetRoundActive(int32_t on) {
-  CScreenBase* screen = Screen();
+  CScreenBase* screen = KavoScreen();
   if (on) {
     if (m_pSamples) m_pSamples->Enable(0);
     if (CBitmap* picture = GetTablePicture(); screen && picture) {

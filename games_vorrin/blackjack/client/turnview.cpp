@@ -11,7 +11,6 @@
 
 namespace {
 // Dialogs out of sight wait just below the 800 x 600 screen.
-constexpr int32_t kParkedY = 600;
 constexpr int32_t kButtonHit = 155, kButtonStand = 156, kButtonSplit = 157, kButtonDouble = 158;
 // The buttons are drawn by the toolkit, face and label: a button the hand does not allow dims its
 // label too, or only a slightly greyer face would tell it from an offered one.
@@ -93,7 +92,7 @@ CDialog* CBlackJackClientTable::PanelSlideWindow() const {
 void CBlackJackClientTable::MoveActionDialog(int32_t in) {
   if (!m_pPanel || !m_pActionDialog) return;
   const int32_t frames = m_Layout.PanelAnimFrames > 0 ? m_Layout.PanelAnimFrames : 1;
-  m_pPanel->MoveWindow(m_pActionDialog, m_ActionDialogHomeX, in ? m_ActionDialogHomeY : kParkedY, frames);
+  m_pPanel->MoveWindow(m_pActionDialog, m_ActionDialogHomeX, in ? m_ActionDialogHomeY : KAVO_PARKED_Y, frames);
 }
 
 bool CBlackJackClientTable::ActionDialogInPlace() const {
@@ -109,7 +108,7 @@ void CBlackJackClientTable::SlideActionDialog(int32_t in) {
   CDialog* window = PanelSlideWindow();
   if (!window || !window->GetPos(x, y)) return;
   if (in)
-    m_pPanel->MoveWindow(window, x, kParkedY, frames);
+    m_pPanel->MoveWindow(window, x, KAVO_PARKED_Y, frames);
   else if (HaveSlot())
     m_pPanel->MoveWindow(window, x, m_PanelWindowHomeY, frames);
 }

@@ -8,10 +8,6 @@
 #include "ostrelcomm/commnode.h"
 #include "server/servertable.h"
 
-namespace {
-constexpr int32_t kMaxChunks = 64;
-}  // namespace
-
 // ---- packets ----
 
 int32_t CBlackJackServerTable::SendSeatChunk(int32_t seat, const char* name) {
@@ -81,7 +77,7 @@ int32_t CBlackJackServerTable::ReadAction(int32_t& action) {
   action = KAVO_ACTION_NONE;
   CCommNode* node = GetTableNode();
   int32_t seat = -1, playerId = 0, found = 0;
-  for (int32_t n = 0; n < kMaxChunks && NextClientChunk(KAVO_MSG_PLAYERACTION, seat, playerId) && seat != -1; ++n) {
+  for (int32_t n = 0; n < KAVO_SERVER_MAX_CHUNKS && NextClientChunk(KAVO_MSG_PLAYERACTION, seat, playerId) && seat != -1; ++n) {
     int32_t value = 0;
     const int32_t read = node->m_RecvKCBL.GetItem(KAVO_ITEM_ACTION, KLONG, &value, KEND);
     RecvExitPrivatePlayerData(node);

@@ -6,7 +6,6 @@
 
 namespace {
 // Chunks one record may carry before the rest is left unread.
-constexpr int32_t kMaxChunks = 64;
 }  // namespace
 
 int32_t CBlackJackServerTable::NextClientChunk(const char* name, int32_t& seat, int32_t& playerId) {
@@ -35,7 +34,7 @@ int32_t CBlackJackServerTable::HandleBetPacket() {
   }
   CCommNode* node = GetTableNode();
   int32_t seat = -1, playerId = 0;
-  for (int32_t n = 0; n < kMaxChunks && NextClientChunk(KAVO_MSG_PLAYERBET, seat, playerId) && seat != -1; ++n) {
+  for (int32_t n = 0; n < KAVO_SERVER_MAX_CHUNKS && NextClientChunk(KAVO_MSG_PLAYERBET, seat, playerId) && seat != -1; ++n) {
     CBlackJackServerPlayer* record = GetPlayer(seat);
     const int32_t flagged = HasPlayerBet(seat);
     const int32_t taken = record->GetIncomingBets();
@@ -84,7 +83,7 @@ int32_t CBlackJackServerTable::AnswerInsurance(int32_t seat, int32_t wanted) {
 int32_t CBlackJackServerTable::ReadInsurance() {
   CCommNode* node = GetTableNode();
   int32_t seat = -1, playerId = 0;
-  for (int32_t n = 0; n < kMaxChunks && NextClientChunk(KAVO_MSG_INSURANCE, seat, playerId) && seat != -1; ++n) {
+  for (int32_t n = 0; n < KAVO_SERVER_MAX_CHUNKS && NextClientChunk(KAVO_MSG_INSURANCE, seat, playerId) && seat != -1; ++n) {
     int32_t wanted = 0;
     const int32_t read = node->m_RecvKCBL.GetItem(KAVO_ITEM_INSURANCE, KLONG, &wanted, KEND);
     RecvExitPrivatePlayerData(node);

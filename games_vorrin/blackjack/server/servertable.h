@@ -31,6 +31,8 @@ enum EKavoRoundState : int32_t {
   KAVO_RS_ALLBUST = 12,
 };
 
+// The client chunks of one kind a pass reads at most: a flooding client cannot hold the table.
+inline constexpr int32_t KAVO_SERVER_MAX_CHUNKS = 64;
 inline constexpr int32_t KAVO_BETLIMITS = 6;   // minimum and maximum of levels 1, 2, 3
 inline constexpr int32_t KAVO_TIMELIMITS = 2;  // decision seconds of levels 1, 2
 inline constexpr int32_t KAVO_SHOE_DECKS = 6;

@@ -23,16 +23,14 @@ constexpr SLocalWord kLocalWords[] = {
     {"listignores", ELocal::ListIgnores},
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 const char* SkipBlanks(const char* p) {
-  while (IsBlank(*p)) ++p;
+  while (xIsBlankAscii(*p)) ++p;
   return p;
 }
 
 std::string PlainWord(const char* p) {
   const char* end = p;
-  while (*end && !IsBlank(*end)) ++end;
+  while (*end && !xIsBlankAscii(*end)) ++end;
   return std::string(p, end);
 }
 

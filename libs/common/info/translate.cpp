@@ -5,17 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "ostrel/base/xstring.h"
+
 namespace {
 constexpr const char* kDefaultPattern = "$%s";
 constexpr const char* kDefaultNumberFormat = "%.2f";
 constexpr int kMaxFieldDigits = 2;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Skips at most kMaxFieldDigits digits; false when more follow.
 bool SkipField(const char*& p) {
   int n = 0;
-  while (IsDigit(*p)) {
+  while (xIsDigitAscii(*p)) {
     if (++n > kMaxFieldDigits) return false;
     ++p;
   }

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The strip's first pictures, in the order tools/respack/makeservericons.py draws them.
+inline constexpr int32_t TABLE_ICON_INFORMATION = 0;
+inline constexpr int32_t TABLE_ICON_WARNING = 1;
+inline constexpr int32_t TABLE_ICON_ERROR = 2;
+
 class CBitmap;
 class CResData;
 

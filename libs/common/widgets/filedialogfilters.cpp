@@ -2,14 +2,13 @@
 
 #include <string_view>
 
+#include "ostrel/base/xstring.h"
 #include "ostrel/system/folders.h"
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  while (!s.empty() && xIsBlankAscii(s.front())) s.remove_prefix(1);
+  while (!s.empty() && xIsBlankAscii(s.back())) s.remove_suffix(1);
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ostrel/base/cstring.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/system/debug.h"
 
 namespace {
@@ -37,8 +38,6 @@ void SubtractMagnitude(uint8_t* r, const uint8_t* a, const uint8_t* b, int n) {
     r[k] = static_cast<uint8_t>(borrow ? s + 10 : s);
   }
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Bounded writer for Print: remembers when the text did not fit.
 struct TTextOut {
@@ -100,7 +99,7 @@ int32_t CHugeFixedPoint<I, D>::Translate(const char* text, CHugeFixedPoint& valu
   const char* dot = strchr(p, '.');
   if (dot) {
     for (const char* q = dot + 1; *q; ++q) {
-      if (!IsDigit(*q)) return invalid(*q);
+      if (!xIsDigitAscii(*q)) return invalid(*q);
       if (q - (dot + 1) < D) digits[I + (q - (dot + 1))] = static_cast<uint8_t>(*q - '0');
       anyDigit = true;
     }
@@ -113,7 +112,7 @@ int32_t CHugeFixedPoint<I, D>::Translate(const char* text, CHugeFixedPoint& valu
   }
   const char* end = dot ? dot : p + strlen(p);
   for (const char* q = p; q < end; ++q)
-    if (!IsDigit(*q)) return invalid(*q);
+    if (!xIsDigitAscii(*q)) return invalid(*q);
   for (const char* q = p; q < end; ++q) {
     ptrdiff_t place = I - (end - q);  // the last character lands on the units place
     if (place >= 0) digits[place] = static_cast<uint8_t>(*q - '0');

@@ -5,7 +5,7 @@
 #include <string_view>
 
 namespace {
-bool IsBlank(char c) { return c == ' '; }
+bool IsSpace(char c) { return c == ' '; }
 
 char* NewText(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
   char* out = String_Alloc(a.size() + b.size() + c.size() + 1);
@@ -24,7 +24,7 @@ std::string_view View(const char* s) { return s ? std::string_view(s) : std::str
 // Index just past the last non-blank character.
 size_t EndWithoutTrailingBlanks(std::string_view s) {
   size_t end = s.size();
-  while (end > 0 && IsBlank(s[end - 1])) --end;
+  while (end > 0 && IsSpace(s[end - 1])) --end;
   return end;
 }
 
@@ -59,7 +59,7 @@ char* String_MergeDirectoryAndFile(const char* dir, const char* file) {
 char* String_SubDir(const char* dir, const char* sub) {
   const std::string_view d = View(dir);
   std::string_view s = View(sub);
-  if (!d.empty() && !s.empty() && (xIsPathSeparator(s[0]) || IsBlank(s[0]))) s.remove_prefix(1);
+  if (!d.empty() && !s.empty() && (xIsPathSeparator(s[0]) || IsSpace(s[0]))) s.remove_prefix(1);
   const bool needsSeparator = !d.empty() && !xIsPathSeparator(d.back());
   return NewText(d, needsSeparator ? "/" : "", s);
 }
@@ -90,7 +90,7 @@ char* String_FileNameExtension(const char* path) {
   const size_t end = EndWithoutTrailingBlanks(p);
   for (size_t i = end; i > 0; --i) {
     const char c = p[i - 1];
-    if (xIsPathSeparator(c) || IsBlank(c)) break;
+    if (xIsPathSeparator(c) || IsSpace(c)) break;
     if (c == '.') {
       if (i == end) return nullptr;
       return NewText(UpTo(p.substr(i, end - i), ' '));
@@ -123,9 +123,9 @@ char* String_ParentDir(const char* path, int32_t mode) {
     }
   } else {
     size_t i = p.size();
-    while (i > 0 && (xIsPathSeparator(p[i - 1]) || IsBlank(p[i - 1]))) --i;
+    while (i > 0 && (xIsPathSeparator(p[i - 1]) || IsSpace(p[i - 1]))) --i;
     for (; i > 1; --i) {
-      if (xIsPathSeparator(p[i - 1]) && !IsBlank(p[i - 2])) {
+      if (xIsPathSeparator(p[i - 1]) && !IsSpace(p[i - 2])) {
         cut = i - 1;
         break;
       }

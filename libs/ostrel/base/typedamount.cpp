@@ -2,19 +2,19 @@
 
 #include <string>
 
+#include "ostrel/base/xstring.h"
+
 namespace {
 using TMoney = CHugeFixedPoint<10, 10>;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 ETypedAmount xReadTypedAmount(const char* text, TMoney& amount) {
   amount = TMoney();
   if (!text) return ETypedAmount::Empty;
-  while (IsBlank(*text)) ++text;
+  while (xIsBlankAscii(*text)) ++text;
   std::string number(text);
-  while (!number.empty() && IsBlank(number.back())) number.pop_back();
+  while (!number.empty() && xIsBlankAscii(number.back())) number.pop_back();
   if (number.empty()) return ETypedAmount::Empty;
   const bool negative = number[0] == '-';
   size_t at = negative ? 1 : 0;
@@ -24,7 +24,7 @@ ETypedAmount xReadTypedAmount(const char* text, TMoney& amount) {
     const char c = number[at];
     if (c == '.' && point == std::string::npos) {
       point = at;
-    } else if (!IsDigit(c)) {
+    } else if (!xIsDigitAscii(c)) {
       return ETypedAmount::NotAnAmount;
     } else {
       digit = true;

@@ -54,3 +54,15 @@ const char* xStuffSet(const char* src, char* dst, size_t dstSize, const char* se
 // Locale-free ASCII case helpers.
 inline char xToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 inline char xToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline bool xIsDigitAscii(char c) { return c >= '0' && c <= '9'; }
+// A space or a tab.
+inline bool xIsBlankAscii(char c) { return c == ' ' || c == '\t'; }
+// A space, a tab or a line end.
+inline bool xIsSpaceAscii(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// 0 to 15 for a hexadecimal digit of either case; -1 for any other byte.
+inline int xHexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = xToLowerAscii(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}

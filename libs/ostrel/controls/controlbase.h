@@ -13,6 +13,9 @@ class CWindowBase;
 
 inline constexpr int32_t CNTRL_CLIP_SIZE = 100;
 inline constexpr int32_t CNTRL_MAX_BUFFER = 1 << 24;
+// A control's own work picture (a scrolling text, a time-out pie) is at most this large: the
+// scripts that size it are read from outside.
+inline constexpr int64_t CNTRL_MAX_WORK_PIXELS = int64_t{1} << 24;
 
 class CControlBase : public CTimer {
  public:

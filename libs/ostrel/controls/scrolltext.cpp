@@ -10,7 +10,6 @@
 #include "ostrel/graphics/font.h"
 
 namespace {
-constexpr int64_t kMaxWorkPixels = int64_t{1} << 24;
 // Pixels kept clear at the left and right of a still text.
 constexpr int32_t kStillMargin = 6;
 }  // namespace
@@ -26,7 +25,7 @@ int32_t CScrollText::Create(const char* text, int32_t x, int32_t y, int32_t widt
   if (!m_pWork) return 0;
   const int64_t workWidth = static_cast<int64_t>(width) + 16;
   // Scripts are read from outside: a picture larger than any screen is refused.
-  if (workWidth <= 0 || height <= 0 || workWidth * height > kMaxWorkPixels ||
+  if (workWidth <= 0 || height <= 0 || workWidth * height > CNTRL_MAX_WORK_PIXELS ||
       !m_pWork->CreateRGB(static_cast<int32_t>(workWidth), height, 24, 8, 8, 8, 16, 8, 0, 0)) {
     delete m_pWork;
     m_pWork = nullptr;

@@ -12,7 +12,6 @@
 #include "ostrel/system/debug.h"
 
 namespace {
-constexpr int64_t kMaxWorkPixels = int64_t{1} << 24;
 // The platform's pi went through single precision.
 const double kPi = static_cast<double>(static_cast<float>(3.14159265358979323846));
 }  // namespace
@@ -41,7 +40,7 @@ int32_t CTimeout::Create(int32_t id, int32_t x, int32_t y, int32_t width, int32_
   m_pWork = new (std::nothrow) CBitmap;
   if (!m_pWork) return 0;
   // Scripts are read from outside: a picture larger than any screen is refused.
-  if (width < 0 || height <= 0 || workWidth * height > kMaxWorkPixels ||
+  if (width < 0 || height <= 0 || workWidth * height > CNTRL_MAX_WORK_PIXELS ||
       !m_pWork->CreateRGB(static_cast<int32_t>(workWidth), height, 24, 8, 8, 8, 16, 8, 0, 0)) {
     xprintf("Couldn't create dib section: %ld!", static_cast<long>(errno));
     delete m_pWork;

@@ -13,18 +13,18 @@ struct SOutputFormat {
 };
 
 // Tried in this order; the first the output accepts is kept.
-constexpr SOutputFormat kFormats[] = {
+constexpr SOutputFormat kOutputFormats[] = {
     {44100, 16, 2}, {32000, 16, 2}, {22050, 16, 2}, {11025, 16, 2}, {11025, 8, 2},
 };
-constexpr int32_t kFormatCount = static_cast<int32_t>(sizeof kFormats / sizeof kFormats[0]);
+constexpr int32_t kOutputFormatCount = static_cast<int32_t>(sizeof kOutputFormats / sizeof kOutputFormats[0]);
 
 // Lets the last sounds ring out before the output closes.
 constexpr uint32_t kShutdownTail = 500;
 
 bool OpenOutput(CSoundDevice* device, SSoundState& s) {
   if (!device || !device->Startup()) return false;
-  for (int32_t i = 0; i < kFormatCount; ++i) {
-    if (device->OpenOutput(kFormats[i].rate, kFormats[i].bits, kFormats[i].channels)) {
+  for (int32_t i = 0; i < kOutputFormatCount; ++i) {
+    if (device->OpenOutput(kOutputFormats[i].rate, kOutputFormats[i].bits, kOutputFormats[i].channels)) {
       s.format = i;
       return true;
     }
@@ -118,17 +118,17 @@ int32_t CMiles::GetMasterVolume() {
 
 int32_t CMiles::GetRate() {
   const int32_t f = xSoundState().format;
-  return f >= 0 ? kFormats[f].rate : 0;
+  return f >= 0 ? kOutputFormats[f].rate : 0;
 }
 
 int32_t CMiles::GetBits() {
   const int32_t f = xSoundState().format;
-  return f >= 0 ? kFormats[f].bits : 0;
+  return f >= 0 ? kOutputFormats[f].bits : 0;
 }
 
 int32_t CMiles::GetChannels() {
   const int32_t f = xSoundState().format;
-  return f >= 0 ? kFormats[f].channels : 0;
+  return f >= 0 ? kOutputFormats[f].channels : 0;
 }
 
 int32_t CMiles::IsSoundAvailable() { return xSoundState().available; }

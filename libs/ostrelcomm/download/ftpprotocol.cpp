@@ -1,3 +1,4 @@
+#include "ostrel/base/xstring.h"
 #include "ostrelcomm/download/ftpprotocol.h"
 
 #include <cstdio>
@@ -5,10 +6,8 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool StartsWithCode(const std::string& line) {
-  return line.size() >= 3 && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]);
+  return line.size() >= 3 && xIsDigitAscii(line[0]) && xIsDigitAscii(line[1]) && xIsDigitAscii(line[2]);
 }
 
 // A decimal number of at most 5 digits at text; 0 when there is none or it is longer.
@@ -16,7 +15,7 @@ bool ReadSmallNumber(const char*& text, uint32_t& value) {
   const char* p = text;
   value = 0;
   int digits = 0;
-  while (IsDigit(*p)) {
+  while (xIsDigitAscii(*p)) {
     if (++digits > 5) return false;
     value = value * 10 + static_cast<uint32_t>(*p++ - '0');
   }
@@ -92,7 +91,7 @@ void CFtpReplyReader::TakeLine(std::deque<SFtpReply>& out) {
 int32_t xFtpReplyCode(const char* text) {
   if (!text) return 0;
   int32_t code = 0;
-  for (int digits = 0; IsDigit(*text) && digits < 9; ++digits) code = code * 10 + (*text++ - '0');
+  for (int digits = 0; xIsDigitAscii(*text) && digits < 9; ++digits) code = code * 10 + (*text++ - '0');
   return code;
 }
 
@@ -120,8 +119,8 @@ int32_t xFtpParsePassiveReply(const char* text, uint32_t& ip, uint16_t& port) {
   } else {
     // Some servers leave the parentheses out: the numbers follow the code and its text.
     p = text;
-    while (IsDigit(*p)) ++p;
-    while (*p && !IsDigit(*p)) ++p;
+    while (xIsDigitAscii(*p)) ++p;
+    while (*p && !xIsDigitAscii(*p)) ++p;
   }
   uint32_t n[6];
   for (int i = 0; i < 6; ++i) {
@@ -159,9 +158,9 @@ int32_t xFtpFindReplySize(const char* text, uint32_t& size) {
     if (length < 1 || length > 62) continue;
     const std::string group(open + 1, length);
     if (group.find("bytes") == std::string::npos && group.find("Bytes") == std::string::npos) continue;
-    if (!IsDigit(group[0])) continue;
+    if (!xIsDigitAscii(group[0])) continue;
     uint64_t value = 0;
-    for (size_t i = 0; i < group.size() && IsDigit(group[i]); ++i) {
+    for (size_t i = 0; i < group.size() && xIsDigitAscii(group[i]); ++i) {
       value = value * 10 + static_cast<uint64_t>(group[i] - '0');
       if (value > UINT32_MAX) return 0;
     }

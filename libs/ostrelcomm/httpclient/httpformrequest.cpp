@@ -31,13 +31,6 @@ std::string Encode(const std::string& text, bool keepSeparators) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = xToLowerAscii(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 CHTTPRequest::CHTTPRequest() : m_Answer(new char[HTTP_FORM_ANSWER_SIZE]) { m_Answer[0] = 0; }
@@ -192,8 +185,8 @@ std::string CHTTPRequest::UrlDecode(const std::string& text) {
     const char c = text[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    } else if (c == '%' && i + 2 < text.size() && xHexDigitValue(text[i + 1]) >= 0 && xHexDigitValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(xHexDigitValue(text[i + 1]) * 16 + xHexDigitValue(text[i + 2]));
       i += 2;
     } else {
       out += c;

@@ -10,24 +10,14 @@ namespace {
 constexpr const char* kStatusLineError = "Error while parsing HTTP Status-Line";
 constexpr int32_t kMaxTrailerLines = HTTP_MAX_HEADER_LINES;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = xToLowerAscii(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A text span without its own terminator.
 struct SSpan {
   const char* m_p;
   uint32_t m_Size;
 
   void Trim() {
-    while (m_Size && IsBlank(*m_p)) ++m_p, --m_Size;
-    while (m_Size && IsBlank(m_p[m_Size - 1])) --m_Size;
+    while (m_Size && xIsBlankAscii(*m_p)) ++m_p, --m_Size;
+    while (m_Size && xIsBlankAscii(m_p[m_Size - 1])) --m_Size;
   }
   bool Is(const char* word) const {
     const size_t n = std::strlen(word);
@@ -40,7 +30,7 @@ bool ReadNumber(SSpan s, uint32_t& out) {
   if (!s.m_Size) return false;
   uint64_t value = 0;
   for (uint32_t i = 0; i < s.m_Size; ++i) {
-    if (!IsDigit(s.m_p[i])) return false;
+    if (!xIsDigitAscii(s.m_p[i])) return false;
     value = value * 10 + static_cast<uint64_t>(s.m_p[i] - '0');
     if (value > UINT32_MAX) return false;
   }
@@ -66,7 +56,7 @@ void ForEachToken(SSpan value, F take) {
 bool ReadContentRange(SSpan value, uint32_t& first, uint32_t& last, uint32_t& total) {
   if (value.m_Size < 5 || xStrnicmp(value.m_p, "bytes", 5) != 0) return false;
   SSpan rest{value.m_p + 5, value.m_Size - 5};
-  if (!rest.m_Size || !IsBlank(*rest.m_p)) return false;
+  if (!rest.m_Size || !xIsBlankAscii(*rest.m_p)) return false;
   rest.Trim();
   const char* dash = static_cast<const char*>(std::memchr(rest.m_p, '-', rest.m_Size));
   const char* slash = static_cast<const char*>(std::memchr(rest.m_p, '/', rest.m_Size));
@@ -154,12 +144,12 @@ int32_t CHTTPHeaderReader::TakeStatusLine() {
   auto readVersion = [&p](int32_t& out) {
     int digits = 0;
     out = 0;
-    while (IsDigit(*p) && digits < 3) out = out * 10 + (*p++ - '0'), ++digits;
-    return digits > 0 && !IsDigit(*p);
+    while (xIsDigitAscii(*p) && digits < 3) out = out * 10 + (*p++ - '0'), ++digits;
+    return digits > 0 && !xIsDigitAscii(*p);
   };
   if (!readVersion(m_Header.m_Major) || *p++ != '.' || !readVersion(m_Header.m_Minor) || *p++ != ' ')
     return Fail(kStatusLineError);
-  if (!IsDigit(p[0]) || !IsDigit(p[1]) || !IsDigit(p[2]) || p[3] != ' ') return Fail(kStatusLineError);
+  if (!xIsDigitAscii(p[0]) || !xIsDigitAscii(p[1]) || !xIsDigitAscii(p[2]) || p[3] != ' ') return Fail(kStatusLineError);
   m_Header.m_Status = (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
   std::strcpy(m_Header.m_Reason, p + 4);
   // HTTP/1.1 and later keep the connection unless told otherwise; 1.0 closes it.
@@ -169,7 +159,7 @@ int32_t CHTTPHeaderReader::TakeStatusLine() {
 
 int32_t CHTTPHeaderReader::TakeField() {
   // Folded continuation lines carry nothing this client reads.
-  if (IsBlank(m_Line[0])) return 0;
+  if (xIsBlankAscii(m_Line[0])) return 0;
   const char* colon = static_cast<const char*>(std::memchr(m_Line, ':', m_LineLength));
   if (!colon) return 0;
   SSpan name{m_Line, static_cast<uint32_t>(colon - m_Line)};
@@ -306,13 +296,13 @@ int32_t CHTTPBodyReader::EndOfSizeLine() {
   uint64_t chunk = 0;
   uint32_t i = 0;
   for (; i < HTTP_MAX_LINE && m_Line[i]; ++i) {
-    const int v = HexValue(m_Line[i]);
+    const int v = xHexDigitValue(m_Line[i]);
     if (v < 0) break;
     chunk = chunk * 16 + static_cast<uint64_t>(v);
     if (chunk > UINT32_MAX) return Fail("Chunk size too large");
   }
   // Hex digits, then nothing, blanks or extensions after ";".
-  if (i == 0 || (m_Line[i] && m_Line[i] != ';' && !IsBlank(m_Line[i]))) return Fail("Bad chunk size");
+  if (i == 0 || (m_Line[i] && m_Line[i] != ';' && !xIsBlankAscii(m_Line[i]))) return Fail("Bad chunk size");
   if (chunk == 0) {
     m_Chunk = EChunk::Trailer;
     return 0;

@@ -9,18 +9,10 @@
 #include <utility>
 
 namespace {
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 std::string Folded(const char* name) {
   std::string out(name);
-  for (char& c : out) c = FoldAscii(c);
+  for (char& c : out) c = PlatformFoldAscii(c);
   return out;
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
 }
 
 // Each folded name with the byte-wise smallest entry that folds to it.
@@ -132,7 +124,7 @@ bool PlatformFindNoCase(const std::string& dir, const std::string& name, std::st
   const auto match = it->second.find(Folded(name.c_str()));
   if (match == it->second.end()) return false;
   struct stat st;
-  if (lstat(Join(dir, match->second).c_str(), &st) == 0) {
+  if (lstat(PlatformJoinPath(dir, match->second).c_str(), &st) == 0) {
     found = match->second;
     return true;
   }
@@ -171,4 +163,10 @@ void PlatformNoteNameGone(const std::string& path) {
     if (KeyOf(dir, key)) Kept().m_Listings.erase(key);
     Kept().m_Keys.erase(path);
   }
+}
+
+std::string PlatformJoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
 }

@@ -27,3 +27,8 @@ bool PlatformKeptFindNoCase(const std::string& dir, const std::string& name, std
 // What the platform layer made or removed under a path, for the kept listings.
 void PlatformNoteNameMade(const std::string& path);
 void PlatformNoteNameGone(const std::string& path);
+
+// A name in a folder: the folder, one "/" and the name; the name alone for no folder.
+std::string PlatformJoinPath(const std::string& dir, const std::string& name);
+// ASCII letters in lower case, every other byte as it is: names compare so without a locale.
+inline char PlatformFoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

@@ -14,17 +14,9 @@
 #include <vector>
 
 namespace {
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 bool NameExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
 }
 
 }  // namespace
@@ -33,7 +25,7 @@ std::string PlatformNormalizePath(const char* path) {
   std::string out;
   if (!path) return out;
   const char* p = path;
-  char first = FoldAscii(p[0]);
+  char first = PlatformFoldAscii(p[0]);
   if (first >= 'a' && first <= 'z' && p[1] == ':') p += 2;
   for (; *p; ++p) {
     char c = *p == '\\' ? '/' : *p;
@@ -69,7 +61,7 @@ std::string PlatformResolvePath(const char* path, bool& missing) {
   // only the last name is matched, whatever the depth.
   if (plainLeaf && NameExists(dir)) {
     std::string found;
-    if (PlatformFindNoCase(dir, leaf, found)) return Join(dir, found);
+    if (PlatformFindNoCase(dir, leaf, found)) return PlatformJoinPath(dir, found);
     missing = true;
     return norm;
   }
@@ -85,13 +77,13 @@ std::string PlatformResolvePath(const char* path, bool& missing) {
     std::string comp = norm.substr(pos, end - pos);
     pos = end + 1;
     if (comp.empty()) continue;
-    std::string candidate = Join(result, comp);
+    std::string candidate = PlatformJoinPath(result, comp);
     const bool last = pos >= norm.size();
     if (matching && comp != "." && comp != ".." && ((last && asWritten) || !NameExists(candidate))) {
       asWritten = false;
       std::string found;
       if (PlatformFindNoCase(result, comp, found))
-        candidate = Join(result, found);
+        candidate = PlatformJoinPath(result, found);
       else
         matching = false;  // nothing below a missing component can exist
     }
@@ -251,7 +243,7 @@ int32_t PlatformStaysInsideFolder(const char* folder, const char* name) {
     pos = end + 1;
     if (comp.empty() || comp == ".") continue;
     if (comp == "..") return 0;
-    const std::string next = PlatformResolvePath(Join(prefix, comp).c_str());
+    const std::string next = PlatformResolvePath(PlatformJoinPath(prefix, comp).c_str());
     struct stat st;
     // Nothing below a missing part exists: what is made there is made inside.
     if (lstat(next.c_str(), &st) != 0) return 1;
