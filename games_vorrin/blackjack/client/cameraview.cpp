@@ -35,7 +35,6 @@ constexpr int32_t kValueTexts[KAVO_HAND_POSITIONS] = {159, 165, 170, 160, 166, 1
                                                       172, 162, 168, 173, 163, 169, 174, 164};
 constexpr int32_t kArrows = 3 * KAVO_NUM_SEATS;
 
-
 void Place(CControlBase* control, int32_t x, int32_t y) {
   if (control) control->SetPos(x, y);
 }

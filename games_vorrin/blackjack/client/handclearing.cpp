@@ -19,7 +19,6 @@ constexpr int32_t kHandsPerSeat = 3;
 constexpr int32_t kRedrawMargin = 2;
 constexpr double kArcY = 0.015, kArcRotY = 0.5;
 
-
 // Draws with the screen clipped to the rectangle grown by the margin (or unclipped).
 template <class Draw>
 void Clipped(const CRect* rect, Draw draw) {

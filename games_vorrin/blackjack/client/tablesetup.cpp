@@ -51,7 +51,6 @@ enum : int32_t {
 };
 constexpr int32_t kFaceRows = 4, kFaceColumns = 13, kRanks = 13;
 
-
 template <class T>
 T* Make() {
   return new (std::nothrow) T;
