@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr char INSTALL_LOG_FILE[] = "INSTALL.LOG";
-inline constexpr char INSTALL_LOG_SOURCE[] = "Source: ";
+#include "install/log/installlog.h"
+
 // A "Source: " line longer than this names no source.
 inline constexpr size_t BINSTALLSOURCE_MAX_LINE = 4096;
 // Bytes of the log that are read at most.

@@ -1,5 +1,7 @@
 #include "platform/files/drives.h"
 
+#include "platform/files/folderlistings.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,15 +55,10 @@ std::string ReadLine(const std::string& path) {
   return line;
 }
 
-std::string RealPath(const std::string& path) {
-  char buf[PATH_MAX];
-  return realpath(path.c_str(), buf) ? buf : "";
-}
-
 bool SystemRemovable(const std::string& device) {
-  std::string dev = RealPath(device);
+  std::string dev = PlatformRealPath(device);
   if (dev.empty()) return false;
-  std::string sys = RealPath("/sys/class/block/" + dev.substr(dev.rfind('/') + 1));
+  std::string sys = PlatformRealPath("/sys/class/block/" + dev.substr(dev.rfind('/') + 1));
   if (sys.empty()) return false;
   std::string flag = ReadLine(sys + "/removable");
   if (flag.empty()) flag = ReadLine(sys.substr(0, sys.rfind('/')) + "/removable");  // a partition
@@ -83,7 +80,7 @@ std::string UnescapeUdev(const std::string& s) {
 }
 
 std::string SystemLabel(const std::string& device) {
-  const std::string dev = RealPath(device);
+  const std::string dev = PlatformRealPath(device);
   DIR* d = opendir("/dev/disk/by-label");
   if (!d || dev.empty()) {
     if (d) closedir(d);
@@ -92,7 +89,7 @@ std::string SystemLabel(const std::string& device) {
   std::string label;
   while (dirent* e = readdir(d)) {
     if (e->d_name[0] == '.') continue;
-    if (RealPath(std::string("/dev/disk/by-label/") + e->d_name) == dev) {
+    if (PlatformRealPath(std::string("/dev/disk/by-label/") + e->d_name) == dev) {
       label = PlatformCp1252FromUtf8(UnescapeUdev(e->d_name).c_str());
       break;
     }

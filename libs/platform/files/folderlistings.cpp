@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -163,6 +164,14 @@ void PlatformNoteNameGone(const std::string& path) {
     if (KeyOf(dir, key)) Kept().m_Listings.erase(key);
     Kept().m_Keys.erase(path);
   }
+}
+
+std::string PlatformRealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return {};
+  std::string result = real;
+  free(real);
+  return result;
 }
 
 std::string PlatformJoinPath(const std::string& dir, const std::string& name) {

@@ -30,5 +30,7 @@ void PlatformNoteNameGone(const std::string& path);
 
 // A name in a folder: the folder, one "/" and the name; the name alone for no folder.
 std::string PlatformJoinPath(const std::string& dir, const std::string& name);
+// The real path (every link resolved) of an existing name; empty when it has none.
+std::string PlatformRealPath(const std::string& path);
 // ASCII letters in lower case, every other byte as it is: names compare so without a locale.
 inline char PlatformFoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

@@ -203,15 +203,6 @@ int32_t PlatformTruncateFile(const char* path, uint64_t size) {
 }
 
 namespace {
-// The real path (every link resolved) of an existing name; empty when it has none.
-std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return {};
-  std::string result = real;
-  free(real);
-  return result;
-}
-
 bool IsBelow(const std::string& path, const std::string& root) {
   if (root == "/") return !path.empty() && path[0] == '/';
   return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
@@ -224,7 +215,7 @@ int32_t PlatformStaysInsideFolder(const char* folder, const char* name) {
   const std::string base = folder && *folder ? PlatformResolvePath(folder) : std::string(".");
   const std::string norm = PlatformNormalizePath(name);
   if (norm.empty() || norm[0] == '/') return 0;
-  const std::string root = RealPath(base);
+  const std::string root = PlatformRealPath(base);
   // A folder that is still to be made holds nothing yet: only the name's own form counts.
   if (root.empty()) {
     for (size_t pos = 0; pos <= norm.size();) {
@@ -247,7 +238,7 @@ int32_t PlatformStaysInsideFolder(const char* folder, const char* name) {
     struct stat st;
     // Nothing below a missing part exists: what is made there is made inside.
     if (lstat(next.c_str(), &st) != 0) return 1;
-    if (S_ISLNK(st.st_mode) && !IsBelow(RealPath(next), root)) return 0;
+    if (S_ISLNK(st.st_mode) && !IsBelow(PlatformRealPath(next), root)) return 0;
     prefix = next;
   }
   return 1;
