@@ -176,6 +176,8 @@ bool CNginxPeer::Start(bool tls) {
   // A port taken between the look and nginx's bind makes nginx end; another one is tried then.
   for (int attempt = 0; attempt < 5; ++attempt) {
     m_Port = FreeLoopbackPort();
+    m_MarkPort = FreeLoopbackPort();
+    if (m_MarkPort == m_Port) continue;
     std::string conf;
     conf += "daemon off;\nmaster_process off;\nworker_processes 1;\n";
     if (geteuid() == 0) conf += "user root root;\n";
@@ -193,18 +195,50 @@ bool CNginxPeer::Start(bool tls) {
     conf += "    root " + Www() + ";\n";
     if (m_Rate) conf += "    limit_rate " + std::to_string(m_Rate) + ";\n";
     conf += "    location /secret/ {\n      auth_basic \"casino\";\n";
-    conf += "      auth_basic_user_file " + root + "/htpasswd;\n    }\n  }\n}\n";
+    conf += "      auth_basic_user_file " + root + "/htpasswd;\n    }\n  }\n";
+    // The marks' own server and log (AccessLog).
+    conf += "  server {\n    listen 127.0.0.1:" + std::to_string(m_MarkPort) + ";\n";
+    conf += "    access_log " + root + "/marks.log conn;\n    return 204;\n  }\n}\n";
     WriteWholeFile(m_Dir.File("nginx.conf"), conf);
     if (!m_Process.Start({"nginx", "-p", root, "-c", m_Dir.File("nginx.conf"), "-e", m_Dir.File("error.log")},
                          m_Dir.File("nginx.out")))
       return false;
-    if (WaitForPort(m_Port, m_Process)) return true;
+    if (WaitForPort(m_Port, m_Process) && WaitForPort(m_MarkPort, m_Process)) return true;
     m_Process.Stop();
   }
   return false;
 }
 
-std::vector<std::string> CNginxPeer::AccessLog() const { return SplitLines(ReadWholeFile(m_Dir.File("access.log"))); }
+// nginx logs a request once it has written the reply's last bytes, so a client may have the whole
+// reply before its line is in the log. Its one worker serves events in turn: once a later request
+// (the mark, on a server of its own) is logged, every reply a client had by then is logged too.
+void CNginxPeer::Mark() const {
+  const std::string token = "/mark-" + std::to_string(++m_Marks);
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(m_MarkPort);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    if (fd >= 0) close(fd);
+    return;
+  }
+  const std::string request = "GET " + token + " HTTP/1.0\r\n\r\n";
+  const bool sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  char reply[512];
+  while (sent && recv(fd, reply, sizeof reply, 0) > 0) {
+  }
+  close(fd);
+  const auto end = std::chrono::steady_clock::now() + kStartGuard;
+  while (sent && ReadWholeFile(m_Dir.File("marks.log")).find(token + " ") == std::string::npos &&
+         std::chrono::steady_clock::now() < end)
+    Pause(5);
+}
+
+std::vector<std::string> CNginxPeer::AccessLog() const {
+  Mark();
+  return SplitLines(ReadWholeFile(m_Dir.File("access.log")));
+}
 
 bool CFaultServer::Start() {
   mkdir(Files().c_str(), 0755);

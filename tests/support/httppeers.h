@@ -59,13 +59,18 @@ class CNginxPeer {
   void SetRate(uint32_t bytesPerSecond) { m_Rate = bytesPerSecond; }
   uint16_t Port() const { return m_Port; }
   std::string Www() const { return m_Dir.File("www"); }
-  // "connection requests status request-line" for each request served so far.
+  // "connection requests status request-line" for each request served so far: every request whose
+  // reply a client has read whole is in it.
   std::vector<std::string> AccessLog() const;
 
  private:
+  void Mark() const;
+
   CTempDir m_Dir;
   CPeerProcess m_Process;
   uint16_t m_Port = 0;
+  uint16_t m_MarkPort = 0;
+  mutable int32_t m_Marks = 0;
   uint32_t m_Rate = 0;
 };
 
