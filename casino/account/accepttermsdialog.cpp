@@ -14,7 +14,6 @@
 #include "ostrel/resources/resdata.h"
 
 namespace {
-constexpr int32_t kMessageIcon = 0;
 
 int32_t ReadFileOption() {
   CResData* res = GetMainResources();
@@ -42,11 +41,11 @@ int32_t CAcceptTermsDialog::Create(TWinCallback) {
   m_FileOption = ReadFileOption();
   if (!CMemberInfo::Create(TermsCallback)) return 0;
   if (!m_pDialog->GetCtrl(IDC_MEMBER_ACCEPTTERMS)) {
-    ShowClientMessage("FATAL ERROR!", "IDC_ACCEPTTERMS is missing!", kMessageIcon);
+    ShowClientMessage("FATAL ERROR!", "IDC_ACCEPTTERMS is missing!", NOTICE_ICON_INFORMATION);
     return 0;
   }
   if (!m_pDialog->GetCtrl(IDC_MEMBER_CONFIRMAGE)) {
-    ShowClientMessage("FATAL ERROR!", "IDC_CONFIRMAGE is missing!", kMessageIcon);
+    ShowClientMessage("FATAL ERROR!", "IDC_CONFIRMAGE is missing!", NOTICE_ICON_INFORMATION);
     return 0;
   }
   if (m_NewMember) {
@@ -142,7 +141,7 @@ int32_t CAcceptTermsDialog::GetWindowData() {
     if (states->GetState() == XGUI_DISABLED) return 1;
     CResData* res = GetMainResources();
     ShowClientMessage(GetMainString(STR_MEMBER_TITLE, ""), res ? res->GetResString("STR_KXV_ERR_NOSTATE", "") : "",
-                      kMessageIcon);
+                      NOTICE_ICON_INFORMATION);
     return 0;
   }
   char number[16];

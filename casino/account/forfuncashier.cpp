@@ -27,7 +27,7 @@ constexpr const char* kCodeValue = "Code";
 constexpr const char* kCounterValue = "Counter";
 constexpr size_t kUrlSize = 2048;
 constexpr uint32_t kCounterRoom = 32;
-constexpr size_t kMessageSize = 200;
+constexpr size_t kExplanationSize = 200;
 // Ten integer digits, a sign, a point and two decimals.
 constexpr size_t kMoneyText = 16;
 
@@ -163,7 +163,7 @@ void ForFunCashierDialog::Credit() {
     // Digits beyond what money holds are more than any maximum too.
     char most[kMoneyText] = {};
     TStovaMoney::Print(m_MaxWithdraw, most, -1, 2);
-    char line[kMessageSize];
+    char line[kExplanationSize];
     xCheckedFormatText(line, sizeof line, GetMainString(STR_FORFUN_TOO_MUCH, ""), most);
     Explain(line);
   } else if (!Refill(amount)) {

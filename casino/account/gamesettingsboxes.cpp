@@ -27,7 +27,6 @@ void ReadDistance(const CXmlDocument& xml, const char* path, int32_t& distance) 
     distance = std::clamp(value, -GAMESETTINGS_MAX_DISTANCE, GAMESETTINGS_MAX_DISTANCE);
 }
 
-bool HasText(const char* text) { return text && *text; }
 }  // namespace
 
 void GameSettingsDlg::BuildSettings() {
@@ -103,7 +102,7 @@ void GameSettingsDlg::MakeBoxes(SSetting& setting, int32_t boxes) {
 TGuiCtrl* GameSettingsDlg::MakeCaption() {
   CGameTableSettings& settings = *m_pTableSettings;
   const char* text = settings.GetCurrentDescription();
-  if (HasText(text)) {
+  if (xHasText(text)) {
     TGuiCtrl* label = CopyTemplate(GAMESETTINGS_TEMPLATE_LABEL, 0, 0);
     if (!label) label = AddStatic(0, 0, kPlainCaptionWidth, kPlainCaptionHeight, CNTRL_TRANSPARENT | CNTRL_NOWORDWRAP);
     if (!label) return nullptr;
@@ -118,7 +117,7 @@ TGuiCtrl* GameSettingsDlg::MakeCaption() {
 
 void GameSettingsDlg::AddPicture(SSetting& setting, int32_t k, int32_t boxX, int32_t boxY) {
   CGameTableSettings& settings = *m_pTableSettings;
-  if (HasText(settings.GetCurrentValueString(k))) return;
+  if (xHasText(settings.GetCurrentValueString(k))) return;
   int32_t width = 0, height = 0;
   CBitmap* picture = settings.GetCurrentValueBitmap(k, &width, &height);
   if (!picture) return;

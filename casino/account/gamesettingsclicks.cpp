@@ -4,15 +4,12 @@
 #include "casino/account/gamesettingsdlg.h"
 #include "casino/connection/messagewindow.h"
 #include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientnotice.h"
 #include "common/options/gametablesettings.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/resources/resflags.h"
 #include "ostrel/sound/samplecontainer.h"
 #include "ostrel/system/debug.h"
-
-namespace {
-constexpr char kErrorCaption[] = "Error";
-}  // namespace
 
 void GameSettingsDlg::Callback(int32_t event, int32_t, int32_t controlId, int32_t, void* user) {
   if (user) static_cast<GameSettingsDlg*>(user)->OnEvent(event, controlId);
@@ -122,5 +119,5 @@ void GameSettingsDlg::Cancel() {
 void GameSettingsDlg::ShowError(const char* text) {
   xprintf("GameSettingsDlg: %s", text ? text : "");
   MessageWindow window(m_pSounds && m_pSounds->IsEnabled() ? m_pSounds->FindSample(LOBBYSOUND_CLICK) : nullptr);
-  window.Show(text ? text : "", MESSAGEWINDOW_PLAIN, kErrorCaption);
+  window.Show(text ? text : "", MESSAGEWINDOW_PLAIN, NOTICE_ERROR_CAPTION);
 }

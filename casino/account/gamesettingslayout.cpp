@@ -6,7 +6,7 @@
 #include "ostrel/resources/resdata.h"
 
 namespace {
-void ReadLong(CResData& res, const char* name, int32_t& value) {
+void ReadLayoutLong(CResData& res, const char* name, int32_t& value) {
   int32_t read = 0;
   if (res.GetItem(name, KLONG, &read, KEND)) value = read;
 }
@@ -14,13 +14,13 @@ void ReadLong(CResData& res, const char* name, int32_t& value) {
 
 void SGameSettingsLayout::Read(CResData& res) {
   if (res.EnterDataChunk()) {
-    ReadLong(res, "GAMESETTINGSDLG_XSTART", m_XStart);
-    ReadLong(res, "GAMESETTINGSDLG_XDISTANCE", m_XDistance);
-    ReadLong(res, "GAMESETTINGSDLG_YSTART", m_YStart);
-    ReadLong(res, "GAMESETTINGSDLG_YDISTANCE", m_YDistance);
-    ReadLong(res, "GAMESETTINGSDLG_XSTATICDISTANCE", m_XStaticDistance);
-    ReadLong(res, "GAMESETTINGSDLG_NRGAMESINROW", m_BoxesInRow);
-    ReadLong(res, "GAMESETTINGSDLG_YLABELDISTANCE", m_YLabelDistance);
+    ReadLayoutLong(res, "GAMESETTINGSDLG_XSTART", m_XStart);
+    ReadLayoutLong(res, "GAMESETTINGSDLG_XDISTANCE", m_XDistance);
+    ReadLayoutLong(res, "GAMESETTINGSDLG_YSTART", m_YStart);
+    ReadLayoutLong(res, "GAMESETTINGSDLG_YDISTANCE", m_YDistance);
+    ReadLayoutLong(res, "GAMESETTINGSDLG_XSTATICDISTANCE", m_XStaticDistance);
+    ReadLayoutLong(res, "GAMESETTINGSDLG_NRGAMESINROW", m_BoxesInRow);
+    ReadLayoutLong(res, "GAMESETTINGSDLG_YLABELDISTANCE", m_YLabelDistance);
     res.ExitDataChunk();
   }
   m_BoxesInRow = std::max(m_BoxesInRow, 1);

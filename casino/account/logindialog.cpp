@@ -20,11 +20,6 @@
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtcp.h"
 
-namespace {
-constexpr int32_t kMessageIcon = 0;
-constexpr size_t kMessageLength = 2047;
-}  // namespace
-
 CLoginDialog::CLoginDialog(int32_t forFun) : m_ForFun(forFun), m_MinPasswordLength(DEFAULT_MINPASSWORDLENGTH) {}
 
 CLoginDialog::~CLoginDialog() {
@@ -53,7 +48,7 @@ std::string CLoginDialog::Field(int32_t controlId) const {
 }
 
 int32_t CLoginDialog::Refuse(const char* text) {
-  ShowClientMessage(GetMainString(STR_ACCOUNT_TITLE, ""), text, kMessageIcon);
+  ShowClientMessage(GetMainString(STR_ACCOUNT_TITLE, ""), text, NOTICE_ICON_INFORMATION);
   return 0;
 }
 
@@ -163,7 +158,7 @@ void CLoginDialog::TakeNameCheck() {
     return;
   }
   if (record.FindItem("Message") && record.GetNumStrings() > 0 && record.GetString(0)) {
-    const std::string text(record.GetString(0), strnlen(record.GetString(0), kMessageLength));
+    const std::string text(record.GetString(0), strnlen(record.GetString(0), ACCOUNT_MESSAGE_LENGTH));
     Refuse(text.c_str());
   }
   m_State = STATE_INPUT;

@@ -13,6 +13,7 @@
 #include "casino/account/memberreplies.h"
 #include "casino/localuser/userdatabase.h"
 #include "casino/mainclient/controltext.h"
+#include "casino/startup/clientgraphics.h"
 #include "casino/startup/clientresources.h"
 #include "common/info/countrylist.h"
 #include "ostrel/controls/combobox.h"
@@ -47,11 +48,6 @@ int32_t ReadIconSheet(CResData& res, SIconSheet& sheet) {
                      res.GetItem("PLAYERICONS_OTHER", KLONG, &sheet.m_Other, KEND);
   res.ExitDataChunk();
   return ok;
-}
-
-void RegisterWithScreen(CBitmap& picture) {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
-  if (screen) screen->MakeScreenFormat(&picture, 1);
 }
 
 std::string Cut(const char* text, size_t width) { return std::string(text, strnlen(text, width)); }

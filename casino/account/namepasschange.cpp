@@ -18,12 +18,6 @@
 #include "ostrelcomm/commnode.h"
 #include "ostrelcomm/commtcp.h"
 
-namespace {
-constexpr int32_t kMessageIcon = 0;
-constexpr size_t kMessageLength = 2047;
-
-}  // namespace
-
 NamePassChangeDialog::NamePassChangeDialog() = default;
 NamePassChangeDialog::~NamePassChangeDialog() = default;
 
@@ -82,7 +76,7 @@ std::string NamePassChangeDialog::Field(int32_t controlId) const {
 }
 
 void NamePassChangeDialog::Refuse(int32_t titleId, const char* text) {
-  ShowClientMessage(GetMainString(titleId, ""), text, kMessageIcon);
+  ShowClientMessage(GetMainString(titleId, ""), text, NOTICE_ICON_INFORMATION);
 }
 
 bool NamePassChangeDialog::CheckInput() {
@@ -139,7 +133,7 @@ void NamePassChangeDialog::ReadAnswer() {
       m_State = DONE;
     } else {
       if (record.FindItem("Message") && record.GetNumStrings() > 0 && record.GetString(0)) {
-        std::string text(record.GetString(0), strnlen(record.GetString(0), kMessageLength));
+        std::string text(record.GetString(0), strnlen(record.GetString(0), ACCOUNT_MESSAGE_LENGTH));
         Refuse(STR_ACCOUNT_TITLE, text.c_str());
       }
       m_State = EDITING;

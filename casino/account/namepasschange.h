@@ -3,11 +3,15 @@
 // answer, keeping the program (and, for fun, the local user process) going meanwhile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "casino/account/passwordlength.h"
+
+// The most of a refusal's "Message" the account windows show.
+inline constexpr size_t ACCOUNT_MESSAGE_LENGTH = 2047;
 
 class CCommNode;
 class CCommRemoteClient;

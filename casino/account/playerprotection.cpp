@@ -9,6 +9,7 @@
 #include "casino/mainclient/checkedformat.h"
 #include "casino/mainclient/controltext.h"
 #include "common/tables/tableprotocol.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
@@ -18,7 +19,7 @@
 #include "ostrel/system/sysservices.h"
 
 namespace {
-constexpr const char* kDefaultTitle = "Personal Limit Message";
+constexpr const char* kLimitMessageTitle = "Personal Limit Message";
 constexpr const char* kClearText = "<clear>";
 
 struct SRowSpec {
@@ -45,7 +46,6 @@ constexpr int32_t kRowHints[CPlayerProtectionDialog::ROW_COUNT] = {
 
 enum EControl : int32_t { CTRL_ENTRY, CTRL_CURRENT, CTRL_PENDING, CTRL_NOTE };
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
 }  // namespace
 
 CPlayerProtectionDialog::CPlayerProtectionDialog() = default;
@@ -85,7 +85,7 @@ const char* CPlayerProtectionDialog::MessageTitle() const {
 }
 
 const char* CPlayerProtectionDialog::String(int32_t id) const {
-  return m_pRes ? OrEmpty(m_pRes->GetResString(id, "")) : "";
+  return m_pRes ? xTextOrEmpty(m_pRes->GetResString(id, "")) : "";
 }
 
 int32_t CPlayerProtectionDialog::Handler() {
@@ -108,7 +108,7 @@ void CPlayerProtectionDialog::SetSettings(int32_t pendingDays, int32_t minLossPe
 // ---- showing a limit ----
 
 std::string CPlayerProtectionDialog::FormatAmount(const char* text) const {
-  text = OrEmpty(text);
+  text = xTextOrEmpty(text);
   // The format adds at most its own text and a two-digit width to the amount.
   std::vector<char> buffer(std::strlen(text) + m_AmountFormat.size() + 128);
   xCheckedFormatText(buffer.data(), buffer.size(), m_AmountFormat.c_str(), text);
@@ -116,10 +116,10 @@ std::string CPlayerProtectionDialog::FormatAmount(const char* text) const {
 }
 
 void CPlayerProtectionDialog::SetLimit(const char* name, const char* value, const char* pending, const char* note) {
-  name = OrEmpty(name);
-  value = OrEmpty(value);
-  pending = OrEmpty(pending);
-  note = OrEmpty(note);
+  name = xTextOrEmpty(name);
+  value = xTextOrEmpty(value);
+  pending = xTextOrEmpty(pending);
+  note = xTextOrEmpty(note);
   const bool removal = std::strcmp(pending, "-1") == 0;
   for (int32_t i = 0; i < ROW_COUNT; ++i) {
     PlayerProtectionLimitRow& row = m_Rows[i];
@@ -313,7 +313,7 @@ int32_t CPlayerProtectionDialog::Confirm(const char* title, const std::string& t
             IDD_PROT_MESSAGE);
     return ANSWER_CANCEL;
   }
-  xSetControlText(message.get(), IDC_PROT_MESSAGE_TITLE, title && *title ? title : kDefaultTitle);
+  xSetControlText(message.get(), IDC_PROT_MESSAGE_TITLE, title && *title ? title : kLimitMessageTitle);
   xSetControlText(message.get(), IDC_PROT_MESSAGE_TEXT, text.c_str());
   m_MessageWaiting = 1;
   while (m_MessageWaiting) {

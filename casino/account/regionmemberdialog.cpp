@@ -9,10 +9,6 @@
 #include "ostrel/resources/resdata.h"
 #include "ostrel/system/shell.h"
 
-namespace {
-constexpr int32_t kMessageIcon = 0;
-}  // namespace
-
 int32_t CRegionMemberDialog::Create(TWinCallback) { return CMemberInfo::Create(RegionCallback); }
 
 int32_t CRegionMemberDialog::ShowConfirmation() {
@@ -25,7 +21,7 @@ int32_t CRegionMemberDialog::GetWindowData() {
   if (!m_pLink) return CMemberInfo::GetWindowData();
   if (Field(IDC_MEMBER_REGION).empty()) {
     ShowClientMessage(GetMainString(STR_ACCOUNT_TITLE, ""), GetMainString(STR_MEMBER_REGION_ERROR, "Region error"),
-                      kMessageIcon);
+                      NOTICE_ICON_INFORMATION);
     return 0;
   }
   return CMemberInfo::GetWindowData();

@@ -7,6 +7,7 @@
 #include "casino/account/settingsxml.h"
 #include "casino/connection/messagewindow.h"
 #include "casino/mainclient/controltext.h"
+#include "casino/startup/clientnotice.h"
 #include "common/options/gametablesettings.h"
 #include "common/options/optionitem.h"
 #include "common/options/settingsgroup.h"
@@ -18,7 +19,6 @@
 #include "ostrel/system/debug.h"
 
 namespace {
-constexpr char kErrorCaption[] = "Error";
 
 int32_t XmlNumber(const CXmlDocument& xml, const char* path) {
   int32_t value = 0;
@@ -221,5 +221,5 @@ void CTableSettingsWindow::Click(int32_t groupId, int32_t controlId) {
 void CTableSettingsWindow::ShowError(const char* text) {
   xprintf("CTableSettingsWindow: %s", text);
   MessageWindow window(nullptr);
-  window.Show(text, MESSAGEWINDOW_PLAIN, kErrorCaption);
+  window.Show(text, MESSAGEWINDOW_PLAIN, NOTICE_ERROR_CAPTION);
 }

@@ -3,7 +3,7 @@
 #include <string_view>
 
 namespace {
-std::string_view Comparable(std::string_view name) {
+std::string_view WithoutLeadingDotSlash(std::string_view name) {
   if (!name.empty() && name.front() == '.') name.remove_prefix(1);
   if (!name.empty() && name.front() == '/') name.remove_prefix(1);
   return name;
@@ -19,7 +19,7 @@ void CClientDownloadManager::AddExpectedFile(const char* local, const char* remo
 uint32_t CClientDownloadManager::ExpectedSize(const char* remote) const {
   if (!remote) return 0;
   for (const SExpected& e : m_Expected)
-    if (Comparable(e.m_Name) == Comparable(remote)) return e.m_Size;
+    if (WithoutLeadingDotSlash(e.m_Name) == WithoutLeadingDotSlash(remote)) return e.m_Size;
   return 0;
 }
 

@@ -38,7 +38,7 @@ bool HoldsLetterOrDigit(const char* text) {
   return false;
 }
 
-bool AbortKeyHeld() {
+bool DownloadAbortKeyHeld() {
   return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(DOWNLOADDIALOG_ABORT_KEY);
 }
 
@@ -81,7 +81,7 @@ int32_t DownloadProgressDialog::Run(CMilesSample* clickSound, CLList* sites, CLL
   if (CProgress* bar = xProgressBar(m_pDialog, DOWNLOADDIALOG_BAR)) bar->SetRange(0, DOWNLOADDIALOG_BAR_RANGE);
   int32_t result = TakeRequest(sites, files, target) ? kGoingOn : 0;
   while (result == kGoingOn) {
-    if (xHandler() != 0 || xDoUserWantToQuit() || AbortKeyHeld()) {
+    if (xHandler() != 0 || xDoUserWantToQuit() || DownloadAbortKeyHeld()) {
       result = 0;
       break;
     }

@@ -75,7 +75,7 @@ std::string FailureText(const CPlatformWriteFailures& failures, const char* othe
   return told.empty() ? otherwise : told;
 }
 
-bool AbortKeyHeld() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(INFO_ABORT_KEY); }
+bool ValidationAbortKeyHeld() { return glb && glb->m_pKeyboard && glb->m_pKeyboard->IsPressed(INFO_ABORT_KEY); }
 
 bool ValidationSkipped() { return glb && glb->m_NoValidation; }
 
@@ -139,7 +139,7 @@ int32_t CValidationConnection::ConnectAndValidate(CMilesSample* clickSound) {
     for (;;) {
       if (xDoUserWantToQuit()) return 0;
       xHandler();
-      if (AbortKeyHeld()) return 0;
+      if (ValidationAbortKeyHeld()) return 0;
       const int32_t result = RunStep(may);
       if (result >= 0) {
         m_Step = STEP_NEXT_SERVER;

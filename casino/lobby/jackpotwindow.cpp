@@ -23,7 +23,7 @@
 namespace {
 constexpr char kPlainFormat[] = "%.2f";
 
-int32_t Refuse(const char* what, const char* detail = "") {
+int32_t RefuseJackpot(const char* what, const char* detail = "") {
   xprintf("JackpotWindow::Create: %s%s", what, detail);
   return 0;
 }
@@ -76,18 +76,18 @@ int32_t JackpotWindow::Create(const char* resourceFile, const std::vector<SJackp
   m_pRes.reset(new (std::nothrow) CResData);
   if (!m_pRes || !resourceFile || !m_pRes->Load(resourceFile)) {
     Destroy();
-    return Refuse("cannot load ", resourceFile ? resourceFile : "(none)");
+    return RefuseJackpot("cannot load ", resourceFile ? resourceFile : "(none)");
   }
   auto header = std::make_unique<CDialog>();
   auto list = std::make_unique<CDialog>();
   if (!header->Create(m_pRes.get(), JACKPOT_HEADER, Callback, 0, this)) {
     Destroy();
-    return Refuse("no dialog 8000");
+    return RefuseJackpot("no dialog 8000");
   }
   m_pHeader = std::move(header);
   if (!list->Create(m_pRes.get(), JACKPOT_LIST, Callback, 0, this)) {
     Destroy();
-    return Refuse("no dialog 8100");
+    return RefuseJackpot("no dialog 8100");
   }
   m_pList = std::move(list);
   if (!ReadTexts() || !ReadItems()) {
@@ -106,7 +106,7 @@ int32_t JackpotWindow::Create(const char* resourceFile, const std::vector<SJackp
 
 int32_t JackpotWindow::ReadTexts() {
   CResData& res = *m_pRes;
-  if (!res.EnterDataChunk()) return Refuse("the script has no data");
+  if (!res.EnterDataChunk()) return RefuseJackpot("the script has no data");
   uint32_t height = 0;
   res.FirstItem();
   const bool haveHeight = res.GetItem("MIN_WINDOW_HEIGHT", KULONG, &height, KEND);
@@ -117,9 +117,9 @@ int32_t JackpotWindow::ReadTexts() {
   res.FirstItem();
   if (!res.GetItem("INGORE_OPTIONS", KBOOL, &ignore, KEND)) ignore = 0;
   res.ExitDataChunk();
-  if (!haveHeight) return Refuse("missing MIN_WINDOW_HEIGHT");
-  if (m_NotActiveText.empty()) return Refuse("missing or empty NOT_ACTIVE_TEXT");
-  if (format.empty()) return Refuse("missing or empty CURRENCY_FORMAT");
+  if (!haveHeight) return RefuseJackpot("missing MIN_WINDOW_HEIGHT");
+  if (m_NotActiveText.empty()) return RefuseJackpot("missing or empty NOT_ACTIVE_TEXT");
+  if (format.empty()) return RefuseJackpot("missing or empty CURRENCY_FORMAT");
   // The format is the script's: only one floating conversion of the amount is ever printed.
   m_Format = xIsOneValueFormat(format.c_str(), EValueKind::Floating) ? format : kPlainFormat;
   m_MinWindowHeight = static_cast<int32_t>(std::min<uint32_t>(height, 0x7FFFFFFF));
@@ -129,7 +129,7 @@ int32_t JackpotWindow::ReadTexts() {
 
 int32_t JackpotWindow::ReadItems() {
   CResData& res = *m_pRes;
-  if (!res.EnterDataChunk()) return Refuse("the script has no data");
+  if (!res.EnterDataChunk()) return RefuseJackpot("the script has no data");
   int32_t ok = 1;
   for (uint32_t n = 0; ok; ++n) {
     const std::string name = JACKPOT_ITEM_PREFIX + std::to_string(n);
@@ -137,17 +137,17 @@ int32_t JackpotWindow::ReadItems() {
     if (!res.FindItem(name.c_str())) break;
     int32_t values[4] = {};
     if (!res.GetItem(name.c_str(), KLONGARRAY, 4, values, KEND)) {
-      ok = Refuse(name.c_str(), " is not 4 longs");
+      ok = RefuseJackpot(name.c_str(), " is not 4 longs");
       break;
     }
     CControlBase* control = m_pList->GetCtrl(values[0]);
     if (!control) {
-      ok = Refuse(name.c_str(), " names a control that dialog 8100 lacks");
+      ok = RefuseJackpot(name.c_str(), " names a control that dialog 8100 lacks");
       break;
     }
     const uint32_t id = static_cast<uint32_t>(values[1]);
     if (m_Items.count(id)) {
-      ok = Refuse(name.c_str(), " repeats a jackpot id");
+      ok = RefuseJackpot(name.c_str(), " repeats a jackpot id");
       break;
     }
     m_Items[id] = std::make_unique<JackpotItem>(id, control, m_Format.c_str());

@@ -18,7 +18,7 @@
 
 namespace {
 // The stored value is read into this many bytes; a longer one never matches.
-constexpr uint32_t kStoredRoom = 300;
+constexpr uint32_t kLicenceRoom = 300;
 constexpr int32_t kCommandEvent = 2;
 
 // The whole file; false when it cannot be opened or read.
@@ -48,9 +48,9 @@ CLicensDlg::~CLicensDlg() = default;
 
 bool CLicensDlg::StoredCrcMatches() const {
   CRegKey key;
-  char stored[kStoredRoom + 1] = {};
+  char stored[kLicenceRoom + 1] = {};
   if (!key.Open(XREG_CURRENT_USER, m_RegPath.c_str()) ||
-      !key.GetString(m_RegPath.c_str(), stored, sizeof stored) || std::string_view(stored).size() > kStoredRoom)
+      !key.GetString(m_RegPath.c_str(), stored, sizeof stored) || std::string_view(stored).size() > kLicenceRoom)
     return false;
   uint32_t crc = 0;
   return ReadStoredChecksum(stored, crc) && crc == m_Crc;

@@ -21,7 +21,7 @@ namespace {
 // A free seat's name tag shows a blank, so that its look stays when the tag is forced.
 constexpr char kBlank[] = " ";
 
-int32_t Refuse(int32_t cell, const char* what, const char* detail = "") {
+int32_t RefuseCell(int32_t cell, const char* what, const char* detail = "") {
   xprintf("CTableJoinView: cell %d cannot be built: %s%s", cell, what, detail);
   return 0;
 }
@@ -38,7 +38,7 @@ bool ReadTableSeatLayout(CResData& script, int32_t cell, int32_t seatCount, std:
   seats.clear();
   if (seatCount <= 0) return true;
   if (!script.EnterDataChunk()) {
-    Refuse(cell, "the game script has no data");
+    RefuseCell(cell, "the game script has no data");
     return false;
   }
   const std::string own = "SEAT_COORDS" + std::to_string(cell);
@@ -71,11 +71,11 @@ CTableCell::CTableCell(int32_t number, STableCellLook& look, int32_t viewOnly)
 int32_t CTableCell::Build(CDialog& window, CControlContainer* container, CResData& script,
                           const std::vector<STableSeatPlace>& seats) {
   CControlBase* placeholder = window.GetCtrl(TableCellId(m_Number, TABLECELL_PART_NONE));
-  if (!placeholder) return Refuse(m_Number, "no placeholder");
+  if (!placeholder) return RefuseCell(m_Number, "no placeholder");
   m_pWindow = &window;
   m_pContainer = container;
   placeholder->GetPos(m_X, m_Y);
-  if (!script.EnterDataChunk()) return Refuse(m_Number, "the game script has no data");
+  if (!script.EnterDataChunk()) return RefuseCell(m_Number, "the game script has no data");
   const int32_t built = MakeParts(script, seats);
   script.ExitDataChunk();
   if (!built) return 0;
@@ -96,7 +96,7 @@ int32_t CTableCell::MakeParts(CResData& script, const std::vector<STableSeatPlac
                          {&m_pCreate, "Button", "CELL_CREATE", TABLECELL_PART_CREATE}};
   for (const SPart& part : parts) {
     *part.m_pControl = CopyTemplate(script, part.m_Kind, part.m_Name, TableCellId(m_Number, part.m_Part), nullptr);
-    if (!*part.m_pControl) return Refuse(m_Number, "no template ", part.m_Name);
+    if (!*part.m_pControl) return RefuseCell(m_Number, "no template ", part.m_Name);
   }
   m_Seats.assign(seats.size(), SSeat{});
   for (size_t seat = 0; seat < seats.size(); ++seat) {
@@ -109,11 +109,11 @@ int32_t CTableCell::MakeParts(CResData& script, const std::vector<STableSeatPlac
     made.m_pPicture = MakeSeatPicture(s, place.m_PictureX, place.m_PictureY);
     made.m_pName = CopyTemplate(script, "Static", "CELL_NAME",
                                 TableCellSeatId(m_Number, s, TABLECELL_PART_SEAT_NAME), name);
-    if (!made.m_pButton || !made.m_pPicture || !made.m_pName) return Refuse(m_Number, "a seat's parts cannot be made");
+    if (!made.m_pButton || !made.m_pPicture || !made.m_pName) return RefuseCell(m_Number, "a seat's parts cannot be made");
   }
   // The pop-up last: it stands in front of the seats while it shows.
   m_pPopup = CopyTemplate(script, "Static", "CELL_POPUP", TableCellId(m_Number, TABLECELL_PART_POPUP), nullptr);
-  return m_pPopup ? 1 : Refuse(m_Number, "no template CELL_POPUP");
+  return m_pPopup ? 1 : RefuseCell(m_Number, "no template CELL_POPUP");
 }
 
 CControlBase* CTableCell::CopyTemplate(CResData& script, const char* kind, const char* name, int32_t id,

@@ -22,7 +22,7 @@
 #include "ostrelcomm/commnode.h"
 
 namespace {
-constexpr char kJoinError[] = "JoinTable Joining Error";
+constexpr char kJoinErrorCaption[] = "JoinTable Joining Error";
 constexpr char kNoTable[] = "Didn't find table to join!";
 // The settings' table type the view creates with.
 constexpr int32_t kViewTableType = 5;
@@ -189,7 +189,7 @@ void CTableJoinView::DoPendingAction() {
   m_WantedTableId = 0;
   TableListEntry* table = m_pTableList->FindTable(tableId);
   if (!table) {
-    ShowMessage(kJoinError, kNoTable);
+    ShowMessage(kJoinErrorCaption, kNoTable);
     return;
   }
   m_pTableList->SelectTable(tableId);

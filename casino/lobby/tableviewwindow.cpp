@@ -19,7 +19,7 @@
 #include "ostrel/system/debug.h"
 
 namespace {
-int32_t Refuse(const char* what, const char* detail = "") {
+int32_t RefuseView(const char* what, const char* detail = "") {
   xprintf("CTableViewBase::CreateWindow: %s%s", what, detail);
   return 0;
 }
@@ -41,9 +41,9 @@ void CTableViewBase::DestroyWindow() {
 
 int32_t CTableViewBase::CreateWindow() {
   DestroyWindow();
-  if (!m_pGameRes) return Refuse("no game script");
+  if (!m_pGameRes) return RefuseView("no game script");
   auto window = std::make_unique<CDialog>();
-  if (!window->Create(m_pGameRes.get(), TABLEVIEW_WINDOW, DialogCallback, 0, this)) return Refuse("no section 110");
+  if (!window->Create(m_pGameRes.get(), TABLEVIEW_WINDOW, DialogCallback, 0, this)) return RefuseView("no section 110");
   m_pWindow = std::move(window);
   if (!ReadWindowKeys() || !LoadIconSheet() || !MakeSeatControls()) {
     DestroyWindow();
@@ -55,11 +55,11 @@ int32_t CTableViewBase::CreateWindow() {
 
 int32_t CTableViewBase::ReadWindowKeys() {
   CResData& res = *m_pGameRes;
-  if (!res.EnterDataChunk()) return Refuse("the game script has no data");
+  if (!res.EnterDataChunk()) return RefuseView("the game script has no data");
   SSeatLayoutKeys keys;
   if (const char* missing = ReadSeatLayoutKeys(res, keys)) {
     res.ExitDataChunk();
-    return Refuse("missing ", missing);
+    return RefuseView("missing ", missing);
   }
   m_Sheet = keys.m_Sheet;
   m_NameTagOffset[0] = keys.m_NameTagOffset[0];
@@ -69,16 +69,16 @@ int32_t CTableViewBase::ReadWindowKeys() {
   m_SeatCoords.assign(static_cast<size_t>(2 * m_SeatCount), 0);
   const bool coords = m_SeatCount == 0 || res.GetItem("SEAT_COORDS", KLONGARRAY, 2 * m_SeatCount, m_SeatCoords.data(), KEND);
   res.ExitDataChunk();
-  if (!coords) return Refuse("SEAT_COORDS lacks 2 longs per seat");
-  if (m_Sheet.m_Width <= 0 || m_Sheet.m_Height <= 0) return Refuse("the icon size is not positive");
+  if (!coords) return RefuseView("SEAT_COORDS lacks 2 longs per seat");
+  if (m_Sheet.m_Width <= 0 || m_Sheet.m_Height <= 0) return RefuseView("the icon size is not positive");
   return 1;
 }
 
 int32_t CTableViewBase::LoadIconSheet() {
   const char* file = m_pGameRes->GetResString(TABLEVIEW_ICON_SHEET_STRING);
-  if (!file) return Refuse("no icon sheet string 11001");
+  if (!file) return RefuseView("no icon sheet string 11001");
   auto sheet = std::make_unique<CBitmap>();
-  if (!sheet->Load(file, 0) || sheet->m_Width <= 0 || sheet->m_Height <= 0) return Refuse("cannot load ", file);
+  if (!sheet->Load(file, 0) || sheet->m_Width <= 0 || sheet->m_Height <= 0) return RefuseView("cannot load ", file);
   m_pIconSheet = std::move(sheet);
   return 1;
 }
@@ -95,7 +95,7 @@ int32_t CTableViewBase::MakeSeatControls() {
     if (!picture || !record) {
       delete picture;
       delete record;
-      return Refuse("out of memory");
+      return RefuseView("out of memory");
     }
     // The sheet keys out the round icon's corners: the table shows through.
     picture->Create("", x, y, m_Sheet.m_Width, m_Sheet.m_Height, CNTRL_TRANSPARENT | CNTRL_HASBITMAP | CNTRL_BMTRANS);

@@ -4,6 +4,7 @@
 #include "casino/localuser/requestvalues.h"
 #include "casino/localuser/userdatabase.h"
 #include "casino/localuser/userprocessnode.h"
+#include "ostrel/base/xstring.h"
 #include "ostrelcomm/commnode.h"
 
 namespace {
@@ -17,8 +18,6 @@ bool IsAlphanumeric(const char* name) {
   }
   return true;
 }
-
-const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
 // Account values after the texts: 17 must stand and is not kept, 18 the birth date.
 constexpr int32_t kCreateSkipped = 17;
@@ -41,7 +40,7 @@ void CUserProcessNode::HandlePreLogin() {
 
 void CUserProcessNode::PreUsernameCheck() {
   if (!FindRequest("UsernameCheck")) return;
-  const std::string name = TextOrEmpty(RequestText(m_pNode->m_RecvKCBL, 0));
+  const std::string name = xTextOrEmpty(RequestText(m_pNode->m_RecvKCBL, 0));
   if (!BeginAnswer()) return;
   m_pNode->NewItem("UsernameCheck", KEND);
   if (!IsAlphanumeric(name.c_str())) m_pNode->NewItem("Message", KSTRING, USERPROC_TEXT_NOT_ALNUM, KEND);
@@ -52,10 +51,10 @@ void CUserProcessNode::PreUsernameCheck() {
 void CUserProcessNode::PreLogin() {
   if (!FindRequest("Login")) return;
   CKCBL& request = m_pNode->m_RecvKCBL;
-  const std::string name = TextOrEmpty(RequestText(request, 0));
-  const std::string password = TextOrEmpty(RequestText(request, 1));
-  const std::string currency = TextOrEmpty(RequestText(request, 3));
-  const std::string language = TextOrEmpty(RequestText(request, 4));
+  const std::string name = xTextOrEmpty(RequestText(request, 0));
+  const std::string password = xTextOrEmpty(RequestText(request, 1));
+  const std::string currency = xTextOrEmpty(RequestText(request, 3));
+  const std::string language = xTextOrEmpty(RequestText(request, 4));
   if (!BeginAnswer()) return;
   m_pNode->NewItem("Login", KEND);
   uint32_t id = 0, customerNumber = 0;
@@ -125,7 +124,7 @@ void CUserProcessNode::PreSetUserInfo() {
         !RequestLong(request, kCreateIcon, user.m_IconIndex) || !RequestULong(request, kCreateId, id) ||
         !RequestBool(request, kCreateYesNo, user.m_YesNo))
       return;
-    language = TextOrEmpty(RequestText(request, kCreateLanguage));
+    language = xTextOrEmpty(RequestText(request, kCreateLanguage));
   }();
   if (!BeginAnswer()) return;
   m_pNode->NewItem("SetUserInfo", KEND);

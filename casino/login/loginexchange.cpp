@@ -15,7 +15,6 @@
 #include "ostrelcomm/commnode.h"
 
 namespace {
-constexpr int32_t kNoticeIcon = 0;
 // The server's message is shown as far as the notice holds it.
 constexpr size_t kMessageMax = 2047;
 
@@ -37,7 +36,7 @@ const char* ResString(CResData* res, const char* name, const char* fallback) {
 }
 
 // Value n of the current item as a text, or null.
-const char* Text(CKCBL& record, int32_t n) { return n < record.GetNumStrings() ? record.GetString(n) : nullptr; }
+const char* ReplyText(CKCBL& record, int32_t n) { return n < record.GetNumStrings() ? record.GetString(n) : nullptr; }
 }  // namespace
 
 void LoginSession::SendLogin() {
@@ -115,25 +114,25 @@ int32_t LoginSession::TakeSuccess(CKCBL& record) {
   TKCBLMoney balance;
   if (!record.GetLong(SUCCESS_PLAYER, &player) || !record.GetMoney(SUCCESS_BALANCE, &balance) || balance.GetError() ||
       !record.GetLong(SUCCESS_GENDER, &gender) || !record.GetLong(SUCCESS_ICON, &icon) ||
-      !record.GetLong(SUCCESS_MODULESTATUS, &status) || !Text(record, SUCCESS_NICKNAME) ||
-      !Text(record, SUCCESS_COUNTRY) || !Text(record, SUCCESS_NEWS))
+      !record.GetLong(SUCCESS_MODULESTATUS, &status) || !ReplyText(record, SUCCESS_NICKNAME) ||
+      !ReplyText(record, SUCCESS_COUNTRY) || !ReplyText(record, SUCCESS_NEWS))
     return 0;
   m_PlayerId = player;
   m_Balance = balance;
   m_bBalanceValid = 1;
-  xCopyLoginText(m_Nickname, Text(record, SUCCESS_NICKNAME));
-  xCopyLoginText(m_CountryCode, Text(record, SUCCESS_COUNTRY));
+  xCopyLoginText(m_Nickname, ReplyText(record, SUCCESS_NICKNAME));
+  xCopyLoginText(m_CountryCode, ReplyText(record, SUCCESS_COUNTRY));
   m_Gender = gender;
   m_IconIndex = icon;
   m_ModuleStatus = status;
-  xCopyLoginText(m_News, Text(record, SUCCESS_NEWS));
+  xCopyLoginText(m_News, ReplyText(record, SUCCESS_NEWS));
   return 1;
 }
 
 void LoginSession::TakeIdVer(CKCBL& record) {
   int32_t type = 0;
   if (!record.FindItem("IdVer") || record.GetNumStrings() < 5 || !record.GetLong(0, &type)) return;
-  const char *expiry = Text(record, 1), *number = Text(record, 2), *place = Text(record, 3), *server = Text(record, 4);
+  const char *expiry = ReplyText(record, 1), *number = ReplyText(record, 2), *place = ReplyText(record, 3), *server = ReplyText(record, 4);
   if (!expiry || !number || !place || !server) return;
   m_IdVerification.SetTypeOfVerification(type);
   m_IdVerification.SetExpireDate(expiry);
@@ -148,10 +147,10 @@ void LoginSession::TakeFailure(CKCBL& record) {
     m_Step = LOGIN_NEWACCOUNT_RUN;
     return;
   }
-  const char* message = record.FindItem("Message") ? Text(record, 0) : nullptr;
+  const char* message = record.FindItem("Message") ? ReplyText(record, 0) : nullptr;
   const std::string text = message ? std::string(message, strnlen(message, kMessageMax))
                                    : std::string(GetMainString(STR_LOGIN_FAILED, ""));
-  ShowClientMessage(GetMainString(STR_LOGIN_TITLE, ""), text.c_str(), kNoticeIcon);
+  ShowClientMessage(GetMainString(STR_LOGIN_TITLE, ""), text.c_str(), NOTICE_ICON_INFORMATION);
   m_Step = LOGIN_AGAIN;
   ShowLoginDialog(1);
 }

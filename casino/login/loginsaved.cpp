@@ -14,7 +14,7 @@
 
 namespace {
 // A stored value this long is no password of ours; the read stops there.
-constexpr uint32_t kStoredRoom = 4096;
+constexpr uint32_t kSavedLoginRoom = 4096;
 // The shortest stored value, its zero counted: one UU character, a line end and the digest.
 constexpr uint32_t kStoredMinimum = 35;
 
@@ -26,10 +26,10 @@ int32_t OpenCasinoKey(CRegKey& key, bool create) {
 
 // "Password" when it is a text of at least 35 bytes that fits the room; else empty.
 std::string StoredPassword(const CRegKey& key) {
-  std::string stored(kStoredRoom, '\0');
-  uint32_t type = 0, size = kStoredRoom;
+  std::string stored(kSavedLoginRoom, '\0');
+  uint32_t type = 0, size = kSavedLoginRoom;
   if (!key.QueryValue(LOGIN_VALUE_PASSWORD, &type, stored.data(), &size) || type != XREG_STRING ||
-      size < kStoredMinimum || size > kStoredRoom)
+      size < kStoredMinimum || size > kSavedLoginRoom)
     return "";
   stored.resize(strnlen(stored.data(), size));
   return stored;

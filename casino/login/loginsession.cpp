@@ -15,13 +15,12 @@
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/controls/progress.h"
 #include "ostrel/dialogs/dialog.h"
-#include "ostrel/resources/resflags.h"
 #include "ostrel/resources/resdata.h"
+#include "ostrel/resources/resflags.h"
 #include "ostrel/sound/milessample.h"
 #include "ostrel/system/sysservices.h"
 
 namespace {
-constexpr int32_t kNoticeIcon = 0;
 
 // The login dialog, window 140: the connection's steps send it the progress by window-control
 // messages, which a message with a value delivers to the window itself rather than its callback.
@@ -256,7 +255,7 @@ void LoginSession::ProgressCommand(int32_t controlId) {
 }
 
 void LoginSession::Notice(int32_t textId) {
-  ShowClientMessage(GetMainString(STR_LOGIN_TITLE, ""), GetMainString(textId, ""), kNoticeIcon);
+  ShowClientMessage(GetMainString(STR_LOGIN_TITLE, ""), GetMainString(textId, ""), NOTICE_ICON_INFORMATION);
 }
 
 // ---- the dialog's input ----

@@ -10,6 +10,7 @@
 #include "casino/mainclient/mainclient.h"
 #include "casino/mainclient/moduleids.h"
 #include "casino/startup/cinappendix.h"
+#include "casino/startup/clientgraphics.h"
 #include "casino/startup/clientresources.h"
 #include "common/info/translatemessage.h"
 #include "common/options/options.h"
@@ -35,10 +36,8 @@ constexpr int32_t kAnimatorNameLength = 40;
 constexpr int32_t kAutoClickLength = 63;
 constexpr int32_t kSoundFileLength = 260;
 
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
-
 void FillScreenBlack() {
-  CScreenBase* screen = Screen();
+  CScreenBase* screen = xCurrentScreen();
   const SVmode* mode = screen ? screen->GetActiveMode() : nullptr;
   if (mode) screen->FillRect(0, 0, mode->Width, mode->Height, TRGBA(0, 0, 0, 0));
 }
@@ -60,16 +59,12 @@ std::unique_ptr<CBitmap> LoadNamedPicture(CResData& res, int32_t stringId) {
 }
 
 // Pictures the screen draws are kept in its format.
-void RegisterWithScreen(CBitmap& picture) {
-  if (CScreenBase* screen = Screen()) screen->MakeScreenFormat(&picture, 1);
-}
-
-int32_t ReadLong(CResData& res, const char* name, int32_t& value) {
+int32_t ReadStartLong(CResData& res, const char* name, int32_t& value) {
   return res.GetItem(name, KLONG, &value, KEND);
 }
 // An item StartUp cannot do without.
 int32_t RequireLong(CResData& res, const char* name, int32_t& value) {
-  if (ReadLong(res, name, value)) return 1;
+  if (ReadStartLong(res, name, value)) return 1;
   xprintf("CMainClient::StartUp: data item %s missing", name);
   return 0;
 }
@@ -140,7 +135,7 @@ int32_t CMainClient::OpenStartScreen() {
     m_pStartDialog.reset();
     return 0;
   }
-  if (CScreenBase* screen = Screen()) screen->SetScreenToPersistentGrey();
+  if (CScreenBase* screen = xCurrentScreen()) screen->SetScreenToPersistentGrey();
   m_pStartDialog->ShowWindow();
   xHandler();
   xHandler();
@@ -209,8 +204,8 @@ int32_t CMainClient::ReadLobbyItems(CResData& res) {
                RequireLong(res, "PLAYERICONS_FEMALE", s.m_IconsFemale) &&
                RequireLong(res, "PLAYERICONS_OTHER", s.m_IconsOther);
   if (ok) {
-    ReadLong(res, "QUICKGAMESTART", m_nDirectStartGame);
-    ReadLong(res, "JOINTABLE_TYPE", m_nJoinTableType);
+    ReadStartLong(res, "QUICKGAMESTART", m_nDirectStartGame);
+    ReadStartLong(res, "JOINTABLE_TYPE", m_nJoinTableType);
     ReadBool(res, "JOINTABLE_ON_JPCLICK", s.m_JoinOnJackpotClick);
     ReadBool(res, "COLLECTSYSINFO", s.m_CollectSysInfo);
     ReadULong(res, "UPDATEDELAYFROMWEBCASHIER", m_nFocusDelay);

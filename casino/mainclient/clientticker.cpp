@@ -265,7 +265,7 @@ int32_t CMainClient::StateCloseStartScreen() {
   m_bSoundEffects = 1;
   m_pStartDialog.reset();
   RedrawLobbyBackground(2);
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->SetScreenToPersistentGrey();
+  if (CScreenBase* screen = xCurrentScreen()) screen->SetScreenToPersistentGrey();
   xHandler();
   m_nState = MC_CAMPAIGN;
   return 1;

@@ -6,16 +6,15 @@
 #include "casino/mainclient/compids.h"
 #include "casino/mainclient/findreply.h"
 #include "casino/mainclient/mainclient.h"
+#include "casino/startup/clientnotice.h"
 #include "common/tables/iconcell.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbl.h"
 
 namespace {
-// The notice's icons.
-constexpr int32_t kIconInformation = 0;
 // The texts of the replies, with their terminators.
 constexpr size_t kTypeSize = 21;
-constexpr size_t kMessageSize = 257;
+constexpr size_t kCompMessageSize = 257;
 
 // Value n of the record's current item cut to size - 1 characters; empty when missing.
 std::string ItemText(CKCBL& record, int32_t n, size_t size) {
@@ -50,7 +49,7 @@ void CMainClient::HandleCompReplies(CKCBL& record) {
   if (m_bCompOpen && FindReply(record, COMP_GET_OPTIONS)) HandleCompOptions(record);
   if (m_bCompOpen && FindReply(record, COMP_GET_POINTS)) DisplayCompWindow(record);
   if (m_bCompOpen && FindReply(record, COMP_CONVERT_POINTS)) {
-    HandleCompMessage(record, COMP_CONVERT_POINTS, 1, "Convert points", kIconInformation);
+    HandleCompMessage(record, COMP_CONVERT_POINTS, 1, "Convert points", NOTICE_ICON_INFORMATION);
     ClearCompWindows();
     ShowCompWait();
   }
@@ -79,7 +78,7 @@ void CMainClient::HandleCompOptions(CKCBL& record) {
 void CMainClient::HandleCompMessage(CKCBL& record, const char* keyword, int32_t textValue, const char* caption,
                                     int32_t icon) {
   FindReply(record, keyword);
-  const std::string text = ItemText(record, textValue, kMessageSize);
+  const std::string text = ItemText(record, textValue, kCompMessageSize);
   m_ClientMessage.Show(GetMainResData(), caption, text.c_str(), icon);
 }
 

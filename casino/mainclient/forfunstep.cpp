@@ -44,7 +44,6 @@ bool UnwritableOnly(const c2stovaError& failure) {
          problem == EFileProblem::DiskFull;
 }
 
-constexpr char kCaption[] = "Play for fun";
 constexpr char kUnsaved[] = "Your practice money cannot be saved";
 constexpr char kKeptForRun[] = "The casino goes on: your practice money counts until you close it.";
 }  // namespace
@@ -66,7 +65,7 @@ bool CMainClient::StartLocalUserProcess(const SForFunCash& cash, c2stovaError& f
     if (!xStovaKeepForRun(failure)) return false;
     const std::string text =
         PlatformFileProblemText(kUnsaved, problem, xPracticeDatabaseFile()) + "\n" + kKeptForRun;
-    ShowClientMessageAndWait(kCaption, text.c_str(), NOTICE_ICON_WARNING);
+    ShowClientMessageAndWait(NOTICE_FORFUN_CAPTION, text.c_str(), NOTICE_ICON_WARNING);
   }
   return false;
 }

@@ -25,7 +25,7 @@ namespace {
 // A games-list entry holds a game's base id, its tables the ids above it.
 
 void FlipScreen(int32_t on) {
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->SetFlipScreen(on);
+  if (CScreenBase* screen = xCurrentScreen()) screen->SetFlipScreen(on);
 }
 }  // namespace
 

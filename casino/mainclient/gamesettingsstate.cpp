@@ -11,7 +11,6 @@
 #include "common/tables/iconcell.h"
 
 namespace {
-constexpr const char* kErrorCaption = "Error";
 
 int32_t DisplayMode(COptions* options) {
   int32_t mode = 0;
@@ -36,20 +35,20 @@ int32_t CMainClient::OpenGameSettingsWindow() {
     window = std::make_unique<COptionsWindow>(GetMainResData(), m_pOptions.get(), m_pMusic.get(), m_pSamples.get(),
                                               m_pGames.get(), [this] { return ProbeDirectX(); });
   } catch (const char*) {
-    ShowClientMessage(kErrorCaption, "Could not create GameSettingsDlg", TABLE_ICON_ERROR);
+    ShowClientMessage(NOTICE_ERROR_CAPTION, "Could not create GameSettingsDlg", TABLE_ICON_ERROR);
     return CloseGameSettingsWindow();
   }
   try {
     window->Create();
   } catch (const char*) {
-    ShowClientMessage(kErrorCaption, "Could not CreateGUI()", TABLE_ICON_ERROR);
+    ShowClientMessage(NOTICE_ERROR_CAPTION, "Could not CreateGUI()", TABLE_ICON_ERROR);
     return CloseGameSettingsWindow();
   }
   // A game the page does not offer (not installed) leaves the window on its first page.
   try {
     window->OpenGameSettings(m_nGameId);
   } catch (const char* text) {
-    ShowClientMessage(kErrorCaption, text, TABLE_ICON_ERROR);
+    ShowClientMessage(NOTICE_ERROR_CAPTION, text, TABLE_ICON_ERROR);
   }
   m_pOptionsWindow = std::move(window);
   return 1;

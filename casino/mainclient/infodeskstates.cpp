@@ -12,7 +12,6 @@
 
 namespace {
 constexpr const char* kDeskFailedCaption = "Error creating infodesk window";
-constexpr const char* kResourceMissing = "Resource data is missing!";
 }  // namespace
 
 int32_t CMainClient::StateInfoDesk() {
@@ -20,7 +19,7 @@ int32_t CMainClient::StateInfoDesk() {
   m_pInfoDesk.reset(new (std::nothrow) CDialog);
   if (!m_pInfoDesk || !m_pInfoDesk->Create(GetMainResData(), IDD_INFODESK, LobbyDialogProc, 0, this)) {
     m_pInfoDesk.reset();
-    ShowClientMessage(kDeskFailedCaption, kResourceMissing, TABLE_ICON_ERROR);
+    ShowClientMessage(kDeskFailedCaption, NOTICE_RESOURCES_MISSING, TABLE_ICON_ERROR);
     SetLobbyActive(1);
     m_nState = MC_LOBBY;
     return 1;

@@ -33,12 +33,10 @@
 namespace {
 constexpr const char* kCommCaption = "Mainclient Communication Error";
 constexpr const char* kCommText = "Unable to recv KCBL Packet on InfoNode";
-constexpr const char* kErrorCaption = "Error";
-constexpr int32_t kIconInformation = 0;
 // The refer-a-friend reply's text.
 constexpr size_t kReferTextSize = 257;
 // The integration answers.
-constexpr const char* kAccountUpdate = "accountupdateresponse";
+constexpr const char* kAccountUpdateReply = "accountupdateresponse";
 constexpr const char* kPreUserQuit = "preuserquitresponse";
 constexpr const char* kQuitMessagePath = "preuserquitresponse:message";
 constexpr const char* kRegionCasino = "QRN";
@@ -128,7 +126,7 @@ void CMainClient::ReplyReferAFriend(CKCBL& record) {
   const char* caption = GetMainString(STR_REFER_CAPTION, "");
   // The reply's own text is what the player reads; a reply without one says the invitation went.
   if (success)
-    ShowClientMessageEx(caption, *text ? text : GetMainString(STR_REFER_SENT, ""), kIconInformation, IDD_REFER_NOTICE);
+    ShowClientMessageEx(caption, *text ? text : GetMainString(STR_REFER_SENT, ""), NOTICE_ICON_INFORMATION, IDD_REFER_NOTICE);
   else
     ShowClientMessage(caption, text, TABLE_ICON_ERROR);
   m_nReferFriendResult = 0;
@@ -176,7 +174,7 @@ void CMainClient::ReplyXml(CKCBL& record) {
   CXmlDocument document;
   CString name;
   if (!text || !document.Load(CString(text)) || !document.GetRootName(name)) return;
-  if (std::strcmp(name, kAccountUpdate) == 0) {
+  if (std::strcmp(name, kAccountUpdateReply) == 0) {
     RequestBalance();
   } else if (std::strcmp(name, kPreUserQuit) == 0) {
     ReplyPreUserQuit(document);
@@ -190,7 +188,7 @@ void CMainClient::ReplyPreUserQuit(CXmlDocument& document) {
     document.GetValue(kQuitMessagePath, message);
     const char* text = message;
     if (response.m_Ok && *text && xStricmp(m_MemberType.c_str(), kRegionCasino) == 0) ShowExitDebit(text);
-    if (!response.m_Ok && *text) ShowClientMessage(kErrorCaption, text, TABLE_ICON_ERROR);
+    if (!response.m_Ok && *text) ShowClientMessage(NOTICE_ERROR_CAPTION, text, TABLE_ICON_ERROR);
   }
   m_nPreExitStep = kPreExitGoOn;
 }

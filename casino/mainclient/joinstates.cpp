@@ -29,7 +29,7 @@ namespace {
 // The lobby's table-type choice that asks for the practice tables.
 constexpr int32_t kPracticeTableChoice = 3;
 constexpr const char* kJoinInitFailed = "Couldn't init jointable";
-constexpr const char* kJoinError = "Jointable returned error! For security reason the casino will be shutdown.";
+constexpr const char* kJoinErrorText = "Jointable returned error! For security reason the casino will be shutdown.";
 constexpr int32_t kJoinErrorIcon = 1;
 // The view shows the player's name as the login's data carries it: 20 characters.
 constexpr size_t kViewNameLength = 20;
@@ -163,7 +163,7 @@ int32_t CMainClient::StateJoinWait() {
   }
   int32_t done = 0, tableId = 0, start = 0, extra = 0;
   if (!m_pJoinView->Ticker(&done, &tableId, &start, &extra)) {
-    ShowClientMessageAndWait(GetMainString(STR_MODULE_ERROR, "Error!"), kJoinError, kJoinErrorIcon);
+    ShowClientMessageAndWait(GetMainString(STR_MODULE_ERROR, "Error!"), kJoinErrorText, kJoinErrorIcon);
     m_nState = MC_USERQUIT;
     return 1;
   }

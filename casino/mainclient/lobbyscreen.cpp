@@ -9,7 +9,7 @@
 #include "platform/display/display.h"
 
 void CMainClient::SaveLobbyPalette() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   const CPalette* current = screen ? screen->GetPalette() : nullptr;
   if (!current) return;
   if (!m_pLobbyPalette) m_pLobbyPalette.reset(new (std::nothrow) CPalette);
@@ -17,7 +17,7 @@ void CMainClient::SaveLobbyPalette() {
 }
 
 void CMainClient::RestoreLobbyPalette() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   if (!screen || !m_pLobbyPalette) return;
   screen->SetPalette(m_pLobbyPalette.get());
   screen->SetSystemPalette();

@@ -27,8 +27,6 @@ constexpr const char* kBrowserCaption = "Failed to find browser";
 // "Navigator" carries a table's id / 1000, the games list the game's base id.
 constexpr int32_t kFirstGameBase = 1000000;
 
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
-
 }  // namespace
 
 int32_t CMainClient::SendNavigator(int32_t place) {
@@ -57,14 +55,14 @@ void CMainClient::SetLobbyActive(int32_t active) {
     return;
   }
   // The lobby stays in the greyed picture it leaves behind.
-  if (CScreenBase* screen = Screen()) screen->SetScreenToPersistentGrey();
+  if (CScreenBase* screen = xCurrentScreen()) screen->SetScreenToPersistentGrey();
   xHandler();
   if (m_pLobbyWindow) m_pLobbyWindow->HideWindow();
   if (m_pJackpotWindow) m_pJackpotWindow->ShowWindows(0);
 }
 
 void CMainClient::RedrawLobbyBackground(int32_t) {
-  CScreenBase* screen = Screen();
+  CScreenBase* screen = xCurrentScreen();
   if (!screen || !m_pLobbyBackground) return;
   if (!screen->GetPersistentMode() && !(screen->SetPersistent(1) && screen->SetPersistentMode(1))) return;
   screen->DrawBitmapPersistent(m_pLobbyBackground.get(), 0, 0, 0, 0, LOBBY_WIDTH, LOBBY_HEIGHT, BLT_MODE_COPY, 0);

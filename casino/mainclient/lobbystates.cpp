@@ -27,7 +27,7 @@
 #include "ostrelcomm/commnode.h"
 
 namespace {
-constexpr const char kAccountUpdate[] = "integration:accountupdate";
+constexpr const char kAccountUpdateLink[] = "integration:accountupdate";
 constexpr const char kWebCashierCasino[] = "KXV";
 // The seat the direct start asks for at its table.
 constexpr int32_t kDirectStartSeat = 2;
@@ -164,7 +164,7 @@ void CMainClient::RefreshAccountAfterWebCashier() {
     case 3:
       if (xTimeDiff(m_nFocusStart, xGetTime()) <= m_nFocusDelay) break;
       m_nFocusStep = 0;
-      if (xStricmp(m_MemberType.c_str(), kWebCashierCasino) == 0) SendIntegrationRequest(kAccountUpdate);
+      if (xStricmp(m_MemberType.c_str(), kWebCashierCasino) == 0) SendIntegrationRequest(kAccountUpdateLink);
       break;
     default:
       break;

@@ -67,5 +67,5 @@ int32_t CMainClient::StatePlay() {
 }
 
 void CMainClient::RedrawScreen() {
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->Activate();
+  if (CScreenBase* screen = xCurrentScreen()) screen->Activate();
 }

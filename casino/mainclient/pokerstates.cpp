@@ -14,7 +14,6 @@
 
 namespace {
 constexpr const char* kPokerFailedCaption = "Error creating startpoker window";
-constexpr const char* kResourceMissing = "Resource data is missing!";
 }  // namespace
 
 int32_t CMainClient::PokerClientOfRow(int32_t row) const {
@@ -31,7 +30,7 @@ int32_t CMainClient::StateStartPoker() {
                    : nullptr;
   if (!list) {
     CloseLobbyModalDialog(1);
-    ShowClientMessage(kPokerFailedCaption, kResourceMissing, TABLE_ICON_ERROR);
+    ShowClientMessage(kPokerFailedCaption, NOTICE_RESOURCES_MISSING, TABLE_ICON_ERROR);
     SetLobbyActive(1);
     m_nState = MC_LOBBY;
     return 1;

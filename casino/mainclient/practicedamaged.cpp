@@ -14,7 +14,6 @@
 #include "platform/files/fileproblem.h"
 
 namespace {
-constexpr char kCaption[] = "Play for fun";
 constexpr char kUnreadable[] = "Your practice money cannot be read";
 constexpr char kNotSetAside[] = "The damaged practice money could not be set aside";
 
@@ -30,11 +29,11 @@ int32_t CMainClient::OfferNewPracticeDatabase(const c2stovaError& failure) {
   m_nMoneyMode = 0;
   m_nStartupStep = MC_STEP_STARTDIALOG;
   if (!xPracticeDatabaseDamaged(failure)) {
-    ShowClientMessage(kCaption, xPracticeDatabaseFailureText(failure).c_str(), TABLE_ICON_WARNING);
+    ShowClientMessage(NOTICE_FORFUN_CAPTION, xPracticeDatabaseFailureText(failure).c_str(), TABLE_ICON_WARNING);
     return 1;
   }
   if (xPracticeDatabaseAsideName().empty() || !OpenLobbyModalDialog(IDD_PRACTICE_DAMAGED)) {
-    ShowClientMessage(kCaption, PlatformFileProblemText(kUnreadable, EFileProblem::Damaged, xPracticeDatabaseFile()).c_str(),
+    ShowClientMessage(NOTICE_FORFUN_CAPTION, PlatformFileProblemText(kUnreadable, EFileProblem::Damaged, xPracticeDatabaseFile()).c_str(),
                       TABLE_ICON_WARNING);
     return 1;
   }
@@ -60,6 +59,6 @@ int32_t CMainClient::StepPracticeDamaged() {
     m_nStartupStep = MC_STEP_FORFUN;
     return 1;
   }
-  ShowClientMessage(kCaption, PlatformFileProblemText(kNotSetAside, aside.m_Problem, aside.m_File).c_str(), TABLE_ICON_WARNING);
+  ShowClientMessage(NOTICE_FORFUN_CAPTION, PlatformFileProblemText(kNotSetAside, aside.m_Problem, aside.m_File).c_str(), TABLE_ICON_WARNING);
   return 1;
 }

@@ -12,7 +12,7 @@ constexpr std::string_view kMessage = "Msg";
 constexpr std::string_view kWaitlist = "Waitlist";
 // "Msg" and the byte after it come before the id.
 constexpr size_t kMessageFieldsAt = 4;
-constexpr const char* kDefaultTitle = "Could not extract server message title";
+constexpr const char* kRawMessageTitle = "Could not extract server message title";
 constexpr const char* kDefaultMessage = "Could not extract server message message";
 constexpr const char* kDefaultAction = "FNONE:";
 // More digits than any 32-bit number needs: the rest cannot make it fit.
@@ -84,7 +84,7 @@ void StoreServerMessage(const uint8_t* payload, uint32_t size, TServerMsg& msg) 
   const bool hasAction = hasMessage && NextField(rest, action);
   uint64_t number = 0;
   if (hasId && ReadNumber(id, UINT32_MAX, number)) msg.m_MessageId = static_cast<uint32_t>(number);
-  CopyCut(msg.m_Title, hasTitle ? title : kDefaultTitle);
+  CopyCut(msg.m_Title, hasTitle ? title : kRawMessageTitle);
   CopyCut(msg.m_Message, hasMessage ? message : kDefaultMessage);
   CopyCut(msg.m_Action, hasAction ? action : kDefaultAction);
   // The byte after the action is the icon plus one; without it the first icon.

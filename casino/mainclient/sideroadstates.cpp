@@ -16,7 +16,6 @@
 
 namespace {
 constexpr const char* kReferFailedCaption = "Error creating \"refer-a-friend\" window";
-constexpr const char* kResourceMissing = "Resource data is missing!";
 }  // namespace
 
 int32_t CMainClient::StateOpenPage() {
@@ -30,7 +29,7 @@ int32_t CMainClient::StateReferFriend() {
   SetLobbyActive(0);
   std::unique_ptr<CDialog> dialog(new (std::nothrow) CDialog);
   if (!dialog || !dialog->Create(GetMainResData(), IDD_REFERFRIEND, m_pLobbyCallback, 0, this)) {
-    ShowClientMessage(kReferFailedCaption, kResourceMissing, TABLE_ICON_ERROR);
+    ShowClientMessage(kReferFailedCaption, NOTICE_RESOURCES_MISSING, TABLE_ICON_ERROR);
     SetLobbyActive(1);
     m_nState = MC_LOBBY;
     return 1;

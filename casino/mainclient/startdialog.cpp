@@ -42,7 +42,7 @@ void CMainClient::ShowStartDialog(int32_t show) {
     return;
   }
   // The dialog stays in the greyed picture it leaves behind.
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->SetScreenToPersistentGrey();
+  if (CScreenBase* screen = xCurrentScreen()) screen->SetScreenToPersistentGrey();
   xHandler();
   m_pStartDialog->HideWindow();
 }

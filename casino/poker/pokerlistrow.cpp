@@ -25,7 +25,7 @@ constexpr SColumnItem kColumnItems[POKERCOL_COUNT] = {
     {"POKERJOIN_OPT2", true},     {"POKERJOIN_OPT3", true},    {"POKERJOIN_OPT4", true},
     {"POKERJOIN_FORFUN", false},
 };
-constexpr int32_t kFigurePrecision = 2;
+constexpr int32_t kRowFigurePrecision = 2;
 constexpr size_t kCellSize = 64;
 
 SPokerColumn ReadColumn(CResData& script, const SColumnItem& item) {
@@ -61,7 +61,7 @@ std::string Figure(double value) {
   if (std::isfinite(value) && value == std::floor(value))
     std::snprintf(format, sizeof format, "%s", "%.0f");
   else
-    std::snprintf(format, sizeof format, "%%.%df", kFigurePrecision);
+    std::snprintf(format, sizeof format, "%%.%df", kRowFigurePrecision);
   std::snprintf(text, sizeof text, format, value);
   return text;
 }

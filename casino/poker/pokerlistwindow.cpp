@@ -16,7 +16,7 @@
 #include "ostrel/system/debug.h"
 
 namespace {
-int32_t Refuse(const char* what, const char* detail = "") {
+int32_t RefusePokerList(const char* what, const char* detail = "") {
   xprintf("CPokerListWindow::Create: %s%s", what, detail);
   return 0;
 }
@@ -52,15 +52,15 @@ void CPokerListWindow::FreeRecords() {
 // ---- making ----
 
 int32_t CPokerListWindow::Create(GamestxtCFVModule* game) {
-  if (!m_Links.m_pPoker || !m_Links.m_pWindowCommand) return Refuse("no poker link");
+  if (!m_Links.m_pPoker || !m_Links.m_pWindowCommand) return RefusePokerList("no poker link");
   if (!LoadLook(game)) return 0;
   auto dialog = std::make_unique<CDialog>();
   if (!dialog->Create(m_pRes.get(), POKERLIST_WINDOW, Callback, DIALOG_HIDDEN, this))
-    return Refuse("no window section 550");
+    return RefusePokerList("no window section 550");
   m_pList = dynamic_cast<CListbox*>(dialog->GetCtrl(POKERLIST_TABLES));
   if (!m_pList) {
     dialog->Destroy();
-    return Refuse("no table list 551");
+    return RefusePokerList("no table list 551");
   }
   m_pDialog = std::move(dialog);
   m_pList->ClearSelection();
@@ -72,15 +72,15 @@ int32_t CPokerListWindow::Create(GamestxtCFVModule* game) {
 
 int32_t CPokerListWindow::LoadLook(GamestxtCFVModule* game) {
   const char* path = game ? game->GetRespath() : nullptr;
-  if (!path || !path[0]) return Refuse("the game has no poker script");
+  if (!path || !path[0]) return RefusePokerList("the game has no poker script");
   m_pRes = std::make_unique<CResData>();
-  if (!m_pRes->Load(path)) return Refuse("cannot load ", path);
+  if (!m_pRes->Load(path)) return RefusePokerList("cannot load ", path);
   m_Look.m_pFont = m_pRes->GetFont("MainFont");
-  if (!m_Look.m_pFont) return Refuse("no font MainFont in ", path);
+  if (!m_Look.m_pFont) return RefusePokerList("no font MainFont in ", path);
   m_Look.m_pRow = BitmapOfId(*m_pRes, POKERLIST_ROW_BITMAP);
   m_Look.m_pSelected = BitmapOfId(*m_pRes, POKERLIST_SELECTED_BITMAP);
   m_Look.m_pForFun = BitmapOfId(*m_pRes, POKERLIST_FORFUN_BITMAP);
-  if (!m_Look.m_pRow || !m_Look.m_pSelected || !m_Look.m_pForFun) return Refuse("a row bitmap is missing in ", path);
+  if (!m_Look.m_pRow || !m_Look.m_pSelected || !m_Look.m_pForFun) return RefusePokerList("a row bitmap is missing in ", path);
   m_pRes->GetCol("Cream", &m_Look.m_TextColor, 0);
   m_Look.m_LimitLabels[0] = m_pRes->GetResString(POKERLIST_LIMIT_STRING, "");
   m_Look.m_LimitLabels[1] = m_pRes->GetResString(POKERLIST_NOLIMIT_STRING, "");

@@ -22,9 +22,9 @@
 
 namespace {
 constexpr int32_t kFigureSize = POKERTABLE_FIGURE_LENGTH + 1;
-constexpr int32_t kFigurePrecision = 2;
+constexpr int32_t kOptionPrecision = 2;
 
-int32_t Refuse(const char* what, const char* detail = "") {
+int32_t RefusePokerTable(const char* what, const char* detail = "") {
   xprintf("CPokerTableWindow::Init: %s%s", what, detail);
   return 0;
 }
@@ -55,7 +55,7 @@ CStatic* CPokerTableWindow::SeatIcon(int32_t seat) const {
 
 int32_t CPokerTableWindow::Init(int32_t handedValue) {
   m_HandedValue = handedValue;
-  if (!m_Links.m_pPoker || !m_Links.m_pWindowCommand) return Refuse("no poker link");
+  if (!m_Links.m_pPoker || !m_Links.m_pWindowCommand) return RefusePokerTable("no poker link");
   if (!LoadScript()) return 0;
   m_SeatCount = std::clamp(m_pRes->GetResValue(POKER_SEATS_VALUE), 0, POKER_MAX_SEATS);
   m_Seats.clear();
@@ -70,23 +70,23 @@ int32_t CPokerTableWindow::LoadScript() {
   const int32_t gameId = m_Table.m_TableId / POKER_IDS_PER_GAME * POKER_IDS_PER_GAME;
   const GamestxtCFVModule* game = m_Links.m_pGames ? m_Links.m_pGames->FindByGameId(gameId) : nullptr;
   const char* path = game ? game->GetRespath() : nullptr;
-  if (!path || !path[0]) return Refuse("no poker script for the table's game");
+  if (!path || !path[0]) return RefusePokerTable("no poker script for the table's game");
   m_pRes = std::make_unique<CResData>();
-  if (!m_pRes->Load(path)) return Refuse("cannot load ", path);
+  if (!m_pRes->Load(path)) return RefusePokerTable("cannot load ", path);
   return 1;
 }
 
 int32_t CPokerTableWindow::Build() {
   auto dialog = std::make_unique<CDialog>();
   if (!dialog->Create(m_pRes.get(), POKERTABLE_WINDOW, Callback, DIALOG_HIDDEN, this))
-    return Refuse("no window section 570");
+    return RefusePokerTable("no window section 570");
   m_pDialog = std::move(dialog);
   m_Turbo = m_Table.m_SeatsAtTable == POKERTABLE_TURBO_SEATS;
   if (!ReadLayout() || !LoadIconSheet()) return 0;
   PlaceWaitlist();
   if (m_Turbo) UseTurboPicture();
   for (int32_t seat = 0; seat < m_SeatCount; ++seat)
-    if (!MakeSeat(seat)) return Refuse("out of memory");
+    if (!MakeSeat(seat)) return RefusePokerTable("out of memory");
   // Join buttons of seats the script has no place for stay out of the way.
   for (int32_t seat = m_SeatCount; seat < POKER_MAX_SEATS; ++seat) SetState(POKERTABLE_JOIN_BUTTON + seat, XGUI_HIDDEN);
   WriteFigures();
@@ -96,14 +96,14 @@ int32_t CPokerTableWindow::Build() {
 
 int32_t CPokerTableWindow::ReadLayout() {
   CResData& res = *m_pRes;
-  if (!res.EnterDataChunk()) return Refuse("the poker script has no data");
+  if (!res.EnterDataChunk()) return RefusePokerTable("the poker script has no data");
   if (const char* missing = ReadSeatLayoutKeys(res, m_Layout)) {
     res.ExitDataChunk();
-    return Refuse("missing ", missing);
+    return RefusePokerTable("missing ", missing);
   }
   ReadSeatPlaces(m_Turbo ? "SEAT_COORDSTURBO" : "SEAT_COORDS");
   res.ExitDataChunk();
-  if (m_Layout.m_Sheet.m_Width <= 0 || m_Layout.m_Sheet.m_Height <= 0) return Refuse("the icon size is not positive");
+  if (m_Layout.m_Sheet.m_Width <= 0 || m_Layout.m_Sheet.m_Height <= 0) return RefusePokerTable("the icon size is not positive");
   return 1;
 }
 
@@ -124,9 +124,9 @@ void CPokerTableWindow::ReadSeatPlaces(const char* key) {
 
 int32_t CPokerTableWindow::LoadIconSheet() {
   const char* file = m_pRes->GetResString(POKERTABLE_ICON_SHEET_STRING);
-  if (!file) return Refuse("no icon sheet string 11001");
+  if (!file) return RefusePokerTable("no icon sheet string 11001");
   auto sheet = std::make_unique<CBitmap>();
-  if (!sheet->Load(file, 0) || sheet->m_Width <= 0 || sheet->m_Height <= 0) return Refuse("cannot load ", file);
+  if (!sheet->Load(file, 0) || sheet->m_Width <= 0 || sheet->m_Height <= 0) return RefusePokerTable("cannot load ", file);
   m_pIconSheet = std::move(sheet);
   return 1;
 }
@@ -229,9 +229,9 @@ void CPokerTableWindow::WriteFigures() {
   text[0] = '\0';
   (client ? client->GetTranslate() : plain).CreateCurrStr(text, "%.2f", m_Table.m_MaxRake);
   SetText(POKERTABLE_FIG_RAKE, text);
-  MoneyFigure(m_Table.m_Option1, kFigurePrecision, text);
+  MoneyFigure(m_Table.m_Option1, kOptionPrecision, text);
   SetText(POKERTABLE_FIG_VALUE5, text);
-  MoneyFigure(m_Table.m_Option2, kFigurePrecision, text);
+  MoneyFigure(m_Table.m_Option2, kOptionPrecision, text);
   SetText(POKERTABLE_FIG_VALUE6, text);
   std::snprintf(text, sizeof text, "%d", m_Table.m_Option3);
   SetText(POKERTABLE_FIG_VALUE7, text);

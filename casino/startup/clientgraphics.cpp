@@ -66,3 +66,7 @@ void ReleaseClientGraphics() {
     glb->m_pCurrentScreen = nullptr;
   }
 }
+
+void RegisterWithScreen(CBitmap& picture) {
+  if (CScreenBase* screen = xCurrentScreen()) screen->MakeScreenFormat(&picture, 1);
+}

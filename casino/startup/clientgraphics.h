@@ -20,3 +20,5 @@ inline constexpr int32_t RES_POINTER_COUNT = 3;
 int32_t SetupClientGraphics(CResData* mainResources);
 // Mouse pointers, colour tables and the current screen's mode, in that order.
 void ReleaseClientGraphics();
+// A picture in the current screen's pixel format; left as it is while there is no screen.
+void RegisterWithScreen(CBitmap& picture);

@@ -8,6 +8,11 @@ inline constexpr int32_t NOTICE_ICON_INFORMATION = 0;
 inline constexpr int32_t NOTICE_ICON_WARNING = 1;
 inline constexpr int32_t NOTICE_ICON_ERROR = 2;
 
+// Captions and texts several parts of the client give their notices.
+inline constexpr char NOTICE_ERROR_CAPTION[] = "Error";
+inline constexpr char NOTICE_FORFUN_CAPTION[] = "Play for fun";
+inline constexpr char NOTICE_RESOURCES_MISSING[] = "Resource data is missing!";
+
 // Dialog 16 of the main resources (or the notice already open) with the caption, the text and
 // the icon cell (0-9, else the first). 1 shown; 0 without a main client or when no window can be
 // made.

@@ -43,13 +43,13 @@ int32_t FindScreenMode(int32_t type) {
 }
 
 int32_t ClientScreenDepth() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   const int32_t depth = screen ? screen->GetDepth() : 0;
   return depth > 0 ? std::min(depth, kMaxDepth) : kDepthWithoutAnswer;
 }
 
 int32_t OpenClientScreen(int32_t type) {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   if (!screen) return 0;
   return screen->InitModeRez(CLIENT_SCREEN_WIDTH, CLIENT_SCREEN_HEIGHT, ClientScreenDepth(), WindowKindOf(type));
 }

@@ -13,7 +13,7 @@
 #include "platform/modules/modules.h"
 
 namespace {
-constexpr const char* kCaption = "Vorrin Casino";
+constexpr const char* kUpdaterCaption = "Vorrin Casino";
 
 // "…/Install.exe" -> "install"-like match on the last name, without ".exe" or case.
 bool NamesProgram(const std::string& path, const char* program) {
@@ -62,7 +62,7 @@ int32_t RunUpdate(const SUpdateRequest& request, const SUpdaterHooks& hooks) {
   const SUpdateStart start = ChooseUpdateStart(request, PlatformProgramFolder());
   WaitForGuard(start.m_Guard, hooks);
   if (request.m_Sleep > 0) hooks.m_Sleep(static_cast<uint32_t>(request.m_Sleep) * 1000);
-  if (request.m_Message && !request.m_Silent) hooks.m_Show(kCaption, request.m_Message->c_str());
+  if (request.m_Message && !request.m_Silent) hooks.m_Show(kUpdaterCaption, request.m_Message->c_str());
   // The installer's own files, unpacked beside the ones it ran with, take their places.
   if (request.m_RestartApp) MoveRestartFilesIntoPlace(PlatformProgramFolder());
   if (xStartProgram(start.m_Program.c_str(), start.m_Arguments) == 0) return 0;
@@ -70,6 +70,6 @@ int32_t RunUpdate(const SUpdateRequest& request, const SUpdaterHooks& hooks) {
   if (request.m_Silent)
     std::fprintf(stderr, "update: %s\n", failure.c_str());
   else
-    hooks.m_Show(kCaption, failure.c_str());
+    hooks.m_Show(kUpdaterCaption, failure.c_str());
   return 1;
 }

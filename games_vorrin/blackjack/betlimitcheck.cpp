@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+#include "ostrel/base/xstring.h"
 
+namespace {
 bool HasFraction(const CHugeFixedPoint<10, 10>& amount) {
   char digits[64];
   CHugeFixedPoint<10, 10>::Print(amount, digits, -1, 10);
@@ -27,7 +27,7 @@ const char* CBetLimitCheck::FormatAmount(const char* prefix, const TMoney& amoun
   // Printed from the exact digits, cut (not rounded) to cents like the stakes the chips make.
   char number[64];
   TMoney::Print(amount, number, -1, HasFraction(amount) ? 2 : 0);
-  snprintf(m_Text, sizeof m_Text, "%s%s%s", OrEmpty(prefix), number, OrEmpty(suffix));
+  snprintf(m_Text, sizeof m_Text, "%s%s%s", xTextOrEmpty(prefix), number, xTextOrEmpty(suffix));
   return m_Text;
 }
 
@@ -43,7 +43,7 @@ int32_t CBetLimitCheck::Check(const TMoney& bet, const TMoney& freeMoney, const 
     return 0;
   }
   if (bet > freeMoney) {
-    message = OrEmpty(m_pNoMoney);
+    message = xTextOrEmpty(m_pNoMoney);
     return 0;
   }
   return 1;

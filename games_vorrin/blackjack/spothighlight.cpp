@@ -9,7 +9,7 @@
 
 namespace {
 CScreenBase* ActiveScreen() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   return screen && screen->GetActiveMode() ? screen : nullptr;
 }
 

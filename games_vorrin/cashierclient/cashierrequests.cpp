@@ -1,17 +1,13 @@
 #include "cashierrequests.h"
 
+#include "ostrel/base/xstring.h"
 #include "ostrel/kcbl/kcbl.h"
-
-namespace {
-// Text values may be missing; an empty text goes instead.
-const char* Text(const char* text) { return text ? text : ""; }
-}  // namespace
 
 int32_t AddCashierRequest(CKCBL& record, const char* name) { return name ? record.NewItem(name, KEND) : 0; }
 
 int32_t AddLoginRequest(CKCBL& record, const char* userName, const char* password, const char* machineAddress) {
-  return record.NewItem(CASHIER_REQ_LOGIN, KSTRING, Text(userName), KSTRING, Text(password), KSTRING,
-                        Text(machineAddress), KEND);
+  return record.NewItem(CASHIER_REQ_LOGIN, KSTRING, xTextOrEmpty(userName), KSTRING, xTextOrEmpty(password), KSTRING,
+                        xTextOrEmpty(machineAddress), KEND);
 }
 
 int32_t AddWireBankCountriesRequest(CKCBL& record) {
@@ -26,7 +22,7 @@ int32_t AddStartupRequests(CKCBL& record) {
 }
 
 int32_t AddTextDataRequest(CKCBL& record, const char* windowName) {
-  return record.NewItem(CASHIER_REQ_TEXTDATA, KSTRING, Text(windowName), KEND);
+  return record.NewItem(CASHIER_REQ_TEXTDATA, KSTRING, xTextOrEmpty(windowName), KEND);
 }
 
 int32_t AddLogRequest(CKCBL& record, int32_t first, int32_t second) {

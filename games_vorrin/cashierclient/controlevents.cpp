@@ -18,7 +18,7 @@
 
 namespace {
 // The amount control of the deposit and withdrawal windows.
-constexpr int32_t kAmountControl = 1200;
+constexpr int32_t kAmountControlId = 1200;
 // The control whose script shows the withdrawal warning while that window stands.
 constexpr int32_t kWithdrawalControl = 1845;
 
@@ -57,7 +57,7 @@ void CCashierWindow::ControlEvent(int32_t event, int32_t windowId, int32_t contr
       break;
     }
     case GUIMSG_TEXTCHANGED:
-      if (controlId == kAmountControl) self->OnAmountChanged(windowId, controlId);
+      if (controlId == kAmountControlId) self->OnAmountChanged(windowId, controlId);
       break;
     case GUIMSG_SELCHANGE:
       self->OnSelection(windowId, controlId);

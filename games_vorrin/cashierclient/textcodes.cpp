@@ -19,7 +19,7 @@
 namespace {
 constexpr const char* kSecCodeAmount = "SecCodeAmount";
 constexpr const char* kPincode = "Pincode";
-constexpr const char* kAmountControl = "IDE_AMOUNT";
+constexpr const char* kAmountControlName = "IDE_AMOUNT";
 // How an amount is written: digits, and no more than the cents after the point; and the amounts
 // no transfer can move, each told in its own words before anything is sent.
 constexpr const char* kAmountFormat = "Please type the amount in digits, with a point before the cents, such as 250.50.";
@@ -124,7 +124,7 @@ std::string CCashierWindow::HelpTextOf(const char* windowName) const {
 
 std::string CCashierWindow::AmountText() const {
   int32_t id = 0;
-  if (!ResolveId(kAmountControl, &id)) return "";
+  if (!ResolveId(kAmountControlName, &id)) return "";
   CControlBase* control = m_pExpanding ? m_pExpanding->GetCtrl(id) : nullptr;
   if (!control) const_cast<CCashierWindow*>(this)->FindControl(id, &control, nullptr);
   if (!control) return "";
@@ -139,7 +139,7 @@ std::string CCashierWindow::AmountText() const {
 
 int32_t CCashierWindow::RefuseTypedAmount(CDialog* window) {
   int32_t id = 0;
-  CControlBase* control = window && ResolveId(kAmountControl, &id) ? window->GetCtrl(id) : nullptr;
+  CControlBase* control = window && ResolveId(kAmountControlName, &id) ? window->GetCtrl(id) : nullptr;
   if (!control) return 0;
   TCashierMoney amount;
   const char* refusal = nullptr;

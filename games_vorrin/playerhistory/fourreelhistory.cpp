@@ -24,7 +24,7 @@ const int32_t g_FourReelStrips[FOURREEL_REELS][FOURREEL_STRIP] = {
 namespace {
 // The reel picture's cells that hold the six symbols.
 constexpr int32_t kSymbolCells[FOURREEL_SYMBOLS] = {43, 23, 15, 7, 3, 11};
-const char* const kReelKeys[FOURREEL_REELS] = {"R0=", "R1=", "R2=", "R3="};
+const char* const kFourReelKeys[FOURREEL_REELS] = {"R0=", "R1=", "R2=", "R3="};
 }  // namespace
 
 C4rdHistory::C4rdHistory(CResData* res, GamestxtCFVModule* game) : CGameHistoryDisplay(res, game) {}
@@ -97,7 +97,7 @@ void C4rdHistory::ShowRound(CBitmap*, int32_t, int32_t, CLList& records) {
   const THistoryRecord* record = static_cast<THistoryRecord*>(records.HeadNode()->m_pData);
   const char* text = record->RoundText();
   for (int32_t k = 0; k < FOURREEL_REELS; ++k) {
-    const int32_t p = GetKeyLong(text, kReelKeys[k]);
+    const int32_t p = GetKeyLong(text, kFourReelKeys[k]);
     // Off the strip (a missing key reads -1): the reel stays as it was.
     if (p < 0 || p >= FOURREEL_STRIP) continue;
     ShowControlBitmap(IDC_4RDHIST_REEL1 + k, GetSymbol(g_FourReelStrips[k][p]));

@@ -13,7 +13,7 @@
 #include "roundtext.h"
 
 namespace {
-const char* const kReelKeys[JBS_REELS] = {"R0=", "R1=", "R2="};
+const char* const kJbsReelKeys[JBS_REELS] = {"R0=", "R1=", "R2="};
 const char* const kStripKeys[JBS_REELS] = {"REEL_SYMBOLS_1", "REEL_SYMBOLS_2", "REEL_SYMBOLS_3"};
 }  // namespace
 
@@ -102,7 +102,7 @@ void CJbsHistory::ShowRound(CBitmap*, int32_t, int32_t, CLList& records) {
   const char* text = FirstRoundText(records);
   if (!text) return;
   for (int32_t k = 0; k < JBS_REELS && m_ReelSize > 0; ++k) {
-    const int32_t stop = GetKeyLong(text, kReelKeys[k]);
+    const int32_t stop = GetKeyLong(text, kJbsReelKeys[k]);
     if (stop >= 0 && stop < m_ReelSize) DrawReel(k, stop);
   }
   SetControlState(-1, XGUI_RELEASED);

@@ -14,7 +14,7 @@
 #include "roundtext.h"
 
 namespace {
-const char* const kReelKeys[SLOT_REELS] = {"R0=", "R1=", "R2="};
+const char* const kSlotReelKeys[SLOT_REELS] = {"R0=", "R1=", "R2="};
 constexpr const char* kBonusPattern = "BONUS WIN: %s";
 }  // namespace
 
@@ -71,7 +71,7 @@ const char* CReelSheetHistory::ReelRoundText(CLList& records) {
 
 void CReelSheetHistory::ShowReels(const char* text, int32_t (*imageOfStop)(int32_t stop)) {
   for (int32_t k = 0; k < SLOT_REELS; ++k) {
-    const int32_t stop = GetKeyLong(text, kReelKeys[k]);
+    const int32_t stop = GetKeyLong(text, kSlotReelKeys[k]);
     // A stop off the sheet (a missing key reads -1) leaves the reel as it was.
     CBitmap* image = stop >= 0 && stop < static_cast<int32_t>(m_Images.size()) ? GetImage(imageOfStop(stop)) : nullptr;
     if (!image) continue;

@@ -21,8 +21,6 @@
 #include "platform/files/resolver.h"
 
 namespace {
-bool HasText(const char* text) { return text && *text; }
-
 bool SameName(const char* a, const char* b) {
   if (!a || !b) return !a && !b;
   return xStricmp(a, b) == 0;
@@ -103,7 +101,7 @@ int32_t BDownLoadPackedModule::AddItem(const SFVersionDownloadItem* item) {
 int32_t BDownLoadPackedModule::AddModule(const char* name) {
   if (!m_pHandler || !name || !m_pHandler->FindModule(name)) return 0;
   const char* packed = m_pHandler->CurrModule_GetPackedFileName();
-  if (!HasText(packed) || FindEntry(packed)) return 0;
+  if (!xHasText(packed) || FindEntry(packed)) return 0;
   auto item = std::make_unique<SFVersionDownloadItem>();
   if (!item->SetPackedName(packed)) throw std::bad_alloc();
   item->m_PackedCRC = m_pHandler->CurrModule_GetPackedFileCRC();
@@ -216,7 +214,7 @@ void BDownLoadPackedModule::StartRound() {
     const char* name = item->m_pPackedName;
     // Every CRC value counts (-1: not checked); a size is needed unless the file is not checked,
     // and then it is fetched whole.
-    const bool complete = HasText(name) && (BIsKnownPackedSize(item->m_PackedSize) ||
+    const bool complete = xHasText(name) && (BIsKnownPackedSize(item->m_PackedSize) ||
                                             item->m_PackedCRC == BDOWNLOAD_UNCHECKED);
     if (!complete || !FVersion_IsSafeListName(name)) return Fail(BDOWNLOAD_IDLE, BDOWNLOAD_ERR_ENTRY, name);
   }

@@ -4,13 +4,14 @@
 
 #include "common/updater/fversiondefaults.h"
 #include "common/updater/fversiondownloaditem.h"
-#include "common/updater/gamestxtmodule.h"
 #include "common/updater/fvreplace.h"
+#include "common/updater/gamestxtmodule.h"
 #include "install/engine/bexception.h"
 #include "install/engine/installer.h"
 #include "install/engine/localproblem.h"
 #include "install/engine/unpackprogress.h"
 #include "ostrel/base/types.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/files/archive.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/system/sysservices.h"
@@ -19,12 +20,10 @@
 namespace {
 constexpr char kCouldNotUnpack[] = "Could not unpack %s";
 
-bool HasText(const char* text) { return text && *text; }
-
 // The name a packed file is unpacked to: the item's normal name, else the packed name without its
 // last extension.
 std::string UnpackedName(const SFVersionDownloadItem& item) {
-  if (HasText(item.m_pNormName)) return item.m_pNormName;
+  if (xHasText(item.m_pNormName)) return item.m_pNormName;
   const std::string packed = item.m_pPackedName;
   const char* ext = FVExtension(item.m_pPackedName);
   return ext ? packed.substr(0, static_cast<size_t>(ext - 1 - item.m_pPackedName)) : packed;
@@ -44,9 +43,9 @@ void BInstaller::UnpackItems() {
   for (const auto& item : m_DownloadItems) {
     const char* packed = item->m_pPackedName;
     // A failed unpack leaves the installed file as it was: it is replaced whole or not at all.
-    if (!HasText(packed) || !xFileExists(packed) || !xStaysInFolder(nullptr, UnpackedName(*item).c_str()))
+    if (!xHasText(packed) || !xFileExists(packed) || !xStaysInFolder(nullptr, UnpackedName(*item).c_str()))
       BThrow(kCouldNotUnpack, packed);
-    char* target = HasText(item->m_pNormName) ? item->m_pNormName : nullptr;
+    char* target = xHasText(item->m_pNormName) ? item->m_pNormName : nullptr;
     if (!Callback_UnpackFile("", "", packed, &target)) BThrow(kCouldNotUnpack, packed);
     xFree(target);
     xFileDelete(packed);
@@ -66,7 +65,7 @@ void BInstaller::ExtractModules() {
       return;
     }
     const char* packed = module->GetModPackedFileName();
-    if (!HasText(packed)) BThrow("Could not get PackedFileName");
+    if (!xHasText(packed)) BThrow("Could not get PackedFileName");
     // A package that is missing after the download, or that does not extract whole, ends the
     // round: the player hears of it, and every installed file stays as it was.
     if (!xFileExists(packed)) BThrow(kCouldNotUnpack, packed);

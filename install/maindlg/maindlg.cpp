@@ -151,7 +151,7 @@ void BInstallerMainDlg::ShowAll() {
 // grey copy of the screen takes its place behind a modal dialog, and put back once the windows
 // are shown again: otherwise the grey picture of the dialog stays behind them.
 void BInstallerMainDlg::KeepBackground() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   const CBitmap* persistent = screen ? screen->GetPersistentBitmap() : nullptr;
   if (!m_Background.empty() || !persistent || !persistent->m_pData) return;
   m_Background.assign(persistent->m_pData,
@@ -159,7 +159,7 @@ void BInstallerMainDlg::KeepBackground() {
 }
 
 void BInstallerMainDlg::RestoreBackground() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   CBitmap* persistent = screen ? screen->GetPersistentBitmap() : nullptr;
   if (m_Background.empty()) return;
   if (persistent && persistent->m_pData &&
@@ -175,7 +175,7 @@ void BInstallerMainDlg::HideAll() {
   KeepBackground();
   // The grey copy is taken now, while the screen still shows the windows: taken at the next
   // frame it would be of what lies behind them, and the dialog would stand on black.
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->ScreenToPersistentGray();
+  if (CScreenBase* screen = xCurrentScreen()) screen->ScreenToPersistentGray();
   if (m_MainOpen) HideWindow();
   if (m_pGameList) m_pGameList->ShowList(0);
   if (m_pScroll) m_pScroll->HideWindow();

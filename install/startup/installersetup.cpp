@@ -29,7 +29,7 @@ constexpr int32_t kDepthWithoutAnswer = 16;
 constexpr int16_t kPointerFlags[INSTALLER_POINTER_COUNT] = {0, 8, 8};
 
 std::unique_ptr<CResData> g_pBase;
-std::unique_ptr<CResData> g_pResources;
+std::unique_ptr<CResData> g_pOwnResources;
 bool g_CommStarted = false;
 bool g_Initialised = false;
 
@@ -77,26 +77,26 @@ void LoadBasePack() {
 
 void LoadInstallerResources() {
   LoadBasePack();
-  g_pResources = std::make_unique<CResData>();
-  if (!g_pResources->Load(INSTALLER_SCRIPT_FILE)) {
-    g_pResources.reset();
+  g_pOwnResources = std::make_unique<CResData>();
+  if (!g_pOwnResources->Load(INSTALLER_SCRIPT_FILE)) {
+    g_pOwnResources.reset();
     BThrow("Could not load resource file!");
   }
-  BSetInstallerResources(g_pResources.get());
+  BSetInstallerResources(g_pOwnResources.get());
 }
 
 void ShapeWindow() {
   uint32_t flags = 0;
-  if (g_pResources->EnterDataChunk()) {
-    if (g_pResources->FindItem("WINDOW_TITLEBAR")) flags |= 1;
-    if (g_pResources->FindItem("WINDOW_FRAME")) flags |= 2;
-    g_pResources->ExitDataChunk();
+  if (g_pOwnResources->EnterDataChunk()) {
+    if (g_pOwnResources->FindItem("WINDOW_TITLEBAR")) flags |= 1;
+    if (g_pOwnResources->FindItem("WINDOW_FRAME")) flags |= 2;
+    g_pOwnResources->ExitDataChunk();
   }
   glb->m_pCurrentScreen->SetScreenWindowProperties(flags, INSTALLER_WINDOW_WIDTH, INSTALLER_WINDOW_HEIGHT);
 }
 
 void SetIcon() {
-  const char* file = g_pResources->GetResString(INSTALLER_STRING_ICON);
+  const char* file = g_pOwnResources->GetResString(INSTALLER_STRING_ICON);
   CBitmap picture;
   if (!file || !picture.Load(file, 0) || !xSetWindowIconFromBitmap(&picture))
     xprintf("BSetupWindowAndDisplay: no window icon from %s", file ? file : "(no string 101)");
@@ -142,7 +142,7 @@ void SetupMouse() {
   if (!mouse) return;
   mouse->Init();
   for (int32_t n = 0; n < INSTALLER_POINTER_COUNT; ++n) {
-    const char* file = g_pResources->GetResString(INSTALLER_STRING_POINTER_FIRST + n);
+    const char* file = g_pOwnResources->GetResString(INSTALLER_STRING_POINTER_FIRST + n);
     // The cursor keeps the picture, loaded in the screen's format, until the mouse ends.
     if (!file || !mouse->AllocCursor(file, nullptr, 0, 0, 0, kPointerFlags[n]))
       xprintf("BSetupWindowAndDisplay: no pointer from string %d", INSTALLER_STRING_POINTER_FIRST + n);
@@ -195,8 +195,8 @@ int32_t BShutdown() {
     glb->m_pCurrentScreen = nullptr;
   }
   BSetInstallerResources(nullptr);
-  if (g_pResources) g_pResources->Free();
-  g_pResources.reset();
+  if (g_pOwnResources) g_pOwnResources->Free();
+  g_pOwnResources.reset();
   if (g_pBase) g_pBase->Free();
   g_pBase.reset();
   xHandler();

@@ -7,10 +7,6 @@
 #include "ostrel/screens/screenbase.h"
 #include "ostrel/system/globals.h"
 
-namespace {
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
-}  // namespace
-
 CCardTable::~CCardTable() { Exit(); }
 
 int32_t CCardTable::Init(int32_t pockets, int32_t rows, int32_t columns, int32_t ranks) {
@@ -137,7 +133,7 @@ bool CCardTable::CardQuad(const CObject& object, TProjectedQuad* quad, TQuadText
   for (int32_t k = 0; k < 4; ++k) corners[k] = object.GetCorner(k);
   *quad = xProjectQuad(*GetActiveCamera(), corners);
   if (!quad->Valid || !m_pFaces || !m_pBack ||
-      !m_Textures.Prepare(Screen(), *m_pFaces, *m_pBack, m_Rows, m_Columns, m_CellWidth, m_CellHeight))
+      !m_Textures.Prepare(xCurrentScreen(), *m_pFaces, *m_pBack, m_Rows, m_Columns, m_CellWidth, m_CellHeight))
     return false;
   const TCardLook& look = object.GetLook();
   const bool front = quad->TwiceArea() > 0;
@@ -191,7 +187,7 @@ void CCardTable::TakeAway(CObject* object) {
     CRect r;
     if (i < 0 || !pocket->GetStamp(i, &r)) continue;
     pocket->SetStamp(i, nullptr);
-    CScreenBase* s = Screen();
+    CScreenBase* s = xCurrentScreen();
     if (!s || !m_pTablePicture || s->GetPersistentMode() != 1 || !s->PushClip()) return;
     s->SetSubClip(r.left, r.top, r.right, r.bottom);
     s->DrawBitmapPersistent(m_pTablePicture, r.left, r.top, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1,

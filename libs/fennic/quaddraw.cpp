@@ -11,8 +11,6 @@ namespace {
 // Corners beyond this many half pixels are not handed to the drawer.
 constexpr double kFarthest = 1 << 28;
 
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
-
 // Half-pixel corners, rounded; false when one lies too far away.
 bool Corners(const TProjectedQuad& q, int32_t (&x)[4], int32_t (&y)[4]) {
   for (int32_t k = 0; k < 4; ++k) {
@@ -41,7 +39,7 @@ bool xIsEdgeOn(const TProjectedQuad& q) {
 }
 
 int32_t xDrawTexturedQuad(const TProjectedQuad& q, const TQuadTexture& texture, EQuadTarget target, CRect* area) {
-  CScreenBase* s = Screen();
+  CScreenBase* s = xCurrentScreen();
   int32_t x[4], y[4];
   if (!s || !q.Valid || !texture.Bitmap || xIsEdgeOn(q) || !Corners(q, x, y)) return 0;
   s->SetTexture(texture.Bitmap);
@@ -61,7 +59,7 @@ int32_t xDrawTexturedQuad(const TProjectedQuad& q, const TQuadTexture& texture, 
 }
 
 int32_t xDrawShadowQuad(const TProjectedQuad& q, EQuadTarget target, CRect* area) {
-  CScreenBase* s = Screen();
+  CScreenBase* s = xCurrentScreen();
   int32_t x[4], y[4];
   if (!s || !q.Valid || xIsEdgeOn(q) || !Corners(q, x, y) || target == QUAD_MEASURE) return 0;
   s->SetPolygon(x[0], y[0], 0, x[1], y[1], 0, x[2], y[2], 0, x[3], y[3], 0);

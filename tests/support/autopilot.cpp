@@ -173,7 +173,7 @@ CAutopilot& CAutopilot::ClickWhere(int32_t section, const std::function<bool(int
                 int32_t x = 0, y = 0;
                 where(x, y);
                 // The windowed screen centres its picture in a window larger than it.
-                if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
+                if (auto* screen = dynamic_cast<CDibScreen*>(xCurrentScreen())) {
                   x += screen->GetOffsetX();
                   y += screen->GetOffsetY();
                 }

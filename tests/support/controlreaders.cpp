@@ -74,7 +74,7 @@ bool ControlPoint(int32_t section, int32_t control, EPoint where, int32_t& x, in
   x = where == EPoint::kBox ? r.left + 6 : where == EPoint::kDrop ? r.right - 6 : (r.left + r.right) / 2;
   y = (r.top + r.bottom) / 2;
   // The windowed screen centres its picture in a window larger than it.
-  if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
+  if (auto* screen = dynamic_cast<CDibScreen*>(xCurrentScreen())) {
     x += screen->GetOffsetX();
     y += screen->GetOffsetY();
   }

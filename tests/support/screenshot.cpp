@@ -15,7 +15,7 @@ struct SShownArea {
 
 SShownArea ShownArea(const CHeadlessDisplay& display) {
   SShownArea area{0, 0, display.SurfaceWidth(), display.SurfaceHeight()};
-  const CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  const CScreenBase* screen = xCurrentScreen();
   const SVmode* mode = screen ? screen->GetActiveMode() : nullptr;
   if (const auto* dib = dynamic_cast<const CDibScreen*>(screen); dib && mode)
     area = {dib->GetOffsetX(), dib->GetOffsetY(), mode->Width, mode->Height};

@@ -228,7 +228,7 @@ int32_t CDialogStage::Frame() {
 }
 
 void CDialogStage::RepaintUncovered() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   if (!screen) return;
   m_LastRects.resize(m_Dialogs.size());
   for (size_t i = 0; i < m_Dialogs.size(); ++i) {
@@ -247,7 +247,7 @@ void CDialogStage::RepaintUncovered() {
 }
 
 bool CDialogStage::Capture(TRgbImage* image, int32_t margin) const {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   const SVmode* mode = screen ? screen->GetActiveMode() : nullptr;
   if (!mode || !image) return false;
   int32_t left = 0, top = 0, right = mode->Width, bottom = mode->Height;

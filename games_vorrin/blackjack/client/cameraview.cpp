@@ -2,7 +2,6 @@
 // seat control stands, the projected chip places and the seat arrows.
 #include "client/clienttable.h"
 
-#include "client/currentscreen.h"
 #include "common/widgets/arrow.h"
 #include "common/widgets/forfundlg.h"
 #include "ostrel/controls/controlbase.h"
@@ -71,7 +70,7 @@ int32_t CBlackJackClientTable::SetCameraView(int32_t view) {
   if (!InitArrows()) return 0;
   ProjectSpots();
 
-  if (CScreenBase* screen = KavoScreen()) {
+  if (CScreenBase* screen = xCurrentScreen()) {
     screen->MakeScreenFormat(m_pTablePicture, 0);
     if (screen->SetPersistent(1) && screen->SetPersistentMode(1)) {
       screen->DrawBitmapPersistent(m_pTablePicture, 0, 0, 0, 0, 800, 600, BLT_MODE_COPY, 0);

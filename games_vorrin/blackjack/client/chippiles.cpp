@@ -64,7 +64,7 @@ bool CBlackJackClientTable::MakeStakePicture(const TMoney& amount, CBitmap* targ
   if (!target->CreateRGB(picture.Width, picture.Height, 24, 8, 8, 8, 16, 8, 0, 0)) return false;
   const TRGBA green(0, 255, 0);
   target->Fill(&green);
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr) screen->MakeScreenFormat(target, 1);
+  if (CScreenBase* screen = xCurrentScreen()) screen->MakeScreenFormat(target, 1);
   // Behind first: each pile nearer the player covers the foot of the one behind it.
   const int32_t column[3] = {picture.Left, picture.Left + shift, 0};
   for (int32_t i = 0; i < count; ++i) {

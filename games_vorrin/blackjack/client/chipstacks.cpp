@@ -72,7 +72,7 @@ void CBlackJackClientTable::HideStack(CStatic* control) {
   if (!control || control->GetState() == XGUI_HIDDEN) return;
   // The table shows again where the stack stood.
   const CRect area = control->ScreenRect();
-  if (CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr)
+  if (CScreenBase* screen = xCurrentScreen())
     screen->AddClearAreaGui(area.left, area.top, area.right, area.bottom);
   control->SetState(XGUI_HIDDEN);
   control->Invalidate();

@@ -20,11 +20,7 @@
 namespace {
 // The speed a chip flight returns to after each run.
 constexpr int32_t kChipSpeed = 20;
-// The bet spots of a seat: three rows of three (first split hand, unsplit, second split hand),
-// the bet in each row's middle.
-constexpr int32_t kSpotsPerRow = 3;
 constexpr int32_t kInsuranceWinSpot = 1;
-constexpr int32_t kUnsplitBetSpot = kSpotsPerRow + 1;
 
 int32_t HandRow(int32_t hand) {
   switch (hand) {
@@ -149,7 +145,7 @@ bool CBlackJackClientTable::IconPlace(int32_t seat, int32_t& x, int32_t& y) cons
 }
 
 bool CBlackJackClientTable::HandPlace(int32_t seat, int32_t hand, int32_t& x, int32_t& y) const {
-  return GetChipSpot(seat, HandRow(hand) * kSpotsPerRow + 1, x, y);
+  return GetChipSpot(seat, HandRow(hand) * KAVO_SPOTS_PER_ROW + 1, x, y);
 }
 
 bool CBlackJackClientTable::HandoutPlace(int32_t seat, int32_t hand, int32_t& x, int32_t& y) {
@@ -171,7 +167,7 @@ bool CBlackJackClientTable::StackArea(const TMoney& amount, int32_t x, int32_t y
 }
 
 void CBlackJackClientTable::RepaintArea(const CRect& area) {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   CBitmap* picture = m_CardTable.GetTablePicture();
   if (screen && picture && screen->GetPersistentMode() == 1 && screen->PushClip()) {
     screen->SetSubClip(area.left, area.top, area.right, area.bottom);
@@ -224,10 +220,10 @@ void CBlackJackClientTable::RecordStampAreas(int32_t seat, std::vector<CRect>& a
   };
   const TMoney bet = record->GetBet(KAVO_HAND_1);
   if (record->IsInsured()) {
-    add(bet, false, kUnsplitBetSpot);
+    add(bet, false, KAVO_UNSPLIT_BET_SPOT);
     add(bet * TMoney("0.5"), true, KAVO_INSURANCE_STAKE_SPOT);
   }
-  if (record->IsWon()) add(record->GetWin(KAVO_HAND_1), false, kUnsplitBetSpot);
+  if (record->IsWon()) add(record->GetWin(KAVO_HAND_1), false, KAVO_UNSPLIT_BET_SPOT);
 }
 
 CBlackJackClientTable::TMoney CBlackJackClientTable::SettledReturn(CBlackJackPlayerData& record) {
@@ -296,8 +292,8 @@ void CBlackJackClientTable::LandCollection(int32_t seat) {
   if (!record) return;
   for (int32_t hand = FirstHand(*record); hand <= LastHand(*record); ++hand) {
     if (!Lost(*record, hand)) continue;
-    const int32_t row = HandRow(hand) * kSpotsPerRow;
-    for (int32_t spot = row; spot < row + kSpotsPerRow; ++spot) HideSpotChips(seat, spot);
+    const int32_t row = HandRow(hand) * KAVO_SPOTS_PER_ROW;
+    for (int32_t spot = row; spot < row + KAVO_SPOTS_PER_ROW; ++spot) HideSpotChips(seat, spot);
   }
 }
 
@@ -399,8 +395,8 @@ bool CBlackJackClientTable::PlanBustBet(int32_t seat, SChipFlight& flight) {
 }
 
 void CBlackJackClientTable::LandBustBet(int32_t seat) {
-  const int32_t row = HandRow(m_FlightHand) * kSpotsPerRow;
-  for (int32_t spot = row; spot < row + kSpotsPerRow; ++spot) HideSpotChips(seat, spot);
+  const int32_t row = HandRow(m_FlightHand) * KAVO_SPOTS_PER_ROW;
+  for (int32_t spot = row; spot < row + KAVO_SPOTS_PER_ROW; ++spot) HideSpotChips(seat, spot);
 }
 
 bool CBlackJackClientTable::PlanFinalWin(int32_t seat, SChipFlight& flight) {

@@ -21,6 +21,7 @@
 #include "ostrel/system/timers.h"
 
 class C3DMoveList;
+class CKCBL;
 class CArrow;
 class CBitmap;
 class CBlackJackPlayerData;
@@ -60,6 +61,13 @@ inline constexpr int32_t KAVO_SAMPLE_INSURANCE_OFFER = 8;
 inline constexpr int32_t KAVO_SAMPLE_BET = 10;
 // The insurance spot of a seat that holds the stake (the other holds the win).
 inline constexpr int32_t KAVO_INSURANCE_STAKE_SPOT = 0;
+// The bet spots of a seat: three rows of three (first split hand, unsplit, second split hand),
+// the bet in each row's middle.
+inline constexpr int32_t KAVO_SPOTS_PER_ROW = 3;
+inline constexpr int32_t KAVO_UNSPLIT_BET_SPOT = KAVO_SPOTS_PER_ROW + 1;
+// A seat's state as its name plate shows it.
+inline constexpr int32_t KAVO_SEAT_EMPTY = 0;
+inline constexpr int32_t KAVO_SEAT_PLAYING = 1;
 // Where a control is put away: just below the screen.
 inline constexpr int32_t KAVO_PARKED_Y = 600;
 // A control's events as the table's handlers get them.
@@ -1136,3 +1144,6 @@ class COneDeckClientTable : public CBlackJackClientTable {
   const char* GetLimitsScriptName() override { return KAVO_SCRIPT_ONEDECK_LIMITS; }
   const char* GetMainScriptName() override { return KAVO_SCRIPT_ONEDECK_MAIN; }
 };
+
+// A long at the top level of a received record; false when it has none.
+bool KavoTopLong(CKCBL& record, const char* keyword, int32_t& value);

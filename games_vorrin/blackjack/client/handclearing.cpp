@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "client/currentscreen.h"
 #include "client/playerdata.h"
 #include "fennic/move.h"
 #include "fennic/object.h"
@@ -22,7 +21,7 @@ constexpr double kArcY = 0.015, kArcRotY = 0.5;
 // Draws with the screen clipped to the rectangle grown by the margin (or unclipped).
 template <class Draw>
 void Clipped(const CRect* rect, Draw draw) {
-  CScreenBase* screen = KavoScreen();
+  CScreenBase* screen = xCurrentScreen();
   if (!rect || !screen || !screen->PushClip()) {
     draw();
     return;
@@ -75,7 +74,7 @@ void CBlackJackClientTable::RedrawHandsInRect(int32_t seat, const CRect* rect) {
 }
 
 void CBlackJackClientTable::DrawPictureOver(const CRect& area) {
-  CScreenBase* screen = KavoScreen();
+  CScreenBase* screen = xCurrentScreen();
   if (!screen || !m_pTablePicture) return;
   const int32_t left = std::max(area.left, 0), top = std::max(area.top, 0);
   const int32_t right = std::min(area.right, m_pTablePicture->m_Width - 1);

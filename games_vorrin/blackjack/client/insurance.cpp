@@ -13,12 +13,6 @@ constexpr int32_t kInsuranceTakeButton = 208;
 
 bool IsSeat(int32_t seat) { return seat >= 0 && seat < KAVO_NUM_SEATS; }
 
-// A top-level long of the node's received record.
-bool TopLong(CKCBL& record, const char* name, int32_t& value) {
-  record.MainChunk();
-  record.FirstItem();
-  return record.GetItem(name, KLONG, &value, KEND) != 0;
-}
 }  // namespace
 
 CBlackJackClientTable::TMoney CBlackJackClientTable::InsuranceStake(int32_t seat) const {
@@ -129,7 +123,7 @@ int32_t CBlackJackClientTable::SendInsurance(int32_t seat, int32_t take) {
 
 int32_t CBlackJackClientTable::ParseInsuranceAnswer(CKCBL& record, int32_t& seat, int32_t& take) {
   int32_t slot = -1, answer = 0;
-  if (!TopLong(record, KAVO_ITEM_SLOT, slot) || !TopLong(record, KAVO_ITEM_INSURANCE, answer) || !IsSeat(slot)) return 0;
+  if (!KavoTopLong(record, KAVO_ITEM_SLOT, slot) || !KavoTopLong(record, KAVO_ITEM_INSURANCE, answer) || !IsSeat(slot)) return 0;
   seat = slot;
   take = answer;
   return 1;
@@ -153,8 +147,8 @@ int32_t CBlackJackClientTable::ParseInsuranceResult(CCommNode* node, SInsuranceR
     read.Wins[seat] = amount;
     read.Listed[seat] = 1;
   }
-  if (!TopLong(record, KAVO_ITEM_PAYS, read.Pays)) return 0;
-  if (read.Pays && (!TopLong(record, KAVO_ITEM_CARD, read.Card) || !KavoIsCard(read.Card))) return 0;
+  if (!KavoTopLong(record, KAVO_ITEM_PAYS, read.Pays)) return 0;
+  if (read.Pays && (!KavoTopLong(record, KAVO_ITEM_CARD, read.Card) || !KavoIsCard(read.Card))) return 0;
   read.Pays = read.Pays ? 1 : 0;
   result = read;
   return 1;
@@ -162,7 +156,7 @@ int32_t CBlackJackClientTable::ParseInsuranceResult(CCommNode* node, SInsuranceR
 
 int32_t CBlackJackClientTable::ParseScanCard(CKCBL& record, int32_t& card) {
   int32_t code = -2;
-  if (!TopLong(record, KAVO_MSG_SCANCARD, code) || !(code == -1 || KavoIsCard(code))) return 0;
+  if (!KavoTopLong(record, KAVO_MSG_SCANCARD, code) || !(code == -1 || KavoIsCard(code))) return 0;
   card = code;
   return 1;
 }

@@ -6,11 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-// The bet spot in the middle of the unsplit row.
-constexpr int32_t kUnsplitBetSpot = 4;
-constexpr int32_t kInsuranceSpot = 0;
-}  // namespace
 
 int32_t CBlackJackPlayerData::DrawPocket(int32_t p) {
   if (!m_pTable || !Pocket(p)) return 0;
@@ -34,8 +29,8 @@ int32_t CBlackJackPlayerData::StampAtInsuranceSpot(const TMoney& amount, int32_t
 int32_t CBlackJackPlayerData::DrawInsuranceChips() {
   if (!m_Insured || m_IsDealer) return 0;
   const TMoney half = m_Bet * TMoney("0.5");
-  StampAtSpot(m_Bet, kUnsplitBetSpot);
-  return StampAtInsuranceSpot(half, kInsuranceSpot);
+  StampAtSpot(m_Bet, KAVO_UNSPLIT_BET_SPOT);
+  return StampAtInsuranceSpot(half, KAVO_INSURANCE_STAKE_SPOT);
 }
 
 int32_t CBlackJackPlayerData::DrawHand() {
@@ -48,13 +43,13 @@ int32_t CBlackJackPlayerData::DrawHand() {
   }
   if (m_IsDealer) return drawn;
   DrawInsuranceChips();
-  if (m_Won) StampAtSpot(m_WinAmount1, kUnsplitBetSpot);
+  if (m_Won) StampAtSpot(m_WinAmount1, KAVO_UNSPLIT_BET_SPOT);
   return drawn;
 }
 
 int32_t CBlackJackPlayerData::DrawCurrentHand() {
   const int32_t drawn = DrawPocket(GetCurrentPocket());
-  if (m_Insured && !m_IsDealer) StampAtInsuranceSpot(m_Bet * TMoney("0.5"), kInsuranceSpot);
+  if (m_Insured && !m_IsDealer) StampAtInsuranceSpot(m_Bet * TMoney("0.5"), KAVO_INSURANCE_STAKE_SPOT);
   return drawn;
 }
 

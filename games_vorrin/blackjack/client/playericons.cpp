@@ -19,7 +19,6 @@ constexpr int32_t kStrWatchBefore = 10208, kStrWatchAfter = 10209;
 // The chip a click on a free circle bets, told to a player whose chip tray is out of sight.
 constexpr int32_t kStrSeatlessChip = 10263;
 constexpr const char* kSeatlessChipDefault = "A click bets %s.";
-constexpr int32_t kSeatEmpty = 0, kSeatPlaying = 1;
 // The icon's row in the strip: bit 0 of the seat's icon flags.
 constexpr int32_t kIconFlagFemale = 1;
 
@@ -58,7 +57,7 @@ int32_t CBlackJackClientTable::CreatePlayerIcons(CBitmap* strip, int32_t cellWid
       return 0;
     }
     icon->SetBubble(0);
-    icon->SetPlayMode(kSeatEmpty);
+    icon->SetPlayMode(KAVO_SEAT_EMPTY);
   }
   return 1;
 }
@@ -83,10 +82,10 @@ int32_t CBlackJackClientTable::UpdatePlayerIcons() {
     const char* name = GetSeatUserName(seat);
     if (icon && name && *name) icon->SetName(name);
     // A seat the client has not heard of yet keeps what it shows.
-    if (mode < kSeatEmpty) continue;
+    if (mode < KAVO_SEAT_EMPTY) continue;
     if (icon) icon->SetPlayMode(mode);
     CControlBase* arrow = m_pSeatStatics[seat];
-    if (mode == kSeatEmpty) {
+    if (mode == KAVO_SEAT_EMPTY) {
       if (icon) icon->SetBubble(0);
       if (m_JoinButtonsShown) {
         if (icon) icon->ShowJoinButton(1);
@@ -100,7 +99,7 @@ int32_t CBlackJackClientTable::UpdatePlayerIcons() {
       icon->HideJoinButton();
     }
     ShowControl(arrow, betting && own[seat] != 0);
-    if (mode == kSeatPlaying && icon)
+    if (mode == KAVO_SEAT_PLAYING && icon)
       icon->SetIcon(GetIconFlags(seat) & kIconFlagFemale ? 1 : 0, GetIconValue(seat), own[seat] ? 0 : 1);
   }
   UpdateBetTexts();

@@ -15,13 +15,6 @@ using TMoney = CBlackJackClientTable::TMoney;
 // A settlement packet holds at most two chunks per seat; more is not a blackjack record.
 constexpr int32_t kMaxChunks = 2 * KAVO_NUM_SEATS;
 constexpr int32_t kNoMoneyText = 10207;
-constexpr int32_t kBetSample = 10;
-
-bool TopLong(CKCBL& record, const char* keyword, int32_t& value) {
-  record.MainChunk();
-  record.FirstItem();
-  return record.GetItem(keyword, KLONG, &value, KEND) != 0;
-}
 
 bool HasTop(CKCBL& record, const char* keyword) {
   record.MainChunk();
@@ -76,6 +69,12 @@ int32_t ReadOne(CCommNode* node, int32_t& received, Read read) {
 }
 }  // namespace
 
+bool KavoTopLong(CKCBL& record, const char* keyword, int32_t& value) {
+  record.MainChunk();
+  record.FirstItem();
+  return record.GetItem(keyword, KLONG, &value, KEND) != 0;
+}
+
 // ---- the record and its chunks ----
 
 int32_t CBlackJackClientTable::TakeRecord(int32_t& received) {
@@ -126,7 +125,7 @@ bool SeatInPlay(CBlackJackClientTable& table, const CBlackJackPlayerData& record
 int32_t CBlackJackClientTable::ReadCard(int32_t& card, int32_t& seat, int32_t& hand) {
   CKCBL& record = GetTableNode()->m_RecvKCBL;
   int32_t code = -1;
-  if (TopLong(record, KAVO_MSG_DEALERCARD, code)) {
+  if (KavoTopLong(record, KAVO_MSG_DEALERCARD, code)) {
     if (!KavoIsCard(code) || !GetPlayerRecord(KAVO_DEALER) || !PocketHasRoom(KAVO_DEALER)) return 0;
     card = code;
     seat = KAVO_DEALER;
@@ -193,7 +192,7 @@ int32_t CBlackJackClientTable::RecvBust(int32_t& seat, int32_t& received) {
 int32_t CBlackJackClientTable::ReadTurn(int32_t& seat, int32_t& hand) {
   CKCBL& record = GetTableNode()->m_RecvKCBL;
   int32_t value = 0;
-  if (TopLong(record, KAVO_MSG_DEALERTURN, value)) {
+  if (KavoTopLong(record, KAVO_MSG_DEALERTURN, value)) {
     seat = KAVO_DEALER;
     hand = KAVO_HAND_UNSPLIT;
     return 1;
@@ -342,7 +341,7 @@ int32_t CBlackJackClientTable::ReadTableInfoChunk(int32_t seat, int32_t playerId
   if (changed) {
     UpdateChipStacks(-1, 0);
     UpdateBetTexts();
-    PlaySample(kBetSample);
+    PlaySample(KAVO_SAMPLE_BET);
   }
   return 1;
 }

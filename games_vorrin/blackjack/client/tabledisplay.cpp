@@ -49,7 +49,6 @@ constexpr int32_t kSpeakBlackjack = 5, kSpeakDealerBlackjack = 38, kSpeakBust = 
 constexpr int32_t kSpeak21 = 34, kSpeakTotal = 13;  // 13 + total
 constexpr int32_t kReminderMs = 5000;
 constexpr size_t kValueTextMax = 256;
-constexpr int32_t kSeatPlaying = 1;
 }  // namespace
 
 // ---- the round's time ----
@@ -119,7 +118,7 @@ int32_t CBlackJackClientTable::NewRound() {
   int32_t own[KAVO_NUM_SEATS] = {};
   if (GetIndex(own) != -1 && m_pPlayerSeatState)
     for (int32_t seat = 0; seat < KAVO_NUM_SEATS; ++seat)
-      if (own[seat]) m_pPlayerSeatState[seat] = kSeatPlaying;
+      if (own[seat]) m_pPlayerSeatState[seat] = KAVO_SEAT_PLAYING;
   if (panel) {
     panel->SetChips(0);
     panel->CheckChipButtons(WholeAmount(m_MaxTable));

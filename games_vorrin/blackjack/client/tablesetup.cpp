@@ -5,7 +5,6 @@
 #include <new>
 
 #include "client/clienttable.h"
-#include "client/currentscreen.h"
 #include "client/playerdata.h"
 #include "client/setupfault.h"
 #include "common/info/translate.h"
@@ -302,7 +301,7 @@ void CBlackJackClientTable::FreeClearCoords() { std::vector<int32_t>().swap(m_Cl
 
 int32_t CBlackJackClientTable::ExitClientGame() {
   if (!m_Greyed) {
-    if (CScreenBase* screen = KavoScreen()) screen->SetScreenToPersistentGrey();
+    if (CScreenBase* screen = xCurrentScreen()) screen->SetScreenToPersistentGrey();
     xHandler();
   }
   if (m_pMusic) m_pMusic->Stop();

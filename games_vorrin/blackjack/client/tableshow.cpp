@@ -5,7 +5,6 @@
 #include <string>
 
 #include "client/clienttable.h"
-#include "client/currentscreen.h"
 #include "common/widgets/arrow.h"
 #include "common/widgets/panel.h"
 #include "ostrel/controls/controlbase.h"
@@ -35,7 +34,7 @@ constexpr int32_t kTableInfoButton = 301;
 }  // namespace
 
 int32_t CBlackJackClientTable::SetRoundActive(int32_t on) {
-  CScreenBase* screen = KavoScreen();
+  CScreenBase* screen = xCurrentScreen();
   if (on) {
     if (m_pSamples) m_pSamples->Enable(0);
     if (CBitmap* picture = GetTablePicture(); screen && picture) {

@@ -23,8 +23,6 @@
 namespace {
 constexpr char kBuild[] = "FVersion_BuildInstall";
 
-const char* Text(const char* text) { return text ? text : ""; }
-
 // A text handed back by a callback (xFree).
 struct SFreeText {
   void operator()(char* p) const { xFree(p); }
@@ -74,9 +72,9 @@ void TakeRecord(CFVNormFile& to, const CFVNormFile& from) {
 class CInstallBuild {
  public:
   CInstallBuild(const char* source, const char* listOutput, const char* target, int32_t packageKind)
-      : m_Source(Text(source)),
-        m_ListOutput(Text(listOutput)),
-        m_Target(Text(target)),
+      : m_Source(xTextOrEmpty(source)),
+        m_ListOutput(xTextOrEmpty(listOutput)),
+        m_Target(xTextOrEmpty(target)),
         m_Light(FVJoin(target, FVERSION_LIGHT_FOLDER)),
         m_PackageKind(packageKind),
         m_Callbacks(FVersion_Callbacks()) {}
@@ -200,7 +198,7 @@ int32_t CInstallBuild::PackModules() {
 int32_t CInstallBuild::AddModuleFiles(CArchive& archive, CFVModule& module) {
   const auto add = [&](const char* name) {
     if (archive.AddFile(FVJoin(m_Target.c_str(), name).c_str(), name, 1)) return 1;
-    xprintf("%s: Unable to add %s to the package of %s\n", kBuild, name, Text(module.GetModName()));
+    xprintf("%s: Unable to add %s to the package of %s\n", kBuild, name, xTextOrEmpty(module.GetModName()));
     return 0;
   };
   if (!ForEachFile(m_Main, [&](CFVNormFile& f) { return add(f.GetNormName()); })) return 0;
@@ -212,7 +210,7 @@ int32_t CInstallBuild::AddModuleFiles(CArchive& archive, CFVModule& module) {
 int32_t CInstallBuild::PackModule(CFVModule& module) {
   const char* package = module.GetModPackedFileName();
   if (!package || !FVersion_IsSafeListName(package)) {
-    xprintf("%s: The module %s has no usable package name\n", kBuild, Text(module.GetModName()));
+    xprintf("%s: The module %s has no usable package name\n", kBuild, xTextOrEmpty(module.GetModName()));
     return 0;
   }
   // The archive picks its coder by the extension of the name it is made under: the temporary
@@ -264,7 +262,7 @@ int32_t CInstallBuild::TakeFromMain(CFVModule& module) {
   const char* name = module.GetModName();
   CFVModule* main = m_Main.FindModule(name) ? m_Main.CurrModule() : nullptr;
   if (!main) {
-    xprintf("%s: The light list's module %s is not in the main list\n", kBuild, Text(name));
+    xprintf("%s: The light list's module %s is not in the main list\n", kBuild, xTextOrEmpty(name));
     return 0;
   }
   if (main->HasPackage()) {
@@ -276,7 +274,7 @@ int32_t CInstallBuild::TakeFromMain(CFVModule& module) {
     const char* fileName = file.IndexedNormName();
     const CFVNormFile* record = fileName ? FindAnywhere(m_Main, fileName) : nullptr;
     if (!record) {
-      xprintf("%s: The light list's file %s is not in the main list\n", kBuild, Text(fileName));
+      xprintf("%s: The light list's file %s is not in the main list\n", kBuild, xTextOrEmpty(fileName));
       return 0;
     }
     file.SetPackedNameState(1);
@@ -320,13 +318,12 @@ int32_t CInstallBuild::Save(const std::string& mainOutput, const std::string& ou
   return ok;
 }
 
-bool Given(const char* text) { return text && *text; }
 }  // namespace
 
 int32_t FVersion_BuildInstall(const char* sourceFolder, const char* listOutputFolder, const char* targetFolder,
                               const char* sourceListName, const char* outputListName,
                               const char* secondOutputListName, const char* statusFileName, int32_t packageKind) {
-  if (!Given(sourceListName) || !Given(outputListName) || !Given(secondOutputListName) || !Given(statusFileName)) {
+  if (!xHasText(sourceListName) || !xHasText(outputListName) || !xHasText(secondOutputListName) || !xHasText(statusFileName)) {
     xprintf("%s: A list or status file name is missing\n", kBuild);
     return 0;
   }

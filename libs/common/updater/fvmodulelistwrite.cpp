@@ -1,13 +1,12 @@
 // Writing a module list as KCBL text: normal modules, indirect modules, restart files, FTP sites.
 #include "common/updater/fvmodulehandler.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/kcbl/kcblkept.h"
 #include "ostrel/system/debug.h"
 
 namespace {
 constexpr char kWrite[] = "CFVModuleHandler::WriteModuleList";
-
-const char* Text(const char* text) { return text ? text : ""; }
 
 // The blank separator line before modules and before their file groups.
 int32_t Separator(CKCBL& k) { return k.NewItem("", KEND); }
@@ -27,16 +26,16 @@ void ToEnd(CKCBL& k) {
 int32_t WriteFullFile(CKCBL& k, const CFVNormFile& f) {
   const bool hn = f.HaveNormName() == 1, hc = f.HaveNormCRC() == 1, hs = f.HaveNormFileSize() == 1;
   const bool pn = f.HavePackedName() == 1, pc = f.HavePackedCRC() == 1, ps = f.HavePackedFileSize() == 1;
-  return k.NewItem("File", KBOOL, hn, KSTRING, hn ? Text(f.GetNormName()) : "", KBOOL, hc, KULONG,
+  return k.NewItem("File", KBOOL, hn, KSTRING, hn ? xTextOrEmpty(f.GetNormName()) : "", KBOOL, hc, KULONG,
                    hc ? f.GetNormCRC() : 0u, KBOOL, hs, KULONG, hs ? f.GetNormFileSize() : 0u, KBOOL, pn, KSTRING,
-                   pn ? Text(f.GetPackedName()) : "", KBOOL, pc, KULONG, pc ? f.GetPackedCRC() : 0u, KBOOL, ps,
+                   pn ? xTextOrEmpty(f.GetPackedName()) : "", KBOOL, pc, KULONG, pc ? f.GetPackedCRC() : 0u, KBOOL, ps,
                    KULONG, ps ? f.GetPackedFileSize() : 0u, KEND);
 }
 }  // namespace
 
 int32_t CFVModuleHandler::WriteModuleList(const char* fileName, int32_t full) {
   if (!fileName || !ValidateCallbacks() || !ValidateModuleList()) {
-    xprintf("%s (writing to %s): the updater's callbacks or the list are not valid\n", kWrite, Text(fileName));
+    xprintf("%s (writing to %s): the updater's callbacks or the list are not valid\n", kWrite, xTextOrEmpty(fileName));
     return 0;
   }
   CKCBL* k = Record();
@@ -70,12 +69,12 @@ int32_t CFVModuleHandler::WriteModuleList_ModuleInternal(const char* fileName, i
   if (!m || !record) return 0;
   CKCBL& k = *record;
   ToEnd(k);
-  const char* name = Text(m->GetModName());
-  const char* packed = Text(m->GetModPackedFileName());
+  const char* name = xTextOrEmpty(m->GetModName());
+  const char* packed = xTextOrEmpty(m->GetModPackedFileName());
   const uint32_t crc = m->GetModPackedFileCRC(), size = static_cast<uint32_t>(m->GetModPackedFileSize());
   bool ok = Separator(k) && NewModuleChunk(k, name) &&
-            k.NewItem("Description", KSTRING, Text(m->GetModDesc()), KEND) &&
-            k.NewItem("Classname", KSTRING, Text(m->GetModClassName()), KEND);
+            k.NewItem("Description", KSTRING, xTextOrEmpty(m->GetModDesc()), KEND) &&
+            k.NewItem("Classname", KSTRING, xTextOrEmpty(m->GetModClassName()), KEND);
   // The package in the layout of a full File item, whatever the form.
   if (ok && m->HasPackage())
     ok = k.NewItem("PackedFile", KBOOL, 1, KSTRING, packed, KBOOL, 1, KULONG, crc, KBOOL, 1, KULONG, size,
@@ -95,9 +94,9 @@ int32_t CFVModuleHandler::WriteModuleList_ModuleInternal(const char* fileName, i
   }
   if (ok && m->GetNumIndFiles()) ok = Separator(k);
   for (CNode* n = m->m_IndFiles.HeadNode(); ok && n; n = n->m_pNext)
-    ok = k.NewItem("IndFile", KSTRING, Text(static_cast<const CFVIndFile*>(n->m_pData)->GetName()), KEND);
+    ok = k.NewItem("IndFile", KSTRING, xTextOrEmpty(static_cast<const CFVIndFile*>(n->m_pData)->GetName()), KEND);
   k.MainChunk();
-  if (!ok) xprintf("%s (writing to %s): Unable to create module %s\n", kWrite, Text(fileName), name);
+  if (!ok) xprintf("%s (writing to %s): Unable to create module %s\n", kWrite, xTextOrEmpty(fileName), name);
   return ok ? 1 : 0;
 }
 
@@ -105,9 +104,9 @@ int32_t CFVModuleHandler::WriteRestartFiles(CKCBL& k, const char* fileName) {
   ToEnd(k);
   for (CNode* n = m_RestartFiles.HeadNode(); n; n = n->m_pNext) {
     const auto* r = static_cast<const SFVRestartFile*>(n->m_pData);
-    if (!k.NewItem("restartfile", KSTRING, Text(r->m_pFileName), KSTRING, Text(r->m_pUnpackName), KBOOL,
+    if (!k.NewItem("restartfile", KSTRING, xTextOrEmpty(r->m_pFileName), KSTRING, xTextOrEmpty(r->m_pUnpackName), KBOOL,
                    r->m_FullRestart, KEND)) {
-      xprintf("%s (writing to %s): Unable to create restartfile %s\n", kWrite, fileName, Text(r->m_pFileName));
+      xprintf("%s (writing to %s): Unable to create restartfile %s\n", kWrite, fileName, xTextOrEmpty(r->m_pFileName));
       return 0;
     }
   }
@@ -119,10 +118,10 @@ int32_t CFVModuleHandler::WriteFtpSites(CKCBL& k, const char* fileName) {
   if (!k.NewChunk(KSTRING, "FileFtps", KEND)) return 0;
   for (CNode* n = m_FtpSites.HeadNode(); n; n = n->m_pNext) {
     const auto* s = static_cast<const SFVFtpSite*>(n->m_pData);
-    if (!k.NewItem("ftp", KSTRING, Text(s->m_pSiteName), KSTRING, Text(s->m_pLoginName), KSTRING,
-                   Text(s->m_pPassword), KSTRING, Text(s->m_pSubDir), KLONG, s->m_ConnectTimeout, KLONG,
+    if (!k.NewItem("ftp", KSTRING, xTextOrEmpty(s->m_pSiteName), KSTRING, xTextOrEmpty(s->m_pLoginName), KSTRING,
+                   xTextOrEmpty(s->m_pPassword), KSTRING, xTextOrEmpty(s->m_pSubDir), KLONG, s->m_ConnectTimeout, KLONG,
                    s->m_DataTimeout, KEND)) {
-      xprintf("%s (writing to %s): Unable to create ftp %s\n", kWrite, fileName, Text(s->m_pSiteName));
+      xprintf("%s (writing to %s): Unable to create ftp %s\n", kWrite, fileName, xTextOrEmpty(s->m_pSiteName));
       k.MainChunk();
       return 0;
     }

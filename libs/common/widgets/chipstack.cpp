@@ -17,7 +17,7 @@ constexpr int32_t kHeightWithoutScreen = 2048;
 constexpr double kLargestWhole = 1e18;
 
 CScreenBase* Screen() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   return screen && screen->GetActiveMode() ? screen : nullptr;
 }
 

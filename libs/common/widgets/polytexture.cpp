@@ -5,7 +5,7 @@
 #include "ostrel/system/globals.h"
 
 CScreenBase* xPolygonScreen() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   return screen && screen->GetActiveMode() ? screen : nullptr;
 }
 

@@ -52,6 +52,9 @@ char* xStrRemoveSet(char* s, const char* set);
 const char* xStuffSet(const char* src, char* dst, size_t dstSize, const char* set);
 
 // Locale-free ASCII case helpers.
+// A text that may be null, as the empty text; and whether it holds anything.
+inline const char* xTextOrEmpty(const char* text) { return text ? text : ""; }
+inline bool xHasText(const char* text) { return text && *text; }
 inline char xToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 inline char xToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline bool xIsDigitAscii(char c) { return c >= '0' && c <= '9'; }

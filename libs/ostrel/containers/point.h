@@ -1,4 +1,4 @@
-// A point of the toolkit's pixel coordinates.
+// A point of the toolkit's pixel coordinates: frame corners of sprites and cursors among them.
 #pragma once
 
 #include <cstdint>

@@ -9,13 +9,6 @@
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/input/keyboard.h"
 
-namespace {
-// Whether the window lets a control highlight: active, or highlighting while inactive.
-bool CanHighlight(CWindowBase* window) {
-  return !window || window->IsActive() || (window->GetFlags() & XWIN_HIGHLIGHTIFINACTIVE);
-}
-}  // namespace
-
 int32_t CButton::Create(int32_t id, const char* text, int32_t x, int32_t y, int32_t width, int32_t height,
                         int16_t hotKey, uint32_t flags) {
   CControlBase::Create(id);
@@ -103,7 +96,7 @@ int32_t CButton::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, voi
   if (msg != GUIMSG_MOUSE) return 0;
   const bool inside = IsHit(a, b, CNTRL_TRANSPARENT | CNTRL_HASBITMAP | CNTRL_BMTRANS) != 0;
   const bool down = (c & 1) != 0;
-  const bool highlight = CanHighlight(m_pParent);
+  const bool highlight = CntrlWindowLetsHighlight(m_pParent);
   if (inside) {
     if (m_State != XGUI_PRESSED && !down) {
       if (highlight) {
@@ -209,7 +202,7 @@ int32_t CDragbutton::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c,
         sent = 1;
       }
       m_Press = 0;
-      m_RequestedState = inside && CanHighlight(m_pParent) ? XGUI_HIGHLIGHT : XGUI_RELEASED;
+      m_RequestedState = inside && CntrlWindowLetsHighlight(m_pParent) ? XGUI_HIGHLIGHT : XGUI_RELEASED;
     }
   } else if (m_Press == 0) {
     if (inside && down) {
@@ -218,7 +211,7 @@ int32_t CDragbutton::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c,
       Notify(GUIMSG_HELD);
       sent = 1;
     } else {
-      m_RequestedState = inside && CanHighlight(m_pParent) ? XGUI_HIGHLIGHT : XGUI_RELEASED;
+      m_RequestedState = inside && CntrlWindowLetsHighlight(m_pParent) ? XGUI_HIGHLIGHT : XGUI_RELEASED;
     }
   }
   const int32_t changed = Invalidate();

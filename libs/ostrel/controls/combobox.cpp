@@ -10,8 +10,6 @@
 #include "ostrel/dialogs/winctrl.h"
 
 namespace {
-constexpr int32_t kScrollChildFirst = 10000;
-constexpr int32_t kScrollChildLast = 10002;
 // Flags of a text entry: see-through, centred vertically, one line.
 constexpr uint32_t kTextEntryFlags = CNTRL_TRANSPARENT | CNTRL_CENTERV | CNTRL_NOWORDWRAP;
 constexpr uint32_t kButtonFlags = CNTRL_HASBITMAP | CNTRL_BMTRANS;
@@ -295,7 +293,7 @@ int32_t CCombobox::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, v
 }
 
 int32_t CCombobox::ScrollChildMessage(int32_t msg, int32_t a, int32_t b, int32_t c, void* d) {
-  if (b < m_Id + kScrollChildFirst || b > m_Id + kScrollChildLast) return 0;
+  if (b < m_Id + CNTRL_SCROLL_CHILD_FIRST || b > m_Id + CNTRL_SCROLL_CHILD_LAST) return 0;
   TakeFocus();
   if (m_NeedsScroll && m_pScrollBar) m_pScrollBar->GuiMsgHandler(msg, a, b, c, d);
   return 2;

@@ -835,3 +835,7 @@ int32_t CControlBase::FormatText() {
   }
   return 1;
 }
+
+bool CntrlWindowLetsHighlight(CWindowBase* window) {
+  return !window || window->IsActive() || (window->GetFlags() & XWIN_HIGHLIGHTIFINACTIVE);
+}

@@ -16,6 +16,12 @@ inline constexpr int32_t CNTRL_MAX_BUFFER = 1 << 24;
 // A control's own work picture (a scrolling text, a time-out pie) is at most this large: the
 // scripts that size it are read from outside.
 inline constexpr int64_t CNTRL_MAX_WORK_PIXELS = int64_t{1} << 24;
+// Ids of a list's scroll bar arrows and thumb, counted from the list's id.
+inline constexpr int32_t CNTRL_SCROLL_CHILD_FIRST = 10000;
+inline constexpr int32_t CNTRL_SCROLL_CHILD_LAST = 10002;
+
+// Whether the window lets a control highlight: active, or highlighting while inactive.
+bool CntrlWindowLetsHighlight(CWindowBase* window);
 
 class CControlBase : public CTimer {
  public:

@@ -10,10 +10,9 @@
 #include "ostrel/system/globals.h"
 
 namespace {
-CScreenBase* Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
 // The screen, when it has a mode to draw in.
 CScreenBase* Drawing() {
-  CScreenBase* s = Screen();
+  CScreenBase* s = xCurrentScreen();
   return s && s->GetActiveMode() ? s : nullptr;
 }
 }  // namespace
@@ -79,14 +78,14 @@ int32_t xGuiScreenIndexed() {
   return s && s->GetActiveMode()->Indexed ? 1 : 0;
 }
 const CPalette* xGuiScreenPalette() {
-  CScreenBase* s = Screen();
+  CScreenBase* s = xCurrentScreen();
   return s ? s->GetPalette() : nullptr;
 }
 void xGuiSetPalette(const CPalette* palette) {
-  if (CScreenBase* s = Screen(); s && palette) s->SetPalette(palette);
+  if (CScreenBase* s = xCurrentScreen(); s && palette) s->SetPalette(palette);
 }
 int32_t xGuiDrawMode() {
-  const CScreenBase* s = Screen();
+  const CScreenBase* s = xCurrentScreen();
   return s ? s->GetCurrentPage() : 0;
 }
 void xGuiScreenValidate() {
@@ -101,7 +100,7 @@ int32_t xGuiMakeScreenFormat(CBitmap* bitmap, int32_t flag) {
   return s && bitmap ? s->MakeScreenFormat(bitmap, flag) : 0;
 }
 int32_t xGuiGetScreenPos(int32_t* x, int32_t* y) {
-  CScreenBase* s = Screen();
+  CScreenBase* s = xCurrentScreen();
   if (!s) {
     if (x) *x = 0;
     if (y) *y = 0;
@@ -110,7 +109,7 @@ int32_t xGuiGetScreenPos(int32_t* x, int32_t* y) {
   return s->GetScreenPos(x, y, nullptr, nullptr);
 }
 void xGuiSetScreenPos(int32_t x, int32_t y) {
-  if (CScreenBase* s = Screen()) s->SetScreenPos(x, y);
+  if (CScreenBase* s = xCurrentScreen()) s->SetScreenPos(x, y);
 }
 
 namespace {

@@ -14,9 +14,6 @@
 #include "ostrel/input/keyboard.h"
 
 namespace {
-// Ids of the scroll bar's arrows and thumb, counted from the list's id.
-constexpr int32_t kScrollChildFirst = 10000;
-constexpr int32_t kScrollChildLast = 10002;
 
 char FoldLetter(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 }  // namespace
@@ -286,7 +283,7 @@ int32_t CListbox::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, vo
     case GUIMSG_COMMAND:
       // The scroll bar's arrows and thumb: held steps, and the release that ends the hold.
       TakeFocus();
-      if (m_pScrollBar && b >= m_Id + kScrollChildFirst && b <= m_Id + kScrollChildLast)
+      if (m_pScrollBar && b >= m_Id + CNTRL_SCROLL_CHILD_FIRST && b <= m_Id + CNTRL_SCROLL_CHILD_LAST)
         m_pScrollBar->GuiMsgHandler(msg, a, b, c, d);
       return 1;
     case GUIMSG_SLIDER:

@@ -24,9 +24,6 @@ int32_t OpenModeOf(const char* word) {
   return MENU_CLICK;
 }
 
-bool CanHighlight(CWindowBase* window) {
-  return !window || window->IsActive() || (window->GetFlags() & XWIN_HIGHLIGHTIFINACTIVE);
-}
 }  // namespace
 
 CMenu::~CMenu() {
@@ -410,7 +407,7 @@ int32_t CMenu::GuiMsgHandler(int32_t msg, int32_t a, int32_t b, int32_t c, void*
       // Over the items only: the menu keeps open but is not itself highlighted.
       if (m_State == XGUI_HIGHLIGHT) m_RequestedState = XGUI_RELEASED;
     } else if (!m_PressOutside) {
-      const bool highlight = CanHighlight(m_pParent);
+      const bool highlight = CntrlWindowLetsHighlight(m_pParent);
       if (m_State == XGUI_RELEASED && !down && highlight) {
         m_RequestedState = XGUI_HIGHLIGHT;
         Notify(GUIMSG_HIGHLIGHT);

@@ -45,7 +45,7 @@ int32_t Measure(const char* text, int32_t width = kUnbounded) {
 // the old fixed bound where neither tells its size.
 int32_t TallestBox() {
   constexpr int32_t kMargin = 10, kWithoutScreen = 470;
-  const CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  const CScreenBase* screen = xCurrentScreen();
   const SVmode* mode = screen ? screen->GetActiveMode() : nullptr;
   int32_t height = mode ? mode->Height : 0;
   if (!mode) {

@@ -14,7 +14,7 @@ namespace {
 // A bound on what is kept: an installation writes some thousands of files.
 constexpr size_t kMostRecorded = 1 << 16;
 
-std::mutex g_Lock;
+std::mutex g_CrcRecordLock;
 std::map<TFileIdentity, uint32_t> g_Recorded;
 }  // namespace
 
@@ -26,7 +26,7 @@ void xRememberFileCrc(const char* path, uint32_t crc) {
 
 void xRememberFileCrc(const struct stat& st, uint32_t crc) {
   if (!S_ISREG(st.st_mode)) return;
-  std::lock_guard<std::mutex> hold(g_Lock);
+  std::lock_guard<std::mutex> hold(g_CrcRecordLock);
   if (g_Recorded.size() >= kMostRecorded) g_Recorded.clear();
   g_Recorded[xFileIdentityOf(st)] = crc;
 }
@@ -34,7 +34,7 @@ void xRememberFileCrc(const struct stat& st, uint32_t crc) {
 namespace {
 int32_t Recall(const struct stat& st, uint32_t* crc) {
   if (!S_ISREG(st.st_mode)) return 0;
-  std::lock_guard<std::mutex> hold(g_Lock);
+  std::lock_guard<std::mutex> hold(g_CrcRecordLock);
   const auto it = g_Recorded.find(xFileIdentityOf(st));
   if (it == g_Recorded.end()) return 0;
   *crc = it->second;

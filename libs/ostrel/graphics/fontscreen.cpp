@@ -5,7 +5,7 @@
 #include "ostrel/system/globals.h"
 
 CScreenBase* xFontScreen() {
-  CScreenBase* s = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* s = xCurrentScreen();
   return s && s->GetActiveMode() ? s : nullptr;
 }
 

@@ -200,7 +200,7 @@ bool CSlideShow::MakeWorkBitmaps() {
   // A control without an area shows nothing; there is nothing to make for it.
   if (m_Width < 1 || m_Height < 1) return true;
   if (m_WorkA.m_pData && m_WorkB.m_pData) return true;
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   for (CBitmap* work : {&m_WorkA, &m_WorkB}) {
     if (!work->CreateRGB(m_Width, m_Height, 24, 8, 8, 8, 16, 8, 0, 0)) return false;
     if (screen && screen->GetActiveMode()) screen->MakeScreenFormat(work, 0);

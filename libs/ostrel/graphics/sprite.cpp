@@ -9,7 +9,7 @@
 
 CSprite::~CSprite() { Free(); }
 
-CScreenBase* CSprite::Screen() { return glb ? glb->m_pCurrentScreen : nullptr; }
+CScreenBase* CSprite::Screen() { return xCurrentScreen(); }
 
 CSprite::SPage& CSprite::CurrentPage() {
   const CScreenBase* screen = Screen();

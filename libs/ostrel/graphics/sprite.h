@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ostrel/containers/rect.h"
-#include "ostrel/graphics/point.h"
+#include "ostrel/containers/point.h"
 #include "ostrel/screens/arealist.h"
 #include "ostrel/system/msgsys.h"
 

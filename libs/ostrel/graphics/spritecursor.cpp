@@ -49,7 +49,7 @@ CCursorSprite* CreateCursor(CBitmap* bitmap, TPoint* frames, int32_t frameWidth,
 CBitmap* LoadCursorPicture(const char* file) {
   auto* bitmap = new (std::nothrow) CBitmap;
   if (!bitmap) return nullptr;
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   if (!bitmap->Load(file, 0) || (screen && screen->GetActiveMode() && !screen->MakeScreenFormat(bitmap, 1))) {
     delete bitmap;
     return nullptr;

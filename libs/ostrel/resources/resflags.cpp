@@ -147,7 +147,7 @@ int32_t SmallNumber(const char* text, int32_t last, int32_t* out) {
   return 1;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '|'; }
+bool IsFlagSeparator(char c) { return c == ' ' || c == '\t' || c == '|'; }
 }  // namespace
 
 int32_t xResFlagByName(const char* name, uint32_t* value) {
@@ -163,12 +163,12 @@ int32_t xResFlagsOfText(const char* text, uint32_t* flags) {
   const char* p = text;
   for (;;) {
     const char* start = p;
-    while (*p && !IsSeparator(*p)) ++p;
+    while (*p && !IsFlagSeparator(*p)) ++p;
     uint32_t v = 0;
     if (!Lookup(kFlagNames, start, static_cast<size_t>(p - start), &v)) return 0;
     all |= v;
     if (!*p) break;
-    while (IsSeparator(*p)) ++p;
+    while (IsFlagSeparator(*p)) ++p;
   }
   *flags = all;
   return 1;

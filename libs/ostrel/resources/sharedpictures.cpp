@@ -23,7 +23,7 @@ struct SKept {
 // What the kept pictures may hold together; the least recently used go first beyond it.
 constexpr size_t kMostBytes = size_t{96} << 20;
 
-std::mutex g_Lock;
+std::mutex g_SharedPicturesLock;
 std::map<TPictureKey, SKept> g_Kept;
 size_t g_Bytes = 0;
 uint64_t g_Uses = 0;
@@ -70,7 +70,7 @@ std::shared_ptr<const CBitmap> xLoadSharedPicture(const char* file) {
   const bool known = xFileIdentity(file, &before) && xFileSettled(before);
   const TPictureKey key{before, Extension(file)};
   if (known) {
-    std::lock_guard<std::mutex> hold(g_Lock);
+    std::lock_guard<std::mutex> hold(g_SharedPicturesLock);
     const auto it = g_Kept.find(key);
     if (it != g_Kept.end()) {
       it->second.m_LastUse = ++g_Uses;
@@ -82,13 +82,13 @@ std::shared_ptr<const CBitmap> xLoadSharedPicture(const char* file) {
   // Kept only when the file stood unchanged while it was decoded.
   TFileIdentity after;
   const bool unchanged = picture && known && xFileIdentity(file, &after) && after == before;
-  std::lock_guard<std::mutex> hold(g_Lock);
+  std::lock_guard<std::mutex> hold(g_SharedPicturesLock);
   ++g_Counts.m_Decoded;
   if (unchanged) Keep(key, picture);
   return picture;
 }
 
 SSharedPictureCounts xSharedPictureCounts() {
-  std::lock_guard<std::mutex> hold(g_Lock);
+  std::lock_guard<std::mutex> hold(g_SharedPicturesLock);
   return g_Counts;
 }

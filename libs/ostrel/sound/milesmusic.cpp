@@ -25,7 +25,8 @@ const char* const kTrackPatterns[] = {".mp3", ".mid", ".xmi"};
 
 TMusicFocusFunc g_FocusSource = nullptr;
 
-bool EndsWithNoCase(const std::string& name, const char* suffix) {
+// A name that ends with the suffix, without case, after at least one character of its own.
+bool HasSuffixAfterNameNoCase(const std::string& name, const char* suffix) {
   const size_t n = xStrlen(suffix);
   return name.size() > n && xStricmp(name.c_str() + name.size() - n, suffix) == 0;
 }
@@ -45,7 +46,7 @@ std::vector<std::string> ListTracks(const char* folder) {
   for (const char* pattern : kTrackPatterns) {
     for (const std::string& name : names) {
       const std::string path = prefix + name;
-      if (EndsWithNoCase(name, pattern) && PlatformFileExists(path.c_str())) tracks.push_back(path);
+      if (HasSuffixAfterNameNoCase(name, pattern) && PlatformFileExists(path.c_str())) tracks.push_back(path);
     }
   }
   return tracks;

@@ -16,11 +16,11 @@
 namespace {
 std::string g_SavedFolder;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // folder + a separator (in the folder's own style) + name.
 std::string JoinName(const std::string& folder, const std::string& name) {
-  if (folder.empty() || IsSeparator(folder.back())) return folder + name;
+  if (folder.empty() || IsPathSeparator(folder.back())) return folder + name;
   const bool slashes = folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos;
   return folder + (slashes ? '/' : '\\') + name;
 }

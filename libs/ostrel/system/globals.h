@@ -121,3 +121,6 @@ struct SSysGlobals {
 extern SGlobals* glb;
 extern SSysGlobals* sglb;
 extern void* ThisInstance;
+
+// The screen the process draws on; null before the runtime has one.
+inline CScreenBase* xCurrentScreen() { return glb ? glb->m_pCurrentScreen : nullptr; }

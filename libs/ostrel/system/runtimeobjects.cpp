@@ -116,7 +116,7 @@ void xDeleteSystemObjects() {
 }
 
 int32_t xCurrentScreenWindowKind() {
-  const CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  const CScreenBase* screen = xCurrentScreen();
   const SVmode* mode = screen ? screen->GetActiveMode() : nullptr;
   return mode ? mode->WindowKind : -1;
 }
@@ -149,6 +149,6 @@ void xMusicTicker() {
   if (sglb && sglb->m_pMusic) sglb->m_pMusic->Ticker();
 }
 int32_t xCurrentScreenActive() {
-  CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  CScreenBase* screen = xCurrentScreen();
   return screen ? screen->GetActive() : 1;
 }

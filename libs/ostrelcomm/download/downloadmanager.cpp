@@ -20,8 +20,6 @@ int32_t Report(int32_t code, const char* message, const std::string& extra, int 
 
 char* CopyForCaller(const char* text) { return xStrdup(text ? text : ""); }
 
-const char* NeverNull(const char* text) { return text ? text : ""; }
-
 bool IsSiteList(const char* url) {
   return url && xStrnicmp(url, SERVERLIST_SCHEME, xStrlen(SERVERLIST_SCHEME)) == 0;
 }
@@ -115,7 +113,7 @@ int32_t CDownloadManager::StepBuildSites() {
     const int32_t code = m_pDownloader->Update();
     if (code != DOWNLOAD_OK) {
       // A list that cannot be fetched costs only that list; the walk goes on without it.
-      Report(code, "Server list could not be fetched", NeverNull((*m_SiteCursor)->m_pUrl), __LINE__);
+      Report(code, "Server list could not be fetched", xTextOrEmpty((*m_SiteCursor)->m_pUrl), __LINE__);
       FinishSiteList(0);
       return code;
     }
@@ -232,13 +230,13 @@ int32_t CDownloadManager::StepConnect() {
 
 int32_t CDownloadManager::StepConnected() {
   if (!m_pClient->Update()) {
-    CDownloadClient::LogString("Site %s failed", NeverNull(m_pCurrentSite->m_pUrl));
+    CDownloadClient::LogString("Site %s failed", xTextOrEmpty(m_pCurrentSite->m_pUrl));
     DropClient();
     m_State = DM_CONNECT;
     return DOWNLOAD_OK;
   }
   if (!m_pClient->IsWaitingForUserCommands()) return DOWNLOAD_OK;
-  const std::string directory = NeverNull(m_pCurrentSite->m_pDirectory);
+  const std::string directory = xTextOrEmpty(m_pCurrentSite->m_pDirectory);
   for (const auto& file : m_Files) {
     m_pClient->SetDownloadStartPosition(file->m_StartPosition);
     m_pClient->SetDownloadSize(file->m_DownloadSize);
@@ -252,7 +250,7 @@ int32_t CDownloadManager::StepDownloading() {
   const int32_t ok = m_pClient->Update();
   CheckFiles();
   if (!ok) {
-    CDownloadClient::LogString("Site %s failed", NeverNull(m_pCurrentSite->m_pUrl));
+    CDownloadClient::LogString("Site %s failed", xTextOrEmpty(m_pCurrentSite->m_pUrl));
     DropClient();
     // What is left comes from the next site, when there is one.
     if (!m_Files.empty() && m_SiteCursor != m_Sites.end()) ++m_Retries;
@@ -271,8 +269,8 @@ void CDownloadManager::CheckFiles() {
     char* remote = nullptr;
     if (!m_pClient->GetDownloadedNote(time, hasSize, size, local, remote)) break;
     CDownloadClient::LogString("Downloaded note: %lu, %ld, %lu, %s, %s", static_cast<unsigned long>(time),
-                               static_cast<long>(hasSize), static_cast<unsigned long>(size), NeverNull(local),
-                               NeverNull(remote));
+                               static_cast<long>(hasSize), static_cast<unsigned long>(size), xTextOrEmpty(local),
+                               xTextOrEmpty(remote));
     auto match = std::find_if(m_Files.begin(), m_Files.end(),
                               [&](const auto& file) { return local && xStrcmp(file->m_pLocalFileName, local) == 0; });
     if (match != m_Files.end()) {
@@ -334,20 +332,20 @@ uint32_t CDownloadManager::GetDownloadBytesTransfered() {
 }
 int32_t CDownloadManager::GetDownloadSpeed() { return m_pClient ? m_pClient->GetDownloadSpeed() : 0; }
 const char* CDownloadManager::GetDownloadLocalFileName() {
-  return m_pClient ? NeverNull(m_pClient->GetDownloadLocalFileName()) : "";
+  return m_pClient ? xTextOrEmpty(m_pClient->GetDownloadLocalFileName()) : "";
 }
 const char* CDownloadManager::GetDownloadRemoteFileName() {
-  return m_pClient ? NeverNull(m_pClient->GetDownloadRemoteFileName()) : "";
+  return m_pClient ? xTextOrEmpty(m_pClient->GetDownloadRemoteFileName()) : "";
 }
 const char* CDownloadManager::GetCurrentSite() const {
-  return m_pCurrentSite ? NeverNull(m_pCurrentSite->m_pUrl) : "";
+  return m_pCurrentSite ? xTextOrEmpty(m_pCurrentSite->m_pUrl) : "";
 }
 
 std::string CDownloadManager::GetCurrentSiteShown() const { return m_pCurrentSite ? m_pCurrentSite->ShownName() : ""; }
 
 std::vector<std::string> CDownloadManager::GetSiteList() const {
   std::vector<std::string> sites;
-  for (const auto& site : m_Sites) sites.push_back(NeverNull(site->m_pUrl) + (":" + std::to_string(site->m_Port)));
+  for (const auto& site : m_Sites) sites.push_back(xTextOrEmpty(site->m_pUrl) + (":" + std::to_string(site->m_Port)));
   return sites;
 }
 

@@ -16,8 +16,6 @@ void SetText(char*& slot, const char* text) {
   slot = text ? xStrdup(text) : nullptr;
 }
 
-const char* Shown(const char* text) { return text ? text : ""; }
-
 }  // namespace
 
 SSite::SSite(const SSite& other)
@@ -89,8 +87,8 @@ int32_t SSite::ParseURL(const char* url) {
 
 // The password stays out of the log: a site that has one shows "****" in its place.
 void SSite::Print() const {
-  CDownloadClient::LogString("SSite: %s:%d [%s] [%s:%s] [%d:%d]", Shown(m_pUrl), m_Port, Shown(m_pDirectory),
-                             Shown(m_pLoginName), m_pPassword && *m_pPassword ? "****" : "", m_ConnectTimeout,
+  CDownloadClient::LogString("SSite: %s:%d [%s] [%s:%s] [%d:%d]", xTextOrEmpty(m_pUrl), m_Port, xTextOrEmpty(m_pDirectory),
+                             xTextOrEmpty(m_pLoginName), m_pPassword && *m_pPassword ? "****" : "", m_ConnectTimeout,
                              m_DataTimeout);
 }
 
@@ -136,7 +134,7 @@ void SFile::Reset() {
 }
 
 void SFile::Print() const {
-  CDownloadClient::LogString("SFile: %s  <-  %s, %d:%d", Shown(m_pLocalFileName), Shown(m_pRemoteFileName),
+  CDownloadClient::LogString("SFile: %s  <-  %s, %d:%d", xTextOrEmpty(m_pLocalFileName), xTextOrEmpty(m_pRemoteFileName),
                              static_cast<int>(m_StartPosition), static_cast<int>(m_DownloadSize));
 }
 

@@ -15,11 +15,11 @@
 namespace {
 constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-bool LessFolded(const std::string& a, const std::string& b) {
+// Without case first, then exactly: a strict order even for names that differ in case only.
+bool LessFoldedThenExact(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(Fold(a[i])), y = static_cast<unsigned char>(Fold(b[i]));
+    const auto x = static_cast<unsigned char>(PlatformFoldAscii(a[i])), y = static_cast<unsigned char>(PlatformFoldAscii(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -71,7 +71,7 @@ bool PlatformListFolder(const char* folder, std::vector<TFolderEntry>& out) {
     out.push_back(std::move(entry));
   }
   closedir(d);
-  std::sort(out.begin(), out.end(), [](const TFolderEntry& a, const TFolderEntry& b) { return LessFolded(a.m_Name, b.m_Name); });
+  std::sort(out.begin(), out.end(), [](const TFolderEntry& a, const TFolderEntry& b) { return LessFoldedThenExact(a.m_Name, b.m_Name); });
   return true;
 }
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/files/folderlistings.h"
+
 namespace {
 constexpr const char* kHeader = "vorrin-registry 1";
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 bool LessFolded(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return static_cast<unsigned char>(Fold(x)) < static_cast<unsigned char>(Fold(y)); });
+                                      [](char x, char y) { return static_cast<unsigned char>(PlatformFoldAscii(x)) < static_cast<unsigned char>(PlatformFoldAscii(y)); });
 }
 
 // Printable ASCII stays as it is; everything else, the quote and the percent sign become %HH.
@@ -115,7 +115,7 @@ void AppendKey(std::string& out, const TRegistryKey& key, const std::string& pat
 bool PlatformRegistryNamesEqual(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
+    if (PlatformFoldAscii(a[i]) != PlatformFoldAscii(b[i])) return false;
   return true;
 }
 

@@ -93,7 +93,7 @@ bool RoadPictureAt(const TRgbImage& large, const TRgbImage& small, int32_t x, in
 void RoadWindowPoint(int32_t screenX, int32_t screenY, int32_t& windowX, int32_t& windowY) {
   windowX = screenX;
   windowY = screenY;
-  if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
+  if (auto* screen = dynamic_cast<CDibScreen*>(xCurrentScreen())) {
     windowX += screen->GetOffsetX();
     windowY += screen->GetOffsetY();
   }
@@ -102,7 +102,7 @@ void RoadWindowPoint(int32_t screenX, int32_t screenY, int32_t& windowX, int32_t
 void RoadScreenSize(int32_t& width, int32_t& height) {
   width = 800;
   height = 600;
-  const CScreenBase* screen = glb ? glb->m_pCurrentScreen : nullptr;
+  const CScreenBase* screen = xCurrentScreen();
   if (const SVmode* mode = screen ? screen->GetActiveMode() : nullptr) {
     width = mode->Width;
     height = mode->Height;

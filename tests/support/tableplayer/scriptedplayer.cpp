@@ -125,7 +125,7 @@ void CScriptedPlayer::Frame() {
 
 void CScriptedPlayer::Click(int32_t x, int32_t y) {
   // A windowed screen may sit inside a larger window (the client's): clicks land in the window.
-  if (auto* screen = dynamic_cast<CDibScreen*>(glb ? glb->m_pCurrentScreen : nullptr)) {
+  if (auto* screen = dynamic_cast<CDibScreen*>(xCurrentScreen())) {
     x += screen->GetOffsetX();
     y += screen->GetOffsetY();
   }
