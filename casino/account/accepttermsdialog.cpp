@@ -14,7 +14,6 @@
 #include "ostrel/resources/resdata.h"
 
 namespace {
-
 int32_t ReadFileOption() {
   CResData* res = GetMainResources();
   int32_t value = 0;

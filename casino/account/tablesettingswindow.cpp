@@ -19,7 +19,6 @@
 #include "ostrel/system/debug.h"
 
 namespace {
-
 int32_t XmlNumber(const CXmlDocument& xml, const char* path) {
   int32_t value = 0;
   return xml.GetValue(path, value) ? value : 0;

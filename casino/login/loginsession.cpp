@@ -21,7 +21,6 @@
 #include "ostrel/system/sysservices.h"
 
 namespace {
-
 // The login dialog, window 140: the connection's steps send it the progress by window-control
 // messages, which a message with a value delivers to the window itself rather than its callback.
 class CLoginWindow final : public CDialog {

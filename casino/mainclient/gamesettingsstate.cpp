@@ -11,7 +11,6 @@
 #include "common/tables/iconcell.h"
 
 namespace {
-
 int32_t DisplayMode(COptions* options) {
   int32_t mode = 0;
   if (!options || !options->GetLong(OPTION_DISPLAYMODE, &mode)) return 0;

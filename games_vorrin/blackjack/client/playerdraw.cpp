@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-
 int32_t CBlackJackPlayerData::DrawPocket(int32_t p) {
   if (!m_pTable || !Pocket(p)) return 0;
   return m_pTable->GetCardTable().DrawPocket(p, nullptr);

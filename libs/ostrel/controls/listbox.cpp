@@ -14,7 +14,6 @@
 #include "ostrel/input/keyboard.h"
 
 namespace {
-
 char FoldLetter(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 }  // namespace
 
