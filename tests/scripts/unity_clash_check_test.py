@@ -33,6 +33,20 @@ class UnityClashCheck(unittest.TestCase):
         self.entries.append({"directory": self.build, "command": " ".join(command), "file": str(path),
                              "output": output})
 
+    def unity_batch(self, library, number, members):
+        """The entry a unity batch of MEMBERS (files made by source() and taken out of the database)
+        has in the database."""
+        taken = [e for e in self.entries if os.path.basename(e["file"]) in members]
+        self.entries = [e for e in self.entries if e not in taken]
+        path = pathlib.Path(self.build, "libs", library, "CMakeFiles", library + ".dir", "Unity",
+                            "unity_%d_cxx.cxx" % number)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text("".join('#include "%s"\n' % e["file"] for e in taken))
+        output = "libs/%s/CMakeFiles/%s.dir/Unity/unity_%d_cxx.cxx.o" % (library, library, number)
+        command = [COMPILER, "-std=c++20", "-o", output, "-c", str(path)]
+        self.entries.append({"directory": self.build, "command": " ".join(command), "file": str(path),
+                             "output": output})
+
     def run_check(self):
         pathlib.Path(self.build, "compile_commands.json").write_text(json.dumps(self.entries))
         return subprocess.run([str(SCRIPT), self.build, "2"], capture_output=True, text=True)
@@ -48,6 +62,16 @@ class UnityClashCheck(unittest.TestCase):
         self.assertIn("Count", done.stdout)
         self.assertNotIn("chips (", done.stdout)
         self.assertIn("2 libraries, 1 of them failed", done.stdout)
+
+    def test_a_clash_between_two_unity_batches_fails_it(self):
+        self.source("cards", "deck.cpp", "namespace { int Count() { return 52; } }\nint Deck() { return Count(); }\n")
+        self.source("cards", "suit.cpp", "int Suit() { return 4; }\n")
+        self.source("cards", "shoe.cpp", "namespace { int Count() { return 6; } }\nint Shoe() { return Count(); }\n")
+        self.unity_batch("cards", 0, ("deck.cpp", "suit.cpp"))
+        self.unity_batch("cards", 1, ("shoe.cpp",))
+        done = self.run_check()
+        self.assertEqual(done.returncode, 1, done.stdout)
+        self.assertIn("cards (libs/cards, 3 files) does not compile as one unit", done.stdout)
 
     def test_the_same_name_in_two_libraries_passes(self):
         for library in ("cards", "chips"):

@@ -26,6 +26,11 @@ constexpr uint8_t M_SOF0 = 0xC0, M_DHT = 0xC4, M_RST0 = 0xD0, M_SOI = 0xD8, M_EO
 constexpr uint8_t M_SOS = 0xDA, M_DQT = 0xDB, M_DNL = 0xDC, M_DRI = 0xDD, M_APP0 = 0xE0;
 constexpr uint8_t M_TEM = 0x01;
 
+}  // namespace
+
+// The decoder state's parts have names of their own: the state is a member of CJPGPic, so its
+// fields' types may not be local to this file.
+namespace jpgparts {
 struct SHuffman {
   int32_t Defined = 0;
   uint8_t Symbols[256] = {};
@@ -36,6 +41,10 @@ struct SHuffman {
   // (value << 8) | (run << 4) | bits taken; 0 when they do not.
   int32_t FastAC[kLookSize] = {};
 };
+}  // namespace jpgparts
+
+namespace {
+using jpgparts::SHuffman;
 
 // The T.81 sign extension of an s-bit value.
 int32_t Extend(int32_t v, int32_t s) { return v < (1 << (s - 1)) ? v - (1 << s) + 1 : v; }
@@ -185,6 +194,9 @@ inline int32_t DecodeBlock(SBits& bits, const SHuffman& dc, const SHuffman& ac, 
   return any;
 }
 
+}  // namespace
+
+namespace jpgparts {
 struct SComponent {
   uint32_t Id = 0;
   int32_t H = 1, V = 1;       // sampling factors
@@ -202,6 +214,11 @@ struct SBlockPlace {
   int32_t Comp;
   int32_t Offset;  // from the MCU's corner in the component's band
 };
+}  // namespace jpgparts
+
+namespace {
+using jpgparts::SBlockPlace;
+using jpgparts::SComponent;
 
 // Bytes of entropy-coded data from p on: up to the first marker other than a restart, or the end.
 uint64_t EntropyBytes(const uint8_t* p, const uint8_t* end) {

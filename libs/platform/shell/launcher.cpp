@@ -41,7 +41,7 @@ class CSpawnLauncher : public CLauncherBase {
     const int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return false;
-    m_Children.push_back({pid, std::move(failed)});
+    m_Children.push_back({pid, std::move(failed), {}});
     return true;
   }
 
