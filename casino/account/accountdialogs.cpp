@@ -5,12 +5,13 @@
 #include "casino/account/newaccountdialog.h"
 #include "casino/account/regionmemberdialog.h"
 #include "casino/startup/clientresources.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/resources/resdata.h"
 
 std::string xCasinoCode() {
   CResData* res = GetMainResources();
   const char* code = res ? res->GetResString("STR_MEMBERTYPE", "") : "";
-  return code ? code : "";
+  return xTextOrEmpty(code);
 }
 
 std::unique_ptr<CMemberInfo> xMakeMemberDialog(const std::string& code) {

@@ -12,6 +12,7 @@
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "common/info/countrylist.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbltags.h"
 #include "ostrel/resources/resdata.h"
@@ -44,7 +45,7 @@ int32_t CLoginDialog::Create(void* owner, TWinCallback callback) {
 
 std::string CLoginDialog::Field(int32_t controlId) const {
   const char* text = m_pDialog ? m_pDialog->GetTextBuffer(controlId, 0) : nullptr;
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 int32_t CLoginDialog::Refuse(const char* text) {

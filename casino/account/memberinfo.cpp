@@ -12,6 +12,7 @@
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
 #include "ostrel/base/dates.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/crypto/random.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/controlbase.h"
@@ -255,7 +256,7 @@ void CMemberInfo::Command(int32_t controlId) {
 
 std::string CMemberInfo::Field(int32_t controlId) const {
   const char* text = m_pDialog ? m_pDialog->GetTextBuffer(controlId, 0) : nullptr;
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 void CMemberInfo::SetField(int32_t controlId, const std::string& text) {

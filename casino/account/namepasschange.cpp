@@ -8,6 +8,7 @@
 #include "casino/mainclient/controltext.h"
 #include "casino/startup/clientnotice.h"
 #include "casino/startup/clientresources.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbltags.h"
@@ -72,7 +73,7 @@ int32_t NamePassChangeDialog::Run(CCommRemoteClient* link, CCommNode* infoNode, 
 
 std::string NamePassChangeDialog::Field(int32_t controlId) const {
   const char* text = m_pDialog->GetTextBuffer(controlId, 0);
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 void NamePassChangeDialog::Refuse(int32_t titleId, const char* text) {

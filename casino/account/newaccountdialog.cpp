@@ -3,6 +3,7 @@
 #include "casino/account/accepttermsdialog.h"
 #include "casino/startup/clientresources.h"
 #include "casino/xml/xmldocument.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/combobox.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/resources/resdata.h"
@@ -38,7 +39,7 @@ std::string CNewAccountDialog::ChosenCurrency() const {
   if (!combo || combo->GetSelected() <= 1) return {};
   CControlBase* entry = combo->GetSelectedControl();
   const char* text = entry ? entry->GetTextBuffer(0) : nullptr;
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 int32_t CNewAccountDialog::CheckInput() {

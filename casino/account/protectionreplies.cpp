@@ -5,6 +5,7 @@
 #include "casino/account/decimalreading.h"
 #include "casino/account/playerprotection.h"
 #include "casino/account/protectionrequests.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/kcbl/kcbl.h"
 
 namespace {
@@ -31,7 +32,7 @@ class CReplyChunk {
 
 std::string Text(CKCBL& record, int32_t n) {
   const char* text = record.GetString(n);
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 bool IsNumber(const char* text) {

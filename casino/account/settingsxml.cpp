@@ -8,6 +8,7 @@
 #include "casino/xml/xmlclean.h"
 #include "casino/xml/xmlhandler.h"
 #include "casino/xml/xmlparser.h"
+#include "ostrel/base/xstring.h"
 
 namespace {
 // Whether the reports make one whole element named "XML" and nothing after it.
@@ -54,7 +55,7 @@ std::string xSettingsXmlText(const CXmlDocument& document, const std::string& pa
   CString text;
   if (!document.GetValue(path.c_str(), text)) return "";
   const char* chars = text;
-  return chars ? chars : "";
+  return xTextOrEmpty(chars);
 }
 
 bool xSettingsXmlNumber(const CXmlDocument& document, const char* path, int32_t& value) {

@@ -9,6 +9,7 @@
 #include "casino/startup/appinit.h"
 #include "common/options/optionids.h"
 #include "common/options/options.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/crypto/random.h"
@@ -38,7 +39,7 @@ std::string DataText(CResData& res, const char* name) {
   res.FirstItem();
   if (!res.FindItem(name)) return "";
   const char* text = res.GetString(0);
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 bool IsArrow(int32_t id) { return id == JACKPOT_SCROLL_UP || id == JACKPOT_SCROLL_DOWN; }

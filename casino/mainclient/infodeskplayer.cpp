@@ -17,6 +17,7 @@
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
 #include "common/updater/modstatus.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/bitmap.h"
@@ -33,7 +34,7 @@ std::string ChoiceText(CGameTableSettings& settings, int32_t number) {
   if (number < 0) return "";
   const int32_t index = settings.GetCurrentIndex(number);
   const char* text = settings.GetCurrentValueString(index);
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 struct SLimitTexts {

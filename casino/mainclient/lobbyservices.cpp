@@ -11,6 +11,7 @@
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
 #include "common/widgets/browserfailure.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/graphics/blit.h"
 #include "ostrel/kcbl/kcbltags.h"
@@ -86,7 +87,7 @@ const char* CMainClient::GetPlaceName(int32_t place) {
   const int32_t gameId = place < kFirstGameBase ? place * kTableIdsPerGame : place;
   const GamestxtCFVModule* game = m_pGames->FindByGameId(gameId);
   const char* name = game ? game->GetShowName() : nullptr;
-  return name ? name : "";
+  return xTextOrEmpty(name);
 }
 
 void CMainClient::OpenResourcePage(int32_t stringId) { OpenWebPage(GetMainString(stringId, "")); }

@@ -4,6 +4,7 @@
 
 #include "casino/mainclient/lobbyids.h"
 #include "casino/mainclient/mainclient.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/dialogs/dialog.h"
 #include "ostrel/kcbl/kcbltags.h"
@@ -13,7 +14,7 @@ namespace {
 std::string ControlText(CDialog& dialog, int32_t controlId) {
   CControlBase* control = dialog.GetCtrl(controlId);
   const char* text = control ? control->GetTextBuffer(0) : nullptr;
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 }  // namespace
 

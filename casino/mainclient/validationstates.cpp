@@ -17,12 +17,12 @@
 #include "common/updater/fvmodulehandler.h"
 #include "common/updater/games.h"
 #include "common/updater/gamestxtmodule.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/files/filehelpers.h"
 #include "ostrel/sound/samplecontainer.h"
 #include "ostrel/system/globals.h"
 
 namespace {
-std::string Text(const char* text) { return text ? text : ""; }
 int32_t Port(const char* text) { return text ? std::atoi(text) : 0; }
 }  // namespace
 
@@ -38,14 +38,14 @@ int32_t CMainClient::StateConnectInfo() {
   }
   const CInfoConnection& info = GetValidationConnection().Connection();
   const std::string proxy =
-      "([" + Text(info.GetProxyConfig()) + (m_bLoginRunsByItself ? "ClickOnOKWhenLogin=1;" : "") + "])";
+      std::string("([") + xTextOrEmpty(info.GetProxyConfig()) + (m_bLoginRunsByItself ? "ClickOnOKWhenLogin=1;" : "") + "])";
   KeepProxyText(proxy.c_str());
   ParseProxyString(proxy.c_str());
-  m_ServerHost = Text(info.GetCasinoIp());
+  m_ServerHost = xTextOrEmpty(info.GetCasinoIp());
   m_nServerPort = Port(info.GetCasinoPort());
-  m_ChatHost = Text(info.GetChatIp());
+  m_ChatHost = xTextOrEmpty(info.GetChatIp());
   m_nChatPort = Port(info.GetChatPort());
-  m_CashierHost = Text(info.GetCashierIp());
+  m_CashierHost = xTextOrEmpty(info.GetCashierIp());
   m_nCashierPort = Port(info.GetCashierPort());
   if (!AllRestartMarksSet()) {
     m_nState = MC_MODULELIST;

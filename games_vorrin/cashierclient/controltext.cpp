@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/edit.h"
 #include "ostrel/controls/multiedit.h"
@@ -36,5 +37,5 @@ std::string MultiEditText(CMultiEdit* edit) {
 std::string ControlText(CControlBase* control) {
   if (auto* multi = dynamic_cast<CMultiEdit*>(control)) return MultiEditText(multi);
   const char* text = control ? control->GetTextBuffer(0) : nullptr;
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }

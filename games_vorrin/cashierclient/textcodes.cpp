@@ -133,7 +133,7 @@ std::string CCashierWindow::AmountText() const {
   const char* text = control->GetTextBuffer(0);
   TCashierMoney amount;
   const ETypedAmount form = xReadTypedAmount(text, amount);
-  if (form != ETypedAmount::Amount && form != ETypedAmount::Negative) return text ? text : "";
+  if (form != ETypedAmount::Amount && form != ETypedAmount::Negative) return xTextOrEmpty(text);
   return static_cast<const char*>(amount.GetString(-1, TYPEDAMOUNT_DECIMALS));
 }
 

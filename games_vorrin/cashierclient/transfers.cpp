@@ -30,7 +30,7 @@ std::string ItemText(CKCBL& record, const char* keyword) {
   record.FirstItem();
   if (!record.FindItem(keyword)) return "";
   const char* value = record.GetString(0);
-  return value ? value : "";
+  return xTextOrEmpty(value);
 }
 
 // A transfer of the window whose request chunk {ReqTransfer, name} is open; null without memory.

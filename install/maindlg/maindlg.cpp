@@ -10,6 +10,7 @@
 #include "install/gamelist/gamelistdlg.h"
 #include "install/maindlg/controltext.h"
 #include "install/startup/installersetup.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/screens/screenbase.h"
@@ -97,7 +98,7 @@ BInstallerMainDlg::~BInstallerMainDlg() {
 std::string BInstallerMainDlg::String(int32_t id, const char* fallback) const {
   CResData* res = BGetInstallerResources();
   const char* text = res ? res->GetResString(id, fallback) : fallback;
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 void BInstallerMainDlg::SendToClient(int32_t command, intptr_t value) {

@@ -4,12 +4,13 @@
 
 #include "install/gamelist/gamelisttext.h"
 #include "install/log/installlog.h"
+#include "ostrel/base/xstring.h"
 #include "ostrel/resources/resdata.h"
 
 namespace {
 std::string Pattern(const CResData* res, int32_t id, const char* fallback) {
   const char* text = res ? res->GetResString(id, fallback) : fallback;
-  return text ? text : "";
+  return xTextOrEmpty(text);
 }
 
 std::string Format(const char* format, double value) {

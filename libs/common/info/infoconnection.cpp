@@ -13,8 +13,6 @@ constexpr const char* kServersChunk = "FileMapServers";
 constexpr const char* kServerItem = "server";
 constexpr int32_t kServerValues = 7;
 constexpr uint32_t kMaxPort = 65535;
-
-std::string TextOrEmpty(const char* text) { return text ? text : ""; }
 }  // namespace
 
 // ---- one server ----
@@ -22,11 +20,11 @@ std::string TextOrEmpty(const char* text) { return text ? text : ""; }
 IpServerConnection::IpServerConnection(const char* address, const char* casinoName, const char* port,
                                        const char* proxyFlag, const char* proxyAddress, const char* proxyCryptFlag,
                                        const char* proxyPort)
-    : m_Address(TextOrEmpty(address)),
-      m_CasinoName(TextOrEmpty(casinoName)),
+    : m_Address(xTextOrEmpty(address)),
+      m_CasinoName(xTextOrEmpty(casinoName)),
       m_Port(ParsePort(port)),
       m_ProxyFlag(ParseFlag(proxyFlag)),
-      m_ProxyAddress(TextOrEmpty(proxyAddress)),
+      m_ProxyAddress(xTextOrEmpty(proxyAddress)),
       m_ProxyCryptFlag(ParseFlag(proxyCryptFlag)),
       m_ProxyPort(ParsePort(proxyPort)) {}
 

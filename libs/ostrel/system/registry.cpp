@@ -1,9 +1,10 @@
 #include "ostrel/system/registry.h"
 
+#include "ostrel/base/xstring.h"
+
 #include <cstring>
 
 namespace {
-std::string ValueName(const char* name) { return name ? name : ""; }
 
 int32_t CopyName(const std::string& name, char* out, uint32_t room) {
   if (!out || name.size() + 1 > room) return 0;
@@ -49,7 +50,7 @@ int32_t CRegKey::Create(ERegistryRoot root, const char* path) {
 
 int32_t CRegKey::QueryValue(const char* name, uint32_t* type, void* data, uint32_t* size) const {
   return Read([&](TRegistryKey& key) {
-    TRegistryValue* v = key.FindValue(ValueName(name));
+    TRegistryValue* v = key.FindValue(xTextOrEmpty(name));
     if (!v) return false;
     if (type) *type = v->m_Type;
     const auto stored = static_cast<uint32_t>(v->m_Data.size());
@@ -64,7 +65,7 @@ int32_t CRegKey::QueryValue(const char* name, uint32_t* type, void* data, uint32
 int32_t CRegKey::GetString(const char* name, char* text, uint32_t room) const {
   if (!text || room == 0) return 0;
   return Read([&](TRegistryKey& key) {
-    TRegistryValue* v = key.FindValue(ValueName(name));
+    TRegistryValue* v = key.FindValue(xTextOrEmpty(name));
     if (!v || v->m_Type != XREG_STRING) return false;
     std::string s = v->m_Data;
     if (size_t zero = s.find('\0'); zero != std::string::npos) s.resize(zero);
@@ -74,7 +75,7 @@ int32_t CRegKey::GetString(const char* name, char* text, uint32_t room) const {
 
 int32_t CRegKey::GetNumber(const char* name, uint32_t& value) const {
   return Read([&](TRegistryKey& key) {
-    TRegistryValue* v = key.FindValue(ValueName(name));
+    TRegistryValue* v = key.FindValue(xTextOrEmpty(name));
     if (!v || v->m_Type != XREG_NUMBER || v->m_Data.size() != 4) return false;
     value = 0;
     for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(v->m_Data[static_cast<size_t>(i)]);
@@ -83,7 +84,7 @@ int32_t CRegKey::GetNumber(const char* name, uint32_t& value) const {
 }
 
 int32_t CRegKey::SetValue(const char* name, uint32_t type, const void* data, uint32_t size) {
-  const std::string valueName = ValueName(name);
+  const std::string valueName = xTextOrEmpty(name);
   if (!m_Open || (!data && size) || size > XREG_MAX_DATA || valueName.size() > XREG_MAX_VALUE_NAME) return 0;
   if (type != XREG_STRING && type != XREG_BINARY && !(type == XREG_NUMBER && size == 4)) return 0;
   const std::string bytes(static_cast<const char*>(data), size);
@@ -110,7 +111,7 @@ int32_t CRegKey::DeleteValue(const char* name) {
   if (!m_Open) return 0;
   return PlatformRegistryChange(m_Root, [&](CRegistryTree& tree) {
            TRegistryKey* key = tree.Find(m_Path);
-           return key && key->RemoveValue(ValueName(name));
+           return key && key->RemoveValue(xTextOrEmpty(name));
          })
              ? 1
              : 0;
