@@ -32,7 +32,9 @@ TEST_F(InstallTest, AtTheStartOnlyPackagesToBeTakenUpStay) {
   };
   for (const auto& c : cases) {
     WriteWholeFile(Local(c.m_Name), c.m_Content);
-    if (c.m_Note) ASSERT_EQ(BWriteResumeNote(c.m_Name.c_str(), 1, 100), 1);
+    if (c.m_Note) {
+      ASSERT_EQ(BWriteResumeNote(c.m_Name.c_str(), 1, 100), 1);
+    }
   }
   // A note whose package is gone.
   fs::create_directories(Local("xrs"));

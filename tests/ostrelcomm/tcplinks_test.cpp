@@ -576,8 +576,9 @@ TEST_F(TcpLinkTest, NodeRecordsBuiltWhereTheyGoOutKeepTheirBytesAndOrder) {
       const bool queuedBefore = facing.m_Link.NumSendQuePackets() > 0;
       ASSERT_TRUE(SendStep(facing, node, step, ++serial, expected)) << c.what << " step " << serial;
       // A small record sent while nothing was queued is not queued either.
-      if (step.m_Kind == K::kRecord && step.m_Size <= largestGathered && !queuedBefore)
+      if (step.m_Kind == K::kRecord && step.m_Size <= largestGathered && !queuedBefore) {
         EXPECT_EQ(facing.m_Link.NumSendQuePackets(), 0) << c.what << " step " << serial;
+      }
     }
     const std::string got = ReadFromLink(facing, expected.size());
     EXPECT_EQ(got.size(), expected.size()) << c.what;
@@ -678,8 +679,9 @@ TEST_F(TcpLinkTest, RunsOfRecordsPutTheBytesOfRecordsSentOneByOne) {
       ASSERT_EQ(SendRunWay(node, c.run, payloads, way), static_cast<int32_t>(c.run.size())) << label;
       const std::string built = BuiltRun(node, c.run, payloads, c.run.size());
       expected += built;
-      if (!queuedBefore && c.run.front().m_Size == 100)
+      if (!queuedBefore && c.run.front().m_Size == 100) {
         EXPECT_EQ(facing.m_Link.NumSendQuePackets(), 0) << label << ": small records are not queued";
+      }
       EXPECT_EQ(node.SendInit(), 1) << label << ": no send is left open";
       node.AbandonSend();
       const std::string got = ReadFromLink(facing, expected.size());

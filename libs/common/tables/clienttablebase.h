@@ -121,10 +121,10 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   virtual int32_t GameOp18() { return 1; }
   virtual int32_t GameOp19() { return 1; }
   virtual int32_t GameOp20() { return 1; }
-  virtual const char* GetHelpURL() { return ""; }
+  const char* GetHelpURL() override { return ""; }
   virtual const char* GetNewsURL() { return ""; }
-  virtual const char* GetFKeyHelpURL() { return ""; }
-  virtual const char* GetHelpErrText() { return ""; }
+  const char* GetFKeyHelpURL() override { return ""; }
+  const char* GetHelpErrText() override { return ""; }
   virtual const char* GetLiveSupportURL() { return ""; }
   virtual int32_t ExitGame();
   virtual int32_t WantExit() { return m_ExitStep == CLIENTEXIT_DONE; }
@@ -139,8 +139,8 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   virtual int32_t GameStateHandler() = 0;
   virtual int32_t IdleHandler() = 0;
   virtual int32_t PlayHandler() = 0;
-  virtual int32_t BetDone() = 0;
-  virtual int32_t SetOldBet() { return 1; }
+  int32_t BetDone() override = 0;
+  int32_t SetOldBet() override { return 1; }
   virtual int32_t GameSpecReceived() = 0;
   virtual int32_t PlayerLeftSlot(int32_t seat, int32_t playerId) = 0;
   virtual int32_t SlotAllocated(int32_t seat, int32_t playerId, int32_t answer) = 0;
@@ -153,29 +153,29 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   virtual int32_t ChooseSeat() = 0;
   virtual int32_t UpdateSeats() = 0;
   virtual int32_t SetRoundActive(int32_t on) = 0;
-  virtual void RightUpCallback() {}
+  void RightUpCallback() override {}
   virtual int32_t GameOp54() { return 1; }
   virtual TMoney GetClientPlayerTotalBet() { return TMoney(); }
   virtual void NewChatMsg(char* line);
   virtual int32_t IsNotRoundBased() { return 0; }
-  virtual int32_t OptionsChanged();
-  virtual void PlayClickSound() = 0;
+  int32_t OptionsChanged() override;
+  void PlayClickSound() override = 0;
   virtual int32_t DestroyServerMsg();
   virtual int32_t CheckServerMsg();
-  virtual int32_t ShowServerMsg(const char* title, const char* text, uint8_t icon, const char* action,
-                                const char* spare1, const char* spare2);
+  int32_t ShowServerMsg(const char* title, const char* text, uint8_t icon, const char* action,
+                        const char* spare1, const char* spare2) override;
   virtual void SetMaxRoundMsgData(int32_t limit) { m_MaxRoundLimit = limit; }
   virtual int32_t ShowMaxRoundMsg();
   virtual int32_t DestroyMaxRoundMsg();
   virtual void SetDepositMsgData(int32_t delayMs) { m_DepositDelay = delayMs; }
   virtual int32_t ShowDepositMsg();
   virtual int32_t DestroyDepositMsg();
-  virtual int32_t RestartToForReal();
+  int32_t RestartToForReal() override;
   virtual void SetBotParams(int32_t a, int32_t b, int32_t c, int32_t d);
-  virtual void StartAutoplay(uint32_t rounds) { (void)rounds; }
+  void StartAutoplay(uint32_t rounds) override { (void)rounds; }
   virtual int32_t NextAutoplayRound() { return 0; }
-  virtual void StopAutoplay() {}
-  virtual void ValidateAutoplayButtons() {}
+  void StopAutoplay() override {}
+  void ValidateAutoplayButtons() override {}
   // The chat box's autoplay button: the game's own operation.
   void ChatAutoplayPressed() override {}
   // Where the table stands, as its control panel asks.
@@ -224,13 +224,13 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   int32_t HaveSlot() const;
   // The own seat or -1; fills seats (GetNumSlots entries, owned by the caller) with 0/1 per seat.
   int32_t GetIndex(int32_t* seats = nullptr) const;
-  TMoney GetCash();
-  int32_t CheckCash(const TMoney& amount);
+  TMoney GetCash() override;
+  int32_t CheckCash(const TMoney& amount) override;
   int32_t IsAllowedToBet() const;
   int32_t IsReconnecting() const { return m_Reconnecting; }
   int32_t AllocStatusDataAvailable() const;
-  void SetCurrentChip(int32_t value) { m_CurrentChip = value; }
-  int32_t GetCurrentChip() const { return m_CurrentChip; }
+  void SetCurrentChip(int32_t value) override { m_CurrentChip = value; }
+  int32_t GetCurrentChip() const override { return m_CurrentChip; }
   void BeginAnimation() { m_Animation = 1; }
   void EndAnimation() { m_Animation = 0; }
   int32_t IsAnimationRunning() const { return m_Animation; }
@@ -295,10 +295,10 @@ class CClientTableBase : public CTableBase, public CPanelTable {
   void ClientExitScroll();
   CScrollHandler& GetScrollHandler() { return m_Scroll; }
   int32_t ShowRequestBox(int32_t requestId, const char* name, const char* reason);
-  int32_t SendRequestAnswer(int32_t answer);
+  int32_t SendRequestAnswer(int32_t answer) override;
   int32_t SendPresentationDone();
-  int32_t CreatePlayerHistoryDialog();
-  void ExitButtonPressed();
+  int32_t CreatePlayerHistoryDialog() override;
+  void ExitButtonPressed() override;
   // The dialog callback of the maximum-round and deposit dialogs.
   static void MaxRoundCallback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user);
 

@@ -13,7 +13,7 @@ void CEditMetrics::Use(CFont* font) {
   m_Advance = 1;
   m_Height = 0;
   if (!font) {
-    m_Kind['\n'] = kNewLine;
+    m_Kind[static_cast<uint8_t>('\n')] = kNewLine;
     return;
   }
   for (int32_t c = 1; c < FONT_CODES; ++c) {

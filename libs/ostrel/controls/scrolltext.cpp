@@ -108,7 +108,8 @@ int32_t CScrollText::ShowStill(const char* text, uint32_t holdMs) {
   const int32_t width = m_Width - 2 * kStillMargin, height = std::min(m_Height, 32767);
   if (line.empty() || width <= 0) return 0;
   // Wrapped into the control's width it must keep to its height: else it scrolls.
-  const int32_t unbounded = font->GetTextHeight(line.c_str(), static_cast<int16_t>(width), TEXT_UNBOUNDED, 0);
+  const int32_t unbounded =
+      font->GetTextHeight(line.c_str(), static_cast<int16_t>(width), static_cast<int16_t>(TEXT_UNBOUNDED), 0);
   if (unbounded <= 0 || unbounded > height) return 0;
   RemoveAllTimers();
   FreePadded();

@@ -122,7 +122,9 @@ TEST_P(RequestTable, FlagsWrittenAndRestoredAndTheInstallerReached) {
 
   if (c.m_Installer == EInstaller::Running) {
     // The installer's answer came as a send from inside its handler while we waited for it.
-    if (reached) EXPECT_TRUE(m_Installer.WaitFor("got 32769 1 " + std::to_string(kGameId)));
+    if (reached) {
+      EXPECT_TRUE(m_Installer.WaitFor("got 32769 1 " + std::to_string(kGameId)));
+    }
     EXPECT_EQ(m_pLink->AnnounceQuit(), 1);
     // The next thing it heard (when not asked) is the quit; when asked, it was brought to the front
     // before: what it shows must not lie hidden under the casino.

@@ -266,7 +266,7 @@ TEST_F(ConnectInfoState, TheAnswerGivesTheConnectionAndTheModuleListComesNext) {
 
 TEST_F(ConnectInfoState, AllRestartMarksHandTheConnectionToTheUpdater) {
   glb->m_NoValidation = 1;
-  ValidationMarks() = {1, 1, 1, 1, 0};
+  ValidationMarks() = {1, 1, 1, 1, 0, "", false};
   EXPECT_EQ(RunState(MC_CONNECTINFO), 1);
   EXPECT_EQ(m_pClient->m_nState, MC_USERQUIT);
   ASSERT_EQ(m_pLaunches->m_Started.size(), 1u);

@@ -95,7 +95,9 @@ TEST_P(KavoEndToEnd, ANewPlayerSitsBetsDealsAndDecidesByClicks) {
                              "WHERE type >= 50 ORDER BY id");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], std::string("50\t-") + (plan.m_SideBet ? "2600" : "2500"));
-    if (!plan.m_SideBet) EXPECT_EQ(rows[1], "54\t0");
+    if (!plan.m_SideBet) {
+      EXPECT_EQ(rows[1], "54\t0");
+    }
   }
   xSetUserWantToQuit(0);
   Frame();

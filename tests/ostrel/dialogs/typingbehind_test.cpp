@@ -96,7 +96,9 @@ TEST_F(TypingBehind, AWindowWithoutAFieldInFrontLeavesTheTypingToTheFocusedField
     Type("pw");
     EXPECT_EQ(Text(s->m_NameField), row.m_FieldTakesTheKeys ? "vera" : "ve");
     EXPECT_EQ(Text(s->m_PasswordField), row.m_FieldTakesTheKeys ? "pw" : "");  // Tab went on to the next field
-    if (row.m_Front == EFront::WithAFieldOfItsOwn) EXPECT_EQ(Text(s->m_FrontField), "rapw");
+    if (row.m_Front == EFront::WithAFieldOfItsOwn) {
+      EXPECT_EQ(Text(s->m_FrontField), "rapw");
+    }
   }
 }
 

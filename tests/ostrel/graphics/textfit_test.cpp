@@ -116,7 +116,9 @@ TEST_F(WordBreak, AWordWiderThanTheLineIsBrokenBetweenFoldersAndKeptWholeByEvery
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(w.name) + ": " + c.text);
       const std::vector<std::string> lines = (this->*w.wrap)(c.text, width);
-      if (!c.lines.empty()) EXPECT_EQ(lines, c.lines);
+      if (!c.lines.empty()) {
+        EXPECT_EQ(lines, c.lines);
+      }
       std::string joined, original = c.text;
       for (const std::string& line : lines) {
         EXPECT_LE(Width(line), width) << line;

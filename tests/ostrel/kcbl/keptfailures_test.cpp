@@ -52,7 +52,9 @@ TEST_F(KeptFailures, ASaveLeavesTheFailureOfTheWorkAroundIt) {
     xKCBLKeptReset();
     xKCBLKeptSetHandler(c.keeps ? Told : nullptr);
     CPlatformWriteFailures work;
-    if (c.earlier) EXPECT_EQ(PlatformWriteFileReplacing(m_Dir.File("gone/unpacked").c_str(), "x", 1), 0);
+    if (c.earlier) {
+      EXPECT_EQ(PlatformWriteFileReplacing(m_Dir.File("gone/unpacked").c_str(), "x", 1), 0);
+    }
     EXPECT_EQ(Save(m_Dir.File(c.saveFails ? "gone/list.lst" : "list.lst")), c.result);
     EXPECT_EQ(work.File(), *c.read ? m_Dir.File(c.read) : "");
     EXPECT_EQ(work.Error(), *c.read ? ENOENT : 0);

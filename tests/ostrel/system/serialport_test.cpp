@@ -99,7 +99,9 @@ TEST_F(SerialPort, NothingWorksWithoutAPort) {
 
 // Root opens an exclusive terminal all the same: the port is the other user's, opened as him.
 TEST_F(SerialPort, ThePortIsNotShared) {
-  if (geteuid() == 0) ASSERT_EQ(chown(m_Device.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(m_Device.c_str(), kOtherUser, static_cast<gid_t>(-1)), 0);
+  }
   AsUnprivilegedUser([&] {
     CSerialPort a, b;
     ASSERT_EQ(OpenPort(a, 0), 1);

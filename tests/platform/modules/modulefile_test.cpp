@@ -85,7 +85,9 @@ TEST(ModuleFile, AWholeModulePassesAndLoads) {
   EXPECT_TRUE(PlatformModuleFileWhole(path, &why)) << why;
   void* module = PlatformModuleOpen(path.c_str());
   EXPECT_NE(module, nullptr);
-  if (module) EXPECT_EQ(PlatformModuleClose(module), 1);
+  if (module) {
+    EXPECT_EQ(PlatformModuleClose(module), 1);
+  }
 }
 
 TEST(ModuleFile, AMissingFileOrAFolderIsNoModule) {

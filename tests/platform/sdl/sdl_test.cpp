@@ -559,7 +559,9 @@ TEST_F(SdlOnXvfb, AProgramStartedHereThatEndsGivesTheKeyboardBack) {
   EXPECT_TRUE(LoopUntil([] { return FocusedWindowName() == "Casino under test"; }, kTestPatienceMs)) << FocusedWindowName();
   ASSERT_TRUE(RunTool({"key", "a"}));
   EXPECT_TRUE(LoopUntil([&] { return !keys.m_Seen.empty(); }, 10000)) << "the key reached the window";
-  if (!keys.m_Seen.empty()) EXPECT_EQ(keys.m_Seen[0].wParam, static_cast<uintptr_t>('A'));
+  if (!keys.m_Seen.empty()) {
+    EXPECT_EQ(keys.m_Seen[0].wParam, static_cast<uintptr_t>('A'));
+  }
   UnRegisterWinMsgAll(&keys);
 }
 
