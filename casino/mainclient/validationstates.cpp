@@ -37,8 +37,8 @@ int32_t CMainClient::StateConnectInfo() {
     return 1;
   }
   const CInfoConnection& info = GetValidationConnection().Connection();
-  const std::string proxy =
-      std::string("([") + xTextOrEmpty(info.GetProxyConfig()) + (m_bLoginRunsByItself ? "ClickOnOKWhenLogin=1;" : "") + "])";
+  const std::string proxy = std::string("([") + xTextOrEmpty(info.GetProxyConfig()) +
+                            (m_bLoginRunsByItself ? "ClickOnOKWhenLogin=1;" : "") + "])";
   KeepProxyText(proxy.c_str());
   ParseProxyString(proxy.c_str());
   m_ServerHost = xTextOrEmpty(info.GetCasinoIp());

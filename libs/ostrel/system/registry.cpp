@@ -5,7 +5,6 @@
 #include <cstring>
 
 namespace {
-
 int32_t CopyName(const std::string& name, char* out, uint32_t room) {
   if (!out || name.size() + 1 > room) return 0;
   std::memcpy(out, name.c_str(), name.size() + 1);
