@@ -23,11 +23,9 @@
 #include "ostrel/dialogs/frame.h"
 #include "ostrel/dialogs/winctrl.h"
 #include "ostrel/graphics/bitmap.h"
-#include "ostrel/input/mouse.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/controls/guitypes.h"
 #include "ostrel/system/debug.h"
-#include "ostrel/system/globals.h"
 #include "ostrelcomm/commnode.h"
 #include "roundtext.h"
 
@@ -538,7 +536,7 @@ void CPlayerHistory::GridClick() {
   }
   if (m_pSelectedRow) m_pSelectedRow->Unselect();
   int32_t mx = 0, my = 0;
-  if (glb && glb->m_pMouse) glb->m_pMouse->GetState(&mx, &my, nullptr);
+  if (const CWinCtrl* windows = xWinCtrl()) windows->GetRoutedPointer(mx, my);
   int32_t wx = 0, wy = 0;
   GetPos(wx, wy);
   CRect area;

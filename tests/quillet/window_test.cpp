@@ -191,7 +191,7 @@ TEST_F(HistoryWindow, ASessionOpensItsRoundsPagesThroughEveryRecordAndGoesBack) 
   const int32_t rows = m_pWindow->GetView()->GetNumRows();
   ASSERT_EQ(m_pWindow->GetView()->GetRow(rows - 1)->FirstRecord()->m_SessionId, 120);
   slider->SetValue(rows - 15);
-  ClickRow(14);
+  ClickRow(14, nullptr, true);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(m_pWindow->GetSessionId(), 120);
   EXPECT_EQ(Status(), "Blackjack (Private)");

@@ -6,11 +6,12 @@
 #include "historyrecord.h"
 #include "historyrow.h"
 #include "gamehistorydisplay.h"
-#include "ostrel/input/mouse.h"
 #include "ostrel/kcbl/kcbl.h"
 #include "ostrel/system/frameloop.h"
 #include "ostrel/system/globals.h"
+#include "ostrel/system/msgsys.h"
 #include "ostrelcomm/commlib.h"
+#include "platform/display/headless.h"
 #include "support/autopilot.h"
 #include "support/controlreaders.h"
 #include "support/testpaths.h"
@@ -96,6 +97,8 @@ void CHistoryWindowTest::Drive(CAutopilot& pilot) {
   for (int32_t i = 0; i < CAutopilot::kDefaultBudget && !pilot.ScriptDone(); ++i) {
     m_Clock.Advance(20);
     xHandler();
+    // Without a running screen nothing else routes the pilot's clicks to the windows.
+    if (!glb->m_pCurrentScreen) xSendMsg(XMSG_BUS_CLEAR, 0, 0);
   }
   EXPECT_TRUE(pilot.ScriptDone()) << "steps taken: " << pilot.Taken().size();
 }
@@ -106,20 +109,35 @@ void CHistoryWindowTest::Press(int32_t control) {
   Drive(pilot);
 }
 
-void CHistoryWindowTest::ClickRow(int32_t shownRow, CPlayerHistory* window) {
+void CHistoryWindowTest::ClickRow(int32_t shownRow, CPlayerHistory* window, bool slowFrame) {
   if (!window) window = m_pWindow.get();
+  const auto where = [window, shownRow](int32_t& x, int32_t& y) {
+    int32_t wx = 0, wy = 0;
+    window->GetPos(wx, wy);
+    const int32_t row = window->GetRowHeight();
+    x = wx + window->GetGridX() + 10;
+    y = wy + window->GetGridY() + shownRow * row + row / 2;
+    return true;
+  };
   CAutopilot pilot;
-  // The grid control is hidden and one pixel high: the row comes from where the mouse is.
-  pilot.Do(
-      IDW_HISTORY_MAIN,
-      [window, shownRow](CDialog&) {
-        int32_t wx = 0, wy = 0;
-        window->GetPos(wx, wy);
-        const int32_t row = window->GetRowHeight();
-        glb->m_pMouse->SetPos(wx + window->GetGridX() + 10, wy + window->GetGridY() + shownRow * row + row / 2);
-      },
-      "point at row " + std::to_string(shownRow));
-  pilot.Press(IDW_HISTORY_MAIN, IDB_GRID);
+  // A click on the row where it is drawn, as the player's.
+  if (!slowFrame) {
+    pilot.ClickWhere(IDW_HISTORY_MAIN, where, "row " + std::to_string(shownRow));
+  } else {
+    pilot.Do(
+        IDW_HISTORY_MAIN,
+        [window, where](CDialog&) {
+          int32_t x = 0, y = 0, wx = 0, wy = 0;
+          where(x, y);
+          window->GetPos(wx, wy);
+          CHeadlessDisplay* display = PlatformHeadless();
+          display->QueueMouseMove(x, y);
+          display->QueueMouseButton(XMOUSE_LEFT, true, x, y);
+          display->QueueMouseButton(XMOUSE_LEFT, false, x, y);
+          display->QueueMouseMove(wx + 2, wy + 2);
+        },
+        "row " + std::to_string(shownRow) + " in one frame");
+  }
   Drive(pilot);
 }
 

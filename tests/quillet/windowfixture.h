@@ -48,8 +48,9 @@ class CHistoryWindowTest : public CQuilletTest {
   // manager holds for it.
   void Press(int32_t control);
   // The autopilot's click on the grid row shown at that place (1 = the first row below the header),
-  // in the fixture's window or the given one.
-  void ClickRow(int32_t shownRow, CPlayerHistory* window = nullptr);
+  // in the fixture's window or the given one; with `slowFrame`, the move there, the click and the
+  // pointer's move on to the window's corner all reach one pass, as a busy machine's frame takes them.
+  void ClickRow(int32_t shownRow, CPlayerHistory* window = nullptr, bool slowFrame = false);
   std::string Status();
   std::string Text(int32_t control);
   int32_t State(int32_t control);

@@ -6,12 +6,11 @@
 #include "ostrel/controls/combobox.h"
 #include "ostrel/controls/edit.h"
 #include "ostrel/controls/listbox.h"
-#include "ostrel/input/mouse.h"
+#include "ostrel/dialogs/winctrl.h"
 #include "ostrel/resources/resdata.h"
 #include "ostrel/sound/milessample.h"
 #include "ostrel/system/folders.h"
 #include "ostrel/system/frameloop.h"
-#include "ostrel/system/globals.h"
 #include "ostrel/system/sysservices.h"
 #include "platform/files/folders.h"
 
@@ -414,11 +413,10 @@ void CFileDialog::Click() {
 
 bool CFileDialog::ClickedOnSelectedRow() {
   auto* list = ControlOf<CListbox>(*this, m_Ids.m_FileList);
-  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
-  if (!list || !mouse) return false;
+  const CWinCtrl* windows = xWinCtrl();
+  if (!list || !windows) return false;
   int32_t x = 0, y = 0, rowHeight = 1;
-  uint8_t buttons = 0;
-  mouse->GetState(&x, &y, &buttons);
+  windows->GetRoutedPointer(x, y);
   list->GetFieldHeight(rowHeight);
   const CRect area = list->ScreenRect();
   if (!area.IsPntInRect(x, y)) return false;

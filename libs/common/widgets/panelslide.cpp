@@ -12,11 +12,10 @@
 #include "ostrel/controls/controlbase.h"
 #include "ostrel/controls/slider.h"
 #include "ostrel/dialogs/dialog.h"
+#include "ostrel/dialogs/winctrl.h"
 #include "ostrel/graphics/bitmap.h"
 #include "ostrel/graphics/font.h"
-#include "ostrel/input/mouse.h"
 #include "ostrel/resources/resdata.h"
-#include "ostrel/system/globals.h"
 #include "ostrel/system/shell.h"
 
 namespace {
@@ -207,13 +206,12 @@ void CPanel::WriteUserList() {
 
 void CPanel::HandleIgnore() {
   CControlBase* area = m_pUserList ? m_pUserList->GetCtrl(PANEL_CTRL_USERLIST_AREA) : nullptr;
-  CMouse* mouse = glb ? glb->m_pMouse : nullptr;
+  const CWinCtrl* windows = xWinCtrl();
   CChatClient* chat = m_pTable ? m_pTable->GetPanelChatClient() : nullptr;
   CLList* users = chat ? chat->GetUserList(0) : nullptr;
-  if (!area || !mouse || !users) return;
+  if (!area || !windows || !users) return;
   int32_t x = 0, y = 0;
-  uint8_t buttons = 0;
-  mouse->GetState(&x, &y, &buttons);
+  windows->GetRoutedPointer(x, y);
   const CRect r = area->ScreenRect();
   if (!r.IsPntInRect(x, y)) return;
   auto* slider = dynamic_cast<CSlider*>(m_pUserList->GetCtrl(PANEL_CTRL_USERLIST_SLIDER));

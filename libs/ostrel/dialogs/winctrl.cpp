@@ -438,40 +438,55 @@ void CWinCtrl::Input() {
   CMouse* mouse = glb ? glb->m_pMouse : nullptr;
   if (!mouse) return;
   // A frame slowed by loading or a busy machine may take a press with its release, or a release
-  // with the pointer's move on: the state read below shows neither where the button went down nor
-  // where it was let go. Each press is given at its place (unless an earlier frame gave it down
-  // already) and its release where it came, before the pointer as it stands; a press still held
-  // waits for its release. Only presses that came since the windows last read the mouse, so none
-  // made before a window was there lands on it later.
+  // with the pointer's move on, or the move onto a control with the press: the state read below
+  // shows neither where the button went down nor where it was let go. Each press is given at its
+  // place, after the pointer resting there (a control takes a press only where the pointer was
+  // seen first), unless an earlier frame gave it already; its release where it came, before the
+  // pointer as it stands. A press still held waits for its release. Only presses that came since
+  // the windows last read the mouse, so none made before a window was there lands on it later.
+  // The keys typed before a press go before it: a fast hand's last letters stay in the field he
+  // typed them into when he clicked the next one in the same frame.
   if (NumWindows() == 0) {
     m_SeenPress = mouse->LastPressSerial();
     m_HeldPress = 0;
     return;
   }
-  TMousePress press{};
-  uint32_t serial = m_SeenPress;
-  while (mouse->PressAfter(serial, press)) {
-    const bool left = press.m_Button == XMOUSE_LBUTTON;
-    if (left && !press.m_Released) {
-      m_HeldPress = press.m_Serial;
-      break;
-    }
-    serial = press.m_Serial;
-    if (!left) continue;
-    if (press.m_Serial != m_HeldPress) Pointer(press.m_X, press.m_Y, 1);
-    Pointer(press.m_ReleaseX, press.m_ReleaseY, 0);
-  }
-  m_SeenPress = serial;
   int32_t x = 0, y = 0;
   uint8_t buttons = 0;
+  mouse->GetState(&x, &y, &buttons);
+  // Marked as taken before it is given: a loop of its own that the click opens reads on after it.
+  TMousePress press{};
+  while (mouse->PressAfter(m_SeenPress, press)) {
+    const bool left = press.m_Button == XMOUSE_LBUTTON;
+    const bool given = press.m_Serial == m_HeldPress;
+    if (left && !press.m_Released) {
+      m_HeldPress = press.m_Serial;
+      // Held where it went down, the pointer as it stands gives it (once a frame, as ever).
+      if (!given) GivePress(press, press.m_X != x || press.m_Y != y);
+      break;
+    }
+    m_SeenPress = press.m_Serial;
+    if (!left) continue;
+    if (!given) GivePress(press, true);
+    Pointer(press.m_ReleaseX, press.m_ReleaseY, 0);
+  }
+  // As it stands after whatever the clicks ran.
   mouse->GetState(&x, &y, &buttons);
   Pointer(x, y, buttons & 1);
   mouse->ClearSetCursorCalled();
   Keyboard();
 }
 
+void CWinCtrl::GivePress(const TMousePress& press, bool down) {
+  Keyboard(press.m_KeysBefore);
+  Pointer(press.m_X, press.m_Y, 0);
+  if (down) Pointer(press.m_X, press.m_Y, 1);
+}
+
 void CWinCtrl::Pointer(int32_t x, int32_t y, int32_t down) {
   CMouse* mouse = glb->m_pMouse;
+  m_RoutedX = x;
+  m_RoutedY = y;
   CGuiWalk walk;
   int32_t sw = 0, sh = 0;
   const bool onScreen = !xGuiScreenSize(&sw, &sh) || (x >= 0 && y >= 0 && x < sw && y < sh);
@@ -520,13 +535,18 @@ void CWinCtrl::Pointer(int32_t x, int32_t y, int32_t down) {
   }
 }
 
-void CWinCtrl::Keyboard() {
+void CWinCtrl::Keyboard(std::optional<uint32_t> queuedBefore) {
   CKeyboard* keyboard = glb ? glb->m_pKeyboard : nullptr;
   // Every key waiting, not one a frame: a typist faster than the frames fell behind, and his
   // keys went on arriving after he had clicked into the next field. Bounded by what the queue
   // holds; a key whose window runs a loop of its own leaves the rest to that loop.
   TQueueChar key{};
-  for (int32_t n = 0; keyboard && n < KEYBOARD_QUEUE_SIZE && keyboard->GetNext(&key); ++n) RouteKey(key);
+  for (int32_t n = 0; keyboard && n < KEYBOARD_QUEUE_SIZE; ++n) {
+    // Counts that wrap stay in order.
+    if (queuedBefore && static_cast<int32_t>(*queuedBefore - keyboard->TakenSoFar()) <= 0) break;
+    if (!keyboard->GetNext(&key)) break;
+    RouteKey(key);
+  }
 }
 
 void CWinCtrl::RouteKey(TQueueChar& key) {

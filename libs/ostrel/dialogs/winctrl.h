@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ostrel/containers/rect.h"
@@ -16,6 +17,7 @@
 #include "ostrel/system/msgsys.h"
 
 class CWindowBase;
+struct TMousePress;
 struct TQueueChar;
 
 // Priorities of the window manager on the bus.
@@ -131,6 +133,12 @@ class CWinCtrl : public CMsgSys {
   TCntrlColor* const* GetDefaultTimeout() const { return m_pTimeoutColors[0] ? m_pTimeoutColors : m_pFourthColors; }
   uint32_t GetDefaultCursor() const { return m_DefaultCursor; }
   uint32_t GetButtonCursor() const { return m_ButtonCursor; }
+  // Where the pointer stood for the mouse input the windows took last: in a click's callbacks
+  // the click's place, which the pointer may have left in the same slow frame.
+  void GetRoutedPointer(int32_t& x, int32_t& y) const {
+    x = m_RoutedX;
+    y = m_RoutedY;
+  }
 
   // Template controls of SetDefault (not owned; a control that goes away leaves its place).
   void SetTemplate(int32_t kind, CControlBase* control);
@@ -162,9 +170,14 @@ class CWinCtrl : public CMsgSys {
   void Sweep();
   void Draw();
   void Input();
+  // The keys typed before the press, then the pointer resting at its place, then (with `down`)
+  // the press itself.
+  void GivePress(const TMousePress& press, bool down);
   // The pointer at (x, y) with the left button down or up, to the window that takes it.
   void Pointer(int32_t x, int32_t y, int32_t down);
-  void Keyboard();
+  // The keys waiting; with queuedBefore, only those the keyboard had queued before its count
+  // reached it.
+  void Keyboard(std::optional<uint32_t> queuedBefore = std::nullopt);
   // One key to the front window (and the windows that hear keys while inactive).
   void RouteKey(TQueueChar& key);
   // Live entries, front first, as they stand when called.
@@ -191,6 +204,7 @@ class CWinCtrl : public CMsgSys {
   uint32_t m_DefaultCursor = GUI_CURSOR_DEFAULT;
   uint32_t m_SeenPress = 0;  // the mouse's last press the windows were given whole
   uint32_t m_HeldPress = 0;  // a press the windows were given down, its release still to come
+  int32_t m_RoutedX = 0, m_RoutedY = 0;
   uint32_t m_ButtonCursor = GUI_CURSOR_BUTTON;
 
   int32_t m_WalkDepth = 0;

@@ -51,6 +51,7 @@ void CKeyboardBase::Clear(uint16_t what) {
   if (what & 1) {
     m_Head = 0;
     m_Tail = 0;
+    m_Taken = m_Queued;
   }
   if (what & 2) {
     for (uint8_t& s : m_State) s = 0;
@@ -64,6 +65,7 @@ int32_t CKeyboardBase::GetNext(TQueueChar* out) {
   if (!out || m_Head == m_Tail) return 0;
   *out = m_Queue[m_Head];
   m_Head = (m_Head + 1) % KEYBOARD_QUEUE_SIZE;
+  ++m_Taken;
   return 1;
 }
 
@@ -81,6 +83,7 @@ bool CKeyboardBase::Append(uint16_t code, uint32_t flags) {
   if (next == m_Head) return false;
   m_Queue[m_Tail] = {code, flags & 0xFFFFu};
   m_Tail = next;
+  ++m_Queued;
   return true;
 }
 

@@ -36,6 +36,10 @@ class CKeyboardBase {
   virtual int32_t GetPressed();
   virtual void AddKeyToQueue(uint16_t code, int16_t flags, int16_t addModifiers) = 0;
   virtual void SetKeyState(uint16_t code, int16_t down) = 0;
+  // Keys queued and keys taken (or cleared) since the start: a mouse press notes the first, so
+  // that the keys typed before it reach the windows before it, however the frames fell.
+  uint32_t QueuedSoFar() const { return m_Queued; }
+  uint32_t TakenSoFar() const { return m_Taken; }
 
  protected:
   // Appends unless the queue is full; false when the key was dropped.
@@ -47,6 +51,8 @@ class CKeyboardBase {
   int32_t m_Tail;  // next to write
   uint8_t m_State[XKEY_STATE_COUNT];
   int32_t m_NumPressed;
+  uint32_t m_Queued = 0;
+  uint32_t m_Taken = 0;
 };
 
 class CKeyboard : public CKeyboardBase, public CWinMsg {

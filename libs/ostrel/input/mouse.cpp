@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ostrel/input/cursorsprite.h"
+#include "ostrel/input/keyboard.h"
+#include "ostrel/system/globals.h"
 #include "ostrel/system/runtimeobjects.h"
 
 namespace {
@@ -140,7 +142,9 @@ bool CMouseBase::PressAfter(uint32_t serial, TMousePress& press) const {
 
 void CMouseBase::RecordPress(int32_t button) {
   ++m_PressSerial;
-  m_Presses[m_PressSerial % kPressesKept] = TMousePress{m_PressSerial, m_X, m_Y, static_cast<uint8_t>(1u << button), false};
+  TMousePress& press = m_Presses[m_PressSerial % kPressesKept];
+  press = TMousePress{m_PressSerial, m_X, m_Y, static_cast<uint8_t>(1u << button), false};
+  if (const CKeyboard* keyboard = glb ? glb->m_pKeyboard : nullptr) press.m_KeysBefore = keyboard->QueuedSoFar();
   m_LastPressOf[button] = m_PressSerial;
 }
 

@@ -50,6 +50,7 @@ struct TMousePress {
   bool m_Released;
   int32_t m_ReleaseX = 0;
   int32_t m_ReleaseY = 0;
+  uint32_t m_KeysBefore = 0;  // the keyboard's keys queued so far when it came
 };
 
 struct TDeltaHandler {

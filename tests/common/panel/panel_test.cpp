@@ -20,6 +20,7 @@
 #include "ostrel/input/mouse.h"
 #include "ostrel/system/globals.h"
 #include "panelfixture.h"
+#include "platform/display/headless.h"
 #include "platform/shell/launchrecorder.h"
 
 namespace {
@@ -755,6 +756,18 @@ TEST_F(CPanelTest, ClickingANameTogglesItsIgnoreInsideTheListOnly) {
   EXPECT_EQ(chat->NumIgnored(), 1);
   // The long name is ignored by its first part (as the chat client keys names), drawn clipped.
   Click(area.left + 40, area.top + 1 + 15 * 2 + 5);
+  EXPECT_EQ(chat->NumIgnored(), 2);
+  // A slow frame takes the click on a name with the pointer's move off the list: the name clicked
+  // is the one toggled.
+  const int32_t cy = area.top + 1 + 15 * 3 + 5;
+  MoveTo(area.left + 40, cy);
+  Display().QueueMouseButton(XMOUSE_LEFT, true, area.left + 40, cy);
+  Display().QueueMouseButton(XMOUSE_LEFT, false, area.left + 40, cy);
+  Display().QueueMouseMove(area.left + 40, area.top + 1 + 15 * 1 + 5);
+  Frame();
+  EXPECT_EQ(chat->IsIgnored("Cy"), 1);
+  EXPECT_EQ(chat->IsIgnored("Bo"), 0);
+  Click(area.left + 40, cy);
   EXPECT_EQ(chat->NumIgnored(), 2);
   // The mark and the names show on the list's bitmap.
   CBitmap* list = m_pPanel->GetUserListBitmap();

@@ -349,10 +349,11 @@ class CSteps : public CTimer {
   void Wait(int n = 2) {
     for (int i = 0; i < n; ++i) Add([] {});
   }
-  // Moves, presses and releases over the point that where() gives when each step runs.
-  void ClickAt(const std::function<std::pair<int32_t, int32_t>()>& where);
+  // Moves, presses and releases over the point that where() gives when each step runs; or, as a
+  // slow frame takes them, all in one step with the pointer's move on to the dialog's corner.
+  void ClickAt(const std::function<std::pair<int32_t, int32_t>()>& where, bool oneFrame = false);
   void ClickControl(TId id);
-  void ClickRow(int32_t row);
+  void ClickRow(int32_t row, bool oneFrame = false);
   void DoubleClickRow(int32_t row) {
     ClickRow(row);
     ClickRow(row);
@@ -373,7 +374,20 @@ class CSteps : public CTimer {
   uint32_t m_LastTick = 0;
 };
 
-void CSteps::ClickAt(const std::function<std::pair<int32_t, int32_t>()>& where) {
+void CSteps::ClickAt(const std::function<std::pair<int32_t, int32_t>()>& where, bool oneFrame) {
+  if (oneFrame) {
+    Add([this, where] {
+      const auto [x, y] = where();
+      PlatformHeadless()->QueueMouseMove(x, y);
+      PlatformHeadless()->QueueMouseButton(XMOUSE_LEFT, true, x, y);
+      PlatformHeadless()->QueueMouseButton(XMOUSE_LEFT, false, x, y);
+      int32_t left = 0, top = 0;
+      m_Dialog.GetPos(left, top);
+      PlatformHeadless()->QueueMouseMove(left + 2, top + 2);
+    });
+    Wait();
+    return;
+  }
   Add([where] {
     const auto [x, y] = where();
     PlatformHeadless()->QueueMouseMove(x, y);
@@ -394,14 +408,16 @@ void CSteps::ClickControl(TId id) {
   });
 }
 
-void CSteps::ClickRow(int32_t row) {
-  ClickAt([this, row] {
-    auto* list = static_cast<CListbox*>(Ctrl(&CFileDialog::SIds::m_FileList));
-    int32_t rowHeight = 0;
-    list->GetFieldHeight(rowHeight);
-    const CRect r = list->ScreenRect();
-    return std::pair{r.left + 40, r.top + (row - list->GetIndex()) * rowHeight + rowHeight / 2};
-  });
+void CSteps::ClickRow(int32_t row, bool oneFrame) {
+  ClickAt(
+      [this, row] {
+        auto* list = static_cast<CListbox*>(Ctrl(&CFileDialog::SIds::m_FileList));
+        int32_t rowHeight = 0;
+        list->GetFieldHeight(rowHeight);
+        const CRect r = list->ScreenRect();
+        return std::pair{r.left + 40, r.top + (row - list->GetIndex()) * rowHeight + rowHeight / 2};
+      },
+      oneFrame);
 }
 
 void CSteps::Type(const std::string& text) {
@@ -551,6 +567,17 @@ TEST_F(FileDialogShown, ADoubleClickEntersAFolderAndAcceptsAFile) {
   EXPECT_STREQ(m_Dialog.GetFileName(), "song.mp3");
   EXPECT_STREQ(m_Dialog.GetFullPath(), "C:\\home\\player\\music\\song.mp3");
   EXPECT_EQ(m_Dialog.GetSystemPath(), m_Dir.File("c/home/player/music/song.mp3"));
+}
+
+// A slow frame takes the second click with the pointer's move off the list: still a double click.
+TEST_F(FileDialogShown, ADoubleClickCountsWhenItsFrameTookThePointerOn) {
+  std::string inside;
+  Steps().ClickRow(3);  // music
+  Steps().ClickRow(3, true);
+  Steps().Add([&] { inside = m_Dialog.GetPath(); });
+  Steps().ClickControl(&Ids::m_Cancel);
+  EXPECT_EQ(Show("C:\\home\\player\\", FILEDIALOG_OPEN), 0);
+  EXPECT_EQ(inside, "C:\\home\\player\\music\\");
 }
 
 TEST_F(FileDialogShown, OnlyASecondClickOnTheSameRowCountsAsADoubleClick) {

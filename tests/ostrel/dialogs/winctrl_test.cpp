@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ostrel/controls/button.h"
+#include "ostrel/controls/checkbox.h"
+#include "ostrel/controls/edit.h"
 #include "ostrel/controls/static.h"
 #include "ostrel/dialogs/titlebar.h"
 #include "ostrel/dialogs/window.h"
@@ -334,6 +337,130 @@ TEST_F(WindowManager, AClickCountsWhereItsPressAndReleaseCameHoweverTheFramesFel
     Frame();
     Frame();
     EXPECT_EQ(EventsOf(GUIMSG_COMMAND), c.m_Clicked ? clicked : decltype(clicked){}) << c.m_What;
+  }
+}
+
+// A busy frame, or a touch screen's tap, may bring the pointer's move onto a control together
+// with its press: every kind of control takes the click as though the pointer had rested there.
+TEST_F(WindowManager, AClickCountsWhenThePointerCameInTheFrameOfItsPress) {
+  CWindow* w = Add('A', XWIN_FRAME);
+  w->SetPos(100, 100);
+  w->SetSize(300, 100);
+  CButton button;
+  button.Create(101, "Go", 10, 10, 60, 20, 0, CNTRL_EXTRUDED);
+  CCheckbox box;
+  box.Create(102, "Sound", 100, 10, 20, 20, 0, 0, CNTRL_EXTRUDED);
+  CEdit field;
+  field.Create(103, "", 150, 10, 100, 20, 20, 0);
+  for (CControlBase* c : std::initializer_list<CControlBase*>{&button, &box, &field}) w->AddCntrl(c, ADDCNTRL_LAST);
+  struct SControl {
+    const char* m_What;
+    int32_t m_X, m_Y;
+    std::function<bool()> m_Clicked;
+  };
+  const SControl controls[] = {
+      {"button", 130, 120, [] { return EventsOf(GUIMSG_COMMAND).size() == 1; }},
+      {"check box", 210, 120, [&] { return box.GetState() == XGUI_CHECKED; }},
+      {"field", 300, 120, [&] { return w->GetFocus() == &field && field.IsFocused(); }},
+  };
+  for (const SControl& c : controls) {
+    for (const bool releaseSameFrame : {false, true}) {
+      SCOPED_TRACE(std::string(c.m_What) + (releaseSameFrame ? ", let go in the same frame" : ", let go later"));
+      box.SetState(XGUI_UNCHECKED);
+      w->SetFocus(nullptr);
+      MoveTo(20, 300);
+      Frame();
+      Events().clear();
+      Display().QueueMouseMove(c.m_X, c.m_Y);
+      Display().QueueMouseButton(XMOUSE_LEFT, true, c.m_X, c.m_Y);
+      if (!releaseSameFrame) Frame();
+      Display().QueueMouseButton(XMOUSE_LEFT, false, c.m_X, c.m_Y);
+      Frame();
+      Frame();
+      EXPECT_TRUE(c.m_Clicked());
+    }
+  }
+}
+
+// A fast hand types, clicks the next field and types on, all in one busy frame: each letter
+// lands in the field that had the focus when it was typed.
+TEST_F(WindowManager, KeysAndClicksOfOneFrameKeepTheirOrder) {
+  CWindow* w = Add('A', XWIN_FRAME);
+  w->SetPos(100, 100);
+  w->SetSize(300, 100);
+  CEdit first, second;
+  first.Create(103, "", 10, 10, 100, 20, 20, 0);
+  second.Create(104, "", 150, 10, 100, 20, 20, 0);
+  w->AddCntrl(&first, ADDCNTRL_LAST);
+  w->AddCntrl(&second, ADDCNTRL_LAST);
+  Click(130, 120);
+  ASSERT_EQ(w->GetFocus(), &first);
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the press held into the next frame" : "the click whole in the frame");
+    first.SetText("");
+    second.SetText("");
+    Click(130, 120);
+    Display().QueueText("ab", 2);
+    Display().QueueMouseMove(300, 120);
+    Display().QueueMouseButton(XMOUSE_LEFT, true, 300, 120);
+    if (held) Frame();
+    Display().QueueMouseButton(XMOUSE_LEFT, false, 300, 120);
+    Display().QueueText("cd", 2);
+    Frame();
+    Frame();
+    EXPECT_STREQ(first.GetTextBuffer(0), "ab");
+    EXPECT_STREQ(second.GetTextBuffer(0), "cd");
+  }
+}
+
+namespace {
+// A button whose click opens a modal window over it and runs that window's own loop a few frames,
+// as a question box does; the modal window has a button at the same place.
+struct SNestedLoop {
+  using TRecord = void (*)(int32_t, int32_t, int32_t, int32_t, void*);
+  SNestedLoop(TRecord record, void (*frame)()) : m_Record(record), m_Frame(frame) {}
+  TRecord m_Record;
+  void (*m_Frame)();
+  CWindow m_Modal;
+  CButton m_Answer;
+  bool m_Opened = false;
+  static void Callback(int32_t event, int32_t windowId, int32_t controlId, int32_t value, void* user) {
+    auto* self = static_cast<SNestedLoop*>(user);
+    self->m_Record(event, windowId, controlId, value, user);
+    if (event != GUIMSG_COMMAND || controlId != 101 || self->m_Opened) return;
+    self->m_Opened = true;
+    self->m_Modal.Create('M', "", 100, 100, 200, 100, XWIN_FRAME | XWIN_MODAL);
+    self->m_Answer.Create(201, "Yes", 10, 10, 60, 20, 0, CNTRL_EXTRUDED);
+    self->m_Modal.AddCntrl(&self->m_Answer, ADDCNTRL_LAST);
+    xWinCtrl()->AddWindow(&self->m_Modal, &Callback, self);
+    for (int i = 0; i < 4; ++i) self->m_Frame();
+    xWinCtrl()->RemoveWindow(&self->m_Modal);
+  }
+};
+}  // namespace
+
+// The click that opened the window's loop is over: the loop does not take it again, not even a
+// slow frame's click whose press and release it took together.
+TEST_F(WindowManager, AClickThatOpensALoopIsNotTakenAgainInIt) {
+  for (const bool oneFrame : {false, true}) {
+    SCOPED_TRACE(oneFrame ? "pressed and let go in one frame" : "pressed and let go in frames of their own");
+    SNestedLoop nested(&Record, &Frame);
+    CWindow w;
+    w.Create('A', "", 100, 100, 200, 100, XWIN_FRAME);
+    CButton open;
+    open.Create(101, "Ask", 10, 10, 60, 20, 0, CNTRL_EXTRUDED);
+    w.AddCntrl(&open, ADDCNTRL_LAST);
+    WC().AddWindow(&w, &SNestedLoop::Callback, &nested);
+    MoveTo(130, 120);
+    Events().clear();
+    Display().QueueMouseButton(XMOUSE_LEFT, true, 130, 120);
+    if (!oneFrame) Frame();
+    Display().QueueMouseButton(XMOUSE_LEFT, false, 130, 120);
+    Frame();
+    Frame();
+    EXPECT_TRUE(nested.m_Opened);
+    EXPECT_EQ(EventsOf(GUIMSG_COMMAND), (std::vector<std::pair<int32_t, int32_t>>{{'A', 101}}));
+    WC().RemoveWindow(&w);
   }
 }
 

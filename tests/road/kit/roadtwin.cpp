@@ -26,9 +26,6 @@ namespace {
 constexpr int32_t kPointSquare = 12;  // half the square compared around a point
 // Passes the twin's press is held, as the real window's is (a tenth of a second).
 constexpr int32_t kHoldPasses = 4;
-// The clicks a field is given at most before its caret must show, and the wait after each but the
-// last (the caret blinks on within it several times).
-constexpr int32_t kCaretClicks = 4, kCaretWaitMs = 3000;
 // Passes a control's pixels must stand before they count as drawn.
 constexpr size_t kDrawnPasses = 25, kHistoryPasses = 60;
 
@@ -214,16 +211,9 @@ void CRoadTwin::FocusField(int32_t section, int32_t control, int32_t ms) {
                  const auto caret = [&](const TRgbImage& p) {
                    return RoadDifference(RoadCrop(p, *unfocused), *unfocusedLook) > 0;
                  };
-                 // A focusing click the real window lost shows no caret however long it is waited
-                 // for: the field is clicked again, a few times at most, each time after the caret
-                 // had the time to blink on more than once; the last wait has the whole time.
-                 bool shown = false;
-                 for (int32_t attempt = 0; attempt < kCaretClicks && !shown; ++attempt) {
-                   if (attempt > 0 && !m_X.Click(MiddleX(*unfocused), MiddleY(*unfocused))) break;
-                   const int32_t wait = attempt + 1 < kCaretClicks ? std::min(ms, kCaretWaitMs) : ms;
-                   shown = m_X.WaitFor(caret, wait, &m_LastX);
-                 }
-                 if (!shown)
+                 // One click, as a player gives it: a busy frame that takes the move onto the field
+                 // with the press must not lose it.
+                 if (!m_X.WaitFor(caret, ms, &m_LastX))
                    Fail("never showed the caret in control " + std::to_string(section) + "." + std::to_string(control));
                },
                "the real field's caret");
