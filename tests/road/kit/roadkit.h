@@ -17,6 +17,10 @@
 //   5. No upper bound of wall time as a check ("within 5 s"): how a wait ended is shown by what
 //      the program says or leaves (its diagnostics naming the bound that ended it, a notice or
 //      none, the database), or headless by counting passes on the test clock.
+//   6. A road's own CTest TIMEOUT is a hang's too: about three times what the road takes beside
+//      two busy loops a core.
+//   7. One click, as a hand gives it: never a second to cover one the program did not take. A busy
+//      frame that takes the move, the press and the release together must still count the click.
 //
 // The road kit: what a test needs to drive the shipped casino as a player does and to judge it by
 // what is drawn and what the player database keeps. Road tests live in tests/road (the test
